@@ -1,0 +1,3 @@
+#include "game/shell/Program.h"
+
+int runProgram() { return 0; }
