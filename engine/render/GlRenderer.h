@@ -1,0 +1,109 @@
+#pragma once
+// The OpenGL 2.0 renderer: one window with one compatibility context (through the platform
+// layer), GLSL shaders, EXT frame-buffer objects, fixed-function matrices, lights and fog.
+//
+// Owns the shader table (records by value; the index is the handle, the current shader is kept as
+// an index so the table may grow) and the render-target table (target 0 is the back buffer).
+// A video-mode change releases every GL object; each comes back on its next use.
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace Quorvan {
+
+// One entry of the render-target table; the index is the target handle.
+struct RenderTarget {
+    unsigned int framebuffer = 0;  // 0 for the back buffer
+    int colourTexture = -1;        // texture-table handle; -1 for target 0
+    int depthTexture = -1;         // GL name of the depth texture; -1 for target 0
+    int width = 0;
+    int height = 0;
+    bool created = false;
+    std::string name;
+};
+
+class GlRenderer : public Renderer {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+
+    bool init(const char* name, int width, int height, int bitsPerPixel, bool fullscreen) override;
+    void resize(int width, int height) override;
+    void endFrame() override;
+    void setViewport(float x, float y, float w, float h) override;
+    void setCamera(Camera* camera) override;
+    void renderMesh(SubMeshInstance* instance, Unit* unit) override;
+    void pushTransform(Vec3 position, Quat rotation, Vec3 scale) override;
+    void popTransform(Vec3 position, Quat rotation, Vec3 scale) override;
+    void setLights(Scene* scene, Camera* camera, Unit* unit) override;
+    int createMeshBuffer(SubMesh* subMesh) override;
+    int loadShader(std::string name) override;
+    int loadTexture(std::string name, int kind, int slot) override;
+    bool isActive() override;
+    void setActive(bool active) override;
+    void setViewTransform(Camera* camera) override;
+    void begin2D() override;
+    void renderGuiList(bool tint) override;
+    void renderParticles(ParticleSystem* system, Vec3 right, Vec3 up, Vec3 axis) override;
+    void renderPostEffect(Material* material, float x, float y, float w, float h) override;
+    void setVideoMode(bool fullscreen, int width, int height) override;
+    void clearDepth() override;
+    void bindRenderTarget(int target, bool clear) override;
+    int createRenderTarget(std::string name, int width, int height) override;
+    void reloadShaders(std::string prefix) override;
+    void resizeRenderTarget(int target, int width, int height) override;
+    int getMaxTextureSize() override;
+    void handleWindowEvent(const Platform::Event& event) override;
+
+    // ---- Not part of the interface ----------------------------------------------------------------
+
+    // Makes a shader current (-1 or an unknown handle: the fixed-function pipeline) and sets its
+    // per-bind uniforms "time", "resScale" and "alphaCol".
+    void bindShader(int handle);
+    int getUniformLoc(unsigned int program, const char* name);
+    // Deletes the GL objects that do not survive a change of context.
+    void releaseGLObjects();
+    void setBlendMode(int mode, bool alphaTest, float alphaReference, bool fogAllowed);
+    // Switches 2D texturing off on every texture unit the driver has and leaves unit 0 active.
+    void disableTextureUnits();
+    // The record of a shader handle, or null for -1 and unknown handles.
+    ShaderProgram* shaderRecord(int handle);
+    // Index of the current shader in the shader table, or -1.
+    int currentShaderIndex() const { return currentShader; }
+
+    // Textures (texture table in the base): binds to the active unit's 2D target, re-creating first.
+    void bindTexture(int handle);
+    // Render targets: (re)creates the GL objects of one target.
+    void createFramebuffer(int target);
+
+    // ---- State ------------------------------------------------------------------------------------
+
+    std::vector<RenderTarget> renderTargets;
+    int boundTarget = 0;
+    int viewportPixelWidth = 0;
+    int viewportPixelHeight = 0;
+    std::vector<ShaderProgram> shaders;
+    std::string shaderPrefix;
+    int currentShader = -1;
+    int shadowCasterCount = 0;
+    bool fogEnabled = false;
+    bool shadersSupported = false;
+    bool framebuffersSupported = true;
+    // Whether the driver took the swap interval; without it the main loop paces itself.
+    bool vsyncActive = false;
+    // Texture units the fixed-function pipeline has (queried once per context).
+    int textureUnitCount = 8;
+    // The display mode last used for full screen, set again when the program is activated.
+    int fullscreenModeWidth = 0;
+    int fullscreenModeHeight = 0;
+
+private:
+    bool createGLWindow(int width, int height, bool fullscreen);
+    void setInitialGlState();
+    bool askToGoWindowed();
+};
+
+}  // namespace Quorvan

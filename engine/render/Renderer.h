@@ -1,0 +1,121 @@
+#pragma once
+// The engine's abstract renderer. Every drawing, texture, shader and render-target request goes
+// through the one instance in the Managers registry (gManagers->renderer).
+//
+// Contract:
+// - Textures, shaders and render targets are int handles into tables that never shrink: -1 is
+//   none, render target 0 is the window's back buffer. A handle stays valid for the whole run;
+//   after a video-mode change its GL object comes back on its next use.
+// - The virtual operations stand in a fixed order; GlRenderer implements them for OpenGL 2.0 and
+//   NullRenderer for headless runs. The non-virtual half (render lists, GUI list, texture lookup)
+//   is shared by both.
+// - updateCounter rises once per update step; a unit animates at most once per value.
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace Platform {
+struct Event;
+}
+
+namespace Quorvan {
+
+class Camera;
+class Unit;
+class Scene;
+struct SubMesh;
+struct SubMeshInstance;
+class ParticleSystem;
+class Material;
+class GuiObject;
+
+// Blend modes shared by materials, GUI objects and particle sets.
+enum BlendMode : int {
+    kBlendOpaque = 0,
+    kBlendAdd = 1,
+    kBlendMultiply = 2,
+    kBlendAlpha = 3,
+    kBlendAlphaAdd = 4,
+    kBlendDestColourAdd = 5,
+    // Alpha on the back buffer, alpha-add inside an off-screen target.
+    kBlendAlphaOrAdd = 10,
+};
+
+// One entry of the texture table; the index is the texture handle.
+struct Texture {
+    unsigned int glTexture = 0;
+    std::string name;
+    int width = 0;
+    int height = 0;
+    bool loaded = false;
+    int renderTarget = -1;  // the render target whose colour texture this is; -1 for a file texture
+};
+
+class Renderer {
+public:
+    Renderer();
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // ---- The interface, in its fixed order ------------------------------------------------------
+
+    // Opens the window and its context; false when the program must end.
+    virtual bool init(const char* name, int width, int height, int bitsPerPixel, bool fullscreen) = 0;
+    // The client area changed (a height of 0 counts as 1).
+    virtual void resize(int width, int height) = 0;
+    // Presents the frame, then clears the bound target.
+    virtual void endFrame() = 0;
+    // Viewport in fractions of the bound render target.
+    virtual void setViewport(float x, float y, float w, float h) = 0;
+    virtual void setCamera(Camera* camera) = 0;
+    virtual void renderMesh(SubMeshInstance* instance, Unit* unit) = 0;
+    virtual void pushTransform(Vec3 position, Quat rotation, Vec3 scale) = 0;
+    virtual void popTransform(Vec3 position, Quat rotation, Vec3 scale) = 0;
+    virtual void setLights(Scene* scene, Camera* camera, Unit* unit) = 0;
+    virtual int createMeshBuffer(SubMesh* subMesh) = 0;
+    // Shader handle of the named shader, loading it on first request; -1 when it cannot be built.
+    virtual int loadShader(std::string name) = 0;
+    // Reads a texture file into a new entry (slot -1) or into an existing one; -1 when missing.
+    virtual int loadTexture(std::string name, int kind, int slot) = 0;
+    virtual bool isActive() = 0;
+    virtual void setActive(bool active) = 0;
+    virtual void setViewTransform(Camera* camera) = 0;
+    virtual void begin2D() = 0;
+    virtual void renderGuiList(bool tint) = 0;
+    virtual void renderParticles(ParticleSystem* system, Vec3 right, Vec3 up, Vec3 axis) = 0;
+    virtual void renderPostEffect(Material* material, float x, float y, float w, float h) = 0;
+    // Windowed to windowed only resizes; anything else re-creates window and context.
+    virtual void setVideoMode(bool fullscreen, int width, int height) = 0;
+    virtual void clearDepth() = 0;
+    virtual void bindRenderTarget(int target, bool clear) = 0;
+    virtual int createRenderTarget(std::string name, int width, int height) = 0;
+    // Selects a shader set ("post" or "direct"); every shader is built again at its next bind.
+    virtual void reloadShaders(std::string prefix) = 0;
+    virtual void resizeRenderTarget(int target, int width, int height) = 0;
+    virtual int getMaxTextureSize() = 0;
+
+    // The window procedure: the main loop hands every platform event here first.
+    virtual void handleWindowEvent(const Platform::Event& event) = 0;
+
+    // ---- State read or written by the rest of the program -----------------------------------------
+
+    bool shaderFailed = false;   // a shader failed on its first load; the main loop asks once
+    bool windowShown = true;     // frames run only while set
+    int updateCounter = 0;       // raised once per update step by the game loop
+    int ready = 0;               // set by init and every setVideoMode
+    float clearColour[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    float aspect = 1.0f;
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+    bool active = false;
+
+    // ---- Texture table -----------------------------------------------------------------------------
+
+    std::vector<Texture> textures;
+};
+
+}  // namespace Quorvan
