@@ -92,8 +92,6 @@ public:
     bool fogEnabled = false;
     bool shadersSupported = false;
     bool framebuffersSupported = true;
-    // Whether the driver took the swap interval; without it the main loop paces itself.
-    bool vsyncActive = false;
     // Texture units the fixed-function pipeline has (queried once per context).
     int textureUnitCount = 8;
     // The display mode last used for full screen, set again when the program is activated.

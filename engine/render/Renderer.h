@@ -97,8 +97,9 @@ public:
     virtual void resizeRenderTarget(int target, int width, int height) = 0;
     virtual int getMaxTextureSize() = 0;
 
-    // The window procedure: the main loop hands every platform event here first.
-    virtual void handleWindowEvent(const Platform::Event& event) = 0;
+    // The window procedure: the main loop hands every platform event here. The base handles
+    // size, close, activation and the key and mouse codes; GlRenderer adds the full-screen rules.
+    virtual void handleWindowEvent(const Platform::Event& event);
 
     // ---- State read or written by the rest of the program -----------------------------------------
 
@@ -112,6 +113,8 @@ public:
     int height = 0;
     bool fullscreen = false;
     bool active = false;
+    // The buffer swap waits for the display; without it the main loop paces itself.
+    bool vsyncActive = false;
 
     // ---- Texture table -----------------------------------------------------------------------------
 

@@ -1,3 +1,167 @@
 #include "game/shell/Program.h"
 
-int runProgram() { return 0; }
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/core/Managers.h"
+#include "engine/core/Timer.h"
+#include "engine/input/ControllerManager.h"
+#include "engine/render/Renderer.h"
+#include "game/shell/Game.h"
+#include "game/shell/Settings.h"
+
+namespace {
+
+// Without a display that paces the swap, frames are held to about 60 a second: the frame clock
+// counts a sub-millisecond frame as a whole millisecond, so unpaced frames run fast.
+constexpr int kPacedFrameMs = 16;
+
+}  // namespace
+
+bool readDisplayRequest(const std::string& path, DisplayRequest& request) {
+    if (path.empty()) return false;
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    char word[256];
+    int width = request.width;
+    int height = request.height;
+    int full = request.fullscreen ? 1 : 0;
+    if (std::fscanf(file, "%255s", word) == 1 && std::fscanf(file, "%d", &width) == 1 &&
+        std::fscanf(file, "%d", &height) == 1 && std::fscanf(file, "%255s", word) == 1) {
+        std::fscanf(file, "%d", &full);
+    }
+    std::fclose(file);
+    // A size saved while the window was minimised would open a window of nothing.
+    if (width > 0 && height > 0) {
+        request.width = width;
+        request.height = height;
+    }
+    request.fullscreen = full != 0;
+    return true;
+}
+
+DisplayRequest fitDisplayRequest(DisplayRequest request, const std::vector<Platform::DisplayMode>& modes,
+                                 const Platform::DisplayMode* desktop) {
+    if (request.fullscreen) {
+        bool listed = std::any_of(modes.begin(), modes.end(), [&](const Platform::DisplayMode& mode) {
+            return mode.width == request.width && mode.height == request.height;
+        });
+        if (!listed && desktop) {
+            request.width = desktop->width;
+            request.height = desktop->height;
+        }
+    } else if (desktop) {
+        request.width = static_cast<int>(std::min(static_cast<unsigned>(request.width),
+                                                  static_cast<unsigned>(desktop->width)));
+        request.height = static_cast<int>(std::min(static_cast<unsigned>(request.height),
+                                                   static_cast<unsigned>(desktop->height)));
+    }
+    return request;
+}
+
+int runProgram(const ProgramHooks& hooks) {
+    using namespace Quorvan;
+    openLog(hooks.logPath);
+    logLine("init");
+    Managers* managers = new Managers();
+    Renderer* renderer = managers->renderer;
+
+    DisplayRequest request;
+    std::string settingsPath = settingsFilePath();
+    std::FILE* probe = settingsPath.empty() ? nullptr : std::fopen(settingsPath.c_str(), "r");
+    if (probe) {
+        std::fclose(probe);
+        logLine("load save file");
+        readDisplayRequest(settingsPath, request);
+    }
+
+    // Display modes are read before any window exists.
+    Platform::initVideo();
+    Platform::DisplayMode desktop;
+    bool haveDesktop = Platform::desktopMode(desktop);
+    std::vector<Platform::DisplayMode> modes;
+    if (request.fullscreen) {
+        logLine("test resolution");
+        modes = Platform::listDisplayModes();
+    }
+    request = fitDisplayRequest(request, modes, haveDesktop ? &desktop : nullptr);
+
+    logLine("init GL renderer");
+    if (!renderer->init("test", request.width, request.height, 32, request.fullscreen)) {
+        delete renderer;
+        managers->renderer = nullptr;
+        closeLog();
+        return 0;
+    }
+
+    logLine("init profiler");
+    logLine("create game");
+    Game* game = new Game();
+
+    bool stop = false;
+    bool asked = false;
+    int exitCode = 0;
+    int passStart = Platform::clockMilliseconds();
+    for (;;) {
+        if (hooks.beforePass) hooks.beforePass();
+
+        Platform::Event event;
+        bool quit = false;
+        while (Platform::pollEvent(event)) {
+            if (event.kind == Platform::EventKind::Quit) {
+                quit = true;
+                exitCode = event.code;
+                break;
+            }
+            renderer->handleWindowEvent(event);
+        }
+        if (quit) break;
+
+        if (renderer->windowShown) {
+            game->update();
+            if (hooks.afterFrame) hooks.afterFrame();
+            if (game->quitRequested) stop = true;
+        }
+
+        if (renderer->shaderFailed && !asked) {
+            Platform::MessageBoxRequest box;
+            box.caption = "ERROR";
+            box.text = "One or more shaders failed to compile. Continue anyway?";
+            box.buttons = Platform::MessageButtons::YesNo;
+            box.icon = Platform::MessageIcon::Exclamation;
+            if (Platform::showMessageBox(box) == Platform::MessageAnswer::No) stop = true;
+            asked = true;
+            renderer->shaderFailed = false;
+        }
+
+        if ((renderer->isActive() || !renderer->fullscreen) && renderer->width > 0 && renderer->height > 0) {
+            float x = 0.0f;
+            float y = 0.0f;
+            Platform::pointerPosition(x, y);
+            managers->controllerManager->pointerX = x / static_cast<float>(renderer->width);
+            managers->controllerManager->pointerY = y / static_cast<float>(renderer->height);
+        }
+
+        if (stop) break;
+
+        if (!Platform::manualClockInUse()) {
+            int now = Platform::clockMilliseconds();
+            if (!renderer->windowShown) {
+                // Minimised in full screen: poll for activation without spinning.
+                Platform::sleepMilliseconds(10);
+            } else if (!renderer->vsyncActive && now - passStart < kPacedFrameMs) {
+                Platform::sleepMilliseconds(kPacedFrameMs - (now - passStart));
+            }
+            passStart = Platform::clockMilliseconds();
+        }
+    }
+
+    Platform::showCursor(true);
+    delete game;
+    delete renderer;
+    managers->renderer = nullptr;
+    delete managers;
+    closeLog();
+    return exitCode;
+}

@@ -1,0 +1,397 @@
+// The OpenGL renderer's window, context, start-up checks, window procedure, video-mode change,
+// frame end, blend modes and shader table.
+#include "engine/render/GlRenderer.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Managers.h"
+#include "engine/core/Timer.h"
+#include "engine/render/MaterialManager.h"
+#include "platform/Platform.h"
+
+namespace Quorvan {
+namespace {
+
+constexpr const char* kWindowTitle = "Sarvek Dunmoe";
+
+Platform::MessageAnswer ask(const char* caption, const char* text, Platform::MessageButtons buttons,
+                            Platform::MessageIcon icon) {
+    Platform::MessageBoxRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.buttons = buttons;
+    request.icon = icon;
+    return Platform::showMessageBox(request);
+}
+
+void tellProgramWillClose() {
+    ask("ERROR", "Program Will Now Close.", Platform::MessageButtons::Ok, Platform::MessageIcon::Stop);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::askToGoWindowed() {
+    Platform::MessageAnswer answer = ask(kWindowTitle,
+                                         "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. "
+                                         "Use Windowed Mode Instead?",
+                                         Platform::MessageButtons::YesNo, Platform::MessageIcon::Exclamation);
+    return answer == Platform::MessageAnswer::Yes;
+}
+
+bool GlRenderer::init(const char* /*name*/, int requestWidth, int requestHeight, int /*bitsPerPixel*/,
+                      bool requestFullscreen) {
+    clearColour[0] = clearColour[1] = clearColour[2] = 1.0f;
+    clearColour[3] = 0.0f;
+    boundTarget = 0;
+    if (renderTargets.empty()) renderTargets.push_back(RenderTarget{});
+    RenderTarget& backBuffer = renderTargets[0];
+    backBuffer.width = requestWidth;
+    backBuffer.height = requestHeight;
+    backBuffer.framebuffer = 0;
+    backBuffer.colourTexture = -1;
+    backBuffer.depthTexture = -1;
+    backBuffer.created = true;
+    backBuffer.name.clear();
+    ready = 1;
+
+    logLine("init renderer: ");
+    fullscreen = requestFullscreen;
+
+    // Where a window class is registered elsewhere, here the video subsystem starts.
+    if (!Platform::initVideo()) {
+        ask("ERROR", "Failed To Register The Window Class.", Platform::MessageButtons::Ok,
+            Platform::MessageIcon::Exclamation);
+        return false;
+    }
+
+    if (fullscreen) {
+        Platform::showCursor(false);
+        fullscreenModeWidth = requestWidth;
+        fullscreenModeHeight = requestHeight;
+        if (!Platform::setFullscreenMode(requestWidth, requestHeight)) {
+            if (!askToGoWindowed()) {
+                tellProgramWillClose();
+                return false;
+            }
+            fullscreen = false;
+            // Windowed, the menus draw no pointer sprite of their own: the system cursor must show.
+            Platform::showCursor(true);
+        }
+    }
+
+    logLine("createglwindow: ");
+    if (!createGLWindow(requestWidth, requestHeight, fullscreen)) return false;
+    logLine("video driver: " + Platform::videoDriverName());
+
+    Platform::raiseWindow();
+    resize(requestWidth, requestHeight);
+
+    GLenum glewResult = glewInit();
+    if (glewResult == GLEW_OK) {
+        shadersSupported = glewIsSupported("GL_VERSION_2_0");
+        if (!shadersSupported) {
+            if (ask("ERROR", "Shaders not supported. Continue anyway? (Game will look weird)",
+                    Platform::MessageButtons::YesNo,
+                    Platform::MessageIcon::Exclamation) == Platform::MessageAnswer::No)
+                return false;
+            framebuffersSupported = false;
+        } else if (!glewIsSupported("GL_EXT_framebuffer_object")) {
+            framebuffersSupported = false;
+            if (ask("ERROR", "FrameBuffer objects not supported.  Continue anyway?",
+                    Platform::MessageButtons::YesNo,
+                    Platform::MessageIcon::Exclamation) == Platform::MessageAnswer::No)
+                return false;
+        }
+    } else {
+        // Without GLEW's entry points neither shaders nor frame-buffer objects may be touched.
+        shadersSupported = false;
+        framebuffersSupported = false;
+    }
+
+    setInitialGlState();
+    aspect = static_cast<float>(requestWidth) / static_cast<float>(std::max(1, requestHeight));
+    if (framebuffersSupported) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    logLine("init renderer done: ");
+    return true;
+}
+
+bool GlRenderer::createGLWindow(int windowWidth, int windowHeight, bool full) {
+    Platform::WindowRequest request;
+    request.width = windowWidth;
+    request.height = windowHeight;
+    request.fullscreen = full;
+    request.title = kWindowTitle;
+    return Platform::createWindow(request);
+}
+
+void GlRenderer::setInitialGlState() {
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_TEXTURE_2D);
+
+    GLint units = 8;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    textureUnitCount = std::clamp(static_cast<int>(units), 1, 32);
+
+    // The swap waits for the vertical blank where the driver allows; the main loop paces otherwise.
+    vsyncActive = Platform::setSwapInterval(1);
+}
+
+void GlRenderer::resize(int newWidth, int newHeight) {
+    if (newHeight == 0) newHeight = 1;
+    width = newWidth;
+    height = newHeight;
+    aspect = static_cast<float>(newWidth) / static_cast<float>(newHeight);
+    if (Platform::hasWindow()) {
+        glViewport(0, 0, newWidth, newHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, aspect, 1.0, 1000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    if (!renderTargets.empty()) {
+        renderTargets[0].width = newWidth;
+        renderTargets[0].height = newHeight;
+    }
+}
+
+void GlRenderer::setVideoMode(bool toFullscreen, int newWidth, int newHeight) {
+    if (!fullscreen && !toFullscreen && Platform::hasWindow()) {
+        // The resize event that follows resizes the renderer to the new client area.
+        Platform::setWindowPosition(0, 0);
+        Platform::setWindowSize(newWidth, newHeight);
+        return;
+    }
+    if (toFullscreen != fullscreen) Platform::showCursor(!toFullscreen);
+
+    releaseGLObjects();
+    if (!toFullscreen) Platform::restoreDesktopMode();
+    // Releasing context and window cannot fail through the layer, so the four shut-down
+    // boxes of the original window system have no counterpart here.
+    Platform::destroyWindow();
+
+    fullscreen = toFullscreen;
+    ready = 1;
+
+    if (toFullscreen) {
+        fullscreenModeWidth = newWidth;
+        fullscreenModeHeight = newHeight;
+        if (!Platform::setFullscreenMode(newWidth, newHeight)) {
+            if (!askToGoWindowed()) {
+                tellProgramWillClose();
+                Platform::postQuit(0);
+                // No window is left: no further frame may run.
+                windowShown = false;
+                return;
+            }
+            fullscreen = false;
+            Platform::showCursor(true);
+        }
+    }
+
+    logLine("createglwindow: ");
+    if (!createGLWindow(newWidth, newHeight, fullscreen)) {
+        tellProgramWillClose();
+        Platform::postQuit(0);
+        windowShown = false;
+        return;
+    }
+    resize(newWidth, newHeight);
+
+    glewInit();
+    shadersSupported = glewIsSupported("GL_VERSION_2_0");
+
+    setInitialGlState();
+    aspect = static_cast<float>(newWidth) / static_cast<float>(std::max(1, newHeight));
+    if (framebuffersSupported) glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    boundTarget = 0;
+
+    Platform::raiseWindow();
+    windowShown = true;
+    setActive(true);
+}
+
+void GlRenderer::releaseGLObjects() {
+    for (Texture& texture : textures) {
+        if (texture.loaded) glDeleteTextures(1, &texture.glTexture);
+        texture.loaded = false;
+    }
+    if (framebuffersSupported) {
+        for (size_t i = 1; i < renderTargets.size(); ++i) {
+            RenderTarget& target = renderTargets[i];
+            if (!target.created) continue;
+            glDeleteFramebuffersEXT(1, &target.framebuffer);
+            GLuint depth = static_cast<GLuint>(target.depthTexture);
+            glDeleteTextures(1, &depth);
+            target.created = false;
+        }
+    }
+    for (ShaderProgram& shader : shaders)
+        if (shader.loaded) shader.release();
+    currentShader = -1;
+    if (gManagers && gManagers->materialManager) gManagers->materialManager->invalidateShaderParams();
+}
+
+void GlRenderer::handleWindowEvent(const Platform::Event& event) {
+    if (event.kind == Platform::EventKind::FocusGained && fullscreen) {
+        Platform::showCursor(false);
+        // Focus events also arrive right after start-up: a window still in its full-screen
+        // mode needs no second switch.
+        if (!Platform::inFullscreenMode()) {
+            Platform::setFullscreenMode(fullscreenModeWidth, fullscreenModeHeight);
+            Platform::maximizeWindow();
+        }
+        resize(fullscreenModeWidth, fullscreenModeHeight);
+    } else if (event.kind == Platform::EventKind::FocusLost && fullscreen) {
+        Platform::restoreDesktopMode();
+        Platform::showCursor(true);
+        Platform::minimizeWindow();
+        windowShown = false;
+    }
+    Renderer::handleWindowEvent(event);
+}
+
+bool GlRenderer::isActive() { return active; }
+
+void GlRenderer::setActive(bool isActiveNow) { active = isActiveNow; }
+
+void GlRenderer::endFrame() {
+    if (!Platform::hasWindow()) return;
+    Platform::swapWindow();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::clearDepth() {
+    if (!Platform::hasWindow()) return;
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::setBlendMode(int mode, bool alphaTest, float alphaReference, bool fogAllowed) {
+    if (alphaTest) {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, alphaReference);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+    if (mode == kBlendOpaque) {
+        glDisable(GL_BLEND);
+        if (fogEnabled && fogAllowed) glEnable(GL_FOG);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (mode == kBlendAlphaOrAdd) mode = boundTarget == 0 ? kBlendAlpha : kBlendAlphaAdd;
+    switch (mode) {
+        case kBlendAdd:
+            glBlendFunc(GL_ONE, GL_ONE);
+            glDisable(GL_FOG);
+            glDisable(GL_LIGHTING);
+            break;
+        case kBlendMultiply:
+            glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            glDisable(GL_FOG);
+            glDisable(GL_LIGHTING);
+            break;
+        case kBlendAlpha:
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case kBlendAlphaAdd:
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+        case kBlendDestColourAdd:
+            glBlendFunc(GL_DST_COLOR, GL_ONE);
+            break;
+        default:
+            break;
+    }
+}
+
+void GlRenderer::disableTextureUnits() {
+    if (!glActiveTexture) {
+        glDisable(GL_TEXTURE_2D);
+        return;
+    }
+    // Only the units the fixed-function pipeline has: touching more raises GL errors.
+    for (int unit = 0; unit < textureUnitCount; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+int GlRenderer::loadShader(std::string name) {
+    if (!shadersSupported) return -1;
+    for (size_t i = 0; i < shaders.size(); ++i)
+        if (shaders[i].name == name) return static_cast<int>(i);
+    logLine("load shader ");
+    ShaderProgram record;
+    record.load(name, shaderPrefix);
+    if (record.failed) {
+        record.release();
+        shaderFailed = true;
+        return -1;
+    }
+    shaders.push_back(record);
+    return static_cast<int>(shaders.size()) - 1;
+}
+
+ShaderProgram* GlRenderer::shaderRecord(int handle) {
+    if (handle < 0 || handle >= static_cast<int>(shaders.size())) return nullptr;
+    return &shaders[handle];
+}
+
+void GlRenderer::bindShader(int handle) {
+    if (!shadersSupported) return;
+    ShaderProgram* shader = shaderRecord(handle);
+    if (!shader) {
+        glUseProgram(0);
+        currentShader = -1;
+        return;
+    }
+    currentShader = handle;
+    if (!shader->loaded) shader->ensureLoaded(shaderPrefix);
+    if (!shader->loaded) {
+        // A failed re-load draws with the fixed-function pipeline until a later bind succeeds.
+        glUseProgram(0);
+        return;
+    }
+    shader->selectVariant(shadowCasterCount);
+    glUseProgram(shader->currentProgram);
+
+    Timer* mainTimer = TimerManager::instance()->getTimer("main");
+    glUniform1f(shader->uniform(kUniformTime), mainTimer ? static_cast<float>(mainTimer->total) : 0.0f);
+    float viewportW = static_cast<float>(std::max(1, viewportPixelWidth));
+    float viewportH = static_cast<float>(std::max(1, viewportPixelHeight));
+    glUniform4f(shader->uniform(kUniformResScale), 1.75f, -1.3f, 3.5f / viewportW, -(2.6f / viewportH));
+    glUniform4f(shader->uniform(kUniformAlphaCol), 0.84f, 0.65f, 0.62f, 1.0f);
+}
+
+int GlRenderer::getUniformLoc(unsigned int program, const char* uniformName) {
+    if (!shadersSupported) return -1;
+    return glGetUniformLocation(program, uniformName);
+}
+
+void GlRenderer::reloadShaders(std::string prefix) {
+    shaderPrefix = prefix;
+    for (ShaderProgram& shader : shaders)
+        if (shader.loaded) shader.release();
+    if (gManagers && gManagers->materialManager) gManagers->materialManager->invalidateShaderParams();
+}
+
+}  // namespace Quorvan

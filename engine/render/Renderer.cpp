@@ -1,0 +1,46 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Managers.h"
+#include "engine/input/ControllerManager.h"
+#include "platform/Platform.h"
+
+namespace Quorvan {
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() = default;
+
+void Renderer::handleWindowEvent(const Platform::Event& event) {
+    ControllerManager* input = gManagers ? gManagers->controllerManager : nullptr;
+    switch (event.kind) {
+        case Platform::EventKind::Resized:
+            resize(event.width, event.height);
+            break;
+        case Platform::EventKind::Close:
+            Platform::postQuit(0);
+            break;
+        case Platform::EventKind::FocusGained:
+            windowShown = true;
+            setActive(true);
+            break;
+        case Platform::EventKind::FocusLost:
+            setActive(false);
+            break;
+        case Platform::EventKind::KeyDown:
+        case Platform::EventKind::KeyUp:
+            if (input) input->setCode(event.code, event.kind == Platform::EventKind::KeyDown ? 1 : 0);
+            break;
+        case Platform::EventKind::MouseDown:
+        case Platform::EventKind::MouseUp:
+            if (input)
+                input->setCode(kCodeMouseLeft + event.code, event.kind == Platform::EventKind::MouseDown ? 1 : 0);
+            break;
+        case Platform::EventKind::MouseWheel:
+            if (input) input->setCode(event.code >= 0 ? kCodeWheelAway : kCodeWheelTowards, 1);
+            break;
+        case Platform::EventKind::Quit:
+            break;
+    }
+}
+
+}  // namespace Quorvan

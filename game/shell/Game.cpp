@@ -1,0 +1,109 @@
+#include "game/shell/Game.h"
+
+#include "engine/core/Managers.h"
+#include "engine/core/Timer.h"
+#include "engine/input/ControllerManager.h"
+#include "engine/math/Random.h"
+#include "engine/render/MaterialManager.h"
+#include "engine/render/Renderer.h"
+#include "game/shell/Settings.h"
+
+namespace {
+
+Game* gInstance = nullptr;
+bool gDestroying = false;
+
+// The shaders whose line offsets jitter, in the order they get their new offsets.
+const char* const kSketchShaders[] = {
+    "sketchshader",  "sketchalphashader", "sketchstatic", "sketchshaderflat",
+    "sketchparticle", "sketchcolor",      "sketchshaderflatbg", "mapshader",
+    "ladder",        "sketchshaderbg",    "sketchcollight",
+};
+
+constexpr float kFlickerPeriod = 0.09f;
+
+}  // namespace
+
+Game* Game::instance() {
+    if (!gInstance && !gDestroying) new Game();
+    return gInstance;
+}
+
+Game* Game::current() { return gInstance; }
+
+Game::Game() {
+    using namespace Quorvan;
+    settings = new Settings();
+    gManagers->renderer->reloadShaders("post");
+
+    TimerManager* timers = TimerManager::instance();
+    timers->addTimer("game");
+    timers->addTimer("paused")->paused = 1.0f;
+    timers->addTimer("boss");
+    timers->addTimer("player");
+
+    gInstance = this;
+
+    session = nullptr;
+    quitRequested = false;
+    levelCount = 20;
+    currentLevel = 0;
+}
+
+Game::~Game() {
+    gDestroying = true;
+    // The settings are written first but freed last: menus and the session may still read them
+    // while they are torn down.
+    delete settings;
+    settings = nullptr;
+    if (gInstance == this) gInstance = nullptr;
+    gDestroying = false;
+}
+
+bool Game::pauseRequested() const {
+    using namespace Quorvan;
+    if (!menuStack) return false;
+    Timer* gameTimer = TimerManager::instance()->getTimer("game");
+    if (!gameTimer || gameTimer->paused != 0.0f) return false;
+    VirtualController* pad = gManagers->controllerManager->getController();
+    return pad->pressed(pad->startMask) || pad->pressed(pad->backMask);
+}
+
+void Game::openPauseMenu() {
+    // The pause menu itself comes with the menus; the check that opens it already runs.
+}
+
+void Game::update() {
+    using namespace Quorvan;
+    TimerManager* timers = TimerManager::instance();
+    Renderer* renderer = gManagers->renderer;
+
+    timers->tick();
+    while (timers->substeps > 0) {
+        timers->updateTimers();
+        ++renderer->updateCounter;
+        if (pauseRequested()) openPauseMenu();
+    }
+
+    // A video-mode change that left no window ends the frame here: nothing may draw.
+    if (renderer->windowShown) {
+        renderer->clearDepth();
+        renderer->endFrame();
+    }
+    gManagers->controllerManager->endFrame();
+    updateSketchFlicker(timers->frame);
+}
+
+void Game::updateSketchFlicker(float frameSeconds) {
+    using namespace Quorvan;
+    flickerTime += frameSeconds;
+    if (flickerTime <= kFlickerPeriod) return;
+    flickerTime = 0.0f;
+    if (!settings || settings->options[Settings::kFlicker] == 0) return;
+    for (const char* name : kSketchShaders) {
+        int index = gManagers->renderer->loadShader(name);
+        int a = randomInt() & 127;
+        int b = randomInt() & 127;
+        gManagers->materialManager->setSketchOffset(index, b / 128.0f, a / 128.0f, 0.0f, 0.0f);
+    }
+}

@@ -1,0 +1,14 @@
+#include "game/shell/Settings.h"
+#include "platform/Platform.h"
+
+std::string settingsFolder() {
+    std::string documents = Platform::documentsFolder();
+    if (documents.empty()) return "";
+    return documents + "/Games/SarvekDunmoe";
+}
+
+std::string settingsFilePath() {
+    std::string folder = settingsFolder();
+    if (folder.empty()) return "";
+    return folder + "/settings.sav";
+}

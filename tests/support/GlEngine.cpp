@@ -1,0 +1,58 @@
+#include "tests/support/GlEngine.h"
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/core/Timer.h"
+#include "platform/Platform.h"
+
+namespace testkit {
+
+GlEngine::GlEngine() {
+    Quorvan::captureLog(&log);
+    Platform::useManualClock(0);
+    Platform::setDocumentsFolderOverride(documents.path());
+    Quorvan::TimerManager::destroyInstance();
+    managers = new Quorvan::Managers();
+    renderer = static_cast<Quorvan::GlRenderer*>(managers->renderer);
+}
+
+GlEngine::~GlEngine() {
+    managers->destroyManagers();
+    delete managers;
+    Platform::destroyWindow();
+    Platform::setDocumentsFolderOverride("");
+    Platform::useRealClock();
+    Quorvan::captureLog(nullptr);
+}
+
+bool GlEngine::start(int width, int height, bool fullscreen) {
+    if (!displayAvailable()) return false;
+    return renderer->init("test", width, height, 32, fullscreen);
+}
+
+void GlEngine::pumpEvents() {
+    Platform::Event event;
+    while (Platform::pollEvent(event)) renderer->handleWindowEvent(event);
+}
+
+bool displayAvailable() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display && Platform::initVideo();
+}
+
+Pixel readPixel(int x, int y) {
+    unsigned char rgba[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return Pixel{rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+bool near(const Pixel& pixel, int r, int g, int b, int tolerance) {
+    return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
+           std::abs(pixel.b - b) <= tolerance;
+}
+
+}  // namespace testkit

@@ -1,0 +1,42 @@
+#pragma once
+// A whole engine on the real GL renderer (needs an X display, Xvfb in CI): the Managers
+// registry with a GlRenderer, the manual clock, a captured log and a temporary documents folder.
+// start() opens the window; everything, window included, is gone when the object goes.
+#include <string>
+#include <vector>
+
+#include "engine/core/Managers.h"
+#include "engine/render/GlRenderer.h"
+#include "tests/support/TempDir.h"
+
+namespace testkit {
+
+class GlEngine {
+public:
+    GlEngine();
+    ~GlEngine();
+    GlEngine(const GlEngine&) = delete;
+    GlEngine& operator=(const GlEngine&) = delete;
+
+    // Opens the window; false when no display or no context could be had.
+    bool start(int width = 640, int height = 480, bool fullscreen = false);
+    // Hands every queued platform event to the renderer's window procedure.
+    void pumpEvents();
+
+    Quorvan::Managers* managers = nullptr;
+    Quorvan::GlRenderer* renderer = nullptr;
+    std::vector<std::string> log;
+    TempDir documents;
+};
+
+// True when an X display can be opened (GL tests skip otherwise).
+bool displayAvailable();
+
+// The colour at a pixel of the bound read buffer, 0..255 per channel.
+struct Pixel {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+Pixel readPixel(int x, int y);
+bool near(const Pixel& pixel, int r, int g, int b, int tolerance = 8);
+
+}  // namespace testkit
