@@ -70,10 +70,10 @@ std::string videoDriverName() {
 
 bool createWindow(const WindowRequest& request) {
     if (!gVideoReady || gWindow) return false;
+    // No version or profile asked: the driver's legacy context creation gives its highest
+    // compatibility context, and still gives one where OpenGL 2.0 is missing (the renderer then
+    // asks whether to go on).
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

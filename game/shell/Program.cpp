@@ -163,5 +163,8 @@ int runProgram(const ProgramHooks& hooks) {
     managers->renderer = nullptr;
     delete managers;
     closeLog();
+    // Where the operating system would give the desktop its mode back when the process ends,
+    // the video subsystem has to do it here.
+    Platform::shutdownVideo();
     return exitCode;
 }

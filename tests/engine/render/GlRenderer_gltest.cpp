@@ -351,7 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
                            "Shaders not supported. Continue anyway? (Game will look weird)"},
             CapabilityCase{"MESA_EXTENSION_OVERRIDE", "-GL_EXT_framebuffer_object",
                            "FrameBuffer objects not supported.  Continue anyway?"}),
-        ::testing::Bool()));
+        ::testing::Bool()),
+    [](const auto& info) {
+        std::string name = std::get<0>(info.param).variable;
+        name += std::get<1>(info.param) ? "_Yes" : "_No";
+        return name;
+    });
 
 TEST(GlRenderer, WithoutOpenGl2NoShaderLoads) {
     REQUIRE_DISPLAY();

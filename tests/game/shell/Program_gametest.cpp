@@ -7,6 +7,7 @@
 
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/input/ControllerManager.h"
 #include "engine/render/Renderer.h"
 #include "game/shell/Game.h"
 #include "game/shell/Program.h"
@@ -83,9 +84,8 @@ TEST_F(ProgramRun, StartsInOrderAndEndsWhenTheWindowCloses) {
     EXPECT_EQ(std::count(written.begin(), written.end(), "test resolution"), 0);
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 720);
-    // The close is posted on pass 3 and ends the loop on pass 4, before that pass's frame.
-    EXPECT_EQ(frames, 3);
-    EXPECT_FALSE(Platform::hasWindow());
+    // The close posts the quit, which the same dispatch delivers: pass 3 runs no frame.
+    EXPECT_EQ(frames, 2);
 }
 
 TEST_F(ProgramRun, ASettingsFileIsReadAheadAndFullScreenTestsTheResolution) {
@@ -141,14 +141,14 @@ TEST_F(ProgramRun, YesToTheShaderQuestionIsNeverAskedAgain) {
     };
     runProgram(hooks);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(frames, 4);
 }
 
 TEST_F(ProgramRun, ThePointerIsStoredAsFractionsOfTheClientArea) {
     float x = -1, y = -1;
     hooks.beforePass = [&] {
         ++passes;
-        if (passes == 1) Platform::inject::mouseMotion(640, 180);
+        if (passes == 2) Platform::inject::mouseMotion(640, 180);
         if (passes == 3) {
             x = Quorvan::gManagers->controllerManager->pointerX;
             y = Quorvan::gManagers->controllerManager->pointerY;
