@@ -34,7 +34,8 @@ bool readLine(std::FILE* file, std::string& line) {
 
 std::FILE* openShaderFile(const std::string& prefix, const std::string& name) {
     std::FILE* file = nullptr;
-    if (!prefix.empty()) file = Platform::openDataFile("data/shaders/" + prefix + "/" + name + ".shader", "r");
+    if (!prefix.empty())
+        file = Platform::openDataFile("data/shaders/" + prefix + "/" + name + ".shader", "r");
     if (!file) file = Platform::openDataFile("data/shaders/" + name + ".shader", "r");
     return file;
 }
@@ -72,7 +73,7 @@ void ShaderLoader::parseFile(const std::string& name, int depth) {
     if (aborted) return;
     // A cycle of includes would otherwise recurse until the stack runs out.
     if (depth >= kMaxIncludeDepth) {
-        abort("shader include too deep: " + name);
+        abortLoad("shader include too deep: " + name);
         return;
     }
     std::FILE* file = openShaderFile(prefix, name);
@@ -95,11 +96,11 @@ void ShaderLoader::handleLine(std::FILE* file, std::string& line, const std::str
     } else if (line == "VERTEX") {
         // Lines before any marker are vertex lines anyway.
     } else if (line == "GEOMETRY") {
-        if (vertexCompiled) return abort("shader sections out of order: " + fileName);
+        if (vertexCompiled) return abortLoad("shader sections out of order: " + fileName);
         geometryMarkerSeen = true;
         compileVertex();
     } else if (line == "PIXEL") {
-        if (pixelMarkerSeen) return abort("shader sections out of order: " + fileName);
+        if (pixelMarkerSeen) return abortLoad("shader sections out of order: " + fileName);
         if (geometryMarkerSeen) {
             compileGeometry();
         } else {
@@ -113,8 +114,9 @@ void ShaderLoader::handleLine(std::FILE* file, std::string& line, const std::str
 
 void ShaderLoader::storeLine(const std::string& line, const std::string& fileName) {
     // Each slot keeps the line, its line feed and a terminating zero.
-    if (line.size() > static_cast<size_t>(kSlotSize - 2)) return abort("shader line too long: " + fileName);
-    if (nextSlot >= kSlotCount) return abort("shader too long: " + topName);
+    if (line.size() > static_cast<size_t>(kSlotSize - 2))
+        return abortLoad("shader line too long: " + fileName);
+    if (nextSlot >= kSlotCount) return abortLoad("shader too long: " + topName);
     char* slot = &slots[static_cast<size_t>(nextSlot) * kSlotSize];
     std::memcpy(slot, line.data(), line.size());
     slot[line.size()] = '\n';
@@ -136,7 +138,7 @@ void ShaderLoader::storeLine(const std::string& line, const std::string& fileNam
     ++nextSlot;
 }
 
-void ShaderLoader::abort(const std::string& message) {
+void ShaderLoader::abortLoad(const std::string& message) {
     logLine(message);
     failed = true;
     aborted = true;

@@ -38,7 +38,7 @@ private:
     void handleLine(std::FILE* file, std::string& line, const std::string& fileName, int depth);
     void storeLine(const std::string& line, const std::string& fileName);
     // Marks the load failed and stops reading any further line.
-    void abort(const std::string& message);
+    void abortLoad(const std::string& message);
     void compileVertex();
     void compileGeometry();
     void compileFragment();

@@ -8,17 +8,15 @@
 
 namespace Quorvan {
 
+// clang-format off
 const char* const kShaderUniformNames[kUniformCount] = {
-    "tex",           "tex1",          "tex2",          "tex3",
-    "tex4",          "tex5",          "tex6",          "tex7",
-    "param0",        "param1",        "param2",        "param3",
-    "param4",        "param5",        "param6",        "param7",
-    "shadowTex",     "shadowTexSize", "shadow_scale",  "shadow_range",
-    "shadow_start",  "shadowMatrices", "shadow_opacity", "SkinMatrices",
-    "SupportSkinMatrices", "BajsSkinMatrices", "Bajs2SkinMatrices", "time",
-    "resScale",      "alphaCol",      "basecolor",     "ProjMatrix",
-    "ModMatrix",     "NormalMatrix",
+    "tex", "tex1", "tex2", "tex3", "tex4", "tex5", "tex6", "tex7",
+    "param0", "param1", "param2", "param3", "param4", "param5", "param6", "param7",
+    "shadowTex", "shadowTexSize", "shadow_scale", "shadow_range", "shadow_start", "shadowMatrices",
+    "shadow_opacity", "SkinMatrices", "SupportSkinMatrices", "BajsSkinMatrices", "Bajs2SkinMatrices",
+    "time", "resScale", "alphaCol", "basecolor", "ProjMatrix", "ModMatrix", "NormalMatrix",
 };
+// clang-format on
 
 void ShaderProgram::load(const std::string& shaderName, const std::string& prefix) {
     name = shaderName;

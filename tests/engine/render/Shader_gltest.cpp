@@ -41,11 +41,11 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 
 int countPrefixed(const std::vector<std::string>& lines, const std::string& prefix) {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+                                          [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 class ShaderTest : public ::testing::Test {
-protected:
+  protected:
     static inline bool glReady = false;
     static inline GLuint framebuffer = 0;
     static inline GLuint colourBuffer = 0;
@@ -77,9 +77,9 @@ protected:
     void SetUp() override {
         if (!glReady) GTEST_SKIP() << "no display with OpenGL 2.0";
         oldFolder = fs::current_path();
-        folder = fs::temp_directory_path() /
-                 ("qv-shaders-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            fs::temp_directory_path() / ("qv-shaders-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder / "data/shaders/post");
         fs::current_path(folder);
@@ -160,15 +160,15 @@ TEST_F(ShaderTest, FilesAndIncludesAreLookedUpInThePrefixFolderFirst) {
         std::array<int, 4> colour;
         std::vector<std::string> log;
     };
-    const std::vector<std::string> mainLog = {"load shader main",  "load shader colour", "load shader body",
-                                              "loading shader: main", "vertex shader: ",  "pixel shader: "};
-    const std::vector<std::string> topLog = {"load shader top", "loading shader: top", "vertex shader: ",
-                                             "pixel shader: "};
+    const std::vector<std::string> mainLog = {"load shader main", "load shader colour",
+                                              "load shader body", "loading shader: main",
+                                              "vertex shader: ",  "pixel shader: "};
+    const std::vector<std::string> topLog = {"load shader top", "loading shader: top",
+                                             "vertex shader: ", "pixel shader: "};
     const Case cases[] = {
         {"main", "post", {0, 255, 0, 255}, mainLog},    // the include from post/
         {"main", "direct", {255, 0, 0, 255}, mainLog},  // no direct/ folder: the root include
-        {"main", "", {255, 0, 0, 255}, mainLog},
-        {"top", "post", {0, 0, 255, 255}, topLog},
+        {"main", "", {255, 0, 0, 255}, mainLog},       {"top", "post", {0, 0, 255, 255}, topLog},
         {"top", "direct", {255, 0, 255, 255}, topLog},
     };
     for (const Case& c : cases) {
@@ -196,7 +196,8 @@ TEST_F(ShaderTest, IncludeCyclesAndDeepChainsFailWithoutHanging) {
     write("twice", "INCLUDE\ntwice\nINCLUDE\ntwice\n");
     // chain1 includes chain2 ... chain16, which holds the pixel code.
     const int last = Quorvan::ShaderLoader::kMaxIncludeDepth;
-    for (int k = 1; k < last; ++k) write("chain" + std::to_string(k), "INCLUDE\nchain" + std::to_string(k + 1) + "\n");
+    for (int k = 1; k < last; ++k)
+        write("chain" + std::to_string(k), "INCLUDE\nchain" + std::to_string(k + 1) + "\n");
     write("chain" + std::to_string(last), "void main() { gl_FragColor = vec4(1.0); }\n");
     write("deepest", pixelHead + "INCLUDE\nchain2\n");  // chain16 at depth 15: still read
     write("toodeep", pixelHead + "INCLUDE\nchain1\n");  // chain16 at depth 16: not read
@@ -205,8 +206,8 @@ TEST_F(ShaderTest, IncludeCyclesAndDeepChainsFailWithoutHanging) {
         const char* name;
         bool loads;
     };
-    for (const Case& c : {Case{"cycle", false}, Case{"selfish", false}, Case{"deepest", true},
-                          Case{"toodeep", false}}) {
+    for (const Case& c :
+         {Case{"cycle", false}, Case{"selfish", false}, Case{"deepest", true}, Case{"toodeep", false}}) {
         SCOPED_TRACE(c.name);
         lines.clear();
         ShaderProgram p;
@@ -223,9 +224,10 @@ TEST_F(ShaderTest, IncludeCyclesAndDeepChainsFailWithoutHanging) {
 }
 
 TEST_F(ShaderTest, LightCountInThePixelSectionBuildsFiveVariants) {
-    write("lights", std::string(kVertex) +
-                        "PIXEL\n#version 110\nconst int numLights=0;\nuniform vec4 basecolor;\n"
-                        "void main() { gl_FragColor = vec4(float(numLights) / 10.0, basecolor.g, 0.0, 1.0); }\n");
+    write("lights",
+          std::string(kVertex) +
+              "PIXEL\n#version 110\nconst int numLights=0;\nuniform vec4 basecolor;\n"
+              "void main() { gl_FragColor = vec4(float(numLights) / 10.0, basecolor.g, 0.0, 1.0); }\n");
     write("plain", solidShader("vec4(1.0)"));
 
     ShaderProgram p;
@@ -286,7 +288,8 @@ TEST_F(ShaderTest, ShadowCountPatchesEveryVariantOfTheVertexSection) {
     write("shadows",
           "VERTEX\n#version 110\nconst int numShadows=0;\nvarying float shade;\n"
           "void main() { shade = float(numShadows) / 10.0; gl_Position = gl_Vertex; }\n"
-          "PIXEL\n#version 110\nvarying float shade;\nvoid main() { gl_FragColor = vec4(shade, 0.0, 0.0, 1.0); }\n");
+          "PIXEL\n#version 110\nvarying float shade;\nvoid main() { gl_FragColor = vec4(shade, 0.0, 0.0, "
+          "1.0); }\n");
     ShaderProgram p;
     p.load("shadows", "post");
     ASSERT_TRUE(p.loaded) << joined(lines);
@@ -303,19 +306,22 @@ TEST_F(ShaderTest, ShadowCountPatchesEveryVariantOfTheVertexSection) {
 
 TEST_F(ShaderTest, BrokenFilesFailAndLeaveNoObjects) {
     write("badpixel", solidShader("vec4(1.0) +* 2.0"));
-    write("badvertex", "VERTEX\n#version 110\nvoid main() { gl_Position = undeclared; }\nPIXEL\n#version 110\n"
-                       "void main() { gl_FragColor = vec4(1.0); }\n");
+    write("badvertex",
+          "VERTEX\n#version 110\nvoid main() { gl_Position = undeclared; }\nPIXEL\n#version 110\n"
+          "void main() { gl_FragColor = vec4(1.0); }\n");
     // Compiles, but the varying's types disagree between the stages: the link fails.
-    write("badlink", "VERTEX\n#version 110\nvarying vec2 v;\nvoid main() { v = vec2(1.0); gl_Position = gl_Vertex; }\n"
-                     "PIXEL\n#version 110\nvarying vec3 v;\nvoid main() { gl_FragColor = vec4(v, 1.0); }\n");
+    write("badlink",
+          "VERTEX\n#version 110\nvarying vec2 v;\nvoid main() { v = vec2(1.0); gl_Position = gl_Vertex; }\n"
+          "PIXEL\n#version 110\nvarying vec3 v;\nvoid main() { gl_FragColor = vec4(v, 1.0); }\n");
     // Variants 0 and 1 fail to compile (an array of size 0), variants 2 to 4 compile.
     write("badvariants", std::string(kVertex) +
                              "PIXEL\n#version 110\nconst int numLights=0;\nfloat cells[numLights - 2];\n"
                              "void main() { gl_FragColor = vec4(1.0); }\n");
     write("nopixel", std::string(kVertex) + "PIXEL \n");  // a marker with a blank is a source line
     write("twopixels", solidShader("vec4(1.0)") + "PIXEL\n");
-    write("missinginclude", std::string(kVertex) + "PIXEL\n#version 110\nINCLUDE\nnowhere\n"
-                                                   "void main() { gl_FragColor = vec4(1.0); }\n");
+    write("missinginclude", std::string(kVertex) +
+                                "PIXEL\n#version 110\nINCLUDE\nnowhere\n"
+                                "void main() { gl_FragColor = vec4(1.0); }\n");
 
     struct Case {
         const char* name;
@@ -360,14 +366,15 @@ TEST_F(ShaderTest, MissingFileLogsItsLinesAndNoCompilerLog) {
     p.load("nothing", "post");
     EXPECT_TRUE(p.failed);
     EXPECT_FALSE(p.loaded);
-    EXPECT_EQ(lines, (std::vector<std::string>{"load shader nothing", "loading shader: nothing", "vertex shader: ",
-                                                "pixel shader: "}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"load shader nothing", "loading shader: nothing",
+                                               "vertex shader: ", "pixel shader: "}));
 }
 
 TEST_F(ShaderTest, ReleaseDeletesEveryVariantAndEnsureLoadedRebuilds) {
-    write("lights", std::string(kVertex) +
-                        "PIXEL\n#version 110\nconst int numLights=0;\nuniform vec4 basecolor;\n"
-                        "void main() { gl_FragColor = vec4(float(numLights) / 10.0, basecolor.g, 0.0, 1.0); }\n");
+    write("lights",
+          std::string(kVertex) +
+              "PIXEL\n#version 110\nconst int numLights=0;\nuniform vec4 basecolor;\n"
+              "void main() { gl_FragColor = vec4(float(numLights) / 10.0, basecolor.g, 0.0, 1.0); }\n");
     ShaderProgram p;
     p.load("lights", "post");
     ASSERT_TRUE(p.loaded);
@@ -413,13 +420,16 @@ TEST_F(ShaderTest, LineEndsAndTheLastLine) {
         std::string text;
     };
     std::string crlf;
-    for (char c : solidShader("vec4(0.0, 1.0, 0.0, 1.0)")) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : solidShader("vec4(0.0, 1.0, 0.0, 1.0)"))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const Case cases[] = {
         {"unterminated", std::string(kVertex) + "PIXEL\n#version 110\n" + body},
         {"includelast", std::string(kVertex) + "PIXEL\n#version 110\nINCLUDE\nbody"},
         {"crlf", crlf},
-        {"blanks", "\n\nVERTEX\n\n#version 110\n   \nvoid main() { gl_Position = gl_Vertex; }\n\nPIXEL\n\n#version 110\n" +
-                       body + "\n\n"},
+        {"blanks",
+         "\n\nVERTEX\n\n#version 110\n   \nvoid main() { gl_Position = gl_Vertex; }\n\nPIXEL\n\n#version "
+         "110\n" +
+             body + "\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,8 +449,9 @@ TEST_F(ShaderTest, SlotLimitsFailTheLoadInsteadOfOverflowing) {
     auto vertexOf = [](int n) {
         std::string text = "VERTEX\n#version 110\n";
         for (int i = 0; i < n - 2; ++i) text += "// pad\n";
-        return text + "void main() { gl_Position = gl_Vertex; }\nPIXEL\n#version 110\n"
-                      "void main() { gl_FragColor = vec4(1.0); }\n";
+        return text +
+               "void main() { gl_Position = gl_Vertex; }\nPIXEL\n#version 110\n"
+               "void main() { gl_FragColor = vec4(1.0); }\n";
     };
     // A pixel section holding one comment line of the given length.
     auto lineOf = [](int length) {
@@ -507,9 +518,9 @@ TEST_F(ShaderTest, EverySampleShaderBuildsInBothSets) {
             }
         }
     }
-    const char* flicker[] = {"sketchshader", "sketchalphashader", "sketchstatic", "sketchshaderflat",
-                             "sketchparticle", "sketchcolor", "sketchshaderflatbg", "mapshader",
-                             "ladder", "sketchshaderbg", "sketchcollight"};
+    const char* flicker[] = {"sketchshader",   "sketchalphashader", "sketchstatic",       "sketchshaderflat",
+                             "sketchparticle", "sketchcolor",       "sketchshaderflatbg", "mapshader",
+                             "ladder",         "sketchshaderbg",    "sketchcollight"};
     for (const char* name : flicker) EXPECT_TRUE(names.count(name)) << name;
     for (const char* name : {"defaultParticle", "post", "blur1", "blur2", "erasor", "nopost", "edge"})
         EXPECT_TRUE(names.count(name)) << name;
