@@ -28,7 +28,7 @@ struct Buffer {
 // Everything below is shared with the callback thread and guarded by gMutex.
 std::mutex gMutex;
 std::vector<std::unique_ptr<Buffer>> gBuffers;  // a released buffer leaves a null entry
-std::vector<float> gMix;                         // the callback's accumulator, grown as needed
+std::vector<float> gMix;                        // the callback's accumulator, grown as needed
 bool gOpen = false;
 AudioOutput gOutput = AudioOutput::Device;
 SDL_AudioDeviceID gDevice = 0;
@@ -111,7 +111,8 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     if (!file) return false;
     uint8_t chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     std::fclose(file);
     return true;
 }
@@ -122,7 +123,8 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
 // makes the file invalid.
 bool boundChunks(std::vector<uint8_t>& bytes) {
     const size_t size = bytes.size();
-    if (size < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (size < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return false;
     if (read32(bytes, 4) > size - 8) write32(bytes, 4, static_cast<uint32_t>(size - 8));
     size_t blockAlign = 0;
@@ -333,7 +335,8 @@ WavResult loadWav(const std::string& path, WavSound& sound) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return WavResult::Invalid;
 
-    bool direct = (spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB) && spec.channels >= 1 && spec.channels <= 2;
+    bool direct =
+        (spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB) && spec.channels >= 1 && spec.channels <= 2;
     if (direct) {
         sound.format.channels = spec.channels;
         sound.format.sampleRate = spec.freq;
@@ -346,8 +349,8 @@ WavResult loadWav(const std::string& path, WavSound& sound) {
     // Other sample formats (float, 24 and 32 bits, more channels) become 16-bit mono or stereo.
     int channels = spec.channels > 2 ? 2 : spec.channels;
     SDL_AudioCVT cvt;
-    if (channels < 1 ||
-        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16LSB, channels, spec.freq) < 0) {
+    if (channels < 1 || SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16LSB, channels,
+                                          spec.freq) < 0) {
         SDL_FreeWAV(samples);
         return WavResult::Invalid;
     }

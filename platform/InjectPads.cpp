@@ -28,14 +28,17 @@ SDL_Joystick* pad(int handle) {
 
 }  // namespace
 
-int attachJoystick(int axes, int buttons, int hats) { return attach(SDL_JOYSTICK_TYPE_UNKNOWN, axes, buttons, hats); }
+int attachJoystick(int axes, int buttons, int hats) {
+    return attach(SDL_JOYSTICK_TYPE_UNKNOWN, axes, buttons, hats);
+}
 
 int attachGameController() {
     return attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
 }
 
 void setPadAxis(int handle, int axis, int value) {
-    if (SDL_Joystick* joystick = pad(handle)) SDL_JoystickSetVirtualAxis(joystick, axis, static_cast<Sint16>(value));
+    if (SDL_Joystick* joystick = pad(handle))
+        SDL_JoystickSetVirtualAxis(joystick, axis, static_cast<Sint16>(value));
 }
 
 void setPadButton(int handle, int button, bool down) {
@@ -43,7 +46,8 @@ void setPadButton(int handle, int button, bool down) {
 }
 
 void setPadHat(int handle, int hat, int mask) {
-    if (SDL_Joystick* joystick = pad(handle)) SDL_JoystickSetVirtualHat(joystick, hat, static_cast<Uint8>(mask));
+    if (SDL_Joystick* joystick = pad(handle))
+        SDL_JoystickSetVirtualHat(joystick, hat, static_cast<Uint8>(mask));
 }
 
 void detachPad(int handle) {

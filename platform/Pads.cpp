@@ -47,15 +47,24 @@ void findGamepad() {
 
 int hatReading(Uint8 hat) {
     switch (hat) {
-        case SDL_HAT_UP: return 0;
-        case SDL_HAT_RIGHTUP: return 4500;
-        case SDL_HAT_RIGHT: return 9000;
-        case SDL_HAT_RIGHTDOWN: return 13500;
-        case SDL_HAT_DOWN: return 18000;
-        case SDL_HAT_LEFTDOWN: return 22500;
-        case SDL_HAT_LEFT: return 27000;
-        case SDL_HAT_LEFTUP: return 31500;
-        default: return kHatCentred;
+        case SDL_HAT_UP:
+            return 0;
+        case SDL_HAT_RIGHTUP:
+            return 4500;
+        case SDL_HAT_RIGHT:
+            return 9000;
+        case SDL_HAT_RIGHTDOWN:
+            return 13500;
+        case SDL_HAT_DOWN:
+            return 18000;
+        case SDL_HAT_LEFTDOWN:
+            return 22500;
+        case SDL_HAT_LEFT:
+            return 27000;
+        case SDL_HAT_LEFTUP:
+            return 31500;
+        default:
+            return kHatCentred;
     }
 }
 
@@ -109,7 +118,9 @@ void updatePads() {
     if (gPadsOpen) SDL_JoystickUpdate();
 }
 
-bool padSlotOpen(int slot) { return slot >= 0 && slot < kPadSlotCount && gSlots[slot]; }
+bool padSlotOpen(int slot) {
+    return slot >= 0 && slot < kPadSlotCount && gSlots[slot];
+}
 
 bool readPadSlot(int slot, JoystickState& state) {
     if (!padSlotOpen(slot)) return false;
@@ -136,11 +147,16 @@ bool readGamepad(GamepadState& state) {
         uint16_t bit;
     };
     static const Bit kBits[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadDpadUp},    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDpadDown},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadDpadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadDpadRight},
-        {SDL_CONTROLLER_BUTTON_START, kPadStart},        {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
-        {SDL_CONTROLLER_BUTTON_A, kPadA},                {SDL_CONTROLLER_BUTTON_B, kPadB},
-        {SDL_CONTROLLER_BUTTON_X, kPadX},                {SDL_CONTROLLER_BUTTON_Y, kPadY},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadDpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadDpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadDpadRight},
+        {SDL_CONTROLLER_BUTTON_START, kPadStart},
+        {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
+        {SDL_CONTROLLER_BUTTON_A, kPadA},
+        {SDL_CONTROLLER_BUTTON_B, kPadB},
+        {SDL_CONTROLLER_BUTTON_X, kPadX},
+        {SDL_CONTROLLER_BUTTON_Y, kPadY},
     };
     state.buttons = 0;
     for (const Bit& bit : kBits)
@@ -148,7 +164,8 @@ bool readGamepad(GamepadState& state) {
     state.thumbLX = SDL_GameControllerGetAxis(gGamepad, SDL_CONTROLLER_AXIS_LEFTX);
     // SDL's y grows downwards; the pad's grows upwards. Full up (-32768) turned over does not fit
     // the 16-bit range and becomes 32767.
-    state.thumbLY = std::min(-static_cast<int>(SDL_GameControllerGetAxis(gGamepad, SDL_CONTROLLER_AXIS_LEFTY)), 32767);
+    state.thumbLY =
+        std::min(-static_cast<int>(SDL_GameControllerGetAxis(gGamepad, SDL_CONTROLLER_AXIS_LEFTY)), 32767);
     return true;
 }
 

@@ -24,7 +24,9 @@ void VirtualController::updateOverlay(float aspect) {
     (void)aspect;
 }
 
-ControllerManager::ControllerManager() { controllers.push_back(new VirtualController()); }
+ControllerManager::ControllerManager() {
+    controllers.push_back(new VirtualController());
+}
 
 ControllerManager::~ControllerManager() {
     for (VirtualController* controller : controllers) delete controller;
@@ -64,7 +66,8 @@ void ControllerManager::pollPads() {
         codes[kPadCodeHatRight] = (d == 1 || d == 2 || d == 3) ? 1 : 0;
         codes[kPadCodeHatDown] = (d == 3 || d == 4 || d == 5) ? 1 : 0;
         codes[kPadCodeHatLeft] = (d == 5 || d == 6 || d == 7) ? 1 : 0;
-        for (int b = 0; b < Platform::kPadButtonCount; ++b) codes[kPadCodeButtons + b] = state.buttons[b] ? 1 : 0;
+        for (int b = 0; b < Platform::kPadButtonCount; ++b)
+            codes[kPadCodeButtons + b] = state.buttons[b] ? 1 : 0;
     }
 }
 

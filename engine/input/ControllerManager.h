@@ -50,7 +50,7 @@ constexpr int kStickDeadZone = 7849;
 
 // The logical pad of player 0 that game code reads.
 class VirtualController {
-public:
+  public:
     uint32_t buttons = 0;      // this update step
     uint32_t lastButtons = 0;  // the update step before
     Vec3 direction;            // x right, y up; the stick adds up to 1 more on each axis
@@ -76,7 +76,7 @@ public:
 };
 
 class ControllerManager {
-public:
+  public:
     ControllerManager();
     ~ControllerManager();
     ControllerManager(const ControllerManager&) = delete;
@@ -117,7 +117,7 @@ public:
     // Pad slots taken by initDirectInput (emptied ones count).
     int padCount = 0;
 
-private:
+  private:
     void pollPads();
 
     bool padsOpened = false;

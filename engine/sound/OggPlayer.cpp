@@ -1,5 +1,6 @@
 #include "engine/sound/OggPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,20 +17,23 @@ OggPlayer* gOggPlayer = nullptr;
 
 namespace {
 
-// A run of damaged pages longer than this ends the stream for the refill.
-constexpr int kMaxHolesInARow = 64;
-
 size_t readCallback(void* data, size_t size, size_t count, void* stream) {
     return std::fread(data, size, count, static_cast<std::FILE*>(stream));
 }
 
-int closeCallback(void* stream) { return std::fclose(static_cast<std::FILE*>(stream)); }
+int closeCallback(void* stream) {
+    return std::fclose(static_cast<std::FILE*>(stream));
+}
 
-long tellCallback(void* stream) { return std::ftell(static_cast<std::FILE*>(stream)); }
+long tellCallback(void* stream) {
+    return std::ftell(static_cast<std::FILE*>(stream));
+}
 
 }  // namespace
 
-float floatLog(float x) { return static_cast<float>(std::log(static_cast<double>(x))); }
+float floatLog(float x) {
+    return static_cast<float>(std::log(static_cast<double>(x)));
+}
 
 int volumeFromLinear(float v) {
     float volume = floatLog(v) / floatLog(0.5f) * -600.0f;
@@ -47,7 +51,9 @@ int oggSeekCallback(void* stream, int64_t offset, int origin) {
 
 OggPlayer::OggPlayer() : staging(kStreamBufferBytes, 0), vorbisFile(std::make_unique<OggVorbis_File>()) {}
 
-OggPlayer::~OggPlayer() { close(); }
+OggPlayer::~OggPlayer() {
+    close();
+}
 
 void OggPlayer::close() {
     if (buffer >= 0) {
@@ -117,7 +123,7 @@ void OggPlayer::update() {
 
     size_t filled = 0;
     if (decodeSegment(writeSegment, filled) && ov_pcm_seek(vorbisFile.get(), 0) == 0)
-        decodeMore(staging.data() + static_cast<size_t>(writeSegment) * kStreamSegmentBytes, filled);
+        decodeMore(writeSegment, filled);
     // A refused copy is tried again at the next step.
     if (!copySegment(writeSegment)) return;
     writeSegment = (writeSegment + 1) % kStreamSegmentCount;
@@ -127,31 +133,37 @@ void OggPlayer::setVolume(float linear) {
     if (buffer >= 0) Platform::setAudioBufferVolume(buffer, volumeFromLinear(linear));
 }
 
-bool OggPlayer::decodeSegment(int segment, size_t& filled) {
-    uint8_t* start = staging.data() + static_cast<size_t>(segment) * kStreamSegmentBytes;
-    std::memset(start, 0, kStreamSegmentBytes);
-    filled = 0;
-    return decodeMore(start, filled);
-}
-
-bool OggPlayer::decodeMore(uint8_t* segment, size_t& filled) {
-    int holes = 0;
-    while (filled < kStreamSegmentBytes) {
-        int bitstream = 0;
-        long got = ov_read(vorbisFile.get(), reinterpret_cast<char*>(segment + filled),
-                           static_cast<int>(kStreamSegmentBytes - filled), 0, 2, 1, &bitstream);
+bool fillSegment(uint8_t* segment, size_t& filled, const DecodeRead& read) {
+    constexpr size_t size = kStreamSegmentBytes;
+    int errors = 0;
+    while (filled < size) {
+        long got = read(reinterpret_cast<char*>(segment + filled), static_cast<int>(size - filled));
         if (got > 0) {
-            filled += static_cast<size_t>(got);
-            holes = 0;
+            filled += std::min(static_cast<size_t>(got), size - filled);
+            errors = 0;
             continue;
         }
         if (got == 0) return true;
-        // An error result is not a byte count: it never moves the fill position. A hole (a
-        // damaged or missing page) is skipped; anything else ends the stream for this refill.
-        if (got == OV_HOLE && ++holes < kMaxHolesInARow) continue;
+        // An error result is not a byte count: it never moves the fill position.
+        if (got == OV_HOLE && ++errors < kMaxDecodeErrors) continue;
         return true;
     }
     return false;
+}
+
+bool OggPlayer::decodeSegment(int segment, size_t& filled) {
+    std::memset(staging.data() + static_cast<size_t>(segment) * kStreamSegmentBytes, 0, kStreamSegmentBytes);
+    filled = 0;
+    return decodeMore(segment, filled);
+}
+
+bool OggPlayer::decodeMore(int segment, size_t& filled) {
+    OggVorbis_File* file = vorbisFile.get();
+    return fillSegment(staging.data() + static_cast<size_t>(segment) * kStreamSegmentBytes, filled,
+                       [file](char* destination, int room) {
+                           int bitstream = 0;
+                           return ov_read(file, destination, room, 0, 2, 1, &bitstream);
+                       });
 }
 
 bool OggPlayer::copySegment(int segment) {

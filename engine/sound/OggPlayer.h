@@ -7,7 +7,9 @@
 // One instance (gOggPlayer), created by SoundManager::initDirectSound when the audio device
 // opened; none without a device.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,8 +29,18 @@ int volumeFromLinear(float v);
 // The decoder's seek callback over a C stream: -1 for a null stream, else a 64-bit seek.
 int oggSeekCallback(void* stream, int64_t offset, int origin);
 
+// The decoder's read in the shape of ov_read: (destination, room in bytes) -> bytes decoded, 0 at
+// the end of the stream, negative for an error.
+using DecodeRead = std::function<long(char* destination, int room)>;
+// Decodes into a segment of kStreamSegmentBytes from filled on, until it is full or the decoder
+// ends; true when it ended. An error result is no byte count: it never moves filled. A damaged
+// page is skipped; a run of kMaxDecodeErrors errors, or any error but a hole, ends the stream
+// for this fill.
+constexpr int kMaxDecodeErrors = 64;
+bool fillSegment(uint8_t* segment, size_t& filled, const DecodeRead& read);
+
 class OggPlayer {
-public:
+  public:
     OggPlayer();
     // Stops and releases the buffer, closes the stream.
     virtual ~OggPlayer();
@@ -48,7 +60,7 @@ public:
     // The stream's volume from a linear factor (see volumeFromLinear).
     void setVolume(float linear);
 
-    int buffer = -1;  // the audio device's streaming buffer, -1 until a file is opened
+    int buffer = -1;               // the audio device's streaming buffer, -1 until a file is opened
     std::vector<uint8_t> staging;  // kStreamSegmentCount segments of decoded PCM
     bool fileOpen = false;
     std::unique_ptr<OggVorbis_File> vorbisFile;
@@ -57,11 +69,11 @@ public:
     int channels = 0;
     int sampleRate = 0;
 
-private:
+  private:
     void close();
     // Clears the staging segment and decodes into it; true when the decoder reached the end.
     bool decodeSegment(int segment, size_t& filled);
-    bool decodeMore(uint8_t* segment, size_t& filled);
+    bool decodeMore(int segment, size_t& filled);
     bool copySegment(int segment);
 };
 

@@ -105,7 +105,9 @@ int SoundManager::playSoundIndexAt(int index, float x, float y, float z, float g
     return playSoundIndex(index, gain);
 }
 
-int SoundManager::playSound(std::string name, float gain) { return playSoundIndex(getSound(name), gain); }
+int SoundManager::playSound(std::string name, float gain) {
+    return playSoundIndex(getSound(name), gain);
+}
 
 int SoundManager::playSoundAt(std::string name, float x, float y, float z, float gain) {
     return playSoundIndexAt(getSound(name), x, y, z, gain);

@@ -29,7 +29,7 @@ struct SoundEntry {
 };
 
 class SoundManager {
-public:
+  public:
     SoundManager() = default;
     // Releases the sounds and the music stream and closes the audio device.
     ~SoundManager();

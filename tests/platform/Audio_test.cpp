@@ -39,7 +39,7 @@ std::vector<int16_t> ramp(int frames, int step) {
 }
 
 class Mixer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(Platform::openAudio(Platform::AudioOutput::Manual)); }
     void TearDown() override { Platform::closeAudio(); }
 };
@@ -175,8 +175,10 @@ TEST(AudioDevice, TheDeviceOpensOrTheGameRunsSilent) {
     }
     EXPECT_GT(position, 0u);
     Platform::closeAudio();
-    if (saved) setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (saved)
+        setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 // ---- WAV files ------------------------------------------------------------------------------
@@ -220,8 +222,9 @@ TEST(WavFiles, GoodFilesLoadInTheirOwnFormat) {
         size_t sampleBytes;
     };
     std::vector<Case> cases;
-    cases.push_back({"stereo", Writers::encodeWav(Writers::pcm16(testkit::constantSamples(4410, 2, 7), 2, 44100)),
-                     2, 44100, 16, 4410 * 4});
+    cases.push_back({"stereo",
+                     Writers::encodeWav(Writers::pcm16(testkit::constantSamples(4410, 2, 7), 2, 44100)), 2,
+                     44100, 16, 4410 * 4});
     Writers::PcmSound eight;
     eight.channels = 1;
     eight.sampleRate = 11025;

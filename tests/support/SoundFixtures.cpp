@@ -17,7 +17,8 @@ std::vector<int16_t> sineSamples(int frames, int channels, int rate, double hz, 
     std::vector<int16_t> out(static_cast<size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i) {
         double v = std::sin(2.0 * 3.14159265358979 * hz * i / rate) * amplitude * 32767.0;
-        for (int c = 0; c < channels; ++c) out[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(v);
+        for (int c = 0; c < channels; ++c)
+            out[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(v);
     }
     return out;
 }
@@ -28,10 +29,12 @@ std::string writeSoundWav(const TempDir& folder, const std::string& name, const 
     return path;
 }
 
-std::string writeMusicOgg(const TempDir& folder, const std::string& name, double seconds, int channels, int rate) {
+std::string writeMusicOgg(const TempDir& folder, const std::string& name, double seconds, int channels,
+                          int rate) {
     int frames = static_cast<int>(seconds * rate);
     std::vector<uint8_t> ogg;
-    if (!Writers::encodeOgg(sineSamples(frames, channels, rate, 330.0, 0.4), channels, rate, 0.2f, ogg)) return "";
+    if (!Writers::encodeOgg(sineSamples(frames, channels, rate, 330.0, 0.4), channels, rate, 0.2f, ogg))
+        return "";
     std::string path = folder.file("data/sound/" + name + ".ogg");
     return Writers::writeBytes(path, ogg) ? path : "";
 }

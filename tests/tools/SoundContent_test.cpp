@@ -17,17 +17,18 @@ using namespace Quorvan;
 namespace {
 
 const char* const kPreloaded[] = {
-    "boss1firedown", "boss1fireup", "boss1land", "boss2fire",  "boss2punch", "boss2punchload", "boss3grapple",
-    "boss3linkclaw", "boss3rope",   "boss3punch", "bullethit", "cartjump",   "cartland",       "dropballoon",
-    "duck",          "elecbeam",    "explosion1", "firebomb",  "fullballoon", "hit",           "horse",
-    "land1",         "laser",       "pickup",     "playerdie", "playerhurt", "shot1",
+    "boss1firedown", "boss1fireup",   "boss1land", "boss2fire",  "boss2punch", "boss2punchload",
+    "boss3grapple",  "boss3linkclaw", "boss3rope", "boss3punch", "bullethit",  "cartjump",
+    "cartland",      "dropballoon",   "duck",      "elecbeam",   "explosion1", "firebomb",
+    "fullballoon",   "hit",           "horse",     "land1",      "laser",      "pickup",
+    "playerdie",     "playerhurt",    "shot1",
 };
 
 const char* const kMusic[] = {"spaceground", "music_area1", "music_forest", "music_cave", "music_train",
                               "music_fort",  "music_base",  "music_space",  "music_boss", "music_ending"};
 
 class SampleContent : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::openAudio(Platform::AudioOutput::Manual));
         engine.managers->soundManager->initDirectSound();
@@ -43,7 +44,8 @@ TEST_F(SampleContent, EveryPreloadedSoundLoadsInMonoAndStereoAtBothRates) {
         int index = sound->getSound(name);
         ASSERT_EQ(sound->sounds[index].bufferCount, 1) << name;
         Platform::WavSound wav;
-        ASSERT_EQ(Platform::loadWav(std::string("data/sound/") + name + ".wav", wav), Platform::WavResult::Loaded);
+        ASSERT_EQ(Platform::loadWav(std::string("data/sound/") + name + ".wav", wav),
+                  Platform::WavResult::Loaded);
         formats.insert({wav.format.channels, wav.format.sampleRate});
         EXPECT_EQ(sound->playSound(name, 1.0f), 1) << name;
     }

@@ -16,7 +16,7 @@ namespace {
 constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kJump = 'Z', kFire = 'X';
 
 class Bindings : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const uint16_t keys[kBindingCount] = {kUp, kDown, kLeft, kRight, kJump, kFire};
         for (int i = 0; i < kBindingCount; ++i) input.bindings[i] = keys[i];
@@ -63,8 +63,8 @@ TEST_F(Bindings, ButtonsFromTheBoundKeysReturnEscapeAndBackspace) {
         uint32_t buttons;
     };
     const Case cases[] = {
-        {{kJump}, 1 | 16}, {{kFire}, 2},       {{13}, 4 | 16},      {{27}, 8},
-        {{8}, 8},          {{kJump, 13}, 1 | 4 | 16},               {{kCodeMouseLeft}, 0},
+        {{kJump}, 1 | 16},         {{kFire}, 2},          {{13}, 4 | 16}, {{27}, 8}, {{8}, 8},
+        {{kJump, 13}, 1 | 4 | 16}, {{kCodeMouseLeft}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(step(c.held)->buttons, c.buttons) << c.held.front();
 

@@ -14,7 +14,7 @@ using namespace Quorvan;
 namespace {
 
 class KeyInput : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!Platform::initVideo()) GTEST_SKIP() << "no X display";
         engine = std::make_unique<testkit::HeadlessEngine>();
@@ -40,9 +40,9 @@ TEST_F(KeyInput, KeysSetTheirVirtualKeyCodes) {
         int code;
     };
     const Case cases[] = {
-        {"A", 65},         {"M", 77},          {"Z", 90},      {"0", 48},        {"9", 57},
-        {"Left", 37},      {"Up", 38},         {"Right", 39},  {"Down", 40},     {"Return", 13},
-        {"Escape", 27},    {"Backspace", 8},   {"Space", 32},  {"Left Shift", 16}, {"Right Shift", 16},
+        {"A", 65},         {"M", 77},          {"Z", 90},     {"0", 48},          {"9", 57},
+        {"Left", 37},      {"Up", 38},         {"Right", 39}, {"Down", 40},       {"Return", 13},
+        {"Escape", 27},    {"Backspace", 8},   {"Space", 32}, {"Left Shift", 16}, {"Right Shift", 16},
         {"Left Ctrl", 17}, {"Right Ctrl", 17},
     };
     for (const Case& c : cases) {

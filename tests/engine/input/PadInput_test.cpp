@@ -27,7 +27,7 @@ constexpr int kSlot1 = kCodePadBase + kCodesPerPad;  // 320
 constexpr int kSlot2 = kCodePadBase + 2 * kCodesPerPad;
 
 class PadInput : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         input.reset();
         Platform::inject::detachAllPads();
@@ -88,7 +88,7 @@ TEST_F(PadInput, AxesSetTheirTwoCodesBeyond512) {
         int raw;
         uint8_t above, below;
     };
-    const Case cases[] = {{19661, 1, 0}, {-19661, 0, 1}, {16800, 1, 0}, {16780, 0, 0},
+    const Case cases[] = {{19661, 1, 0},  {-19661, 0, 1}, {16800, 1, 0}, {16780, 0, 0},
                           {-16800, 0, 1}, {-16780, 0, 0}, {0, 0, 0}};
     for (int axis = 0; axis < 8; ++axis) {
         for (const Case& c : cases) {
@@ -116,9 +116,8 @@ TEST_F(PadInput, TheHatSetsOneOrTwoDirectionsAndNoneWhenCentred) {
         uint8_t up, right, down, left;
     };
     const Case cases[] = {
-        {1, 1, 0, 0, 0},     {1 | 2, 1, 1, 0, 0}, {2, 0, 1, 0, 0},     {2 | 4, 0, 1, 1, 0},
-        {4, 0, 0, 1, 0},     {4 | 8, 0, 0, 1, 1}, {8, 0, 0, 0, 1},     {8 | 1, 1, 0, 0, 1},
-        {0, 0, 0, 0, 0},
+        {1, 1, 0, 0, 0},     {1 | 2, 1, 1, 0, 0}, {2, 0, 1, 0, 0},     {2 | 4, 0, 1, 1, 0}, {4, 0, 0, 1, 0},
+        {4 | 8, 0, 0, 1, 1}, {8, 0, 0, 0, 1},     {8 | 1, 1, 0, 0, 1}, {0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         Platform::inject::setPadHat(stickA, 0, c.mask);
@@ -188,7 +187,8 @@ TEST_F(PadInput, XInputButtonsSetTheVirtualButtons) {
         int button;
         uint32_t bits;
     };
-    const Case cases[] = {{kButtonA, 1 | 16}, {kButtonX, 2}, {kButtonStart, 4 | 16}, {kButtonBack, 8}, {kButtonB, 8}};
+    const Case cases[] = {
+        {kButtonA, 1 | 16}, {kButtonX, 2}, {kButtonStart, 4 | 16}, {kButtonBack, 8}, {kButtonB, 8}};
     for (const Case& c : cases) {
         Platform::inject::setPadButton(gamepad, c.button, true);
         input->update();

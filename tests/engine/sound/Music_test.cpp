@@ -24,7 +24,7 @@ constexpr int kSegmentFrames = kStreamSegmentBytes / 4;  // stereo 16-bit
 constexpr int kChunk = 1024;
 
 class MusicRig : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::openAudio(Platform::AudioOutput::Manual));
         sound = engine.managers->soundManager;
@@ -108,10 +108,12 @@ TEST_F(MusicRig, AShortTrackIsRewoundOncePerRefillAndTheFirstSegmentNotAtAll) {
     ASSERT_LT(reference.size() * 2, static_cast<size_t>(kStreamSegmentBytes));
     start("short");
     for (int segment = 0; segment < 2; ++segment) {
-        const uint8_t* staged = gOggPlayer->staging.data() + static_cast<size_t>(segment) * kStreamSegmentBytes;
+        const uint8_t* staged =
+            gOggPlayer->staging.data() + static_cast<size_t>(segment) * kStreamSegmentBytes;
         EXPECT_EQ(std::memcmp(staged, reference.data(), reference.size()), 0) << segment;
         size_t nonZero = 0;
-        for (size_t i = reference.size(); i < static_cast<size_t>(kStreamSegmentBytes); ++i) nonZero += staged[i] != 0;
+        for (size_t i = reference.size(); i < static_cast<size_t>(kStreamSegmentBytes); ++i)
+            nonZero += staged[i] != 0;
         EXPECT_EQ(nonZero, 0u) << segment;
     }
 }
@@ -191,7 +193,8 @@ TEST_F(MusicRig, ATrackThatIsNoOggStopsTheOldOneCleanly) {
 // A damaged stretch of the file: the stream plays what decodes and goes on.
 TEST_F(MusicRig, ADamagedTrackPlaysOn) {
     std::string bytes = testkit::readFile(longTrack);
-    for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 200; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 200; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     folder.write("data/sound/damaged.ogg", bytes);
     start("damaged");
     size_t loud = 0;
@@ -240,9 +243,10 @@ TEST(MusicVolume, ALinearFactorBecomesHundredthsOfADecibelInsideTheDeviceRange) 
         float v;
         int volume;
     };
-    const Case cases[] = {{1.0f, 0},       {0.5f, -600},   {0.6f, -442},  {0.3f, -1042}, {0.25f, -1200},
-                          {0.0f, -10000},  {1e-6f, -10000}, {-1.0f, -10000},
-                          {std::numeric_limits<float>::quiet_NaN(), -10000}, {2.0f, 0}};
+    const Case cases[] = {{1.0f, 0},       {0.5f, -600},    {0.6f, -442},
+                          {0.3f, -1042},   {0.25f, -1200},  {0.0f, -10000},
+                          {1e-6f, -10000}, {-1.0f, -10000}, {std::numeric_limits<float>::quiet_NaN(), -10000},
+                          {2.0f, 0}};
     for (const Case& c : cases) EXPECT_EQ(volumeFromLinear(c.v), c.volume) << c.v;
 }
 

@@ -26,7 +26,7 @@ int countingRandom() {
 
 // A whole engine with the mixer opened for direct reading, working in a folder of test sounds.
 class SoundRig : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::openAudio(Platform::AudioOutput::Manual));
         sound = engine.managers->soundManager;
@@ -48,7 +48,8 @@ protected:
 };
 
 TEST_F(SoundRig, AGainGivesSixHundredTimesLog2OfItsFactorAndThatLevel) {
-    testkit::writeSoundWav(folder, "tone", Writers::pcm16(testkit::constantSamples(22050, 2, 20000), 2, 44100));
+    testkit::writeSoundWav(folder, "tone",
+                           Writers::pcm16(testkit::constantSamples(22050, 2, 20000), 2, 44100));
     int tone = sound->getSound("tone");
     ASSERT_EQ(sound->sounds[tone].bufferCount, 1);
     struct Case {
@@ -56,9 +57,9 @@ TEST_F(SoundRig, AGainGivesSixHundredTimesLog2OfItsFactorAndThatLevel) {
         int volume;
     };
     const Case cases[] = {
-        {2.0f, 1.0f, -442},   {1.0f, 1.0f, -1042},   {0.0f, 1.0f, -10000}, {0.5f, 1.0f, -1642},
-        {2.0f, 0.5f, -1042},  {4.0f, 1.0f, 0},       {1e-6f, 1.0f, -10000}, {-1.0f, 1.0f, -10000},
-        {std::numeric_limits<float>::quiet_NaN(), 1.0f, -10000},
+        {2.0f, 1.0f, -442},    {1.0f, 1.0f, -1042},   {0.0f, 1.0f, -10000},
+        {0.5f, 1.0f, -1642},   {2.0f, 0.5f, -1042},   {4.0f, 1.0f, 0},
+        {1e-6f, 1.0f, -10000}, {-1.0f, 1.0f, -10000}, {std::numeric_limits<float>::quiet_NaN(), 1.0f, -10000},
     };
     for (const Case& c : cases) {
         sound->effectsVolume = c.effects;
@@ -95,7 +96,8 @@ TEST_F(SoundRig, EveryPlayDrawsOneRandomNumberAndRestartsAPlayingSound) {
 }
 
 TEST_F(SoundRig, SoundsAreLoadedOnceByExactName) {
-    testkit::writeSoundWav(folder, "dropballoon", Writers::pcm16(testkit::constantSamples(100, 2, 5), 2, 22050));
+    testkit::writeSoundWav(folder, "dropballoon",
+                           Writers::pcm16(testkit::constantSamples(100, 2, 5), 2, 22050));
     int a = sound->getSound("dropballoon");
     EXPECT_EQ(sound->getSound("dropballoon"), a);
     // Another spelling is another entry, read from the same file.
