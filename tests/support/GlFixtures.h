@@ -1,6 +1,6 @@
 #pragma once
-// GL test fixtures for textures, shaders and materials: pictures written as TGA files into a test's
-// data folder, a GLSL program entered in the renderer's shader table by hand, and texture read-back.
+// GL test fixtures for textures, shaders and materials: pictures written as TGA files and shader
+// files written into a test's data folder, and texture read-back.
 #include <string>
 #include <vector>
 
@@ -17,11 +17,10 @@ Writers::TgaPicture rowsPicture(int width, const std::vector<std::vector<int>>& 
 // Writes folder/data/textures/<name>.tga.
 void writeTexture(const TempDir& folder, const std::string& name, const Writers::TgaPicture& picture);
 
-// Compiles and links a GLSL 1.10 program and enters it as a loaded record named `name` in the
-// renderer's shader table, with the uniform locations of the engine's uniform names; the handle,
-// or -1 (with a test failure) when it does not build.
-int installShader(Quorvan::GlRenderer& renderer, const std::string& name, const std::string& vertex,
-                  const std::string& pixel);
+// Writes folder/data/shaders/<name>.shader with a vertex and a pixel section and loads it through
+// the renderer; the shader handle, or -1 (with a test failure) when it does not build.
+int loadShaderFile(Quorvan::GlRenderer& renderer, const TempDir& folder, const std::string& name,
+                   const std::string& vertex, const std::string& pixel);
 
 // The RGBA texels of level 0 of a bound texture target (GL_TEXTURE_2D or a cube face), top row of
 // the GL image first.

@@ -176,7 +176,7 @@ TEST_F(GlMaterials, TextureUnitsBindTheirTargetsFiltersAndAnimatedMatrices) {
 }
 
 TEST_F(GlMaterials, TheShaderGetsItsParametersBaseColourAndSamplers) {
-    int shader = testkit::installShader(renderer(), "sketchtest", kVertex, kPixel);
+    int shader = testkit::loadShaderFile(renderer(), folder, "sketchtest", kVertex, kPixel);
     ASSERT_GE(shader, 0);
     Quorvan::Material* m = load(
         "material m { shader sketchtest ambient 0.5 1 0.25 0.75 shader_param tilt 0.3 shader_param missing 2\n"
@@ -215,13 +215,24 @@ TEST_F(GlMaterials, TheShaderGetsItsParametersBaseColourAndSamplers) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // A new value reaches the program at the next binding; the programs' deletion (a shader-set
-    // change) sends every location back to be looked up again.
+    // change) sends every location back to be looked up again in the rebuilt program.
     m->setShaderParam("tilt", 0.6f);
     renderer().setMaterial(m);
     EXPECT_EQ(uniform("tilt", 1), std::vector<GLfloat>{0.6f});
     renderer().reloadShaders("direct");
     EXPECT_EQ(m->findShaderParam("tilt")->location, -2);
     EXPECT_EQ(m->findShaderParam("missing")->location, -2);
+    renderer().setMaterial(m);
+    ASSERT_TRUE(renderer().shaders[shader].loaded);
+    const GLuint rebuilt = renderer().shaders[shader].currentProgram;
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), static_cast<GLint>(rebuilt));
+    EXPECT_EQ(m->findShaderParam("tilt")->location, glGetUniformLocation(rebuilt, "tilt"));
+    GLfloat tilt = 0;
+    glGetUniformfv(rebuilt, glGetUniformLocation(rebuilt, "tilt"), &tilt);
+    EXPECT_FLOAT_EQ(tilt, 0.6f);
+    GLfloat base[4] = {};
+    glGetUniformfv(rebuilt, glGetUniformLocation(rebuilt, "basecolor"), base);
+    EXPECT_FLOAT_EQ(base[2], 0.25f);
 }
 
 }  // namespace

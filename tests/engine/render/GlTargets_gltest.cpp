@@ -186,7 +186,7 @@ TEST_F(GlTargets, TheViewportIsAFractionOfTheBoundTargetAndFeedsResScale) {
     EXPECT_EQ(projection[12], 0.0f);
     EXPECT_EQ(projection[0], 1.0f);
 
-    int shader = testkit::installShader(renderer(), "res",
+    int shader = testkit::loadShaderFile(renderer(), folder, "res",
                                         "#version 110\nvoid main() { gl_Position = ftransform(); }\n",
                                         "#version 110\nuniform vec4 resScale;\nvoid main() { gl_FragColor = resScale; }\n");
     ASSERT_GE(shader, 0);
@@ -204,7 +204,7 @@ TEST_F(GlTargets, APostEffectDrawnIntoATargetAndThenToTheBackBuffer) {
     // The picture's top half red, bottom half blue; "stripes" has no definition, so its material
     // is the plain one showing the texture of that name.
     testkit::writeTexture(folder, "stripes", testkit::rowsPicture(4, {kRed, kRed, kBlue, kBlue}));
-    const int show = testkit::installShader(renderer(), "show", kScreenVertex, kShowPixel);
+    const int show = testkit::loadShaderFile(renderer(), folder, "show", kScreenVertex, kShowPixel);
     Quorvan::Material* stripes = materials().getMaterial("stripes");
     stripes->shader = show;
     int scratch = renderer().createRenderTarget("scratch", 64, 64);
@@ -234,7 +234,7 @@ TEST_F(GlTargets, APostEffectDrawnIntoATargetAndThenToTheBackBuffer) {
 TEST_F(GlTargets, APostEffectShaderSamplesTwoUnitsAndReadsItsParameters) {
     testkit::writeTexture(folder, "reds", testkit::solidPicture(2, 2, TgaFormat::Rgb24, 255, 0, 0));
     testkit::writeTexture(folder, "greens", testkit::solidPicture(3, 1, TgaFormat::Rgb24, 0, 255, 0));
-    ASSERT_GE(testkit::installShader(renderer(), "combine", kScreenVertex,
+    ASSERT_GE(testkit::loadShaderFile(renderer(), folder, "combine", kScreenVertex,
                                      "#version 110\nuniform sampler2D tex;\nuniform sampler2D tex1;\n"
                                      "uniform float blueness;\nvarying vec2 uv;\n"
                                      "void main() { gl_FragColor = vec4(texture2D(tex, uv).r, texture2D(tex1, uv).g, "
@@ -253,7 +253,7 @@ TEST_F(GlTargets, APostEffectShaderSamplesTwoUnitsAndReadsItsParameters) {
     renderer().renderPostEffect(combine, 0, 0, 1, 1);
     renderer().bindRenderTarget(0, true);
     Quorvan::Material* composite = materials().getMaterial("framebuffer");
-    composite->shader = testkit::installShader(renderer(), "show", kScreenVertex, kShowPixel);
+    composite->shader = testkit::loadShaderFile(renderer(), folder, "show", kScreenVertex, kShowPixel);
     renderer().renderPostEffect(composite, 0, 0, 1, 1);
     EXPECT_TRUE(near(probe(0.5f, 0.5f), 255, 255, 128, 3));
     EXPECT_TRUE(near(probe(0.02f, 0.02f), 255, 255, 128, 3));
@@ -369,7 +369,7 @@ TEST_F(GlTargets, ABatchTakesItsFirstItemsFilterAndSetsTheHalfTexelMatrix) {
 }
 
 TEST_F(GlTargets, TintDepthWritesAndTheFixedPipeline) {
-    int shader = testkit::installShader(renderer(), "any", "#version 110\nvoid main() { gl_Position = ftransform(); }\n",
+    int shader = testkit::loadShaderFile(renderer(), folder, "any", "#version 110\nvoid main() { gl_Position = ftransform(); }\n",
                                         "#version 110\nvoid main() { gl_FragColor = vec4(0.0); }\n");
     int rt = renderer().createRenderTarget("scene", 64, 64);
     struct Case {
