@@ -172,6 +172,14 @@ TEST_F(GlMaterials, TextureUnitsBindTheirTargetsFiltersAndAnimatedMatrices) {
     renderer().setMaterial(m);
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
+
+    // The next material's 2D unit 1 is not hidden behind the cube map enabled before.
+    Quorvan::Material* flat = load("material flat { texture_unit { texture paper } texture_unit { texture paper } }", "flat");
+    renderer().setMaterial(flat);
+    glActiveTexture(GL_TEXTURE1);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glActiveTexture(GL_TEXTURE0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -286,8 +286,9 @@ TEST_F(GlTargets, TargetsComeBackOnTheirNextBindOrWhenTheirTextureIsSampled) {
 
 TEST_F(GlTargets, GuiItemsDrawTheirCornersInOrderWithEveryQuad) {
     start2D(0);
-    // Three quads of one item in the vertex pool, as a text's glyphs are.
-    Quorvan::GuiDrawItem& item = addItem(0, 0, 0, 0, -1, 3, {0, 0.5f, 0, 1});
+    // Three quads of one item in the vertex pool, as a text's glyphs are; its texture handle lies
+    // outside the table, so it draws untextured.
+    Quorvan::GuiDrawItem& item = addItem(0, 0, 0, 0, 77, 3, {0, 0.5f, 0, 1});
     float* pool = renderer().guiVertexPool.get();
     item.corners = pool;
     item.texCoords = pool + 24;
