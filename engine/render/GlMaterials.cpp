@@ -27,7 +27,8 @@ void GlRenderer::setMaterial(Material* material) {
             if (param.location == kParamLocationUnresolved)
                 param.location = getUniformLoc(program->currentProgram, param.name.c_str());
             if (param.fourComponents)
-                glUniform4f(param.location, param.values[0], param.values[1], param.values[2], param.values[3]);
+                glUniform4f(param.location, param.values[0], param.values[1], param.values[2],
+                            param.values[3]);
             else
                 glUniform1f(param.location, param.value);
         }

@@ -23,8 +23,8 @@ GLuint makeTargetTexture(int width, int height, bool depth) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     if (depth)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
     else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -213,7 +213,8 @@ void GlRenderer::renderGuiList(bool tint) {
     while (first < count) {
         const GuiDrawItem& head = *guiList[first];
         size_t end = first + 1;
-        while (end < count && guiList[end]->texture == head.texture && guiList[end]->blend == head.blend) ++end;
+        while (end < count && guiList[end]->texture == head.texture && guiList[end]->blend == head.blend)
+            ++end;
 
         setBlendMode(head.blend & 0xff, false, 0.0f, false);
         glDisable(GL_FOG);
@@ -250,7 +251,8 @@ void GlRenderer::renderGuiList(bool tint) {
         for (size_t i = first; i < end; ++i) {
             const GuiDrawItem& item = *guiList[i];
             if (tinted)
-                glColor4f(item.colour[0] * 0.84f, item.colour[1] * 0.65f, item.colour[2] * 0.62f, item.colour[3]);
+                glColor4f(item.colour[0] * 0.84f, item.colour[1] * 0.65f, item.colour[2] * 0.62f,
+                          item.colour[3]);
             else
                 glColor4f(item.colour[0], item.colour[1], item.colour[2], item.colour[3]);
             for (int quad = 0; quad < item.quadCount; ++quad) {

@@ -15,11 +15,15 @@ int Renderer::getTextureIndex(std::string name, int kind) {
     return loadTexture(name, kind, -1);
 }
 
-int Renderer::getTexture(std::string name) { return getTextureIndex(name, 0); }
+int Renderer::getTexture(std::string name) {
+    return getTextureIndex(name, 0);
+}
 
 namespace {
 
-GLenum targetOfKind(int kind) { return kind == kTextureKindCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
+GLenum targetOfKind(int kind) {
+    return kind == kTextureKindCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+}
 
 void uploadCubeMap(const TgaImage& image) {
     // Faces always go up as RGBA: a 24-bit or grey strip is widened first, so no face reads past it.

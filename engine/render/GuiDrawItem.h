@@ -12,9 +12,9 @@ struct GuiDrawItem {
     // The object's blend mode as a whole: its low byte is the renderer's blend mode, the bit 256
     // draws the item without the depth test.
     int blend = 0;
-    float z = 0;                      // sort key and depth
-    float colour[4] = {1, 1, 1, 1};   // r, g, b, a
-    float ownCorners[8] = {};         // storage for one quad
+    float z = 0;                     // sort key and depth
+    float colour[4] = {1, 1, 1, 1};  // r, g, b, a
+    float ownCorners[8] = {};        // storage for one quad
     float ownTexCoords[8] = {};
     int quadCount = 1;
     // Per quad 8 floats: x, y (or u, v) of the top-left, top-right, bottom-left, bottom-right corner.

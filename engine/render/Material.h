@@ -14,8 +14,8 @@ namespace Quorvan {
 
 // Texture animation types.
 enum TexAnimType : int {
-    kTexAnimNone = 0,          // a "wave_xform" of an unknown type: no effect
-    kTexAnimScroll = 1,        // "scroll_anim": a = u speed, b = v speed, per second
+    kTexAnimNone = 0,    // a "wave_xform" of an unknown type: no effect
+    kTexAnimScroll = 1,  // "scroll_anim": a = u speed, b = v speed, per second
     kTexAnimScrollUWave = 0x110,
     kTexAnimScrollVWave = 0x111,
     kTexAnimScaleUWave = 0x120,
@@ -50,7 +50,7 @@ constexpr int kParamLocationUnresolved = -2;
 
 struct ShaderParam {
     std::string name;
-    float value = 0;            // one component
+    float value = 0;  // one component
     bool fourComponents = false;
     float values[4] = {};
     // kParamLocationUnresolved, -1 when the program has no such uniform, else the uniform location.
@@ -58,21 +58,21 @@ struct ShaderParam {
 };
 
 class Material {
-public:
+  public:
     std::string name;
-    int blendMode = 0;       // 0 opaque, 1 add, 2 modulate, 3 alpha, 10 special alpha
+    int blendMode = 0;  // 0 opaque, 1 add, 2 modulate, 3 alpha, 10 special alpha
     float depthBias = 0;
-    int shadowShader = -1;   // read, never bound by this system's drawing
+    int shadowShader = -1;  // read, never bound by this system's drawing
     bool alphaTest = false;
     bool cullNone = false;
     bool cullFront = false;
-    float alphaThreshold = 0.5f;           // the alpha-test reference, 0..1
-    float colour[4] = {1, 1, 1, 1};        // base colour, sent to the shader as "basecolor"
-    bool outlines = false;   // drawn a second time with the material "edge"
-    int shader = -1;         // shader handle
+    float alphaThreshold = 0.5f;     // the alpha-test reference, 0..1
+    float colour[4] = {1, 1, 1, 1};  // base colour, sent to the shader as "basecolor"
+    bool outlines = false;           // drawn a second time with the material "edge"
+    int shader = -1;                 // shader handle
     bool normalMaps = false;
-    bool blended = false;    // belongs to the transparent list
-    bool opaque = true;      // belongs to the opaque list (both flags: drawn in both)
+    bool blended = false;                   // belongs to the transparent list
+    bool opaque = true;                     // belongs to the opaque list (both flags: drawn in both)
     std::vector<TextureUnit> textureUnits;  // unit i is GL texture unit i
     std::vector<ShaderParam> shaderParams;  // in order of first setting
 

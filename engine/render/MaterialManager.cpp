@@ -18,7 +18,7 @@ namespace {
 // "technique", "pass" and "texture_unit" open nested blocks that apply to the same material; they
 // are counted rather than recursed into, so no nesting depth can exhaust the stack.
 class BlockReader {
-public:
+  public:
     BlockReader(TextReader& reader, Material& material)
         : reader_(reader), material_(material), renderer_(gManagers ? gManagers->renderer : nullptr) {}
 
@@ -37,7 +37,7 @@ public:
         }
     }
 
-private:
+  private:
     // Texture-unit keywords met before any "texture_unit" read their arguments and change nothing.
     TextureUnit* unit() { return material_.textureUnits.empty() ? nullptr : &material_.textureUnits.back(); }
     float number() { return reader_.readFloat(); }
@@ -211,8 +211,9 @@ Material* MaterialManager::createInstance(const std::string& name) {
 }
 
 void MaterialManager::releaseInstance(Material* instance) {
-    auto found = std::find_if(instances.begin(), instances.end(),
-                              [instance](const std::unique_ptr<Material>& held) { return held.get() == instance; });
+    auto found =
+        std::find_if(instances.begin(), instances.end(),
+                     [instance](const std::unique_ptr<Material>& held) { return held.get() == instance; });
     if (found != instances.end()) instances.erase(found);
 }
 

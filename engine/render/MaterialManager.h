@@ -17,7 +17,7 @@
 namespace Quorvan {
 
 class MaterialManager {
-public:
+  public:
     MaterialManager();
     ~MaterialManager();
     MaterialManager(const MaterialManager&) = delete;

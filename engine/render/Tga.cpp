@@ -13,7 +13,8 @@ namespace {
 constexpr std::size_t kHeaderSize = 18;
 constexpr std::size_t kPaletteSize = 768;
 // The most a valid file can hold: header, the longest id field, palette and the largest image.
-constexpr std::size_t kMaxFileBytes = kHeaderSize + 255 + kPaletteSize + static_cast<std::size_t>(kTgaMaxPixels) * 4;
+constexpr std::size_t kMaxFileBytes =
+    kHeaderSize + 255 + kPaletteSize + static_cast<std::size_t>(kTgaMaxPixels) * 4;
 
 int readSigned16(const unsigned char* bytes) {
     return static_cast<short>(static_cast<unsigned short>(bytes[0] | (bytes[1] << 8)));
@@ -63,7 +64,8 @@ bool decodeTga(const unsigned char* data, std::size_t size, TgaImage& image, std
 
     for (int y = 0; y < height; ++y) {
         // The file holds the bottom row first; the GL image starts with the top row.
-        const unsigned char* row = source.data() + static_cast<std::size_t>(height - 1 - y) * width * fileBytes;
+        const unsigned char* row =
+            source.data() + static_cast<std::size_t>(height - 1 - y) * width * fileBytes;
         unsigned char* out = image.pixels.data() + static_cast<std::size_t>(y) * width * outBytes;
         for (int x = 0; x < width; ++x) {
             const unsigned char* src = row + static_cast<std::size_t>(x) * fileBytes;

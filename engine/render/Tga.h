@@ -22,8 +22,8 @@ constexpr long long kTgaMaxPixels = 4096LL * 4096LL;
 struct TgaImage {
     int width = 0;
     int height = 0;
-    int bytesPerPixel = 0;   // of pixels: 1 (grey), 3 (RGB) or 4 (RGBA)
-    bool truncated = false;  // the pixel data ended early; the missing pixels are zero
+    int bytesPerPixel = 0;              // of pixels: 1 (grey), 3 (RGB) or 4 (RGBA)
+    bool truncated = false;             // the pixel data ended early; the missing pixels are zero
     std::vector<unsigned char> pixels;  // height rows of width pixels, the picture's top row first
 };
 

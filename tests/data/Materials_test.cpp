@@ -24,10 +24,10 @@ TEST(SampleContent, TheMaterialFilesDefineTheNamedMaterialsWithTheirTextures) {
         bool shader;
     };
     const Named named[] = {
-        {"post", 2, true},     {"blur1", 1, true},   {"blur2", 1, true},    {"erasor", 0, true},
-        {"nopost", 0, true},   {"edge", 0, true},    {"particle", 1, true}, {"trainbg", 1, true},
-        {"wind", 1, true},     {"bandit1", 1, true}, {"shadow", 0, false},  {"collision", 0, false},
-        {"blood", 1, true},    {"mcrail", 1, true},  {"ladder", 1, true},   {"map", 1, true},
+        {"post", 2, true},   {"blur1", 1, true},   {"blur2", 1, true},    {"erasor", 0, true},
+        {"nopost", 0, true}, {"edge", 0, true},    {"particle", 1, true}, {"trainbg", 1, true},
+        {"wind", 1, true},   {"bandit1", 1, true}, {"shadow", 0, false},  {"collision", 0, false},
+        {"blood", 1, true},  {"mcrail", 1, true},  {"ladder", 1, true},   {"map", 1, true},
     };
     for (const Named& n : named) {
         Quorvan::Material* material = manager.findMaterial(n.name);
@@ -51,10 +51,32 @@ TEST(SampleContent, TheMaterialFilesDefineTheNamedMaterialsWithTheirTextures) {
 TEST(SampleContent, EveryNamedPictureExistsAndEveryKindIsAmongThem) {
     testkit::ScopedWorkingDirectory cwd(QV_RUN_DIR);
     const char* const names[] = {
-        "bullet", "homingbullet", "sprites/homingbullet", "fireball", "elecbeam", "town/platformrails",
-        "sprites/gravityfield", "bg", "maps/map1", "maps/map2", "maps/map3", "maps/map4", "sprites/mouse",
-        "ctrl/dpad", "ctrl/pumpbtn", "ctrl/jumpbtn", "ctrl/pausebtn", "checkbox", "volume", "twittericon",
-        "bloggericon", "androidicon", "maps/mapicons", "maps/maparrows", "maps/bullet", "sprites/mapmarker",
+        "bullet",
+        "homingbullet",
+        "sprites/homingbullet",
+        "fireball",
+        "elecbeam",
+        "town/platformrails",
+        "sprites/gravityfield",
+        "bg",
+        "maps/map1",
+        "maps/map2",
+        "maps/map3",
+        "maps/map4",
+        "sprites/mouse",
+        "ctrl/dpad",
+        "ctrl/pumpbtn",
+        "ctrl/jumpbtn",
+        "ctrl/pausebtn",
+        "checkbox",
+        "volume",
+        "twittericon",
+        "bloggericon",
+        "androidicon",
+        "maps/mapicons",
+        "maps/maparrows",
+        "maps/bullet",
+        "sprites/mapmarker",
         "particle",
     };
     for (const char* name : names) {

@@ -13,7 +13,7 @@
 namespace {
 
 class SamplePostChain : public ::testing::Test {
-protected:
+  protected:
     testkit::GlEngine engine;
     testkit::ScopedWorkingDirectory cwd{QV_RUN_DIR};
     static constexpr int kWidth = 640, kHeight = 360;

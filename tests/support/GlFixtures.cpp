@@ -5,14 +5,16 @@
 
 namespace testkit {
 
-Writers::TgaPicture solidPicture(int width, int height, Writers::TgaFormat format, int r, int g, int b, int a) {
+Writers::TgaPicture solidPicture(int width, int height, Writers::TgaFormat format, int r, int g, int b,
+                                 int a) {
     Writers::TgaPicture picture;
     picture.width = width;
     picture.height = height;
     picture.format = format;
     const int channels[4] = {r, g, b, a};
     for (int i = 0; i < width * height; ++i)
-        for (int c = 0; c < picture.bytesPerPixel(); ++c) picture.pixels.push_back(static_cast<unsigned char>(channels[c]));
+        for (int c = 0; c < picture.bytesPerPixel(); ++c)
+            picture.pixels.push_back(static_cast<unsigned char>(channels[c]));
     return picture;
 }
 

@@ -11,7 +11,8 @@
 namespace testkit {
 
 // A picture of one colour (r, g, b, a; Grey8 takes r, Rgb24 ignores a).
-Writers::TgaPicture solidPicture(int width, int height, Writers::TgaFormat format, int r, int g, int b, int a = 255);
+Writers::TgaPicture solidPicture(int width, int height, Writers::TgaFormat format, int r, int g, int b,
+                                 int a = 255);
 // A 32-bit picture whose rows (top first) take the given RGBA colours in turn.
 Writers::TgaPicture rowsPicture(int width, const std::vector<std::vector<int>>& rowColours);
 // Writes folder/data/textures/<name>.tga.

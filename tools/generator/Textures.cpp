@@ -30,7 +30,7 @@ const Colour kClear{255, 255, 255, 0};
 
 // A small deterministic generator, so every build writes the same pictures.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed * 2654435761u + 1u) {}
     float next() {  // 0..1
         state_ ^= state_ << 13;
@@ -40,13 +40,13 @@ public:
     }
     float range(float low, float high) { return low + (high - low) * next(); }
 
-private:
+  private:
     uint32_t state_;
 };
 
 // An RGBA picture, top row first, with pen operations. A tiling canvas wraps what it draws.
 class Canvas {
-public:
+  public:
     Canvas(int width, int height, Colour fill, bool tiles = false)
         : width_(width), height_(height), tiles_(tiles), pixels_(static_cast<size_t>(width) * height, fill) {}
 
@@ -73,8 +73,10 @@ public:
     }
     // A soft round dab of the given radius.
     void dab(float cx, float cy, float radius, Colour c) {
-        const int x0 = static_cast<int>(std::floor(cx - radius - 1)), x1 = static_cast<int>(std::ceil(cx + radius + 1));
-        const int y0 = static_cast<int>(std::floor(cy - radius - 1)), y1 = static_cast<int>(std::ceil(cy + radius + 1));
+        const int x0 = static_cast<int>(std::floor(cx - radius - 1)),
+                  x1 = static_cast<int>(std::ceil(cx + radius + 1));
+        const int y0 = static_cast<int>(std::floor(cy - radius - 1)),
+                  y1 = static_cast<int>(std::ceil(cy + radius + 1));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
@@ -82,7 +84,8 @@ public:
             }
     }
     // A pen line that wobbles a little, as drawn by hand.
-    void line(float x0, float y0, float x1, float y1, float width, Colour c, Noise& noise, float wobble = 0.6f) {
+    void line(float x0, float y0, float x1, float y1, float width, Colour c, Noise& noise,
+              float wobble = 0.6f) {
         const float length = std::hypot(x1 - x0, y1 - y0);
         const int steps = std::max(2, static_cast<int>(length * 2));
         const float nx = -(y1 - y0) / std::max(length, 0.001f), ny = (x1 - x0) / std::max(length, 0.001f);
@@ -112,13 +115,15 @@ public:
             for (int i = x; i < x + w; ++i) paint(i, j, c, 1);
     }
     // Parallel pen strokes across a box at an angle (degrees), spacing apart.
-    void hatch(float x, float y, float w, float h, float angleDeg, float spacing, float width, Colour c, Noise& noise) {
+    void hatch(float x, float y, float w, float h, float angleDeg, float spacing, float width, Colour c,
+               Noise& noise) {
         const float a = angleDeg * kPi / 180, dx = std::cos(a), dy = std::sin(a);
         const float reach = std::hypot(w, h);
         const float cx = x + w / 2, cy = y + h / 2;
         for (float s = -reach / 2; s <= reach / 2; s += spacing) {
             const float ox = cx - dy * s, oy = cy + dx * s;
-            clipLine(ox - dx * reach, oy - dy * reach, ox + dx * reach, oy + dy * reach, x, y, w, h, width, c, noise);
+            clipLine(ox - dx * reach, oy - dy * reach, ox + dx * reach, oy + dy * reach, x, y, w, h, width, c,
+                     noise);
         }
     }
     // Fine grain over everything: the paper's fibres.
@@ -138,7 +143,9 @@ public:
         out.format = format;
         out.palette = palette;
         for (const Colour& p : pixels_) {
-            auto byte = [](float v) { return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L)); };
+            auto byte = [](float v) {
+                return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L));
+            };
             const float grey = 0.299f * p.r + 0.587f * p.g + 0.114f * p.b;
             switch (format) {
                 case TgaFormat::Grey8:
@@ -157,9 +164,9 @@ public:
         return out;
     }
 
-private:
-    void clipLine(float x0, float y0, float x1, float y1, float bx, float by, float bw, float bh, float width, Colour c,
-                  Noise& noise) {
+  private:
+    void clipLine(float x0, float y0, float x1, float y1, float bx, float by, float bw, float bh, float width,
+                  Colour c, Noise& noise) {
         // Cut the stroke to the box by sampling: strokes are short and the pictures small.
         const float length = std::hypot(x1 - x0, y1 - y0);
         const int steps = std::max(2, static_cast<int>(length));
@@ -202,8 +209,12 @@ std::vector<unsigned char> ramp(const std::vector<Colour>& stops) {
     return palette;
 }
 
-Colour ink(float alpha = 1) { return Colour{kInk.r, kInk.g, kInk.b, alpha}; }
-Colour tone(float r, float g, float b, float a = 1) { return Colour{r, g, b, a}; }
+Colour ink(float alpha = 1) {
+    return Colour{kInk.r, kInk.g, kInk.b, alpha};
+}
+Colour tone(float r, float g, float b, float a = 1) {
+    return Colour{r, g, b, a};
+}
 
 // ---- Material textures ---------------------------------------------------------------------------
 
@@ -300,7 +311,8 @@ Canvas blood() {
     Noise n(71);
     for (int i = 0; i < 9; ++i) {
         const float a = n.range(0, 2 * kPi), d = i == 0 ? 0 : n.range(8, 24);
-        c.disc(32 + d * std::cos(a), 32 + d * std::sin(a), i == 0 ? 14 : n.range(2, 6), tone(150, 20, 20, 0.9f));
+        c.disc(32 + d * std::cos(a), 32 + d * std::sin(a), i == 0 ? 14 : n.range(2, 6),
+               tone(150, 20, 20, 0.9f));
     }
     c.ring(32, 32, 14, 1.0f, tone(60, 10, 10, 0.9f), n);
     return c;
@@ -434,7 +446,8 @@ Canvas background() {
     for (int y = 0; y < c.height(); ++y)
         for (int x = 0; x < c.width(); ++x) {
             const float u = (x + 0.5f) / c.width() * 2 - 1, v = (y + 0.5f) / c.height() * 2 - 1;
-            const float vignette = 1 - 0.18f * std::pow(std::clamp(std::hypot(u * 0.9f, v), 0.0f, 1.5f), 2.5f);
+            const float vignette =
+                1 - 0.18f * std::pow(std::clamp(std::hypot(u * 0.9f, v), 0.0f, 1.5f), 2.5f);
             Colour& p = c.at(x, y);
             p.r = 255 * vignette;
             p.g = 250 * vignette;
@@ -482,12 +495,14 @@ Canvas mouse() {
             bool in = false;
             for (size_t i = 0, j = 6; i < 7; j = i++) {
                 const float xi = pts[i][0], yi = pts[i][1], xj = pts[j][0], yj = pts[j][1];
-                if ((yi > y + 0.5f) != (yj > y + 0.5f) && x + 0.5f < (xj - xi) * (y + 0.5f - yi) / (yj - yi) + xi)
+                if ((yi > y + 0.5f) != (yj > y + 0.5f) &&
+                    x + 0.5f < (xj - xi) * (y + 0.5f - yi) / (yj - yi) + xi)
                     in = !in;
             }
             if (in) c.paint(x, y, kWhite, 1);
         }
-    for (size_t i = 0, j = 6; i < 7; j = i++) c.line(pts[j][0], pts[j][1], pts[i][0], pts[i][1], 1.0f, ink(), n, 0.05f);
+    for (size_t i = 0, j = 6; i < 7; j = i++)
+        c.line(pts[j][0], pts[j][1], pts[i][0], pts[i][1], 1.0f, ink(), n, 0.05f);
     return c;
 }
 
@@ -687,7 +702,8 @@ QV_GENERATOR_STEP(textures) {
         {"sprites/mapmarker", rgba(mapMarker)},
     };
     for (int page = 1; page <= 4; ++page)
-        entries.push_back({nullptr, [page, sepia] { return map(page - 1).picture(TgaFormat::Palette8, sepia); }});
+        entries.push_back(
+            {nullptr, [page, sepia] { return map(page - 1).picture(TgaFormat::Palette8, sepia); }});
 
     bool ok = true;
     int page = 0;

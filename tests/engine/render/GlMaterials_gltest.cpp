@@ -21,13 +21,14 @@ const char* const kVertex =
     "void main() { uv = (gl_TextureMatrix[0] * gl_MultiTexCoord0).xy; gl_Position = ftransform(); }\n";
 // Uses every uniform it declares, so none is optimised away.
 const char* const kPixel =
-    "#version 110\nuniform sampler2D tex;\nuniform sampler2D tex1;\nuniform vec4 basecolor;\nuniform vec4 alphaCol;\n"
+    "#version 110\nuniform sampler2D tex;\nuniform sampler2D tex1;\nuniform vec4 basecolor;\nuniform vec4 "
+    "alphaCol;\n"
     "uniform float tilt;\nuniform vec4 sketchOffset;\nvarying vec2 uv;\n"
     "void main() { gl_FragColor = texture2D(tex, uv) * texture2D(tex1, uv) * basecolor * alphaCol + "
     "vec4(tilt) + sketchOffset; }\n";
 
 class GlMaterials : public ::testing::Test {
-protected:
+  protected:
     testkit::GlEngine engine;
     testkit::TempDir folder;
     testkit::ScopedWorkingDirectory cwd{folder.path()};
@@ -78,11 +79,13 @@ TEST_F(GlMaterials, EachSettingBindsItsGlState) {
     const Case cases[] = {
         {"", true, GL_BACK, false, GL_ONE, GL_ZERO, true, false, GL_ALWAYS, 0, false, 0},
         {"cull_hardware none", false, GL_BACK, false, GL_ONE, GL_ZERO, true, false, GL_ALWAYS, 0, false, 0},
-        {"cull_hardware front depth_bias 0.5", true, GL_FRONT, false, GL_ONE, GL_ZERO, true, false, GL_ALWAYS, 0, true, -1000},
+        {"cull_hardware front depth_bias 0.5", true, GL_FRONT, false, GL_ONE, GL_ZERO, true, false, GL_ALWAYS,
+         0, true, -1000},
         {"scene_blend add", true, GL_BACK, true, GL_ONE, GL_ONE, false, false, GL_ALWAYS, 0, false, 0, false},
-        {"scene_blend modulate", true, GL_BACK, true, GL_DST_COLOR, GL_ZERO, false, false, GL_ALWAYS, 0, false, 0, false},
-        {"alpha_rejection greater_equal 128", true, GL_BACK, false, GL_ONE, GL_ZERO, true, true, GL_GREATER, 128 / 255.0f,
-         false, 0},
+        {"scene_blend modulate", true, GL_BACK, true, GL_DST_COLOR, GL_ZERO, false, false, GL_ALWAYS, 0,
+         false, 0, false},
+        {"alpha_rejection greater_equal 128", true, GL_BACK, false, GL_ONE, GL_ZERO, true, true, GL_GREATER,
+         128 / 255.0f, false, 0},
         // Blended and still in the opaque list: in its blended drawing only alpha below 1 passes.
         {"scene_blend alpha_blend alpha_rejection greater 128", true, GL_BACK, true, GL_SRC_ALPHA,
          GL_ONE_MINUS_SRC_ALPHA, false, true, GL_LESS, 1.0f, false, 0},
@@ -138,9 +141,17 @@ TEST_F(GlMaterials, TextureUnitsBindTheirTargetsFiltersAndAnimatedMatrices) {
         float matrix[4];  // scale u, scale v, offset u, offset v
     };
     const Expect expects[] = {
-        {GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_2D, m->textureUnits[0].texture, {0.5f, 0.25f, 1.0f, 0.125f}},
+        {GL_TEXTURE_2D,
+         GL_TEXTURE_CUBE_MAP,
+         GL_TEXTURE_BINDING_2D,
+         m->textureUnits[0].texture,
+         {0.5f, 0.25f, 1.0f, 0.125f}},
         // At t = 2 the wave is 0 + 0.05 + 0.1 sin(2 pi) = 0.05: v moves by 0.25.
-        {GL_TEXTURE_CUBE_MAP, GL_TEXTURE_2D, GL_TEXTURE_BINDING_CUBE_MAP, m->textureUnits[1].texture, {1, 1, 0, 0.25f}},
+        {GL_TEXTURE_CUBE_MAP,
+         GL_TEXTURE_2D,
+         GL_TEXTURE_BINDING_CUBE_MAP,
+         m->textureUnits[1].texture,
+         {1, 1, 0, 0.25f}},
     };
     for (int i = 0; i < 2; ++i) {
         const Expect& e = expects[i];
@@ -148,7 +159,8 @@ TEST_F(GlMaterials, TextureUnitsBindTheirTargetsFiltersAndAnimatedMatrices) {
         EXPECT_TRUE(glIsEnabled(e.enabled)) << "unit " << i;
         EXPECT_FALSE(glIsEnabled(e.disabled)) << "unit " << i;
         ASSERT_GE(e.texture, 0);
-        EXPECT_EQ(static_cast<GLuint>(integer(e.binding)), renderer().textures[e.texture].glTexture) << "unit " << i;
+        EXPECT_EQ(static_cast<GLuint>(integer(e.binding)), renderer().textures[e.texture].glTexture)
+            << "unit " << i;
         GLfloat matrix[16] = {};
         glGetFloatv(GL_TEXTURE_MATRIX, matrix);
         EXPECT_NEAR(matrix[0], e.matrix[0], 1e-5) << "unit " << i;
@@ -174,7 +186,8 @@ TEST_F(GlMaterials, TextureUnitsBindTheirTargetsFiltersAndAnimatedMatrices) {
     EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
 
     // The next material's 2D unit 1 is not hidden behind the cube map enabled before.
-    Quorvan::Material* flat = load("material flat { texture_unit { texture paper } texture_unit { texture paper } }", "flat");
+    Quorvan::Material* flat =
+        load("material flat { texture_unit { texture paper } texture_unit { texture paper } }", "flat");
     renderer().setMaterial(flat);
     glActiveTexture(GL_TEXTURE1);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
@@ -187,7 +200,8 @@ TEST_F(GlMaterials, TheShaderGetsItsParametersBaseColourAndSamplers) {
     int shader = testkit::loadShaderFile(renderer(), folder, "sketchtest", kVertex, kPixel);
     ASSERT_GE(shader, 0);
     Quorvan::Material* m = load(
-        "material m { shader sketchtest ambient 0.5 1 0.25 0.75 shader_param tilt 0.3 shader_param missing 2\n"
+        "material m { shader sketchtest ambient 0.5 1 0.25 0.75 shader_param tilt 0.3 shader_param missing "
+        "2\n"
         " texture_unit { texture paper } texture_unit { texture paper } }",
         "m");
     ASSERT_EQ(m->shader, shader);

@@ -27,10 +27,11 @@ const char* const kScreenVertex =
     "void main() { uv = gl_MultiTexCoord0.xy; gl_Position = ftransform(); }\n";
 // Shows texture unit 0 unchanged (fixed-function drawing would be lit by the material binding).
 const char* const kShowPixel =
-    "#version 110\nuniform sampler2D tex;\nvarying vec2 uv;\nvoid main() { gl_FragColor = texture2D(tex, uv); }\n";
+    "#version 110\nuniform sampler2D tex;\nvarying vec2 uv;\nvoid main() { gl_FragColor = texture2D(tex, "
+    "uv); }\n";
 
 class GlTargets : public ::testing::Test {
-protected:
+  protected:
     testkit::GlEngine engine;
     testkit::TempDir folder;
     testkit::ScopedWorkingDirectory cwd{folder.path()};
@@ -50,7 +51,8 @@ protected:
     // The pixel at GUI coordinates (0..1, y down) of the bound target.
     Pixel probe(float x, float y) {
         const Quorvan::RenderTarget& bound = target(renderer().boundTarget);
-        return testkit::readPixel(static_cast<int>(x * bound.width), static_cast<int>((1.0f - y) * bound.height));
+        return testkit::readPixel(static_cast<int>(x * bound.width),
+                                  static_cast<int>((1.0f - y) * bound.height));
     }
     // Binds a target, cleared to white, with the 2D projection over all of it.
     void start2D(int index) {
@@ -59,8 +61,8 @@ protected:
         renderer().begin2D();
     }
     // Appends a one-quad item covering (x, y) .. (x + w, y + h) with texture coordinates 0..1.
-    Quorvan::GuiDrawItem& addItem(float x, float y, float w, float h, int texture, int blend, std::vector<float> colour,
-                                  float z = -100.0f) {
+    Quorvan::GuiDrawItem& addItem(float x, float y, float w, float h, int texture, int blend,
+                                  std::vector<float> colour, float z = -100.0f) {
         Quorvan::GuiDrawItem& item = renderer().guiItems[renderer().guiItemCount++];
         item.useOwnStorage();
         const float corners[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
@@ -186,14 +188,14 @@ TEST_F(GlTargets, TheViewportIsAFractionOfTheBoundTargetAndFeedsResScale) {
     EXPECT_EQ(projection[12], 0.0f);
     EXPECT_EQ(projection[0], 1.0f);
 
-    int shader = testkit::loadShaderFile(renderer(), folder, "res",
-                                        "#version 110\nvoid main() { gl_Position = ftransform(); }\n",
-                                        "#version 110\nuniform vec4 resScale;\nvoid main() { gl_FragColor = resScale; }\n");
+    int shader = testkit::loadShaderFile(
+        renderer(), folder, "res", "#version 110\nvoid main() { gl_Position = ftransform(); }\n",
+        "#version 110\nuniform vec4 resScale;\nvoid main() { gl_FragColor = resScale; }\n");
     ASSERT_GE(shader, 0);
     renderer().bindShader(shader);
     GLfloat resScale[4] = {};
-    glGetUniformfv(renderer().shaders[shader].currentProgram, renderer().shaders[shader].uniform(Quorvan::kUniformResScale),
-                   resScale);
+    glGetUniformfv(renderer().shaders[shader].currentProgram,
+                   renderer().shaders[shader].uniform(Quorvan::kUniformResScale), resScale);
     EXPECT_FLOAT_EQ(resScale[0], 1.75f);
     EXPECT_FLOAT_EQ(resScale[1], -1.3f);
     EXPECT_FLOAT_EQ(resScale[2], 3.5f / 160.0f);
@@ -234,15 +236,17 @@ TEST_F(GlTargets, APostEffectDrawnIntoATargetAndThenToTheBackBuffer) {
 TEST_F(GlTargets, APostEffectShaderSamplesTwoUnitsAndReadsItsParameters) {
     testkit::writeTexture(folder, "reds", testkit::solidPicture(2, 2, TgaFormat::Rgb24, 255, 0, 0));
     testkit::writeTexture(folder, "greens", testkit::solidPicture(3, 1, TgaFormat::Rgb24, 0, 255, 0));
-    ASSERT_GE(testkit::loadShaderFile(renderer(), folder, "combine", kScreenVertex,
-                                     "#version 110\nuniform sampler2D tex;\nuniform sampler2D tex1;\n"
-                                     "uniform float blueness;\nvarying vec2 uv;\n"
-                                     "void main() { gl_FragColor = vec4(texture2D(tex, uv).r, texture2D(tex1, uv).g, "
-                                     "blueness, 1.0); }\n"),
+    ASSERT_GE(testkit::loadShaderFile(
+                  renderer(), folder, "combine", kScreenVertex,
+                  "#version 110\nuniform sampler2D tex;\nuniform sampler2D tex1;\n"
+                  "uniform float blueness;\nvarying vec2 uv;\n"
+                  "void main() { gl_FragColor = vec4(texture2D(tex, uv).r, texture2D(tex1, uv).g, "
+                  "blueness, 1.0); }\n"),
               0);
-    folder.write("data/materials/chain.material",
-                 "material combine\n{\n  shader combine\n  shader_param blueness 0.5\n"
-                 "  texture_unit\n  {\n    texture reds\n  }\n  texture_unit\n  {\n    texture greens\n  }\n}\n");
+    folder.write(
+        "data/materials/chain.material",
+        "material combine\n{\n  shader combine\n  shader_param blueness 0.5\n"
+        "  texture_unit\n  {\n    texture reds\n  }\n  texture_unit\n  {\n    texture greens\n  }\n}\n");
     ASSERT_TRUE(materials().loadMaterialFile("chain"));
     Quorvan::Material* combine = materials().findMaterial("combine");
     ASSERT_NE(combine, nullptr);
@@ -370,8 +374,9 @@ TEST_F(GlTargets, ABatchTakesItsFirstItemsFilterAndSetsTheHalfTexelMatrix) {
 }
 
 TEST_F(GlTargets, TintDepthWritesAndTheFixedPipeline) {
-    int shader = testkit::loadShaderFile(renderer(), folder, "any", "#version 110\nvoid main() { gl_Position = ftransform(); }\n",
-                                        "#version 110\nvoid main() { gl_FragColor = vec4(0.0); }\n");
+    int shader = testkit::loadShaderFile(renderer(), folder, "any",
+                                         "#version 110\nvoid main() { gl_Position = ftransform(); }\n",
+                                         "#version 110\nvoid main() { gl_FragColor = vec4(0.0); }\n");
     int rt = renderer().createRenderTarget("scene", 64, 64);
     struct Case {
         const char* what;

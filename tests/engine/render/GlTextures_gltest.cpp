@@ -20,7 +20,7 @@ using Writers::TgaFormat;
 using Writers::TgaPicture;
 
 class GlTextures : public ::testing::Test {
-protected:
+  protected:
     testkit::GlEngine engine;
     testkit::TempDir folder;
     testkit::ScopedWorkingDirectory cwd{folder.path()};
@@ -64,7 +64,8 @@ std::vector<unsigned char> expectedRgba(const TgaPicture& picture) {
                 break;
             }
             case TgaFormat::Rgb24:
-                rgba.insert(rgba.end(), {picture.pixels[3 * i], picture.pixels[3 * i + 1], picture.pixels[3 * i + 2], 255});
+                rgba.insert(rgba.end(), {picture.pixels[3 * i], picture.pixels[3 * i + 1],
+                                         picture.pixels[3 * i + 2], 255});
                 break;
             case TgaFormat::Rgba32:
                 rgba.insert(rgba.end(), picture.pixels.begin() + 4 * i, picture.pixels.begin() + 4 * i + 4);
@@ -82,9 +83,9 @@ TEST_F(GlTextures, EveryKindUploadsItsTexelsAndFormat) {
         int alphaBits, luminanceBits;
     };
     const Case cases[] = {
-        {"rgb_odd", TgaFormat::Rgb24, 3, 2, 0, 0},       {"rgb_wide", TgaFormat::Rgb24, 5, 3, 0, 0},
-        {"rgba", TgaFormat::Rgba32, 5, 3, 8, 0},         {"grey_odd", TgaFormat::Grey8, 3, 3, 0, 8},
-        {"palette", TgaFormat::Palette8, 7, 1, 8, 0},    {"tiny", TgaFormat::Rgb24, 1, 1, 0, 0},
+        {"rgb_odd", TgaFormat::Rgb24, 3, 2, 0, 0},    {"rgb_wide", TgaFormat::Rgb24, 5, 3, 0, 0},
+        {"rgba", TgaFormat::Rgba32, 5, 3, 8, 0},      {"grey_odd", TgaFormat::Grey8, 3, 3, 0, 8},
+        {"palette", TgaFormat::Palette8, 7, 1, 8, 0}, {"tiny", TgaFormat::Rgb24, 1, 1, 0, 0},
     };
     for (const Case& c : cases) {
         TgaPicture picture = numbered(c.width, c.height, c.format);
@@ -110,10 +111,12 @@ TEST_F(GlTextures, EveryKindUploadsItsTexelsAndFormat) {
 }
 
 TEST_F(GlTextures, ACubeStripGivesSixFacesFromTheTop) {
-    const int colours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+    const int colours[6][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                               {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
     for (TgaFormat format : {TgaFormat::Rgba32, TgaFormat::Rgb24}) {
         std::vector<TgaPicture> faces;
-        for (const auto& c : colours) faces.push_back(testkit::solidPicture(4, 4, TgaFormat::Rgba32, c[0], c[1], c[2], 200));
+        for (const auto& c : colours)
+            faces.push_back(testkit::solidPicture(4, 4, TgaFormat::Rgba32, c[0], c[1], c[2], 200));
         TgaPicture strip = Writers::cubeStrip(faces);
         if (format == TgaFormat::Rgb24) {
             // The same strip without alpha: the faces still upload whole, opaque.
@@ -141,7 +144,8 @@ TEST_F(GlTextures, ACubeStripGivesSixFacesFromTheTop) {
         EXPECT_EQ(static_cast<GLuint>(cube), entry.glTexture);
         EXPECT_EQ(flat, 0);
         for (int face = 0; face < 6; ++face) {
-            std::vector<unsigned char> texels = testkit::readTexels(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 4, 4);
+            std::vector<unsigned char> texels =
+                testkit::readTexels(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 4, 4);
             EXPECT_EQ(texels[0], colours[face][0]) << name << " face " << face;
             EXPECT_EQ(texels[1], colours[face][1]) << name << " face " << face;
             EXPECT_EQ(texels[2], colours[face][2]) << name << " face " << face;
@@ -171,7 +175,9 @@ TEST_F(GlTextures, MissingAndImpossibleFilesFailAndShortFilesLoadWithZeros) {
         const char* name;
         std::string file;
     };
-    const Bad bad[] = {{"zero", headerOnly(0, 4)}, {"negative", headerOnly(4, 0xfff0)}, {"huge", headerOnly(30000, 30000)},
+    const Bad bad[] = {{"zero", headerOnly(0, 4)},
+                       {"negative", headerOnly(4, 0xfff0)},
+                       {"huge", headerOnly(30000, 30000)},
                        {"stub", std::string(10, '\0')}};
     for (const Bad& b : bad) {
         folder.write(std::string("data/textures/") + b.name + ".tga", b.file);
@@ -192,7 +198,8 @@ TEST_F(GlTextures, MissingAndImpossibleFilesFailAndShortFilesLoadWithZeros) {
     ASSERT_GE(handle, 0);
     glBindTexture(GL_TEXTURE_2D, renderer().textures[handle].glTexture);
     std::vector<unsigned char> texels = testkit::readTexels(GL_TEXTURE_2D, 3, 2);
-    EXPECT_EQ(std::vector<unsigned char>(texels.begin(), texels.begin() + 4), (std::vector<unsigned char>{0, 0, 0, 255}));
+    EXPECT_EQ(std::vector<unsigned char>(texels.begin(), texels.begin() + 4),
+              (std::vector<unsigned char>{0, 0, 0, 255}));
     EXPECT_EQ(std::vector<unsigned char>(texels.begin() + 12, texels.begin() + 16),
               (std::vector<unsigned char>{10, 20, 30, 255}));
 }

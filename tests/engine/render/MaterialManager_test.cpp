@@ -19,7 +19,7 @@ using Quorvan::MaterialManager;
 using Quorvan::TextureUnit;
 
 class Materials : public ::testing::Test {
-protected:
+  protected:
     testkit::HeadlessEngine engine;
     testkit::TempDir folder;
     testkit::ScopedWorkingDirectory cwd{folder.path()};
@@ -78,7 +78,8 @@ TEST_F(Materials, FlagsColourDepthBiasCullingAndIgnoredKeywords) {
         "   lighting off\n   cast_shadows\n   recieve_shadows\n   use_vertex_colors\n   alpha_as_spec_map\n"
         "   fog_override true\n   colour_op modulate\n   tex_coord_set 0\n"
         "   diffuse 9 9 9 9\n   specular 8 8 8 8\n   emissive 7 7 7 7\n"
-        "   ambient 0.5 0.25 -1 1\n   depth_bias 0.75\n   outlines\n   normalmaps\n   cull_hardware clockwise\n"
+        "   ambient 0.5 0.25 -1 1\n   depth_bias 0.75\n   outlines\n   normalmaps\n   cull_hardware "
+        "clockwise\n"
         "  }\n }\n}\n");
     ASSERT_NE(m, nullptr);
     EXPECT_FLOAT_EQ(m->colour[0], 0.5f);
@@ -105,7 +106,8 @@ TEST_F(Materials, TextureUnitsWithKindsAnimationsAndTextures) {
         " texture_unit { texture stone scale 2 3 scroll_anim 0.5 -0.25 filtering none }\n"
         " texture_unit {\n  cube texture sky\n"
         "  wave_xform scroll_x sine 0 1 0 0.2\n  wave_xform scroll_y triangle 1 2 3 4\n"
-        "  wave_xform scale_x sine 5 6 7 8\n  wave_xform scale_y sine 1 1 1 1\n  wave_xform rotate sine 1 1 1 1\n }\n"
+        "  wave_xform scale_x sine 5 6 7 8\n  wave_xform scale_y sine 1 1 1 1\n  wave_xform rotate sine 1 1 "
+        "1 1\n }\n"
         " texture_unit { normal_map texture nothing_here }\n"
         "}\n");
     ASSERT_NE(m, nullptr);
@@ -142,7 +144,8 @@ TEST_F(Materials, TextureUnitsWithKindsAnimationsAndTextures) {
 
 TEST_F(Materials, AnArgumentIsTestedAgainstTheLaterKeywordsOfItsTurn) {
     Material* m = load(
-        "material m { texture_unit { shader_param scale 2 3 4 } texture outlines shader ambient 0.1 0.2 0.3 0.4 }");
+        "material m { texture_unit { shader_param scale 2 3 4 } texture outlines shader ambient 0.1 0.2 0.3 "
+        "0.4 }");
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->shaderParams.size(), 1u);
     EXPECT_EQ(m->shaderParams[0].name, "scale");
@@ -334,8 +337,28 @@ TEST(TextureTransform, ScaleThenScrollThenAnimations) {
         {"scroll", {}, 1, 1, 0.1f, -0.2f, 0.0, 1, 1, 0.1f, -0.2f},
         {"scroll_anim at t = 2", {{1, 0.5f, -0.25f, 0, 0}}, 1, 1, 0.1f, 0, 2.0, 1, 1, 1.1f, -0.5f},
         {"wave scroll_x 0 1 0 0.2 at t = 0", {{0x110, 0, 1, 0, 0.2f}}, 1, 1, 0, 0, 0.0, 1, 1, 0.25f, 0},
-        {"wave scroll_y", {{0x111, 1, 2, 0.5f, 4}}, 1, 1, 0, 0, 0.25, 1, 1, 0, static_cast<float>(5 * (1 + 1 + 2 * s))},
-        {"scale waves add to the scale", {{0x120, 1, 0, 0, 0}, {0x121, 0.5f, 0, 0, 2}}, 1, 1, 0, 0, 0.0, 0.5f, 0.5f, 0, 0},
+        {"wave scroll_y",
+         {{0x111, 1, 2, 0.5f, 4}},
+         1,
+         1,
+         0,
+         0,
+         0.25,
+         1,
+         1,
+         0,
+         static_cast<float>(5 * (1 + 1 + 2 * s))},
+        {"scale waves add to the scale",
+         {{0x120, 1, 0, 0, 0}, {0x121, 0.5f, 0, 0, 2}},
+         1,
+         1,
+         0,
+         0,
+         0.0,
+         0.5f,
+         0.5f,
+         0,
+         0},
         {"unknown wave", {{0, 9, 9, 9, 9}}, 1, 1, 0, 0, 1.0, 1, 1, 0, 0},
         {"a zero scale shows the texture unscaled", {}, 0, 0, 0, 0, 0.0, 1, 1, 0, 0},
     };

@@ -52,8 +52,8 @@ TEST(Tga, EveryKindAndOddWidthsReadBackAsWritten) {
         int bytesPerPixel;
     };
     const Case cases[] = {
-        {TgaFormat::Rgb24, 3, 1, 3},   {TgaFormat::Rgb24, 5, 3, 3},  {TgaFormat::Rgba32, 7, 2, 4},
-        {TgaFormat::Grey8, 5, 4, 1},   {TgaFormat::Grey8, 1, 1, 1},  {TgaFormat::Palette8, 3, 3, 4},
+        {TgaFormat::Rgb24, 3, 1, 3}, {TgaFormat::Rgb24, 5, 3, 3}, {TgaFormat::Rgba32, 7, 2, 4},
+        {TgaFormat::Grey8, 5, 4, 1}, {TgaFormat::Grey8, 1, 1, 1}, {TgaFormat::Palette8, 3, 3, 4},
     };
     for (const Case& c : cases) {
         TgaPicture picture;
@@ -61,7 +61,8 @@ TEST(Tga, EveryKindAndOddWidthsReadBackAsWritten) {
         picture.height = c.height;
         picture.format = c.format;
         const int fileBytes = picture.bytesPerPixel();
-        for (int i = 0; i < c.width * c.height * fileBytes; ++i) picture.pixels.push_back(static_cast<unsigned char>(i * 37 + 11));
+        for (int i = 0; i < c.width * c.height * fileBytes; ++i)
+            picture.pixels.push_back(static_cast<unsigned char>(i * 37 + 11));
         for (int i = 0; i < 768; ++i) picture.palette.push_back(static_cast<unsigned char>(255 - i % 256));
         TgaImage image;
         ASSERT_TRUE(decode(Writers::encodeTga(picture), image)) << c.width << "x" << c.height;
@@ -75,7 +76,8 @@ TEST(Tga, EveryKindAndOddWidthsReadBackAsWritten) {
         } else {
             expected = picture.pixels;
         }
-        EXPECT_EQ(image.pixels, expected) << c.width << "x" << c.height << " format " << static_cast<int>(c.format);
+        EXPECT_EQ(image.pixels, expected)
+            << c.width << "x" << c.height << " format " << static_cast<int>(c.format);
     }
 }
 
@@ -200,7 +202,8 @@ TEST(TextureFile, MissingInvalidAndGoodFiles) {
     EXPECT_EQ(Quorvan::readTextureFile("nothing", image), Quorvan::TextureFileResult::Missing);
     EXPECT_TRUE(engine.log.empty());
     EXPECT_EQ(Quorvan::readTextureFile("bad", image), Quorvan::TextureFileResult::Invalid);
-    EXPECT_EQ(engine.log, std::vector<std::string>{"bad texture file data/textures/bad.tga: width or height not above 0"});
+    EXPECT_EQ(engine.log, std::vector<std::string>{
+                              "bad texture file data/textures/bad.tga: width or height not above 0"});
     // Names are found whatever their case on disk, and a backslash is a folder separator.
     EXPECT_EQ(Quorvan::readTextureFile("sub\\good", image), Quorvan::TextureFileResult::Loaded);
     EXPECT_EQ(image.width, 3);

@@ -14,7 +14,9 @@
 namespace {
 
 int gNext = 0;
-int steppingSource() { return gNext++; }
+int steppingSource() {
+    return gNext++;
+}
 
 TEST(SketchFlicker, GivesOffsetsOnlyToMaterialsOfBuiltFlickerShaders) {
     testkit::HeadlessEngine engine;
