@@ -27,7 +27,7 @@ const char* const kPreloaded[] = {
 const char* const kMusic[] = {"spaceground", "music_area1", "music_forest", "music_cave", "music_train",
                               "music_fort",  "music_base",  "music_space",  "music_boss", "music_ending"};
 
-class SampleContent : public ::testing::Test {
+class SampleSounds : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::openAudio(Platform::AudioOutput::Manual));
@@ -37,7 +37,7 @@ class SampleContent : public ::testing::Test {
     testkit::HeadlessEngine engine;
 };
 
-TEST_F(SampleContent, EveryPreloadedSoundLoadsInMonoAndStereoAtBothRates) {
+TEST_F(SampleSounds, EveryPreloadedSoundLoadsInMonoAndStereoAtBothRates) {
     SoundManager* sound = engine.managers->soundManager;
     std::set<std::pair<int, int>> formats;
     for (const char* name : kPreloaded) {
@@ -54,7 +54,7 @@ TEST_F(SampleContent, EveryPreloadedSoundLoadsInMonoAndStereoAtBothRates) {
     EXPECT_EQ(sound->sounds[sound->getSound("dropBalloon")].bufferCount, 1);
 }
 
-TEST_F(SampleContent, TheMusicTracksOpenAndOneIsLongerThanASegment) {
+TEST_F(SampleSounds, TheMusicTracksOpenAndOneIsLongerThanASegment) {
     size_t longest = 0;
     std::set<size_t> lengths;
     for (const char* name : kMusic) {
