@@ -19,7 +19,7 @@ const char* const kKeyWords[Settings::kKeySlotCount] = {"UpKey",    "DownKey", "
                                                          "RightKey", "JumpKey", "FireKey"};
 
 // The sound manager's side of the volume options: 2 sets the effects volume, 3 the music
-// volume, which the playing music follows.
+// volume, which the playing music follows. Empty until the sound manager has its volumes.
 void applySoundVolume(int option, float volume) {
     (void)option;
     (void)volume;
