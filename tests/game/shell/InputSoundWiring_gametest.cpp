@@ -23,6 +23,9 @@ TEST(InputSoundWiring, TheFrameUpdatesSoundAndInputInEveryStep) {
     Platform::useManualClock(0);
     Platform::setDocumentsFolderOverride(documents.path());
     TimerManager::destroyInstance();
+    // The working folder holds no shaders: the sketch flicker's loads fail, which is not this
+    // test's business.
+    Platform::setMessageBoxAnswerer([](const Platform::MessageBoxRequest&) { return Platform::MessageAnswer::Yes; });
 
     ProgramHooks hooks;
     hooks.logPath = folder.file("log.txt");
@@ -58,6 +61,10 @@ TEST(InputSoundWiring, TheFrameUpdatesSoundAndInputInEveryStep) {
     runProgram(hooks);
     Platform::setDocumentsFolderOverride("");
     Platform::useRealClock();
+    Platform::setMessageBoxAnswerer([](const Platform::MessageBoxRequest& request) {
+        ADD_FAILURE() << "unexpected message box: " << request.text;
+        return Platform::MessageAnswer::No;
+    });
 
     EXPECT_TRUE(deviceOpen);  // the dummy driver of the test environment
     EXPECT_TRUE(playerMade);
