@@ -6,10 +6,7 @@
 #include "engine/scene/UnitManager.h"
 #include "platform/Platform.h"
 
-#if __has_include("engine/scene/Unit.h")
 #include "engine/scene/Unit.h"
-#define QV_KIT_HAS_UNIT 1
-#endif
 
 namespace testkit {
 
@@ -28,12 +25,10 @@ void RecordingRenderer::renderMesh(Quorvan::SubMeshInstance* instance, Quorvan::
     Call call{"mesh"};
     call.unit = unit;
     call.instance = instance;
-#ifdef QV_KIT_HAS_UNIT
     if (instance && instance->material) {
         call.blendMode = instance->material->blendMode;
         call.blended = instance->material->blended;
     }
-#endif
     calls.push_back(call);
 }
 
