@@ -1,4 +1,4 @@
-// Renderer operations whose full forms arrive with textures, render targets and mesh drawing.
+// Renderer operations whose full forms arrive with textures, render targets and particles.
 // Until then they keep the renderer usable: nothing is drawn and nothing is created.
 #include <GL/glew.h>
 
@@ -23,14 +23,7 @@ int GlRenderer::getMaxTextureSize() {
     return size;
 }
 
-void GlRenderer::setCamera(Camera*) {}
-void GlRenderer::renderMesh(SubMeshInstance*, Unit*) {}
-void GlRenderer::pushTransform(Vec3, Quat, Vec3) {}
-void GlRenderer::popTransform(Vec3, Quat, Vec3) {}
-void GlRenderer::setLights(Scene*, Camera*, Unit*) {}
-int GlRenderer::createMeshBuffer(SubMesh*) { return -1; }
 int GlRenderer::loadTexture(std::string, int, int) { return -1; }
-void GlRenderer::setViewTransform(Camera*) {}
 void GlRenderer::begin2D() {}
 void GlRenderer::renderGuiList(bool) {}
 void GlRenderer::renderParticles(ParticleSystem*, Vec3, Vec3, Vec3) {}
