@@ -1,66 +1,48 @@
 #pragma once
-// MaterialManager: materials by name, material instances and fonts.
+// MaterialManager: the materials by name, the material instances and (with the GUI part) the fonts.
 //
-// Until the material files and binding land, this holds the least the scene needs: materials by
-// name (a name without a definition becomes a plain material), private instances and named
-// shader parameters. Pointers stay valid for the whole run.
+// Contract:
+// - Materials live from their load or first lookup to the end of the run, instances from
+//   createInstance to releaseInstance; both at stable addresses, so callers keep the pointers.
+// - Names match exactly and case-sensitively; the first material of a name wins.
+// - Shader parameter locations are cached per material and invalidated together whenever the
+//   renderer deletes its programs.
 
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/math/Math.h"
+#include "engine/render/Material.h"
 
 namespace Quorvan {
 
-struct ShaderParam {
-    std::string name;
-    float value = 0;
-    bool fourComponents = false;
-    float values[4] = {0, 0, 0, 0};
-    int location = -2;  // -2: look up at the next bind; -1: the program has none
-};
-
-class Material {
-public:
-    std::string name;
-    int blendMode = 0;
-    float depthBias = 0;
-    int shadowShader = -1;
-    bool alphaTest = false;
-    bool cullNone = false;
-    bool cullFront = false;
-    float alphaThreshold = 0.5f;
-    float colour[4] = {1, 1, 1, 1};
-    bool outlines = false;
-    int shader = -1;
-    bool normalMaps = false;
-    bool blended = false;
-    bool opaque = true;  // belongs to the opaque list
-    std::vector<ShaderParam> shaderParams;
-
-    void setShaderParam(const std::string& paramName, float value);
-    void setShaderParam4(const std::string& paramName, float x, float y, float z, float w);
-    // The parameter of that name, or null.
-    const ShaderParam* findShaderParam(const std::string& paramName) const;
-};
-
 class MaterialManager {
-public:
-    MaterialManager() = default;
-    // The first material of that name; a name without one becomes a plain material.
+  public:
+    MaterialManager();
+    ~MaterialManager();
+    MaterialManager(const MaterialManager&) = delete;
+    MaterialManager& operator=(const MaterialManager&) = delete;
+
+    // Reads "data/materials/" + name + ".material" and appends its materials; false, adding
+    // nothing, when the file cannot be opened.
+    bool loadMaterialFile(const std::string& name);
+    // The first material of that name; on a miss, a new plain material of that name showing the
+    // texture of the same name. Never null.
     Material* getMaterial(const std::string& name);
-    // A private copy of the named material, or null when no material has that name.
+    // The first material of that name, or null (no plain material is made).
+    Material* findMaterial(const std::string& name);
+    // A private copy of the named material for one object, or null when no material of that name
+    // exists yet. The copy's parameter locations start unresolved.
     Material* createInstance(const std::string& name);
+    // Destroys an instance made by createInstance; any other pointer is ignored.
     void releaseInstance(Material* instance);
+    // Every material and instance drawn with that shader gets "sketchOffset" = (x, y, z, w).
+    void setSketchOffset(int shader, float x, float y, float z, float w);
     // Every material re-resolves its uniform locations at its next binding.
     void invalidateShaderParams();
-    // Gives every material and instance drawn with that shader new sketch line offsets.
-    void setSketchOffset(int shader, float x, float y, float z, float w);
 
-    std::list<std::unique_ptr<Material>> materials;
-    std::list<std::unique_ptr<Material>> instances;
+    std::vector<std::unique_ptr<Material>> materials;  // load order
+    std::vector<std::unique_ptr<Material>> instances;
 };
 
 }  // namespace Quorvan
