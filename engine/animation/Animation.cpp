@@ -85,7 +85,7 @@ void Animation::advance(float dt) {
         std::size_t tracks = std::min({data->tracks.size(), keyCursors.size(), trackMask.size()});
         for (std::size_t i = 0; i < tracks; ++i) {
             if (trackMask[i]) continue;
-            const std::vector<AnimationKey>& keys = data->tracks[i];
+            const std::span<const AnimationKey> keys = data->track(static_cast<int>(i));
             int last = static_cast<int>(keys.size()) - 2;  // the last segment's first key
             int& c = keyCursors[i];
             if (speed > 0) {
@@ -102,7 +102,7 @@ void Animation::advance(float dt) {
 
 void Animation::apply(int track, Vec3& positionSum, Quat& rotationSum, float& weightSum, float layerFactor) {
     if (!data || track < 0 || track >= static_cast<int>(data->tracks.size())) return;
-    const std::vector<AnimationKey>& keys = data->tracks[track];
+    const std::span<const AnimationKey> keys = data->track(track);
     int count = static_cast<int>(keys.size());
     // Tracks of two keys or fewer leave the bone to the other animations.
     if (count <= 2) return;

@@ -308,8 +308,12 @@ void Skeleton::updateSkeleton() {
         for (int b = 0; b < boneCount; ++b) poseBone(b);
     for (int b = 0; b < boneCount; ++b) updateBoneTransform(b);
 
+    // The last pass repeats the transforms only when a rotation or a constraint changed a pose
+    // since the first; otherwise it would compute the very same matrices again.
+    bool changed = false;
     for (const BoneRotation& r : boneRotations) {
         if (r.bone < 0 || r.bone >= boneCount) continue;
+        changed = true;
         Bone& bone = bones[r.bone];
         if (bone.parent) {
             Quat inverseParent;
@@ -328,10 +332,11 @@ void Skeleton::updateSkeleton() {
         for (const BoneConstraint& c : constraints)
             if (c.bone >= 0 && c.bone < boneCount && c.target >= 0 && c.target < boneCount) applyAimConstraint(c);
         for (int b = 0; b < boneCount; ++b) updateBoneTransform(b);
+        changed = true;
     }
 
     for (int b = 0; b < boneCount; ++b) {
-        updateBoneTransform(b);
+        if (changed) updateBoneTransform(b);
         mat4Multiply(palette[b], bones[b].modelMatrix, bones[b].inverseBind);
     }
 }

@@ -10,11 +10,13 @@
 namespace Quorvan {
 namespace {
 
-// A cursor over the bytes of one file. Every read checks the bytes left first; once a read has
-// failed the reader stays failed, so a parser can test once at the end of a section.
+// A cursor over the bytes of one file, read from memory or straight from the open file (so each
+// array lands in its record with one read). Every read checks the bytes left first; once a read
+// has failed the reader stays failed, so a parser can test once at the end of a section.
 class ByteReader {
 public:
-    ByteReader(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    ByteReader(const std::uint8_t* bytes, std::size_t size) : memory_(bytes), size_(size) {}
+    ByteReader(std::FILE* file, std::size_t size) : file_(file), size_(size) {}
 
     bool ok() const { return ok_; }
     std::size_t remaining() const { return size_ - pos_; }
@@ -22,21 +24,19 @@ public:
     bool fits(std::uint64_t count, std::uint64_t itemSize) const {
         return ok_ && (itemSize == 0 || count <= remaining() / itemSize);
     }
-    void fail() { ok_ = false; }
 
     bool bytes(void* out, std::size_t count) {
         if (!ok_ || count > remaining()) return ok_ = false;
-        if (count) std::memcpy(out, bytes_ + pos_, count);
+        if (count == 0) return true;
+        if (memory_)
+            std::memcpy(out, memory_ + pos_, count);
+        else if (std::fread(out, 1, count, file_) != count)
+            return ok_ = false;
         pos_ += count;
         return true;
     }
     std::uint32_t u32() {
         std::uint32_t v = 0;
-        bytes(&v, 4);
-        return v;
-    }
-    std::int32_t i32() {
-        std::int32_t v = 0;
         bytes(&v, 4);
         return v;
     }
@@ -63,11 +63,22 @@ public:
             ok_ = false;
             return {};
         }
-        const char* text = reinterpret_cast<const char*>(bytes_ + pos_);
-        pos_ += count;
-        return std::string(text, strnlen(text, count));
+        std::string text(count, '\0');
+        if (!bytes(text.data(), count)) return {};
+        text.resize(strnlen(text.data(), count));
+        return text;
     }
-    // count items of T in one copy; fails (and allocates nothing) when they are not in the file.
+    // The next count bytes in place (memory readers only), or null when they are not there.
+    const std::uint8_t* view(std::size_t count) {
+        if (!ok_ || !memory_ || count > remaining()) {
+            ok_ = false;
+            return nullptr;
+        }
+        const std::uint8_t* at = memory_ + pos_;
+        pos_ += count;
+        return at;
+    }
+    // count items of T in one read; fails (and allocates nothing) when they are not in the file.
     template <typename T>
     bool array(std::vector<T>& out, std::uint64_t count) {
         if (!fits(count, sizeof(T))) return ok_ = false;
@@ -76,11 +87,28 @@ public:
     }
 
 private:
-    const std::uint8_t* bytes_;
+    const std::uint8_t* memory_ = nullptr;
+    std::FILE* file_ = nullptr;
     std::size_t size_;
     std::size_t pos_ = 0;
     bool ok_ = true;
 };
+
+// Opens a data file for reading with its size; null when it cannot be opened.
+std::FILE* openSized(const std::string& path, std::size_t& size) {
+    std::FILE* file = Platform::openDataFile(path, "rb");
+    if (!file) return nullptr;
+    long end = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    size = static_cast<std::size_t>(end);
+    return file;
+}
+
+bool parseMesh(ByteReader& in, MeshData& record, UnitManager* manager);
+bool parseSkeleton(ByteReader& in, SkeletonData& record);
 
 void logMalformed(const char* kind, const std::string& path) {
     logLine(std::string("malformed ") + kind + " file: " + path);
@@ -88,35 +116,28 @@ void logMalformed(const char* kind, const std::string& path) {
 
 }  // namespace
 
-bool readWholeDataFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = Platform::openDataFile(path, "rb");
-    if (!file) return false;
-    bytes.clear();
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    if (!ok) bytes.clear();
-    return ok;
-}
-
 // ---- Mesh files -------------------------------------------------------------------------------
 
 bool MeshData::read(UnitManager* manager, const std::string& meshName) {
     std::string path = "data/units/" + meshName + ".mesh";
-    std::vector<std::uint8_t> bytes;
-    if (!readWholeDataFile(path, bytes)) return false;
-    if (parse(manager, bytes.data(), bytes.size())) return true;
-    logMalformed("mesh", path);
-    return false;
+    std::size_t size = 0;
+    std::FILE* file = openSized(path, size);
+    if (!file) return false;
+    ByteReader in(file, size);
+    bool ok = parseMesh(in, *this, manager);
+    std::fclose(file);
+    if (!ok) logMalformed("mesh", path);
+    return ok;
 }
 
 bool MeshData::parse(UnitManager* manager, const std::uint8_t* data, std::size_t size) {
     ByteReader in(data, size);
+    return parseMesh(in, *this, manager);
+}
+
+namespace {
+
+bool parseMesh(ByteReader& in, MeshData& record, UnitManager* manager) {
     // Everything is read into a scratch record first, so a file that turns out malformed half
     // way leaves this record as empty as a missing file would.
     MeshData m;
@@ -154,16 +175,10 @@ bool MeshData::parse(UnitManager* manager, const std::uint8_t* data, std::size_t
         for (SubMesh& sub : m.submeshes) {
             sub.name = in.string(kMeshStringLimit);
             std::uint32_t triangles = in.u32();
-            if (!in.fits(triangles, 12)) return false;
-            std::vector<std::uint32_t> raw;
-            in.array(raw, std::uint64_t{triangles} * 3);
-            if (!in.ok()) return false;
-            sub.indices.resize(raw.size());
-            for (std::size_t i = 0; i < raw.size(); ++i) {
-                // An index outside the pool would be read past the vertex arrays when drawn.
-                if (raw[i] >= vertexCount) return false;
-                sub.indices[i] = static_cast<int>(raw[i]);
-            }
+            if (!in.fits(triangles, 12) || !in.array(sub.indices, std::uint64_t{triangles} * 3)) return false;
+            // An index outside the pool would be read past the vertex arrays when drawn.
+            for (int index : sub.indices)
+                if (static_cast<std::uint32_t>(index) >= vertexCount) return false;
             sub.vertexCount = static_cast<int>(vertexCount);
             sub.triangleCount = static_cast<int>(triangles);
             sub.skinRecordCount = static_cast<int>(skinCount);
@@ -173,40 +188,58 @@ bool MeshData::parse(UnitManager* manager, const std::uint8_t* data, std::size_t
     }
 
     // Commit: move the pool in, then point every submesh at it.
-    boxMin = m.boxMin;
-    boxMax = m.boxMax;
-    positions = std::move(m.positions);
-    normals = std::move(m.normals);
-    texCoords = std::move(m.texCoords);
-    colours = std::move(m.colours);
-    skinPairs = std::move(m.skinPairs);
-    skinWeights = std::move(m.skinWeights);
-    submeshes = std::move(m.submeshes);
-    for (SubMesh& sub : submeshes) {
-        sub.positions = positions.empty() ? nullptr : positions.data();
-        sub.normals = normals.empty() ? nullptr : normals.data();
-        sub.texCoords = texCoords.empty() ? nullptr : texCoords.data();
-        sub.colours = colours.empty() ? nullptr : colours.data();
-        sub.skinPairs = skinPairs.empty() ? nullptr : skinPairs.data();
-        sub.skinWeights = skinWeights.empty() ? nullptr : skinWeights.data();
+    record.boxMin = m.boxMin;
+    record.boxMax = m.boxMax;
+    record.positions = std::move(m.positions);
+    record.normals = std::move(m.normals);
+    record.texCoords = std::move(m.texCoords);
+    record.colours = std::move(m.colours);
+    record.skinPairs = std::move(m.skinPairs);
+    record.skinWeights = std::move(m.skinWeights);
+    record.submeshes = std::move(m.submeshes);
+    for (SubMesh& sub : record.submeshes) {
+        sub.positions = record.positions.empty() ? nullptr : record.positions.data();
+        sub.normals = record.normals.empty() ? nullptr : record.normals.data();
+        sub.texCoords = record.texCoords.empty() ? nullptr : record.texCoords.data();
+        sub.colours = record.colours.empty() ? nullptr : record.colours.data();
+        sub.skinPairs = record.skinPairs.empty() ? nullptr : record.skinPairs.data();
+        sub.skinWeights = record.skinWeights.empty() ? nullptr : record.skinWeights.data();
     }
-    if (!skeletonName.empty() && manager) skeleton = manager->getSkeleton(skeletonName);
+    if (!skeletonName.empty() && manager) record.skeleton = manager->getSkeleton(skeletonName);
     return true;
 }
+
+}  // namespace
 
 // ---- Skeleton files ---------------------------------------------------------------------------
 
 bool SkeletonData::read(const std::string& fileName) {
     std::string path = "data/units/" + fileName;
-    std::vector<std::uint8_t> bytes;
-    if (!readWholeDataFile(path, bytes)) return false;
-    if (parse(bytes.data(), bytes.size())) return true;
-    logMalformed("skeleton", path);
-    return false;
+    std::size_t size = 0;
+    std::FILE* file = openSized(path, size);
+    if (!file) return false;
+    // Keys are converted one by one, so the file is read whole first: into a buffer kept for the
+    // next skeleton (loading runs on the one thread), or for an unusually large file one of its own.
+    constexpr std::size_t kKeptBuffer = 4 << 20;
+    static std::vector<std::uint8_t> kept;
+    std::vector<std::uint8_t> own;
+    std::vector<std::uint8_t>& bytes = size <= kKeptBuffer ? kept : own;
+    if (bytes.size() < size) bytes.resize(size);
+    bool ok = std::fread(bytes.data(), 1, size, file) == size;
+    std::fclose(file);
+    ok = ok && parse(bytes.data(), size);
+    if (!ok) logMalformed("skeleton", path);
+    return ok;
 }
 
 bool SkeletonData::parse(const std::uint8_t* data, std::size_t size) {
     ByteReader in(data, size);
+    return parseSkeleton(in, *this);
+}
+
+namespace {
+
+bool parseSkeleton(ByteReader& in, SkeletonData& record) {
     in.u32();  // header word
     std::uint32_t bones = in.u32();
     // A bone is at least its bind pose, its parent and a name count.
@@ -228,35 +261,52 @@ bool SkeletonData::parse(const std::uint8_t* data, std::size_t size) {
     // An animation is at least a name count, a length and a key count per bone.
     if (!in.fits(animationCount, 8 + std::uint64_t{bones} * 4)) return false;
     s.animations.resize(animationCount);
-    std::vector<float> raw;
+    struct StoredTrack {
+        const std::uint8_t* keys;
+        std::uint32_t count;
+    };
+    std::vector<StoredTrack> stored(bones);
     for (AnimationData& animation : s.animations) {
         animation.name = in.string(kSkeletonStringLimit);
         animation.length = in.f32();
         animation.trackCount = s.boneCount;
+        // Where each track's keys lie, then all of them converted into one array.
+        std::size_t total = 0;
+        for (StoredTrack& track : stored) {
+            track.count = in.u32();
+            if (!in.fits(track.count, 11 * 4)) return false;
+            track.keys = in.view(std::size_t{track.count} * 11 * 4);
+            if (!track.keys) return false;
+            total += track.count;
+        }
+        animation.keys.resize(total);
         animation.tracks.resize(bones);
-        for (std::vector<AnimationKey>& track : animation.tracks) {
-            std::uint32_t keys = in.u32();
-            if (!in.array(raw, std::uint64_t{keys} * 11)) return false;
-            track.resize(keys);
-            const float* k = raw.data();
-            for (AnimationKey& key : track) {
-                key.time = k[0];
-                key.position = {k[1], k[2], k[3]};
-                key.rotation = {k[7], k[4], k[5], k[6]};  // stored x y z w, held w x y z
-                key.scale = {k[8], k[9], k[10]};
-                k += 11;
+        AnimationKey* key = animation.keys.data();
+        for (std::uint32_t t = 0; t < bones; ++t) {
+            const std::uint32_t count = stored[t].count;
+            animation.tracks[t] = {static_cast<int>(key - animation.keys.data()), static_cast<int>(count)};
+            // Stored time, position, rotation x y z w, scale; held with the rotation w first.
+            // Each field goes straight into its place (no key is staged on the way).
+            const std::uint8_t* at = stored[t].keys;
+            for (const AnimationKey* end = key + count; key != end; ++key, at += 11 * 4) {
+                std::memcpy(&key->time, at, 4);
+                std::memcpy(&key->position, at + 4, 12);
+                std::memcpy(&key->rotation.x, at + 16, 12);
+                std::memcpy(&key->rotation.w, at + 28, 4);
+                std::memcpy(&key->scale, at + 32, 12);
             }
         }
-        if (!in.ok()) return false;
     }
-    if (!in.ok()) return false;
+    if (!in.ok() || s.animations.size() != animationCount) return false;
 
-    boneCount = s.boneCount;
-    bindPose = std::move(s.bindPose);
-    parents = std::move(s.parents);
-    boneNames = std::move(s.boneNames);
-    animations = std::move(s.animations);
+    record.boneCount = s.boneCount;
+    record.bindPose = std::move(s.bindPose);
+    record.parents = std::move(s.parents);
+    record.boneNames = std::move(s.boneNames);
+    record.animations = std::move(s.animations);
     return true;
 }
+
+}  // namespace
 
 }  // namespace Quorvan

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,11 +80,31 @@ struct AnimationKey {
     Quat rotation;
 };
 
+// One animation of a skeleton file: one key list per bone, in bone order. The keys of all its
+// tracks lie in one array, track after track (one allocation per animation, not per bone).
 struct AnimationData {
+    struct TrackRange {
+        int first = 0;  // index of the track's first key in keys
+        int count = 0;
+    };
+
     std::string name;
     int trackCount = 0;  // always the skeleton's bone count
     float length = 0;    // seconds
-    std::vector<std::vector<AnimationKey>> tracks;  // one key list per bone, in bone order
+    std::vector<AnimationKey> keys;
+    std::vector<TrackRange> tracks;  // one per bone
+
+    // The key list of one track (empty for an index outside the tracks).
+    std::span<const AnimationKey> track(int index) const {
+        if (index < 0 || index >= static_cast<int>(tracks.size())) return {};
+        return {keys.data() + tracks[static_cast<std::size_t>(index)].first,
+                static_cast<std::size_t>(tracks[static_cast<std::size_t>(index)].count)};
+    }
+    // Appends a track with these keys (for records built in memory).
+    void addTrack(const std::vector<AnimationKey>& trackKeys) {
+        tracks.push_back({static_cast<int>(keys.size()), static_cast<int>(trackKeys.size())});
+        keys.insert(keys.end(), trackKeys.begin(), trackKeys.end());
+    }
 };
 
 // One skeleton file, loaded by name.
@@ -104,8 +125,5 @@ struct SkeletonData {
 // The longest strings the formats allow (a longer one makes the file malformed).
 inline constexpr std::uint32_t kMeshStringLimit = 200;
 inline constexpr std::uint32_t kSkeletonStringLimit = 504;
-
-// The whole of a data file, or false when it cannot be opened.
-bool readWholeDataFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 }  // namespace Quorvan

@@ -15,11 +15,6 @@ MaterialManager* materialManager() {
     return gManagers ? gManagers->materialManager : nullptr;
 }
 
-Vec3 vec3At(const float* array, int index) {
-    const float* p = array + 3 * static_cast<std::size_t>(index);
-    return {p[0], p[1], p[2]};
-}
-
 Vec3 componentProduct(const Vec3& a, const Vec3& b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
@@ -33,65 +28,126 @@ Vec3 SkinnedSubmesh::getVertex(int i) const {
     return entries[static_cast<std::size_t>(i)];
 }
 
+namespace {
+
+// Four floats worked on at once. Matrices are taken apart into their columns, so a matrix times
+// a point is four products and three sums per vertex, in the same order as row by row: the results
+// are the same to the last bit.
+typedef float Lanes __attribute__((vector_size(16)));
+
+struct Columns {
+    Lanes c[4];
+};
+
+inline Lanes splat(float v) {
+    return Lanes{v, v, v, v};
+}
+
+inline void toColumns(Columns& out, const Mat4& m) {
+    for (int c = 0; c < 4; ++c) out.c[c] = Lanes{m.m[c], m.m[4 + c], m.m[8 + c], m.m[12 + c]};
+}
+
+}  // namespace
+
 void SkinnedSubmesh::skin(const SubMeshInstance& instance) {
     const Skeleton* skeleton = instance.skinSkeleton;
     const SubMesh* sub = instance.submesh;
     if (!skeleton || !sub || !sub->positions || instance.skinPairCount <= 0 || stride == 0) return;
-    const std::vector<Mat4>& palette = skeleton->palette;
-    const int bones = static_cast<int>(palette.size());
+    const int bones = static_cast<int>(skeleton->palette.size());
+    // The palette by columns, kept from one skinning to the next (skinning runs on one thread).
+    static std::vector<Columns> palette;
+    if (palette.size() < static_cast<std::size_t>(bones)) palette.resize(static_cast<std::size_t>(bones));
+    for (int b = 0; b < bones; ++b) toColumns(palette[b], skeleton->palette[b]);
+    Columns identity;
+    toColumns(identity, kMat4Identity);
+
     const int* pairs = instance.skinPairs;
     const float* weights = instance.skinWeights;
+    const float* positions = sub->positions;
+    const float* normals = sub->normals;
     const int count = instance.skinPairCount;
     const int vertices = std::min(instance.vertexCount, static_cast<int>(entries.size()) / stride);
+    Vec3* store = entries.data();
 
-    Mat4 sum;
+    Columns sum;
     int i = 0;
     while (i < count) {
         const int v = pairs[2 * i];
-        int end = i + 1;
-        while (end < count && pairs[2 * end] == v) ++end;
-
-        // The first pair whose bone exists decides the start: a weight of 0 or less starts from
-        // the identity, anything else from zero. A group with no such pair keeps the identity.
-        int first = i;
-        while (first < end && (pairs[2 * first + 1] < 0 || pairs[2 * first + 1] >= bones)) ++first;
-        const Mat4* blend = &kMat4Identity;
-        if (first < end && weights[first] > 0) {
-            sum = Mat4{{}};
-            blend = &sum;
+        // The group's start: the identity, or zero when the first pair whose bone exists has a
+        // positive weight (a group with no such pair keeps the identity). A weight of 1 or more
+        // replaces what was summed; a weight between 0 and 1 adds its share of the bone.
+        const Columns* blend = &identity;
+        bool startsAtZero = false;
+        bool decided = false;
+        int j = i;
+        // The usual group: one pair on one whole bone.
+        const int only = pairs[2 * i + 1];
+        if ((i + 1 == count || pairs[2 * i + 2] != v) && only >= 0 && only < bones && weights[i] >= 1) {
+            blend = &palette[only];
+            j = i + 1;
         }
-        for (int j = first; j < end; ++j) {
+        for (; j < count && pairs[2 * j] == v; ++j) {
             const int bone = pairs[2 * j + 1];
             if (bone < 0 || bone >= bones) continue;
             const float w = weights[j];
+            if (!decided) {
+                decided = true;
+                startsAtZero = w > 0;
+            }
             if (w >= 1) {
-                blend = &palette[bone];  // replaces what was summed
+                blend = &palette[bone];
+                startsAtZero = false;
             } else if (w > 0) {
-                if (blend != &sum) {
-                    sum = *blend;
+                const Columns& p = palette[bone];
+                const Lanes k = splat(w);
+                if (blend == &sum) {
+                    for (int c = 0; c < 4; ++c) sum.c[c] += k * p.c[c];
+                } else if (startsAtZero) {
+                    for (int c = 0; c < 4; ++c) sum.c[c] = k * p.c[c];
+                    blend = &sum;
+                } else {
+                    for (int c = 0; c < 4; ++c) sum.c[c] = blend->c[c] + k * p.c[c];
                     blend = &sum;
                 }
-                for (int e = 0; e < 16; ++e) sum.m[e] += w * palette[bone].m[e];
+                startsAtZero = false;
             }
         }
-        i = end;
+        i = j;
         if (v < 0 || v >= vertices) continue;
 
-        // The divide by w normalises the blend by the sum of the weights.
-        Vec3* out = &entries[static_cast<std::size_t>(stride) * v];
-        mat4TransformPoint(out[0], *blend, vec3At(sub->positions, v));
+        // The point, then the divide by w, which normalises the blend by the sum of the weights.
+        const Columns& m = *blend;
+        const float* p = positions + 3 * static_cast<std::size_t>(v);
+        Lanes h = m.c[0] * splat(p[0]) + m.c[1] * splat(p[1]) + m.c[2] * splat(p[2]) + m.c[3];
+        if (h[3] != 1) h /= splat(h[3]);  // dividing by 1 changes nothing
+        Vec3* out = store + static_cast<std::size_t>(stride) * v;
+        out[0] = {h[0], h[1], h[2]};
         if (stride == 2) {
-            if (sub->normals)
-                mat4RotateVec3(out[1], *blend, vec3At(sub->normals, v));
-            else
+            if (normals) {
+                const float* n = normals + 3 * static_cast<std::size_t>(v);
+                Lanes r = m.c[0] * splat(n[0]) + m.c[1] * splat(n[1]) + m.c[2] * splat(n[2]);
+                out[1] = {r[0], r[1], r[2]};
+            } else {
                 out[1] = {};
+            }
         } else {
-            Vec3 axis;
-            vec3Normalized(out[1], mat4RotateVec3(axis, *blend, Vec3{1, 0, 0}));
-            vec3Normalized(out[2], mat4RotateVec3(axis, *blend, Vec3{0, 1, 0}));
+            vec3Normalized(out[1], Vec3{m.c[0][0], m.c[0][1], m.c[0][2]});
+            vec3Normalized(out[2], Vec3{m.c[1][0], m.c[1][1], m.c[1][2]});
         }
     }
 }
+
+namespace {
+
+// Two instances whose stores the skinning fills the same way: one skinning serves both.
+bool skinsAlike(const SubMeshInstance& a, const SubMeshInstance& b) {
+    return a.skinSkeleton == b.skinSkeleton && a.skinPairs == b.skinPairs && a.skinWeights == b.skinWeights &&
+           a.skinPairCount == b.skinPairCount && a.vertexCount == b.vertexCount && a.submesh && b.submesh &&
+           a.submesh->positions == b.submesh->positions && a.submesh->normals == b.submesh->normals &&
+           a.skinned.stride == b.skinned.stride && a.skinned.entries.size() == b.skinned.entries.size();
+}
+
+}  // namespace
 
 // ---- Unit --------------------------------------------------------------------------------------
 
@@ -162,8 +218,19 @@ void Unit::update(int frame) {
     if (skeleton) {
         skeleton->updateAnimations();
         skeleton->updateSkeleton();
-        for (SubMeshInstance& instance : submeshes)
-            if (instance.skinPairCount != 0) instance.skinned.skin(instance);
+        // Every submesh of a mesh skins the whole shared pool; instances that would fill their
+        // stores alike take a copy of the first one's.
+        for (std::size_t k = 0; k < submeshes.size(); ++k) {
+            SubMeshInstance& instance = submeshes[k];
+            if (instance.skinPairCount == 0) continue;
+            const SubMeshInstance* alike = nullptr;
+            for (std::size_t j = 0; j < k && !alike; ++j)
+                if (submeshes[j].skinPairCount != 0 && skinsAlike(submeshes[j], instance)) alike = &submeshes[j];
+            if (alike)
+                std::copy(alike->skinned.entries.begin(), alike->skinned.entries.end(), instance.skinned.entries.begin());
+            else
+                instance.skinned.skin(instance);
+        }
     }
     for (Attachment& attachment : attachments) {
         Unit& child = *attachment.child;

@@ -86,7 +86,8 @@ TEST_F(SampleMeshes, ThePlayerHasItsRigAnimationsAndTwoSubmeshes) {
         ASSERT_NE(nullptr, animation);
         EXPECT_GT(animation->length, 0.0f);
         // Every track poses its bone: three keys or more, in time order.
-        for (const auto& track : animation->data->tracks) {
+        for (int t = 0; t < animation->data->trackCount; ++t) {
+            const auto track = animation->data->track(t);
             ASSERT_GE(track.size(), 3u);
             for (std::size_t k = 1; k < track.size(); ++k) EXPECT_LT(track[k - 1].time, track[k].time);
         }

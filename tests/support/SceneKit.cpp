@@ -138,11 +138,10 @@ Quorvan::AnimationData makeAnimation(const std::string& name, float length, int 
     animation.name = name;
     animation.length = length;
     animation.trackCount = trackCount;
-    animation.tracks.resize(static_cast<std::size_t>(trackCount));
     for (int t = 0; t < trackCount; ++t) {
         bool poses = posed.empty();
         for (int p : posed) poses = poses || p == t;
-        if (poses) animation.tracks[t] = keys;
+        animation.addTrack(poses ? keys : std::vector<Quorvan::AnimationKey>{});
     }
     return animation;
 }

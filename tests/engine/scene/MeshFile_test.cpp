@@ -121,9 +121,9 @@ TEST(MeshFile, WrittenMeshAndSkeletonLoadBackEveryField) {
     EXPECT_EQ(2.0f, wave.length);
     EXPECT_EQ(2, wave.trackCount);
     ASSERT_EQ(2u, wave.tracks.size());
-    EXPECT_TRUE(wave.tracks[0].empty());  // a key count of 0 leaves the track empty
-    ASSERT_EQ(3u, wave.tracks[1].size());
-    const Quorvan::AnimationKey& k = wave.tracks[1][2];
+    EXPECT_TRUE(wave.track(0).empty());  // a key count of 0 leaves the track empty
+    ASSERT_EQ(3u, wave.track(1).size());
+    const Quorvan::AnimationKey& k = wave.track(1)[2];
     EXPECT_EQ(2.0f, k.time);
     EXPECT_FLOAT_EQ(0.2f, k.position.x);
     EXPECT_EQ(2.0f, k.scale.y);
