@@ -78,6 +78,8 @@ protected:
         hero.skeletonName = "hero.skeleton";
         for (int v = 0; v < 24; ++v) hero.skinPairs.insert(hero.skinPairs.end(), {v, 1}), hero.skinWeights.push_back(1);
         Writers::writeFile(folder.file("data/units/hero.mesh"), Writers::writeMesh(hero));
+        hero.submeshes[0].name = "bumpy";  // a normal-mapped material: three store entries per vertex
+        Writers::writeFile(folder.file("data/units/bumpyhero.mesh"), Writers::writeMesh(hero));
         Writers::writeFile(folder.file("data/units/hero.skeleton"), Writers::writeSkeleton(heroSkeleton()));
         cwd = std::make_unique<testkit::ScopedWorkingDirectory>(folder.path());
         ASSERT_TRUE(engine.start(kWidth, kHeight));
@@ -152,6 +154,11 @@ TEST_F(SceneDraw, DrawsLitFoggedSkinnedOutlinedAndBlendedUnitsWhereTheCameraProj
     scene.createUnit("wall", Vec3{-6, -4, -34}, Quat{});
     scene.createUnit("pane", Vec3{-6, -4, -30}, Quat{});
 
+    material("bumpy", "unlit", {0, 1, 1})->normalMaps = true;
+    Unit* bumpy = scene.createUnit("bumpyhero", Vec3{0, 6, -30}, Quat{});
+    ASSERT_EQ(3 * 24, bumpy->submeshes[0].skinned.size());
+    bumpy->skeleton->playAnimation("run", 0);
+
     ASSERT_NE(nullptr, hero->skeleton);
     hero->skeleton->playAnimation("idle", 0);
     Timer* main = TimerManager::instance()->getTimer("main");
@@ -172,6 +179,12 @@ TEST_F(SceneDraw, DrawsLitFoggedSkinnedOutlinedAndBlendedUnitsWhereTheCameraProj
     // The skinned body, posed between the two animations.
     EXPECT_PIXEL(probe({0, -2, -29}), 255, 255, 0, 8);
     EXPECT_PIXEL(probe({0, -4.6f, -29}), 0, 0, 0, 8);
+    // The normal-mapped skinned unit, read from its store with three entries per vertex: whole,
+    // and lifted by its animation.
+    EXPECT_PIXEL(probe({0, 10, -29}), 0, 255, 255, 8);
+    EXPECT_PIXEL(probe({0, 9.2f, -29}), 0, 255, 255, 8);
+    EXPECT_PIXEL(probe({0, 10.8f, -29}), 0, 255, 255, 8);
+    EXPECT_PIXEL(probe({0, 7.5f, -29}), 0, 0, 0, 8);
     // The outlined unit: its own colour inside, the ink of the "edge" pass just outside it.
     EXPECT_PIXEL(probe({6, 4, -28.5f}), 255, 255, 255, 8);
     EXPECT_PIXEL(probe({7.75f, 4, -28.5f}), 214, 166, 158, 10);

@@ -149,6 +149,10 @@ TEST(MeshFile, RecordsAreCachedByExactNameAndStayPut) {
     EXPECT_EQ(first->skeleton, engine.units().getMesh("b")->skeleton);
     EXPECT_EQ(1u + 1u + 200u, engine.units().meshes.size());
     EXPECT_EQ(1u, engine.units().skeletons.size());
+    Quorvan::SkeletonData* skeleton = first->skeleton;
+    for (int i = 0; i < 100; ++i) engine.units().getSkeleton("other" + std::to_string(i));
+    EXPECT_EQ(skeleton, engine.units().getSkeleton("rig/two.skeleton"));
+    EXPECT_EQ(2, skeleton->boneCount);
 
     // Read once: a changed file is not looked at again.
     engine.writeMesh("a", Writers::MeshSource{});
