@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 // A working folder with data/units holding the sample player and a large mesh and skeleton.
 class BenchFolder {
-public:
+  public:
     BenchFolder() {
         root_ = fs::temp_directory_path() / ("qv-scene-bench-" + std::to_string(::getpid()));
         fs::create_directories(root_ / "data/units");
@@ -47,7 +47,7 @@ public:
         fs::remove_all(root_, ec);
     }
 
-private:
+  private:
     // 40 000 vertices with every array and four bones per vertex; 60 bones with 20 animations
     // of 30 keys per track.
     void writeLarge() {
@@ -68,7 +68,8 @@ private:
         }
         Writers::MeshSource::Submesh sub{"big", {}};
         for (int t = 0; t + 2 < vertices; ++t)
-            sub.indices.insert(sub.indices.end(), {std::uint32_t(t), std::uint32_t(t + 1), std::uint32_t(t + 2)});
+            sub.indices.insert(sub.indices.end(),
+                               {std::uint32_t(t), std::uint32_t(t + 1), std::uint32_t(t + 2)});
         mesh.submeshes = {sub, {"collision", {0, 1, 2}}};
         Writers::writeFile((root_ / "data/units/large.mesh").string(), Writers::writeMesh(mesh));
 
@@ -200,7 +201,8 @@ void animateAndSkin100(benchmark::State& state) {
         for (int i = 0; i < 100; ++i) {
             Quorvan::Unit* unit = scene.createUnit("player", Quorvan::Vec3{i * 10.0f, 0, 0}, Quorvan::Quat{});
             Quorvan::Skeleton& skeleton = *unit->skeleton;
-            int shoulder = skeleton.findBone("rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder");
+            int shoulder =
+                skeleton.findBone("rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder");
             for (const char* name : upper) {
                 Quorvan::Animation* a = skeleton.getAnimation(name);
                 a->layer = 1;
@@ -228,8 +230,9 @@ void animateAndSkin100(benchmark::State& state) {
             benchmark::DoNotOptimize(units[0]->submeshes[0].skinned.entries.data());
         }
         // Percent of a 1/60 s frame one step takes: 6000 x seconds per step.
-        state.counters["frame_percent"] = benchmark::Counter(static_cast<double>(state.iterations()) / 6000.0,
-                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["frame_percent"] =
+            benchmark::Counter(static_cast<double>(state.iterations()) / 6000.0,
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
     managers.destroyManagers();
 }

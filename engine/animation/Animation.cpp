@@ -218,7 +218,8 @@ void AnimationMixState::apply(int track, Vec3& positionSum, Quat& rotationSum, f
     for (int i = 0; i < childCount; ++i) {
         Animation* child = children[i];
         child->weight = weight * childWeights[i];
-        if (child->weight * layerFactor > 0) child->apply(track, positionSum, rotationSum, weightSum, layerFactor);
+        if (child->weight * layerFactor > 0)
+            child->apply(track, positionSum, rotationSum, weightSum, layerFactor);
     }
 }
 

@@ -35,7 +35,7 @@ struct AnimationFollowUp {
 };
 
 class Animation {
-public:
+  public:
     Animation();
     virtual ~Animation();
     Animation(const Animation&) = delete;
@@ -74,26 +74,26 @@ public:
     bool wrapped = false;  // the last setTime jumped against the playing direction
     bool looping = true;
     bool ownsTrackArrays = false;
-    std::vector<int> keyCursors;           // per track: key c begins the segment in use
-    std::vector<std::uint8_t> trackMask;   // per track: non-zero leaves that bone alone
-    std::string nextName;                  // pending successor; empty for none
+    std::vector<int> keyCursors;          // per track: key c begins the segment in use
+    std::vector<std::uint8_t> trackMask;  // per track: non-zero leaves that bone alone
+    std::string nextName;                 // pending successor; empty for none
     float nextLeadTime = 0;
     bool fadedOut = false;  // the weight reached 0 while not rising: the skeleton drops it
     bool additive = false;
     int layer = 0;  // 0..9; animations on other layers pose nothing
     bool fadingOut = false;
 
-    AnimationFollowUp followUp;    // standing follow-up, copied into the pending one at every start
-    float followUpStartTime = 0;   // the standing follow-up's start time within the successor
-    float nextStartTime = 0;       // the pending successor's start time
+    AnimationFollowUp followUp;   // standing follow-up, copied into the pending one at every start
+    float followUpStartTime = 0;  // the standing follow-up's start time within the successor
+    float nextStartTime = 0;      // the pending successor's start time
 
-protected:
+  protected:
     // Steps 1 to 5 of advance: weight ramp and time.
     void advanceClock(float dt);
 };
 
 class AnimationMixState : public Animation {
-public:
+  public:
     static constexpr int kMaxChildren = 10;
 
     AnimationMixState(const std::string& mixName, int trackCount);
@@ -111,7 +111,7 @@ public:
     Animation* children[kMaxChildren] = {};
     float childWeights[kMaxChildren] = {};
 
-private:
+  private:
     AnimationData ownData;  // only a name, a length and a track count
 };
 

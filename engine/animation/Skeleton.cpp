@@ -25,8 +25,9 @@ Skeleton::Skeleton(SkeletonData* skeletonData) : data(skeletonData) {
     boneCount = data ? data->boneCount : 0;
     if (data) {
         // A record built by hand is held to its own arrays.
-        boneCount = std::min({boneCount, static_cast<int>(data->bindPose.size() / 7),
-                              static_cast<int>(data->parents.size()), static_cast<int>(data->boneNames.size())});
+        boneCount =
+            std::min({boneCount, static_cast<int>(data->bindPose.size() / 7),
+                      static_cast<int>(data->parents.size()), static_cast<int>(data->boneNames.size())});
         boneCount = std::max(boneCount, 0);
     }
     bones.resize(static_cast<std::size_t>(boneCount));
@@ -252,11 +253,13 @@ void Skeleton::poseBone(int b) {
     Quat rotationSum;
     float weightSum = 0;
     for (Animation* a : activeAnimations)
-        if (!a->additive && validLayer(a->layer)) a->apply(b, positionSum, rotationSum, weightSum, factor[a->layer]);
+        if (!a->additive && validLayer(a->layer))
+            a->apply(b, positionSum, rotationSum, weightSum, factor[a->layer]);
     // Missing weight pulls towards the bind pose.
     if (weightSum > 0 && weightSum < 1) quatSlerp(rotationSum, kQuatIdentity, rotationSum, weightSum, false);
     for (Animation* a : activeAnimations)
-        if (a->additive && validLayer(a->layer)) a->apply(b, positionSum, rotationSum, weightSum, factor[a->layer]);
+        if (a->additive && validLayer(a->layer))
+            a->apply(b, positionSum, rotationSum, weightSum, factor[a->layer]);
 
     Bone& bone = bones[b];
     quatMultiply(bone.localRotation, bone.bindLocalRotation, rotationSum);
@@ -330,7 +333,8 @@ void Skeleton::updateSkeleton() {
 
     if (!constraints.empty()) {
         for (const BoneConstraint& c : constraints)
-            if (c.bone >= 0 && c.bone < boneCount && c.target >= 0 && c.target < boneCount) applyAimConstraint(c);
+            if (c.bone >= 0 && c.bone < boneCount && c.target >= 0 && c.target < boneCount)
+                applyAimConstraint(c);
         for (int b = 0; b < boneCount; ++b) updateBoneTransform(b);
         changed = true;
     }

@@ -51,7 +51,7 @@ struct BoneConstraint {
 };
 
 class Skeleton {
-public:
+  public:
     static constexpr int kLayerCount = 10;
 
     explicit Skeleton(SkeletonData* skeletonData);
@@ -97,7 +97,7 @@ public:
     std::vector<BoneRotation> boneRotations;
     std::vector<Mat4> palette;  // per bone: model matrix x inverse bind matrix
 
-private:
+  private:
     void applyAimConstraint(const BoneConstraint& constraint);
     void poseBone(int b);
 };

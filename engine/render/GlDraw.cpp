@@ -238,7 +238,8 @@ void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
             if (extrude) {
                 Vec3 unitNormal;
                 vec3Normalized(unitNormal, n);
-                glVertex3f(p.x + outline * unitNormal.x, p.y + outline * unitNormal.y, p.z + outline * unitNormal.z);
+                glVertex3f(p.x + outline * unitNormal.x, p.y + outline * unitNormal.y,
+                           p.z + outline * unitNormal.z);
                 continue;
             }
             if (sub->texCoords) glTexCoord2f(sub->texCoords[2 * i], sub->texCoords[2 * i + 1]);

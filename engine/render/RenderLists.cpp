@@ -34,7 +34,8 @@ void Renderer::updateRenderLists(Scene* scene, Camera* camera) {
     transparentList.clear();
 
     // View bounds: a sphere and a cone around the direction of sight that hold the frustum.
-    const float t = static_cast<float>(std::tan(static_cast<double>(camera->fovY) * 3.14159265358979323846 / 360.0));
+    const float t =
+        static_cast<float>(std::tan(static_cast<double>(camera->fovY) * 3.14159265358979323846 / 360.0));
     Vec3 forward, right, up;
     quatAxisZ(forward, camera->rotation);
     forward = -forward;
@@ -64,7 +65,8 @@ void Renderer::updateRenderLists(Scene* scene, Camera* camera) {
         const Vec3 centre = unit->position + componentProduct(unit->scale, turned);
         const float radius = vec3Length(unit->scale) * unit->radius;
         if (!(vec3Length(centre - camera->viewSphereCentre) < radius + camera->viewSphereRadius)) continue;
-        if (angleBetween(centre + coneOffset * radius - camera->position, forward) > camera->viewConeAngle) continue;
+        if (angleBetween(centre + coneOffset * radius - camera->position, forward) > camera->viewConeAngle)
+            continue;
         Vec3 inView;
         quatRotateVec3(inView, inverseCamera, centre - camera->position);
         unit->viewDepth = inView.z;

@@ -4,7 +4,8 @@
 
 namespace Quorvan {
 
-void Camera::init(Scene* viewedScene, Vec3 eyePosition, Quat eyeRotation, float fieldOfViewY, float aspectRatio) {
+void Camera::init(Scene* viewedScene, Vec3 eyePosition, Quat eyeRotation, float fieldOfViewY,
+                  float aspectRatio) {
     scene = viewedScene;
     position = eyePosition;
     rotation = eyeRotation;

@@ -11,7 +11,7 @@ namespace Quorvan {
 class Scene;
 
 class Camera {
-public:
+  public:
     // Stores the arguments; far plane 1000, near plane 1 (callers then set their own).
     void init(Scene* viewedScene, Vec3 eyePosition, Quat eyeRotation, float fieldOfViewY, float aspectRatio);
     // Screen position of a world point: x 0 (left) to 1 (right), y 0 (top) to 1 (bottom) inside
@@ -19,10 +19,10 @@ public:
     // behind the eye are mapped with their absolute depth and get a negative z.
     Vec3 project(Vec3 p) const;
 
-    Vec3 viewSphereCentre;    // a sphere holding the view frustum (render lists)
+    Vec3 viewSphereCentre;  // a sphere holding the view frustum (render lists)
     float viewSphereRadius = 0;
-    Vec3 viewDirection;       // unit direction of sight (render lists)
-    double viewConeAngle = 0; // half-angle of a cone around it that holds the frustum (render lists)
+    Vec3 viewDirection;        // unit direction of sight (render lists)
+    double viewConeAngle = 0;  // half-angle of a cone around it that holds the frustum (render lists)
     Vec3 position;
     Quat rotation;
     float fovY = 45;

@@ -14,7 +14,7 @@ namespace {
 // array lands in its record with one read). Every read checks the bytes left first; once a read
 // has failed the reader stays failed, so a parser can test once at the end of a section.
 class ByteReader {
-public:
+  public:
     ByteReader(const std::uint8_t* bytes, std::size_t size) : memory_(bytes), size_(size) {}
     ByteReader(std::FILE* file, std::size_t size) : file_(file), size_(size) {}
 
@@ -86,7 +86,7 @@ public:
         return bytes(out.data(), out.size() * sizeof(T));
     }
 
-private:
+  private:
     const std::uint8_t* memory_ = nullptr;
     std::FILE* file_ = nullptr;
     std::size_t size_;
@@ -141,8 +141,8 @@ bool parseMesh(ByteReader& in, MeshData& record, UnitManager* manager) {
     // Everything is read into a scratch record first, so a file that turns out malformed half
     // way leaves this record as empty as a missing file would.
     MeshData m;
-    in.u32();                             // header word
-    in.string(kMeshStringLimit);          // header string
+    in.u32();                     // header word
+    in.string(kMeshStringLimit);  // header string
     std::string skeletonName = in.string(kMeshStringLimit);
     m.boxMax = in.vec3();
     m.boxMin = in.vec3();

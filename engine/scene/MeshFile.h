@@ -111,8 +111,8 @@ struct AnimationData {
 struct SkeletonData {
     std::string name;
     int boneCount = 0;
-    std::vector<float> bindPose;  // 7 floats per bone: position x y z, angle (radians), axis x y z
-    std::vector<int> parents;     // -1 for a root; always below the bone's own index
+    std::vector<float> bindPose;         // 7 floats per bone: position x y z, angle (radians), axis x y z
+    std::vector<int> parents;            // -1 for a root; always below the bone's own index
     std::vector<std::string> boneNames;  // full paths with "|" between the levels
     std::vector<AnimationData> animations;
 

@@ -48,7 +48,8 @@ void Scene::destroyUnit(Unit* unit) {
     delete unit;
 }
 
-Light* Scene::addLight(int type, Vec3 colour, Vec3 position, Vec3 direction, float spotCutoff, Vec3 attenuation) {
+Light* Scene::addLight(int type, Vec3 colour, Vec3 position, Vec3 direction, float spotCutoff,
+                       Vec3 attenuation) {
     Light* light = new Light();
     light->type = type;
     light->colour = colour;

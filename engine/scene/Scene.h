@@ -40,7 +40,7 @@ struct Light {
 };
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -64,7 +64,7 @@ public:
     void clearEffects();
 
     std::vector<Unit*> units;
-    int fogMode = 0;  // 0 off, 1 linear, 2 exponential
+    int fogMode = 0;     // 0 off, 1 linear, 2 exponential
     float fogStart = 0;  // linear start, or the density in exponential mode
     float fogEnd = 0;
     float fogColour[3] = {0, 0, 0};
@@ -72,7 +72,7 @@ public:
     std::vector<GuiSceneWorkspace*> workspaces;
     std::vector<Effect*> effects;
 
-private:
+  private:
     void destroyWorkspaces();
 };
 

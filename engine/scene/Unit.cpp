@@ -180,7 +180,8 @@ Unit::Unit(const std::string& meshName, Vec3 unitPosition, Quat unitRotation) {
         }
         if (skeleton) {
             instance.skinned.stride = instance.material && instance.material->normalMaps ? 3 : 2;
-            instance.skinned.entries.assign(static_cast<std::size_t>(instance.skinned.stride) * sub.vertexCount, Vec3{});
+            instance.skinned.entries.assign(
+                static_cast<std::size_t>(instance.skinned.stride) * sub.vertexCount, Vec3{});
             instance.skinSkeleton = skeleton;
             instance.skinPairCount = sub.skinRecordCount;
             instance.skinPairs = sub.skinPairs;
@@ -225,9 +226,11 @@ void Unit::update(int frame) {
             if (instance.skinPairCount == 0) continue;
             const SubMeshInstance* alike = nullptr;
             for (std::size_t j = 0; j < k && !alike; ++j)
-                if (submeshes[j].skinPairCount != 0 && skinsAlike(submeshes[j], instance)) alike = &submeshes[j];
+                if (submeshes[j].skinPairCount != 0 && skinsAlike(submeshes[j], instance))
+                    alike = &submeshes[j];
             if (alike)
-                std::copy(alike->skinned.entries.begin(), alike->skinned.entries.end(), instance.skinned.entries.begin());
+                std::copy(alike->skinned.entries.begin(), alike->skinned.entries.end(),
+                          instance.skinned.entries.begin());
             else
                 instance.skinned.skin(instance);
         }
@@ -274,8 +277,10 @@ Bounds Unit::updateWorldBounds() {
                 worldBoxMin = worldBoxMax = p;
                 continue;
             }
-            worldBoxMin = {std::min(worldBoxMin.x, p.x), std::min(worldBoxMin.y, p.y), std::min(worldBoxMin.z, p.z)};
-            worldBoxMax = {std::max(worldBoxMax.x, p.x), std::max(worldBoxMax.y, p.y), std::max(worldBoxMax.z, p.z)};
+            worldBoxMin = {std::min(worldBoxMin.x, p.x), std::min(worldBoxMin.y, p.y),
+                           std::min(worldBoxMin.z, p.z)};
+            worldBoxMax = {std::max(worldBoxMax.x, p.x), std::max(worldBoxMax.y, p.y),
+                           std::max(worldBoxMax.z, p.z)};
         }
     }
     return {worldBoxMin, worldBoxMax};

@@ -36,7 +36,7 @@ struct Bounds {
 // (stride 2), or its position and two tangent axes (stride 3, for normal-mapped materials).
 // Sized once at construction and rewritten in place.
 class SkinnedSubmesh {
-public:
+  public:
     // Entry i of the store (entry 2v is vertex v's position with stride 2); (0, 0, 0) for an
     // index outside the store, which is empty for a unit without skeleton.
     Vec3 getVertex(int i) const;
@@ -73,7 +73,7 @@ struct Attachment {
 };
 
 class Unit {
-public:
+  public:
     // Builds the unit of the named mesh (loaded on first use) at the position and rotation, on
     // the timer "main". A mesh without a file gives a unit that draws nothing.
     Unit(const std::string& meshName, Vec3 unitPosition, Quat unitRotation);
@@ -126,7 +126,7 @@ public:
     bool materialsUnique = false;
     Timer* timer = nullptr;
 
-private:
+  private:
     void releaseMaterialCopies();
 };
 

@@ -15,7 +15,7 @@
 namespace Quorvan {
 
 class UnitManager {
-public:
+  public:
     UnitManager();
     ~UnitManager();
     UnitManager(const UnitManager&) = delete;
@@ -35,7 +35,7 @@ public:
     MeshData* loadMesh(const std::string& name);
     SkeletonData* loadSkeleton(const std::string& name);
 
-    int nextUnitId = 0;  // each Unit takes the current value and raises it
+    int nextUnitId = 0;                                    // each Unit takes the current value and raises it
     std::vector<std::unique_ptr<MeshData>> meshes;         // load order
     std::vector<std::unique_ptr<SkeletonData>> skeletons;  // load order
 };

@@ -19,7 +19,7 @@ using Quorvan::Unit;
 using Quorvan::Vec3;
 
 class SampleMeshes : public testing::Test {
-protected:
+  protected:
     testkit::HeadlessEngine engine;
     testkit::ScopedWorkingDirectory cwd{QV_RUN_DIR};
     Quorvan::Scene scene;
@@ -49,13 +49,13 @@ TEST_F(SampleMeshes, ThePlayerHasItsRigAnimationsAndTwoSubmeshes) {
     ASSERT_NE(nullptr, player->skeleton);
     ASSERT_EQ(2u, player->submeshes.size());
     EXPECT_EQ("player", player->submeshes[0].material->name);
-    for (const char* bone : {
-             "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder",
-             "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder|rig_JT_DRV_R_Elbow|rig_JT_DRV_R_"
-             "Wrist|rig_JT_DRV_R_Hand",
-             "rig_JT_DRV_neck_Base1|rig_JT_DRV_L_Clavicle|rig_JT_DRV_L_Shoulder|rig_JT_DRV_L_Elbow|rig_JT_DRV_L_"
-             "Wrist|rig_JT_DRV_L_Hand",
-             "rig_JT_DRV_neck_Base1"})
+    for (const char* bone :
+         {"rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder",
+          "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder|rig_JT_DRV_R_Elbow|rig_JT_DRV_R_"
+          "Wrist|rig_JT_DRV_R_Hand",
+          "rig_JT_DRV_neck_Base1|rig_JT_DRV_L_Clavicle|rig_JT_DRV_L_Shoulder|rig_JT_DRV_L_Elbow|rig_JT_DRV_L_"
+          "Wrist|rig_JT_DRV_L_Hand",
+          "rig_JT_DRV_neck_Base1"})
         EXPECT_GE(player->findBone(bone), 0) << bone;
     // Bone names are true paths: every bone's parent is the path without its last level.
     const Quorvan::SkeletonData& rig = *player->mesh->skeleton;
@@ -73,11 +73,20 @@ TEST_F(SampleMeshes, ThePlayerHasItsRigAnimationsAndTwoSubmeshes) {
     EXPECT_GE(player->mesh->boxMax.y * 1.3f, 18.0f);
     EXPECT_EQ(0.0f, player->mesh->boxMin.y);
 
-    const char* names[] = {"idle", "arm_recoil", "hurt_back", "hurt_front", "land", "crouch", "crouch_flipped",
-                           "run", "fall", "jumpoff", "jump_up", "idle_recoil", "crouch_recoil",
-                           "crouch_flipped_recoil", "crouch_turn", "crouch_turn2", "fall_recoil", "jump_turn",
-                           "climb_idle1", "climb_idle2", "climb_up", "climb1", "climb2", "climb_shoot_1r",
-                           "climb_shoot_2r", "climb_shoot_1l", "climb_shoot_2l"};
+    const char* names[] = {"idle",           "arm_recoil",
+                           "hurt_back",      "hurt_front",
+                           "land",           "crouch",
+                           "crouch_flipped", "run",
+                           "fall",           "jumpoff",
+                           "jump_up",        "idle_recoil",
+                           "crouch_recoil",  "crouch_flipped_recoil",
+                           "crouch_turn",    "crouch_turn2",
+                           "fall_recoil",    "jump_turn",
+                           "climb_idle1",    "climb_idle2",
+                           "climb_up",       "climb1",
+                           "climb2",         "climb_shoot_1r",
+                           "climb_shoot_2r", "climb_shoot_1l",
+                           "climb_shoot_2l"};
     Quorvan::Timer& main = *Quorvan::TimerManager::instance()->getTimer("main");
     int frame = 0;
     for (const char* name : names) {

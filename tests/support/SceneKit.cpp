@@ -120,12 +120,13 @@ Writers::MeshSource boxMesh(const std::string& submeshName, Quorvan::Vec3 lo, Qu
     return mesh;
 }
 
-Quorvan::SkeletonData makeSkeleton(const std::vector<BoneSpec>& bones) {
+Quorvan::SkeletonData makeSkeleton(const std::vector<BoneDef>& bones) {
     Quorvan::SkeletonData data;
     data.name = "test.skeleton";
     data.boneCount = static_cast<int>(bones.size());
-    for (const BoneSpec& bone : bones) {
-        data.bindPose.insert(data.bindPose.end(), {bone.position.x, bone.position.y, bone.position.z, 0, 1, 0, 0});
+    for (const BoneDef& bone : bones) {
+        data.bindPose.insert(data.bindPose.end(),
+                             {bone.position.x, bone.position.y, bone.position.z, 0, 1, 0, 0});
         data.parents.push_back(bone.parent);
         data.boneNames.push_back(bone.name);
     }
@@ -133,7 +134,8 @@ Quorvan::SkeletonData makeSkeleton(const std::vector<BoneSpec>& bones) {
 }
 
 Quorvan::AnimationData makeAnimation(const std::string& name, float length, int trackCount,
-                                     const std::vector<Quorvan::AnimationKey>& keys, const std::vector<int>& posed) {
+                                     const std::vector<Quorvan::AnimationKey>& keys,
+                                     const std::vector<int>& posed) {
     Quorvan::AnimationData animation;
     animation.name = name;
     animation.length = length;

@@ -21,7 +21,7 @@ struct Timer;
 namespace testkit {
 
 class RecordingRenderer : public Quorvan::NullRenderer {
-public:
+  public:
     struct Call {
         std::string op;  // "camera", "view", "push", "pop", "lights", "mesh"
         const Quorvan::Unit* unit = nullptr;
@@ -47,7 +47,7 @@ public:
 };
 
 class SceneEngine {
-public:
+  public:
     SceneEngine();
     ~SceneEngine();
     SceneEngine(const SceneEngine&) = delete;
@@ -56,7 +56,8 @@ public:
     // Writes data/units/<name>.mesh; returns the file's bytes.
     std::vector<std::uint8_t> writeMesh(const std::string& name, const Writers::MeshSource& mesh);
     // Writes data/units/<fileName> (the stored name, nothing appended).
-    std::vector<std::uint8_t> writeSkeleton(const std::string& fileName, const Writers::SkeletonSource& skeleton);
+    std::vector<std::uint8_t> writeSkeleton(const std::string& fileName,
+                                            const Writers::SkeletonSource& skeleton);
     void writeRaw(const std::string& relative, const std::vector<std::uint8_t>& bytes);
 
     Quorvan::UnitManager& units();
@@ -67,7 +68,7 @@ public:
     Quorvan::Managers* managers = nullptr;
     RecordingRenderer* renderer = nullptr;
 
-private:
+  private:
     std::unique_ptr<ScopedWorkingDirectory> cwd_;
     TempDir documents_;
 };
@@ -77,12 +78,12 @@ private:
 Writers::MeshSource boxMesh(const std::string& submeshName, Quorvan::Vec3 min, Quorvan::Vec3 max);
 
 // Skeletons built in memory: bones by (name, parent, bind position), rotations identity.
-struct BoneSpec {
+struct BoneDef {
     std::string name;
     int parent;
     Quorvan::Vec3 position;
 };
-Quorvan::SkeletonData makeSkeleton(const std::vector<BoneSpec>& bones);
+Quorvan::SkeletonData makeSkeleton(const std::vector<BoneDef>& bones);
 // An animation of the skeleton whose every track holds the same keys (or none for the tracks
 // not listed in `posed`, when it is given).
 Quorvan::AnimationData makeAnimation(const std::string& name, float length, int trackCount,

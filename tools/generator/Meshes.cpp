@@ -34,7 +34,7 @@ struct Rgb {
 
 // Builds a mesh's shared vertex pool and its submeshes' triangle lists.
 class MeshBuilder {
-public:
+  public:
     MeshBuilder() {
         mesh_.hasNormals = true;
         mesh_.texCoordSets = 1;
@@ -79,7 +79,7 @@ public:
 
     MeshSource& mesh() { return mesh_; }
 
-private:
+  private:
     void quad(const Vec3 (&c)[4], Vec3 n, Rgb colour,
               const std::function<std::vector<std::pair<int, float>>(Vec3)>& skin) {
         const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
@@ -91,7 +91,8 @@ private:
             mesh_.colours.insert(mesh_.colours.end(), {colour.r, colour.g, colour.b});
             if (skin)
                 for (const auto& [bone, weight] : skin(c[i])) {
-                    mesh_.skinPairs.insert(mesh_.skinPairs.end(), {static_cast<std::int32_t>(base + i), bone});
+                    mesh_.skinPairs.insert(mesh_.skinPairs.end(),
+                                           {static_cast<std::int32_t>(base + i), bone});
                     mesh_.skinWeights.push_back(weight);
                 }
         }
@@ -142,11 +143,23 @@ const std::string kPelvis = "rig_JT_DRV_pelvis";
 // Bone indices of the player rig, in file order (every parent before its children).
 enum PlayerBone : int {
     kNeckBone,
-    kRClavicle, kRShoulder, kRElbow, kRWrist, kRHand,
-    kLClavicle, kLShoulder, kLElbow, kLWrist, kLHand,
+    kRClavicle,
+    kRShoulder,
+    kRElbow,
+    kRWrist,
+    kRHand,
+    kLClavicle,
+    kLShoulder,
+    kLElbow,
+    kLWrist,
+    kLHand,
     kPelvisBone,
-    kLHip, kLKnee, kLFoot,
-    kRHip, kRKnee, kRFoot,
+    kLHip,
+    kLKnee,
+    kLFoot,
+    kRHip,
+    kRKnee,
+    kRFoot,
     kPlayerBoneCount
 };
 
@@ -204,7 +217,9 @@ MeshSource playerMesh() {
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -1.0f : 1.0f;
         const int shoulder = side == 0 ? kRShoulder : kLShoulder;
-        auto span = [x](float inner, float outer) { return std::pair<float, float>{std::min(inner * x, outer * x), std::max(inner * x, outer * x)}; };
+        auto span = [x](float inner, float outer) {
+            return std::pair<float, float>{std::min(inner * x, outer * x), std::max(inner * x, outer * x)};
+        };
         auto [ax0, ax1] = span(1.6f, 2.5f);
         b.box({ax0, 8.5f, -0.5f}, {ax1, 11, 0.5f}, shirt, to(shoulder));
         b.box({ax0, 6.3f, -0.5f}, {ax1, 8.5f, 0.5f}, shirt, to(shoulder + 1));
@@ -234,7 +249,7 @@ struct Pose {
     float rHip = 0, rKnee = 0, lHip = 0, lKnee = 0;
 };
 
-struct AnimationSpec {
+struct AnimationDef {
     const char* name;
     float length;
     int keys;
@@ -296,7 +311,7 @@ Pose climb(float phase, bool mirrored) {
     return p;
 }
 
-std::vector<AnimationSpec> playerAnimations() {
+std::vector<AnimationDef> playerAnimations() {
     auto blend = [](Pose a, Pose b, float t) {
         Pose p;
         float* pa = &a.rise;
@@ -339,7 +354,8 @@ std::vector<AnimationSpec> playerAnimations() {
              p.rise = 0.35f * std::fabs(wave(t));
              p.lean = 0.15f;
              p.lHip = 0.75f * wave(t), p.rHip = -0.75f * wave(t);
-             p.lKnee = 0.6f * (1 - std::cos(2 * kPi * t)) / 2 + 0.2f, p.rKnee = 0.6f * (1 + std::cos(2 * kPi * t)) / 2 + 0.2f;
+             p.lKnee = 0.6f * (1 - std::cos(2 * kPi * t)) / 2 + 0.2f,
+             p.rKnee = 0.6f * (1 + std::cos(2 * kPi * t)) / 2 + 0.2f;
              p.rShoulder = 0.6f * wave(t), p.lShoulder = -0.6f * wave(t);
              p.rElbow = p.lElbow = -0.8f;
              return p;
@@ -355,15 +371,29 @@ std::vector<AnimationSpec> playerAnimations() {
              p.lean = -p.lean;
              return p;
          }},
-        {"crouch_turn", 0.3f, 5, [](float t) { Pose p = crouch(0); p.lean = 0.3f * std::cos(kPi * t); return p; }},
-        {"crouch_turn2", 0.3f, 5, [](float t) { Pose p = crouch(0); p.lean = -0.3f * std::cos(kPi * t); return p; }},
-        {"jump_turn", 0.4f, 5, [](float t) { Pose p = airborne(t); p.lean = 0.4f * wave(t / 2); return p; }},
+        {"crouch_turn", 0.3f, 5,
+         [](float t) {
+             Pose p = crouch(0);
+             p.lean = 0.3f * std::cos(kPi * t);
+             return p;
+         }},
+        {"crouch_turn2", 0.3f, 5,
+         [](float t) {
+             Pose p = crouch(0);
+             p.lean = -0.3f * std::cos(kPi * t);
+             return p;
+         }},
+        {"jump_turn", 0.4f, 5,
+         [](float t) {
+             Pose p = airborne(t);
+             p.lean = 0.4f * wave(t / 2);
+             return p;
+         }},
         {"hurt_back", 0.4f, 5, hurt(-0.5f)},
         {"hurt_front", 0.4f, 5, hurt(0.5f)},
         {"idle_recoil", 0.25f, 5, recoil(stand)},
         {"crouch_recoil", 0.25f, 5, recoil(crouch)},
-        {"crouch_flipped_recoil", 0.25f, 5,
-         recoil([](float t) {
+        {"crouch_flipped_recoil", 0.25f, 5, recoil([](float t) {
              Pose p = crouch(t);
              p.lean = -p.lean;
              return p;
@@ -378,9 +408,24 @@ std::vector<AnimationSpec> playerAnimations() {
              p.rElbow = 0.3f * std::sin(kPi * t);
              return p;
          }},
-        {"climb_idle1", 1, 5, [](float t) { Pose p = climb(0.25f, false); p.rise = 0.05f * wave(t); return p; }},
-        {"climb_idle2", 1, 5, [](float t) { Pose p = climb(0.25f, true); p.rise = 0.05f * wave(t); return p; }},
-        {"climb_up", 0.5f, 5, [](float t) { Pose p = climb(t, false); p.rise = 2 * t; return p; }},
+        {"climb_idle1", 1, 5,
+         [](float t) {
+             Pose p = climb(0.25f, false);
+             p.rise = 0.05f * wave(t);
+             return p;
+         }},
+        {"climb_idle2", 1, 5,
+         [](float t) {
+             Pose p = climb(0.25f, true);
+             p.rise = 0.05f * wave(t);
+             return p;
+         }},
+        {"climb_up", 0.5f, 5,
+         [](float t) {
+             Pose p = climb(t, false);
+             p.rise = 2 * t;
+             return p;
+         }},
         {"climb1", 0.3f, 5, [](float t) { return climb(t / 2, false); }},
         {"climb2", 0.3f, 5, [](float t) { return climb(t / 2, true); }},
         {"climb_shoot_1r", 0.3f, 5, shootClimbing(false, false)},
@@ -392,12 +437,12 @@ std::vector<AnimationSpec> playerAnimations() {
 
 SkeletonSource playerSkeleton() {
     SkeletonSource s = playerRig();
-    for (const AnimationSpec& spec : playerAnimations()) {
-        SkeletonSource::AnimationSource animation{spec.name, spec.length, {}};
+    for (const AnimationDef& def : playerAnimations()) {
+        SkeletonSource::AnimationSource animation{def.name, def.length, {}};
         animation.tracks.resize(kPlayerBoneCount);
-        for (int k = 0; k < spec.keys; ++k) {
-            float phase = static_cast<float>(k) / static_cast<float>(spec.keys - 1);
-            Pose p = spec.pose(phase);
+        for (int k = 0; k < def.keys; ++k) {
+            float phase = static_cast<float>(k) / static_cast<float>(def.keys - 1);
+            Pose p = def.pose(phase);
             std::vector<Quat> turns(kPlayerBoneCount);
             std::vector<Vec3> moves(kPlayerBoneCount);
             moves[kNeckBone] = moves[kPelvisBone] = Vec3{0, p.rise, 0};
@@ -413,7 +458,7 @@ SkeletonSource playerSkeleton() {
             // Every bone gets a key at every step: a track of two keys or fewer would not pose it.
             for (int bone = 0; bone < kPlayerBoneCount; ++bone) {
                 SkeletonSource::Key key;
-                key.time = spec.length * phase;
+                key.time = def.length * phase;
                 key.position = moves[bone];
                 key.rotation = turns[bone];
                 animation.tracks[bone].push_back(key);
@@ -430,6 +475,8 @@ QV_GENERATOR_STEP(meshes) {
     bool ok = write(dataFolder, "tiles/area1/ground", groundTile());
     ok = write(dataFolder, "pickups/cake1", cake()) && ok;
     ok = write(dataFolder, "player", playerMesh()) && ok;
-    ok = Writers::writeFile(dataFolder + "/units/player.skeleton", Writers::writeSkeleton(playerSkeleton())) && ok;
+    ok =
+        Writers::writeFile(dataFolder + "/units/player.skeleton", Writers::writeSkeleton(playerSkeleton())) &&
+        ok;
     return ok;
 }

@@ -12,7 +12,7 @@
 namespace Writers {
 
 class ByteWriter {
-public:
+  public:
     ByteWriter(std::vector<std::uint8_t>& out, FieldOffsets* offsets) : out_(out), offsets_(offsets) {}
 
     void field(const std::string& label) {
@@ -40,7 +40,7 @@ public:
         raw(values.data(), values.size() * sizeof(T));
     }
 
-private:
+  private:
     std::vector<std::uint8_t>& out_;
     FieldOffsets* offsets_;
 };

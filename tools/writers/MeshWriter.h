@@ -31,7 +31,7 @@ struct MeshSource {
     bool hasColours = false;
     std::vector<std::uint8_t> colours;  // 3 per vertex when hasColours
     int texCoordSets = 0;
-    std::vector<float> texCoords;  // set after set, 2 per vertex each
+    std::vector<float> texCoords;         // set after set, 2 per vertex each
     std::vector<std::int32_t> skinPairs;  // vertex index, bone index per record
     std::vector<float> skinWeights;       // one per record
     struct Submesh {

@@ -18,7 +18,7 @@ struct SkeletonSource {
         std::string name;
         std::int32_t parent = -1;
         Quorvan::Vec3 position;
-        float angle = 0;               // radians
+        float angle = 0;  // radians
         Quorvan::Vec3 axis{1, 0, 0};
     };
     std::vector<BoneSource> bones;

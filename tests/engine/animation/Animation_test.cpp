@@ -85,8 +85,9 @@ TEST(Animation, WeightRampsAndFadesOut) {
         bool fadedOut;
     };
     const Case cases[] = {
-        {0.5f, 2, 0.5f, 1, 0, false},   {0.2f, -1, 0.5f, 0, 0, true},  {0, 0, 0.5f, 0, 0, true},
-        {0.25f, 1, 0.5f, 0.75f, 1, false}, {1, 0, 0.5f, 1, 0, false},  {0.5f, -0.5f, 0.5f, 0.25f, -0.5f, false},
+        {0.5f, 2, 0.5f, 1, 0, false}, {0.2f, -1, 0.5f, 0, 0, true},
+        {0, 0, 0.5f, 0, 0, true},     {0.25f, 1, 0.5f, 0.75f, 1, false},
+        {1, 0, 0.5f, 1, 0, false},    {0.5f, -0.5f, 0.5f, 0.25f, -0.5f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.weight << " at " << c.rate);
@@ -133,7 +134,8 @@ TEST(Animation, BadTimesLengthsAndKeysNeverHangOrGiveNaN) {
     EXPECT_EQ(0.0f, z.time);
 
     // Keys of equal time in a track of three: the segment poses its first key.
-    AnimationData equal = makeAnimation("eq", 2, 1, {key(0, {1, 0, 0}), key(0, {5, 0, 0}), key(2, {9, 0, 0})});
+    AnimationData equal =
+        makeAnimation("eq", 2, 1, {key(0, {1, 0, 0}), key(0, {5, 0, 0}), key(2, {9, 0, 0})});
     Animation e;
     e.init(&equal);
     Vec3 p;
@@ -145,7 +147,8 @@ TEST(Animation, BadTimesLengthsAndKeysNeverHangOrGiveNaN) {
 }
 
 TEST(Animation, SamplesBetweenKeysAndExtrapolatesPastTheLast) {
-    AnimationData data = makeAnimation("s", 2, 1, {key(0, {0, 0, 0}, 0), key(0.5f, {4, 0, 0}, 1), key(1, {8, 2, 0}, 1)});
+    AnimationData data =
+        makeAnimation("s", 2, 1, {key(0, {0, 0, 0}, 0), key(0.5f, {4, 0, 0}, 1), key(1, {8, 2, 0}, 1)});
     Animation a;
     a.init(&data);
     a.time = 0.25f;
@@ -183,7 +186,8 @@ TEST(Animation, TracksOfTwoKeysOrMaskedLeaveTheBoneAlone) {
     EXPECT_EQ(0.5f, r.w);
     EXPECT_EQ(0.0f, w);
 
-    AnimationData three = makeAnimation("three", 1, 1, {key(0, {1, 0, 0}), key(0.5f, {1, 0, 0}), key(1, {1, 0, 0})});
+    AnimationData three =
+        makeAnimation("three", 1, 1, {key(0, {1, 0, 0}), key(0.5f, {1, 0, 0}), key(1, {1, 0, 0})});
     Animation b;
     b.init(&three);
     b.trackMask[0] = 1;
@@ -196,7 +200,8 @@ TEST(Animation, TracksOfTwoKeysOrMaskedLeaveTheBoneAlone) {
 }
 
 TEST(Animation, FirstContributionSetsTheRotationAndLaterOnesBlendByShare) {
-    AnimationData turn = makeAnimation("t", 1, 1, {key(0, {2, 0, 0}, 0.8f), key(0.5f, {2, 0, 0}, 0.8f), key(1, {2, 0, 0}, 0.8f)});
+    AnimationData turn = makeAnimation(
+        "t", 1, 1, {key(0, {2, 0, 0}, 0.8f), key(0.5f, {2, 0, 0}, 0.8f), key(1, {2, 0, 0}, 0.8f)});
     AnimationData back = makeAnimation("b", 1, 1, {key(0, {}, 0.2f), key(0.5f, {}, 0.2f), key(1, {}, 0.2f)});
     Animation a, b;
     a.init(&turn);
@@ -229,7 +234,8 @@ TEST(Animation, FirstContributionSetsTheRotationAndLaterOnesBlendByShare) {
 }
 
 TEST(Animation, AdditiveMotionIsRelativeToTheFirstKey) {
-    AnimationData data = makeAnimation("add", 1, 1, {key(0, {1, 1, 0}, 0.3f), key(0.5f, {3, 1, 0}, 0.7f), key(1, {5, 1, 0}, 1.1f)});
+    AnimationData data = makeAnimation(
+        "add", 1, 1, {key(0, {1, 1, 0}, 0.3f), key(0.5f, {3, 1, 0}, 0.7f), key(1, {5, 1, 0}, 1.1f)});
     Animation a;
     a.init(&data);
     a.additive = true;
@@ -279,8 +285,10 @@ TEST(Animation, OppositeQuaternionsBlendWithoutNaN) {
 }
 
 TEST(AnimationMixState, ChildrenShareTheMixWeightAndItsClock) {
-    AnimationData three = makeAnimation("three", 3, 1, {key(0, {8, 0, 0}), key(1.5f, {8, 0, 0}), key(3, {8, 0, 0})});
-    AnimationData two = makeAnimation("two", 2, 1, {key(0, {0, 16, 0}), key(1, {0, 16, 0}), key(2, {0, 16, 0})});
+    AnimationData three =
+        makeAnimation("three", 3, 1, {key(0, {8, 0, 0}), key(1.5f, {8, 0, 0}), key(3, {8, 0, 0})});
+    AnimationData two =
+        makeAnimation("two", 2, 1, {key(0, {0, 16, 0}), key(1, {0, 16, 0}), key(2, {0, 16, 0})});
     Animation a, b;
     a.init(&three);
     b.init(&two);

@@ -24,7 +24,7 @@ float angleAboutZ(const Quat& q) {
 }
 
 class SkeletonTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TimerManager::destroyInstance();
         main = TimerManager::instance()->getTimer("main");
@@ -34,7 +34,9 @@ protected:
                                       {"root|pelvis|waist", 1, {0, 1, 0}},
                                       {"root|leg", 0, {1, 0, 0}}});
         const int n = data.boneCount;
-        auto constant = [](Vec3 p, float angle) { return std::vector<AnimationKey>{key(0, p, angle), key(0.5f, p, angle), key(1, p, angle)}; };
+        auto constant = [](Vec3 p, float angle) {
+            return std::vector<AnimationKey>{key(0, p, angle), key(0.5f, p, angle), key(1, p, angle)};
+        };
         data.animations = {
             makeAnimation("walk", 1, n, constant({4, 0, 0}, 0.6f)),
             makeAnimation("run", 1, n, constant({2, 0, 0}, 0.2f)),

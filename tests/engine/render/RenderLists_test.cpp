@@ -16,7 +16,7 @@ namespace {
 using testkit::RecordingRenderer;
 
 class RenderListsTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine.writeMesh("box", testkit::boxMesh("box", {-1, -1, -1}, {1, 1, 1}));
         Writers::MeshSource mixed = testkit::boxMesh("solid", {-1, -1, -1}, {1, 1, 1});
@@ -145,8 +145,8 @@ TEST_F(RenderListsTest, EachPassDrawsItsOwnSubmeshesAndAlphaTestedBlendsInBoth) 
     // transform, its meshes and the view again.
     std::vector<std::string> ops;
     for (const auto& call : renderer().calls) ops.push_back(call.op);
-    EXPECT_EQ((std::vector<std::string>{"camera", "view", "lights", "push", "mesh", "mesh", "view", "lights", "push",
-                                        "mesh", "mesh", "view"}),
+    EXPECT_EQ((std::vector<std::string>{"camera", "view", "lights", "push", "mesh", "mesh", "view", "lights",
+                                        "push", "mesh", "mesh", "view"}),
               ops);
     EXPECT_EQ(unit, renderer().calls[2].unit);
 
@@ -192,7 +192,8 @@ TEST_F(RenderListsTest, LightsReachUnitsByColourOverAttenuation) {
     inside->attenuation = {4, 0, 0};
     EXPECT_FALSE(renderer().lightAffects(inside, unit, 0.0390625f));  // 0.025
     // Ten units from the box's face: 3 / (1 + 0.1 x 10 + 0.01 x 100) = 1.
-    Light* lamp = scene.addLight(kLightPoint, Vec3{1, 1, 1}, Vec3{0, 11, -10}, Vec3{}, 0, Vec3{1, 0.1f, 0.01f});
+    Light* lamp =
+        scene.addLight(kLightPoint, Vec3{1, 1, 1}, Vec3{0, 11, -10}, Vec3{}, 0, Vec3{1, 0.1f, 0.01f});
     EXPECT_TRUE(renderer().lightAffects(lamp, unit, 0.99f));
     EXPECT_FALSE(renderer().lightAffects(lamp, unit, 1.01f));
 }
@@ -202,7 +203,8 @@ TEST_F(RenderListsTest, AngleBetweenNormalisesOnlyLongVectors) {
     EXPECT_FLOAT_EQ(static_cast<float>(M_PI), renderer().angleBetween(Vec3{1, 0, 0}, Vec3{-3, 0, 0}));
     EXPECT_FLOAT_EQ(static_cast<float>(M_PI / 2), renderer().angleBetween(Vec3{0, 4, 0}, Vec3{7, 0, 0}));
     // A short vector is used as it is: the dot product stays tiny.
-    EXPECT_FLOAT_EQ(static_cast<float>(std::acos(0.0005)), renderer().angleBetween(Vec3{0.0005f, 0, 0}, Vec3{1, 0, 0}));
+    EXPECT_FLOAT_EQ(static_cast<float>(std::acos(0.0005)),
+                    renderer().angleBetween(Vec3{0.0005f, 0, 0}, Vec3{1, 0, 0}));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ const char kLitShader[] =
     "PIXEL\n#version 110\nuniform vec4 basecolor;\nvarying vec3 normal;\nvarying float fogDepth;\n"
     "void main() {\n  vec3 n = normalize(normal);\n  vec3 light = vec3(0.2);\n"
     "  for (int i = 0; i < 8; ++i)\n"
-    "    light += gl_LightSource[i].diffuse.rgb * max(dot(n, normalize(gl_LightSource[i].position.xyz)), 0.0);\n"
+    "    light += gl_LightSource[i].diffuse.rgb * max(dot(n, normalize(gl_LightSource[i].position.xyz)), "
+    "0.0);\n"
     "  float f = clamp((gl_Fog.end - fogDepth) * gl_Fog.scale, 0.0, 1.0);\n"
     "  gl_FragColor = vec4(mix(gl_Fog.color.rgb, basecolor.rgb * light, f), basecolor.a);\n}\n";
 const char kUnlitShader[] =
@@ -42,7 +43,8 @@ const char kUnlitShader[] =
 // unit's scale), in the ink colour.
 const char kEdgeShader[] =
     "VERTEX\n#version 110\nuniform float scale;\n"
-    "void main() { gl_Position = gl_ModelViewProjectionMatrix * vec4(gl_Vertex.xyz + gl_Normal * 0.5 * scale, 1.0); }\n"
+    "void main() { gl_Position = gl_ModelViewProjectionMatrix * vec4(gl_Vertex.xyz + gl_Normal * 0.5 * "
+    "scale, 1.0); }\n"
     "PIXEL\n#version 110\nuniform vec4 basecolor;\nuniform vec4 alphaCol;\n"
     "void main() { gl_FragColor = vec4(alphaCol.rgb, basecolor.a); }\n";
 
@@ -59,15 +61,16 @@ Writers::SkeletonSource heroSkeleton() {
 }
 
 class SceneDraw : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
         folder.write("data/shaders/lit.shader", kLitShader);
         folder.write("data/shaders/unlit.shader", kUnlitShader);
         folder.write("data/shaders/edge.shader", kEdgeShader);
         auto mesh = [&](const std::string& name, const std::string& material, float half) {
-            Writers::writeFile(folder.file("data/units/" + name + ".mesh"),
-                               Writers::writeMesh(testkit::boxMesh(material, {-half, -half, -half}, {half, half, half})));
+            Writers::writeFile(
+                folder.file("data/units/" + name + ".mesh"),
+                Writers::writeMesh(testkit::boxMesh(material, {-half, -half, -half}, {half, half, half})));
         };
         mesh("crate", "lit", 1.5f);
         mesh("inked", "ink", 1.5f);
@@ -76,7 +79,8 @@ protected:
         mesh("flat", "orange", 1.5f);
         Writers::MeshSource hero = testkit::boxMesh("skin", {-1, -1, -1}, {1, 1, 1});
         hero.skeletonName = "hero.skeleton";
-        for (int v = 0; v < 24; ++v) hero.skinPairs.insert(hero.skinPairs.end(), {v, 1}), hero.skinWeights.push_back(1);
+        for (int v = 0; v < 24; ++v)
+            hero.skinPairs.insert(hero.skinPairs.end(), {v, 1}), hero.skinWeights.push_back(1);
         Writers::writeFile(folder.file("data/units/hero.mesh"), Writers::writeMesh(hero));
         hero.submeshes[0].name = "bumpy";  // a normal-mapped material: three store entries per vertex
         Writers::writeFile(folder.file("data/units/bumpyhero.mesh"), Writers::writeMesh(hero));
@@ -123,8 +127,8 @@ protected:
 
 testing::AssertionResult pixelIs(const testkit::Pixel& p, int r, int g, int b, int tolerance) {
     if (testkit::near(p, r, g, b, tolerance)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "got " << p.r << ", " << p.g << ", " << p.b << ", want " << r << ", " << g
-                                       << ", " << b;
+    return testing::AssertionFailure()
+           << "got " << p.r << ", " << p.g << ", " << p.b << ", want " << r << ", " << g << ", " << b;
 }
 #define EXPECT_PIXEL(pixel, ...) EXPECT_TRUE(pixelIs(pixel, __VA_ARGS__))
 
@@ -146,7 +150,8 @@ TEST_F(SceneDraw, DrawsLitFoggedSkinnedOutlinedAndBlendedUnitsWhereTheCameraProj
     // A red sun shining at the camera's side of the crate, then lights that do not reach it.
     scene.addLight(kLightDirectional, Vec3{0.5f, 0, 0}, Vec3{}, Vec3{0, 0, -1}, 0, Vec3{1, 0, 0});
     scene.addLight(kLightPoint, Vec3{0, 1, 0}, Vec3{0, 0, -500}, Vec3{}, 0, Vec3{1, 1, 0});
-    for (int i = 0; i < 8; ++i) scene.addLight(kLightDirectional, Vec3{0, 0, 1}, Vec3{}, Vec3{0, 0, 1}, 0, Vec3{1, 0, 0});
+    for (int i = 0; i < 8; ++i)
+        scene.addLight(kLightDirectional, Vec3{0, 0, 1}, Vec3{}, Vec3{0, 0, 1}, 0, Vec3{1, 0, 0});
 
     scene.createUnit("crate", Vec3{-6, 4, -30}, Quat{});
     Unit* hero = scene.createUnit("hero", Vec3{0, -4, -30}, Quat{});

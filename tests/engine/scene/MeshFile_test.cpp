@@ -38,7 +38,8 @@ Writers::MeshSource fullMesh() {
     m.texCoords = {0, 0, 1, 0, 1, 1, 0, 1, /* set 2 */ 5, 5, 6, 5, 6, 6, 5, 6};
     m.skinPairs = {0, 0, 1, 0, 1, 1, 2, 1, 3, 1};
     m.skinWeights = {1, 0.5f, 0.5f, 1, 1};
-    m.submeshes = {{"body", {0, 1, 2}}, {"collision", {0, 2, 3}}, {std::string("tra\0il", 6), {0, 1, 2, 0, 2, 3}}};
+    m.submeshes = {
+        {"body", {0, 1, 2}}, {"collision", {0, 2, 3}}, {std::string("tra\0il", 6), {0, 1, 2, 0, 2, 3}}};
     return m;
 }
 
@@ -253,7 +254,8 @@ TEST(MeshFile, BrokenMeshFilesLoadNothing) {
     // Cut short at the start of every field and one byte into it.
     for (const auto& [field, at] : offsets) {
         cases.push_back({"cut at " + field, std::vector<std::uint8_t>(good.begin(), good.begin() + at)});
-        cases.push_back({"cut into " + field, std::vector<std::uint8_t>(good.begin(), good.begin() + at + 1)});
+        cases.push_back(
+            {"cut into " + field, std::vector<std::uint8_t>(good.begin(), good.begin() + at + 1)});
     }
     cases.push_back({"cut before the last byte", std::vector<std::uint8_t>(good.begin(), good.end() - 1)});
     // Counts larger than the file.
@@ -292,8 +294,8 @@ TEST(MeshFile, BrokenMeshFilesLoadNothing) {
     MeshData* cut = engine.units().getMesh("cut");
     EXPECT_TRUE(cut->submeshes.empty());
     EXPECT_EQ(nullptr, cut->skeleton);
-    EXPECT_NE(engine.log.end(), std::find(engine.log.begin(), engine.log.end(),
-                                          "malformed mesh file: data/units/cut.mesh"));
+    EXPECT_NE(engine.log.end(),
+              std::find(engine.log.begin(), engine.log.end(), "malformed mesh file: data/units/cut.mesh"));
 }
 
 TEST(MeshFile, BrokenSkeletonFilesLoadNoBones) {
@@ -317,7 +319,8 @@ TEST(MeshFile, BrokenSkeletonFilesLoadNoBones) {
     std::vector<Case> cases;
     for (const auto& [field, at] : offsets) {
         cases.push_back({"cut at " + field, std::vector<std::uint8_t>(good.begin(), good.begin() + at)});
-        cases.push_back({"cut into " + field, std::vector<std::uint8_t>(good.begin(), good.begin() + at + 1)});
+        cases.push_back(
+            {"cut into " + field, std::vector<std::uint8_t>(good.begin(), good.begin() + at + 1)});
     }
     for (std::uint32_t huge : {0x7fffffffu, 0xffffffffu, 3u}) {
         std::string h = " " + std::to_string(huge);

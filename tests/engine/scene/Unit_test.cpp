@@ -46,7 +46,7 @@ Writers::MeshSource skinnedMesh(const std::string& submesh = "skin") {
     m.positions = {0, 1, 0, 1, 1, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0};
     m.hasNormals = true;
     m.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-    m.skinPairs = {0, 1,  1, 0, 1, 1,  2, 1, 2, 1,  3, 7,  -1, 1,  99, 1};
+    m.skinPairs = {0, 1, 1, 0, 1, 1, 2, 1, 2, 1, 3, 7, -1, 1, 99, 1};
     m.skinWeights = {0.5f, 0.5f, 1, 0, 0.5f, 1, 1, 1};
     m.submeshes = {{submesh, {0, 1, 2, 2, 3, 4}}};
     return m;
@@ -109,7 +109,7 @@ TEST(Unit, SkinnedStoresHoldTwoEntriesPerVertexOrThreeForNormalMaps) {
     EXPECT_EQ(15, mapped.submeshes[0].skinned.size());
     EXPECT_EQ(plain.skeleton, plain.submeshes[0].skinSkeleton);
     EXPECT_EQ(8, plain.submeshes[0].skinPairCount);
-    EXPECT_EQ(0.0f, plain.submeshes[0].skinned.getVertex(9).z);  // zero-filled
+    EXPECT_EQ(0.0f, plain.submeshes[0].skinned.getVertex(9).z);   // zero-filled
     EXPECT_EQ(0.0f, plain.submeshes[0].skinned.getVertex(10).z);  // outside: zero, no read
     EXPECT_EQ(0.0f, plain.submeshes[0].skinned.getVertex(-1).x);
 }
@@ -370,8 +370,8 @@ TEST(Camera, ProjectsToScreenFractionsFromTheTopLeft) {
         Vec3 point, screen;
     };
     const Case cases[] = {
-        {{0, 0, -10}, {0.5f, 0.5f, 5}},    {{-10, 10, -10}, {0, 0, 5}},    {{10, -10, -10}, {1, 1, 5}},
-        {{0, 0, 0}, {0.5f, 0.5f, 0}},      {{0, 0, 10}, {0.5f, 0.5f, -5}}, {{5, 0, -10}, {0.75f, 0.5f, 5}},
+        {{0, 0, -10}, {0.5f, 0.5f, 5}}, {{-10, 10, -10}, {0, 0, 5}},    {{10, -10, -10}, {1, 1, 5}},
+        {{0, 0, 0}, {0.5f, 0.5f, 0}},   {{0, 0, 10}, {0.5f, 0.5f, -5}}, {{5, 0, -10}, {0.75f, 0.5f, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x << " " << c.point.y << " " << c.point.z);
