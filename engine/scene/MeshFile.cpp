@@ -94,6 +94,25 @@ class ByteReader {
     bool ok_ = true;
 };
 
+// One stored key (time, position, rotation x y z w, scale: 44 bytes) into its in-memory form
+// (time, position, scale, rotation w x y z), four floats at a time. Every load and store stays
+// inside the key's own 44 bytes; the stores overlap and are made in order.
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(AnimationKey) == 44, "AnimationKey is laid out as eleven floats");
+
+inline void convertKey(const std::uint8_t* at, AnimationKey& key) {
+    Lanes timePosition, rotation, wScale;
+    std::memcpy(&timePosition, at, 16);
+    std::memcpy(&rotation, at + 16, 16);  // x y z w
+    std::memcpy(&wScale, at + 28, 16);    // w, then the scale
+    const Lanes scale = __builtin_shufflevector(wScale, wScale, 1, 2, 3, 0);
+    const Lanes wxyz = __builtin_shufflevector(rotation, rotation, 3, 0, 1, 2);
+    auto* out = reinterpret_cast<unsigned char*>(&key);
+    std::memcpy(out, &timePosition, 16);
+    std::memcpy(out + 16, &scale, 16);  // its last float is overwritten by the rotation
+    std::memcpy(out + 28, &wxyz, 16);
+}
+
 // Opens a data file for reading with its size; null when it cannot be opened.
 std::FILE* openSized(const std::string& path, std::size_t& size) {
     std::FILE* file = Platform::openDataFile(path, "rb");
@@ -279,22 +298,15 @@ bool parseSkeleton(ByteReader& in, SkeletonData& record) {
             if (!track.keys) return false;
             total += track.count;
         }
-        animation.keys.resize(total);
+        // Filled from one default key: a plain resize would clear every key byte by byte first.
+        animation.keys.assign(total, AnimationKey{});
         animation.tracks.resize(bones);
         AnimationKey* key = animation.keys.data();
         for (std::uint32_t t = 0; t < bones; ++t) {
             const std::uint32_t count = stored[t].count;
             animation.tracks[t] = {static_cast<int>(key - animation.keys.data()), static_cast<int>(count)};
-            // Stored time, position, rotation x y z w, scale; held with the rotation w first.
-            // Each field goes straight into its place (no key is staged on the way).
             const std::uint8_t* at = stored[t].keys;
-            for (const AnimationKey* end = key + count; key != end; ++key, at += 11 * 4) {
-                std::memcpy(&key->time, at, 4);
-                std::memcpy(&key->position, at + 4, 12);
-                std::memcpy(&key->rotation.x, at + 16, 12);
-                std::memcpy(&key->rotation.w, at + 28, 4);
-                std::memcpy(&key->scale, at + 32, 12);
-            }
+            for (const AnimationKey* end = key + count; key != end; ++key, at += 11 * 4) convertKey(at, *key);
         }
     }
     if (!in.ok() || s.animations.size() != animationCount) return false;
