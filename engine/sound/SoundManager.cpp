@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/math/Random.h"
+#include "engine/scene/Camera.h"
 #include "engine/sound/OggPlayer.h"
 #include "platform/Audio.h"
 
@@ -99,9 +100,15 @@ int SoundManager::playSoundIndex(int index, float gain) {
 }
 
 int SoundManager::playSoundIndexAt(int index, float x, float y, float z, float gain) {
-    (void)x;
-    (void)y;
-    (void)z;
+    if (listener) {
+        // The distance from the screen centre in half-screens: full gain up to 0.9, silence
+        // from 0.9 + 1 / 1.5 on.
+        Vec3 screen = listener->project(Vec3{x, y, z});
+        float dx = 2.0f * screen.x - 1.0f;
+        float dy = 2.0f * screen.y - 1.0f;
+        float d = floatSqrt(dx * dx + dy * dy);
+        gain *= 1.0f - floatClamp((d - 0.9f) * 1.5f, 0.0f, 1.0f);
+    }
     return playSoundIndex(index, gain);
 }
 

@@ -25,7 +25,8 @@ TEST(InputSoundWiring, TheFrameUpdatesSoundAndInputInEveryStep) {
     TimerManager::destroyInstance();
     // The working folder holds no shaders: the sketch flicker's loads fail, which is not this
     // test's business.
-    Platform::setMessageBoxAnswerer([](const Platform::MessageBoxRequest&) { return Platform::MessageAnswer::Yes; });
+    Platform::setMessageBoxAnswerer(
+        [](const Platform::MessageBoxRequest&) { return Platform::MessageAnswer::Yes; });
 
     ProgramHooks hooks;
     hooks.logPath = folder.file("log.txt");
