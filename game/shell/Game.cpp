@@ -10,6 +10,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
+#include "game/menus/MenuTable.h"
+#include "game/shell/MenuStack.h"
 #include "game/shell/Settings.h"
 
 namespace {
@@ -48,6 +50,8 @@ Game::Game() {
 
     gInstance = this;
 
+    menuStack = new MenuStack();
+
     session = nullptr;
     quitRequested = false;
     SoundManager* sound = gManagers->soundManager;
@@ -58,6 +62,9 @@ Game::Game() {
     settings->load();
     // A save with every level unlocked starts at the last level.
     currentLevel = std::clamp(settings->levelsUnlocked, 0, levelCount - 1);
+
+    // The loading menu shows itself, then preloads and starts the first session.
+    menuStack->openMenu(kMenuStartLoad);
 }
 
 Game::~Game() {
@@ -65,6 +72,10 @@ Game::~Game() {
     // The settings are written first but freed last: menus and the session may still read them
     // while they are torn down.
     settings->save();
+
+    menuStack->closeAllExcept(nullptr, true);
+    delete menuStack;
+    menuStack = nullptr;
 
     delete settings;
     settings = nullptr;
@@ -74,7 +85,7 @@ Game::~Game() {
 
 bool Game::pauseRequested() const {
     using namespace Quorvan;
-    if (!menuStack) return false;
+    if (!menuStack || !menuStack->menus.empty()) return false;
     Timer* gameTimer = TimerManager::instance()->getTimer("game");
     if (!gameTimer || gameTimer->paused != 0.0f) return false;
     VirtualController* pad = gManagers->controllerManager->getController();
@@ -82,7 +93,8 @@ bool Game::pauseRequested() const {
 }
 
 void Game::openPauseMenu() {
-    // The pause menu itself comes with the menus; the check that opens it already runs.
+    // The pause menu pauses "game" and "boss" while it lives.
+    menuStack->openMenu(kMenuPause);
 }
 
 void Game::update() {
@@ -96,8 +108,13 @@ void Game::update() {
         timers->updateTimers();
         gManagers->soundManager->update(mainTimer ? mainTimer->dt : 0.0f);
         gManagers->controllerManager->update();
+        const float mainTime = mainTimer ? static_cast<float>(mainTimer->total) : 0.0f;
+        const float mainStep = mainTimer ? mainTimer->dt : 0.0f;
         ++renderer->updateCounter;
         if (pauseRequested()) openPauseMenu();
+        // A pause menu pushed just now is updated in this same pass. A blocking menu (pause,
+        // popups) stops the level for this step.
+        if (menuStack->update(mainTime, mainStep)) continue;
     }
 
     // A video-mode change that left no window ends the frame here: nothing may draw.

@@ -1,0 +1,150 @@
+#include "game/shell/MenuStack.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Managers.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/menus/MenuTable.h"
+#include "game/shell/MenuBase.h"
+
+namespace {
+
+constexpr float kMenuFovY = 30.0f;
+constexpr float kPi = 3.14159265358979f;
+
+}  // namespace
+
+MenuStack::MenuStack() {
+    using namespace Quorvan;
+    menus.clear();
+    closePending = false;
+
+    menuScene = new Scene();
+    menuCamera = new Camera();
+    menuCamera->init(menuScene, Vec3{0, 0, 0}, kQuatIdentity, kMenuFovY, 1.0f);
+    menuViewport = new MenuViewport{menuCamera, 0.0f, 0.0f, 1.0f, 1.0f};
+    // From here the camera sees y from 0 to 100 in the plane z = 0.
+    menuCamera->position = Vec3{0.0f, 50.0f, 50.0f / std::tan(kMenuFovY * kPi / 360.0f)};
+}
+
+MenuStack::~MenuStack() {
+    // A menu's destructor may still reach the menu scene and the workspaces, so they go after.
+    while (!menus.empty()) deleteAllExcept(nullptr);
+    delete menuCamera;
+    menuCamera = nullptr;
+    delete menuViewport;
+    menuViewport = nullptr;
+    delete menuScene;
+    menuScene = nullptr;
+}
+
+void MenuStack::pushMenu(MenuBase* menu) {
+    if (menu) menus.push_back(menu);
+}
+
+void MenuStack::openMenu(int menuId) {
+    pushMenu(createMenu(menuId));
+}
+
+bool MenuStack::update(float time, float dt) {
+    inUpdate = true;
+    closePending = false;
+    bool blocking = false;
+
+    // The size is read again at every step: menus pushed during the walk (by a menu's update or
+    // a finished menu's destructor) are updated in this same pass. Nothing removes a menu below
+    // the current one meanwhile: a close-at-once waits for the end of the pass.
+    for (size_t i = 0; i < menus.size();) {
+        MenuBase* menu = menus[i];
+        menu->update(time, dt, i + 1 == menus.size());
+        if (menu->finished) {
+            menus.erase(menus.begin() + static_cast<std::ptrdiff_t>(i));
+            // A pending close that was to keep this menu now keeps nothing.
+            if (closeKeep == menu) closeKeep = nullptr;
+            delete menu;
+            continue;
+        }
+        blocking = blocking || menu->isBlocking();
+        ++i;
+    }
+
+    inUpdate = false;
+    if (closePending) closeAllExcept(closeKeep, true);
+
+    return blocking;
+}
+
+void MenuStack::closeAllExcept(MenuBase* keep, bool now) {
+    if (!now) {
+        // By index: a close() may push a menu, which is then asked to close as well.
+        for (size_t i = 0; i < menus.size(); ++i)
+            if (menus[i] != keep) menus[i]->close();
+        return;
+    }
+    if (inUpdate) {
+        closePending = true;
+        closeKeep = keep;
+        return;
+    }
+    closePending = false;
+    closeKeep = nullptr;
+    deleteAllExcept(keep);
+}
+
+void MenuStack::deleteAllExcept(MenuBase* keep) {
+    // Off the stack first, so that a destructor that looks at the stack sees no freed menu.
+    std::vector<MenuBase*> doomed;
+    std::vector<MenuBase*> kept;
+    for (MenuBase* menu : menus) (menu == keep ? kept : doomed).push_back(menu);
+    menus = std::move(kept);
+    for (MenuBase* menu : doomed) delete menu;
+}
+
+bool MenuStack::hasMenu(int menuId) const {
+    return std::any_of(menus.begin(), menus.end(),
+                       [menuId](const MenuBase* m) { return m->menuId == menuId; });
+}
+
+void MenuStack::blendCameras(float* totalWeight, Quorvan::Vec3* position, Quorvan::Quat* rotation,
+                             float* colour) {
+    using namespace Quorvan;
+    *totalWeight = 0.0f;
+    for (size_t i = 0; i < menus.size(); ++i) {
+        float w = 0.0f;
+        Vec3 p;
+        Quat q = kQuatIdentity;
+        menus[i]->getCameraOverride(&w, &p, &q, colour);
+        if (!(w > 0.0f)) continue;
+        if (*totalWeight == 0.0f) {
+            *totalWeight = w;
+            *position = p;
+            *rotation = q;
+        } else {
+            *totalWeight = std::min(*totalWeight + w, 1.0f);
+            *position = *position * (1.0f - w) + p * w;
+            quatSlerp(*rotation, *rotation, q, w, false);
+        }
+    }
+}
+
+void MenuStack::render3D(float aspect, float x, float y, float width, float height) {
+    using namespace Quorvan;
+    if (menus.empty()) return;
+    // A minimised window reports an aspect of 0, which would make the projection degenerate:
+    // the camera keeps the field of view and aspect of the last frame drawn.
+    if (aspect > 0.0f) {
+        menuCamera->fovY = (160.0f / 3.0f / aspect) * 0.5f + 15.0f;
+        menuCamera->aspect = aspect;
+    }
+    menuCamera->farPlane = 1000.0f;
+    menuCamera->nearPlane = 10.0f;
+    *menuViewport = MenuViewport{menuCamera, x, y, width, height};
+
+    Renderer* renderer = gManagers->renderer;
+    renderer->clearDepth();
+    renderer->setViewport(x, y, width, height);
+    renderer->renderScene(menuCamera->scene, menuCamera);
+}

@@ -1,0 +1,473 @@
+// The menu stack with small scripted menus: opening, the update walk and its isTop rule,
+// blocking, deletion of finished menus, the three kinds of closing, the camera blend and the
+// menus' 3D pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Camera.h"
+#include "game/menus/MenuTable.h"
+#include "game/shell/MenuStack.h"
+#include "tests/support/MenuKit.h"
+
+namespace {
+
+using Quorvan::Quat;
+using Quorvan::Vec3;
+using testkit::MenuJournal;
+using testkit::ScriptedMenu;
+
+class MenuStackTest : public ::testing::Test {
+  protected:
+    testkit::MenuEngine engine;
+    MenuJournal journal;  // outlives the stack: menus write into it as they are deleted
+    std::unique_ptr<MenuStack> stack = std::make_unique<MenuStack>();
+
+    ScriptedMenu* push(const std::string& name, int id = -1) {
+        auto* menu = new ScriptedMenu(name, &journal, id);
+        stack->pushMenu(menu);
+        return menu;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (MenuBase* m : stack->menus) out.push_back(static_cast<ScriptedMenu*>(m)->name);
+        return out;
+    }
+};
+
+// ---- Opening -------------------------------------------------------------------------------------
+
+MenuJournal* gOpenJournal = nullptr;
+template <int Id>
+MenuBase* makeStandIn() {
+    return new ScriptedMenu("menu" + std::to_string(Id), gOpenJournal, Id);
+}
+
+class MenuStackOpen : public MenuStackTest {
+  protected:
+    static constexpr int kOpenable[] = {0, 1, 2, 3, 7, 8, 9, 10, 11, 12, 13};
+    void SetUp() override {
+        gOpenJournal = &journal;
+        MenuMaker makers[] = {makeStandIn<0>,  makeStandIn<1>,  makeStandIn<2>, makeStandIn<3>,
+                              makeStandIn<7>,  makeStandIn<8>,  makeStandIn<9>, makeStandIn<10>,
+                              makeStandIn<11>, makeStandIn<12>, makeStandIn<13>};
+        for (size_t i = 0; i < std::size(kOpenable); ++i) ASSERT_TRUE(setMenuMaker(kOpenable[i], makers[i]));
+    }
+    void TearDown() override {
+        for (int id : kOpenable) setMenuMaker(id, nullptr);
+        stack.reset();
+        gOpenJournal = nullptr;
+    }
+};
+
+TEST_F(MenuStackOpen, OpensTheMenuOfEachIdOnTopAndNothingForTheOthers) {
+    for (int id : {7, 0, 13}) stack->openMenu(id);
+    EXPECT_EQ(names(), (std::vector<std::string>{"menu7", "menu0", "menu13"}));
+
+    // Ids 4, 5 (the popup needs its text) and 6 (the key popup needs its slot) and ids outside
+    // the table open nothing, even with a maker offered for them.
+    for (int id : {4, 5, 6, 14, -1, 1000}) {
+        EXPECT_FALSE(setMenuMaker(id, makeStandIn<0>)) << id;
+        stack->openMenu(id);
+        EXPECT_EQ(createMenu(id), nullptr) << id;
+    }
+    EXPECT_EQ(stack->menus.size(), 3u);
+
+    for (int id : kOpenable) {
+        std::unique_ptr<MenuBase> menu(createMenu(id));
+        ASSERT_NE(menu, nullptr) << id;
+        EXPECT_EQ(menu->menuId, id);
+    }
+}
+
+TEST_F(MenuStackTest, PushTakesOwnershipAndIgnoresNull) {
+    stack->pushMenu(nullptr);
+    EXPECT_TRUE(stack->menus.empty());
+    push("A");
+    push("B");
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+    stack.reset();
+    // Deleted bottom to top, with the stack.
+    EXPECT_EQ(journal, (MenuJournal{"A deleted", "B deleted"}));
+}
+
+TEST_F(MenuStackTest, HasMenuCountsFinishedMenusToo) {
+    ScriptedMenu* a = push("A", 2);
+    push("B", 9);
+    EXPECT_TRUE(stack->hasMenu(2));
+    EXPECT_TRUE(stack->hasMenu(9));
+    EXPECT_FALSE(stack->hasMenu(0));
+    a->finished = true;
+    EXPECT_TRUE(stack->hasMenu(2));
+    stack->update(0, 0);
+    EXPECT_FALSE(stack->hasMenu(2));
+}
+
+// ---- The update walk ---------------------------------------------------------------------------
+
+TEST_F(MenuStackTest, UpdatesBottomToTopAndOnlyTheLastAtThatMomentIsTop) {
+    struct Case {
+        const char* pusher;  // the menu whose update pushes C
+        MenuJournal expected;
+    };
+    const Case cases[] = {
+        // A pushes C: B is no longer last when its turn comes; C is reached in the same pass.
+        {"A", {"A update below", "B update below", "C update top"}},
+        // B pushes C after its own call as top: C gets one too.
+        {"B", {"A update below", "B update top", "C update top"}},
+        {"none", {"A update below", "B update top"}},
+    };
+    for (const Case& c : cases) {
+        stack = std::make_unique<MenuStack>();
+        journal.clear();
+        ScriptedMenu* a = push("A");
+        ScriptedMenu* b = push("B");
+        for (ScriptedMenu* m : {a, b}) {
+            if (m->name != c.pusher) continue;
+            m->onUpdate = [this](ScriptedMenu&) { stack->pushMenu(new ScriptedMenu("C", &journal)); };
+        }
+        stack->update(1.5f, 0.25f);
+        EXPECT_EQ(journal, c.expected) << "pushed by " << c.pusher;
+        EXPECT_EQ(a->lastTime, 1.5f);
+        EXPECT_EQ(a->lastDt, 0.25f);
+        a->onUpdate = nullptr;
+        b->onUpdate = nullptr;
+        journal.clear();
+        stack->update(2.0f, 0.5f);
+        // Next pass: plain order, one update each.
+        if (std::string(c.pusher) != "none") {
+            EXPECT_EQ(journal, (MenuJournal{"A update below", "B update below", "C update top"}));
+        }
+    }
+}
+
+TEST_F(MenuStackTest, BlockingCountsOnlyTheMenusLeftAfterThePass) {
+    struct Case {
+        const char* what;
+        bool bottomBlocks, bottomFinishes, topBlocks, topFinishes;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"nothing blocks", false, false, false, false, false},
+        {"the bottom blocks", true, false, false, false, true},
+        {"the top blocks", false, false, true, false, true},
+        {"a blocking menu that finishes in its update", false, false, true, true, false},
+        {"a blocking bottom that finishes, a top that does not block", true, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        stack = std::make_unique<MenuStack>();
+        ScriptedMenu* bottom = push("bottom");
+        ScriptedMenu* top = push("top");
+        bottom->blocking = c.bottomBlocks;
+        bottom->finishesInUpdate = c.bottomFinishes;
+        top->blocking = c.topBlocks;
+        top->finishesInUpdate = c.topFinishes;
+        EXPECT_EQ(stack->update(0, 0.01f), c.expected) << c.what;
+    }
+    EXPECT_FALSE(std::make_unique<MenuStack>()->update(0, 0.01f)) << "no menu";
+
+    // A blocking menu pushed during the walk blocks in this same pass.
+    stack = std::make_unique<MenuStack>();
+    push("A")->onUpdate = [this](ScriptedMenu& self) {
+        auto* popup = new ScriptedMenu("popup", &journal);
+        popup->blocking = true;
+        stack->pushMenu(popup);
+        self.onUpdate = nullptr;
+    };
+    EXPECT_TRUE(stack->update(0, 0.01f));
+}
+
+TEST_F(MenuStackTest, FinishedMenusAreDeletedAsThePassReachesThem) {
+    ScriptedMenu* a = push("A");
+    ScriptedMenu* b = push("B");
+    push("C");
+    // B finishes inside its own update: deleted right after it, in the same pass.
+    b->finishesInUpdate = true;
+    // A is finished from outside (the base close): it gets one more update, then goes.
+    a->close();
+    journal.clear();
+    stack->update(0, 0.01f);
+    EXPECT_EQ(journal,
+              (MenuJournal{"A update below", "A deleted", "B update below", "B deleted", "C update top"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"C"}));
+}
+
+TEST_F(MenuStackTest, AMenuPushedByAFinishedMenusDestructorRunsInTheSamePass) {
+    ScriptedMenu* a = push("A");
+    push("B");
+    a->finishesInUpdate = true;
+    a->onDelete = [this] { stack->pushMenu(new ScriptedMenu("C", &journal)); };
+    journal.clear();
+    stack->update(0, 0.01f);
+    EXPECT_EQ(journal, (MenuJournal{"A update below", "A deleted", "B update below", "C update top"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
+}
+
+// ---- Closing -------------------------------------------------------------------------------------
+
+TEST_F(MenuStackTest, CloseNowFromAMenusOwnUpdateWaitsForTheEndOfThePass) {
+    push("A");
+    ScriptedMenu* m = push("M");
+    push("B");
+    push("C");
+    m->onUpdate = [this](ScriptedMenu& self) {
+        stack->closeAllExcept(&self, true);
+        EXPECT_TRUE(stack->closePending);
+        self.onUpdate = nullptr;
+    };
+    journal.clear();
+    stack->update(0, 0.01f);
+    // The menus after M still get their update; then all but M go, without close().
+    EXPECT_EQ(journal, (MenuJournal{"A update below", "M update below", "B update below", "C update top",
+                                    "A deleted", "B deleted", "C deleted"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"M"}));
+    EXPECT_FALSE(stack->closePending);
+    EXPECT_FALSE(stack->inUpdate);
+}
+
+TEST_F(MenuStackTest, TheLastCloseNowOfAPassChoosesWhatStays) {
+    ScriptedMenu* a = push("A");
+    ScriptedMenu* b = push("B");
+    a->onUpdate = [this, a](ScriptedMenu& self) {
+        stack->closeAllExcept(a, true);
+        self.onUpdate = nullptr;
+    };
+    b->onUpdate = [this, b](ScriptedMenu& self) {
+        stack->closeAllExcept(b, true);
+        self.onUpdate = nullptr;
+    };
+    stack->update(0, 0.01f);
+    EXPECT_EQ(names(), (std::vector<std::string>{"B"}));
+
+    // A close-now that was to keep a menu which finished in the same pass keeps nothing.
+    ScriptedMenu* c = push("C");
+    c->finishesInUpdate = true;
+    b->onUpdate = [this, c](ScriptedMenu& self) {
+        stack->closeAllExcept(c, true);
+        self.onUpdate = nullptr;
+    };
+    stack->update(0, 0.01f);
+    EXPECT_TRUE(stack->menus.empty());
+}
+
+TEST_F(MenuStackTest, CloseNowOutsideThePassDeletesAtOnceKeepingKeepInPlace) {
+    push("A");
+    ScriptedMenu* keep = push("K");
+    push("B");
+    journal.clear();
+    stack->closeAllExcept(keep, true);
+    EXPECT_EQ(journal, (MenuJournal{"A deleted", "B deleted"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"K"}));
+    EXPECT_FALSE(stack->closePending);
+
+    journal.clear();
+    stack->closeAllExcept(nullptr, true);
+    EXPECT_EQ(journal, (MenuJournal{"K deleted"}));
+    EXPECT_TRUE(stack->menus.empty());
+}
+
+TEST_F(MenuStackTest, CloseLaterAsksEachOtherMenuBottomToTop) {
+    ScriptedMenu* a = push("A");
+    ScriptedMenu* cutscene = push("cutscene");
+    ScriptedMenu* keep = push("K");
+    ScriptedMenu* b = push("B");
+    cutscene->ignoresClose = true;
+    journal.clear();
+    stack->closeAllExcept(nullptr, false);
+    EXPECT_EQ(journal, (MenuJournal{"A close", "cutscene close", "K close", "B close"}));
+
+    // Menus close as their classes decide: the cutscene stays, the others finish and are
+    // updated once more before they go.
+    a->finished = false;
+    b->finished = false;
+    keep->finished = false;
+    journal.clear();
+    stack->closeAllExcept(keep, false);
+    EXPECT_EQ(journal, (MenuJournal{"A close", "cutscene close", "B close"}));
+    EXPECT_FALSE(keep->finished);
+    journal.clear();
+    stack->update(0, 0.01f);
+    EXPECT_EQ(journal, (MenuJournal{"A update below", "A deleted", "cutscene update below", "K update below",
+                                    "B update top", "B deleted"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"cutscene", "K"}));
+
+    // Asked during the walk, close-later acts at once: a menu after the caller is deleted in
+    // this same pass.
+    cutscene->onUpdate = [this](ScriptedMenu& self) {
+        stack->closeAllExcept(&self, false);
+        self.onUpdate = nullptr;
+    };
+    journal.clear();
+    stack->update(0, 0.01f);
+    EXPECT_EQ(journal, (MenuJournal{"cutscene update below", "K close", "K update top", "K deleted"}));
+}
+
+TEST_F(MenuStackTest, AMenuDestructorMayUseTheStackWhileItIsDestroyed) {
+    ScriptedMenu* a = push("A");
+    push("B");
+    MenuStack* dying = stack.get();
+    a->onDelete = [this, dying] {
+        // The destructor sees no freed menu on the stack and may still reach the menu scene.
+        for (MenuBase* m : dying->menus) EXPECT_NE(static_cast<ScriptedMenu*>(m)->name, "A");
+        EXPECT_NE(dying->menuScene, nullptr);
+        dying->pushMenu(new ScriptedMenu("late", &journal));
+    };
+    stack.reset();
+    EXPECT_EQ(journal, (MenuJournal{"A deleted", "B deleted", "late deleted"}));
+}
+
+// ---- Camera blend ------------------------------------------------------------------------------
+
+Quat turnAboutY(float angle) {
+    return Quat{std::cos(angle / 2), 0, std::sin(angle / 2), 0};
+}
+
+TEST_F(MenuStackTest, BlendCamerasCombinesTheOverridesByWeight) {
+    struct Layer {
+        float weight;
+        Vec3 pose;
+        Quat turn;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Layer> layers;
+        float total;
+        Vec3 position;
+        Quat rotation;
+    };
+    const Quat q1 = turnAboutY(0.5f);
+    const Quat q2 = turnAboutY(1.5f);
+    Quat quarter, half;
+    Quorvan::quatSlerp(quarter, q1, q2, 0.25f, false);
+    Quorvan::quatSlerp(half, q1, q2, 0.5f, false);
+    // A rotation with a negative dot product: no shortest-path flip, the long arc is taken.
+    const Quat q3{-q1.w, -q1.x, -q1.y, -q1.z};
+    Quat longWay;
+    Quorvan::quatSlerp(longWay, q2, q3, 0.5f, false);
+    const Vec3 p1{10, 20, 30}, p2{50, 60, 70};
+    const Case cases[] = {
+        {"no weight at all", {{0, p1, q1}, {0, p2, q2}}, 0, {-1, -1, -1}, Quat{0.5f, 0.5f, 0.5f, 0.5f}},
+        {"one menu", {{0.5f, p1, q1}}, 0.5f, p1, q1},
+        {"menus without weight are skipped", {{0, p2, q2}, {0.5f, p1, q1}, {0, p2, q2}}, 0.5f, p1, q1},
+        {"two menus", {{0.5f, p1, q1}, {0.25f, p2, q2}}, 0.75f, p1 * 0.75f + p2 * 0.25f, quarter},
+        {"the sum stops at 1", {{0.8f, p1, q1}, {0.5f, p2, q2}}, 1.0f, p1 * 0.5f + p2 * 0.5f, half},
+        {"the first weight is taken as it is", {{2.0f, p1, q1}}, 2.0f, p1, q1},
+        {"no shortest path", {{1.0f, p1, q2}, {0.5f, p2, q3}}, 1.0f, p1 * 0.5f + p2 * 0.5f, longWay},
+    };
+    for (const Case& c : cases) {
+        stack = std::make_unique<MenuStack>();
+        for (const Layer& l : c.layers) {
+            ScriptedMenu* m = push("m");
+            m->weight = l.weight;
+            m->pose = l.pose;
+            m->turn = l.turn;
+        }
+        float total = -5.0f;
+        Vec3 position{-1, -1, -1};
+        Quat rotation{0.5f, 0.5f, 0.5f, 0.5f};
+        float colour[4] = {1, 1, 1, 0};
+        stack->blendCameras(&total, &position, &rotation, colour);
+        EXPECT_FLOAT_EQ(total, c.total) << c.what;
+        EXPECT_NEAR(position.x, c.position.x, 1e-4f) << c.what;
+        EXPECT_NEAR(position.y, c.position.y, 1e-4f) << c.what;
+        EXPECT_NEAR(position.z, c.position.z, 1e-4f) << c.what;
+        EXPECT_NEAR(rotation.w, c.rotation.w, 1e-5f) << c.what;
+        EXPECT_NEAR(rotation.x, c.rotation.x, 1e-5f) << c.what;
+        EXPECT_NEAR(rotation.y, c.rotation.y, 1e-5f) << c.what;
+        EXPECT_NEAR(rotation.z, c.rotation.z, 1e-5f) << c.what;
+    }
+}
+
+TEST_F(MenuStackTest, EveryMenuChangesTheSameColourBottomToTop) {
+    ScriptedMenu* bottom = push("bottom");
+    ScriptedMenu* top = push("top");
+    // Without weight a menu still gets the colour.
+    bottom->tint = [](float* c) {
+        c[0] *= 0.5f;
+        c[3] += 0.25f;
+    };
+    top->tint = [](float* c) {
+        c[0] += 0.1f;
+        c[3] *= 2.0f;
+    };
+    float total = 0;
+    Vec3 position;
+    Quat rotation;
+    float colour[4] = {1, 1, 1, 0};
+    stack->blendCameras(&total, &position, &rotation, colour);
+    EXPECT_FLOAT_EQ(colour[0], 0.6f);
+    EXPECT_FLOAT_EQ(colour[1], 1.0f);
+    EXPECT_FLOAT_EQ(colour[3], 0.5f);
+    EXPECT_EQ(total, 0.0f);
+}
+
+// ---- The menus' 3D pass --------------------------------------------------------------------------
+
+TEST_F(MenuStackTest, TheMenuCameraLooksAtTheMenuScene) {
+    Quorvan::Camera* camera = stack->menuCamera;
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->scene, stack->menuScene);
+    EXPECT_FLOAT_EQ(camera->fovY, 30.0f);
+    EXPECT_FLOAT_EQ(camera->aspect, 1.0f);
+    EXPECT_TRUE(Quorvan::quatIsIdentity(camera->rotation));
+    EXPECT_FLOAT_EQ(camera->position.x, 0.0f);
+    EXPECT_FLOAT_EQ(camera->position.y, 50.0f);
+    EXPECT_NEAR(camera->position.z, 186.6025f, 1e-3f);
+    // It sees y from 0 to 100 in the plane z = 0.
+    camera->aspect = 16.0f / 9.0f;
+    EXPECT_NEAR(camera->project(Vec3{0, 100, 0}).y, 0.0f, 1e-4f);
+    EXPECT_NEAR(camera->project(Vec3{0, 0, 0}).y, 1.0f, 1e-4f);
+    ASSERT_NE(stack->menuViewport, nullptr);
+    EXPECT_EQ(stack->menuViewport->camera, camera);
+    EXPECT_EQ(stack->menuViewport->width, 1.0f);
+    EXPECT_EQ(stack->menuViewport->height, 1.0f);
+}
+
+TEST_F(MenuStackTest, Render3DDrawsTheMenuSceneThroughTheMenuCamera) {
+    auto& calls = engine.renderer->calls;
+    stack->render3D(16.0f / 9.0f, 0, 0, 1, 1);
+    EXPECT_TRUE(calls.empty()) << "no menu: nothing drawn, the depth buffer kept";
+
+    push("A");
+    struct Case {
+        float aspect;
+        float fov;  // expected
+        float aspectAfter;
+        float x, y, w, h;
+    };
+    const Case cases[] = {
+        {16.0f / 9.0f, 30.0f, 16.0f / 9.0f, 0, 0, 1, 1},
+        {4.0f / 3.0f, 35.0f, 4.0f / 3.0f, 0, 0, 0.5f, 0.25f},
+        // A minimised window's aspect of 0 keeps the last frame's view.
+        {0.0f, 35.0f, 4.0f / 3.0f, 0.1f, 0.2f, 0.3f, 0.4f},
+        {-1.0f, 35.0f, 4.0f / 3.0f, 0, 0, 1, 1},
+        {1.0f, 41.6666667f, 1.0f, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        stack->render3D(c.aspect, c.x, c.y, c.w, c.h);
+        ASSERT_EQ(calls.size(), 3u) << c.aspect;
+        EXPECT_EQ(calls[0].op, "clearDepth");
+        EXPECT_EQ(calls[1].op, "viewport");
+        EXPECT_EQ(calls[1].x, c.x);
+        EXPECT_EQ(calls[1].y, c.y);
+        EXPECT_EQ(calls[1].w, c.w);
+        EXPECT_EQ(calls[1].h, c.h);
+        EXPECT_EQ(calls[2].op, "camera");
+        EXPECT_EQ(calls[2].cameraPointer, stack->menuCamera);
+        EXPECT_NEAR(calls[2].camera.fovY, c.fov, 1e-4f) << c.aspect;
+        EXPECT_FLOAT_EQ(calls[2].camera.aspect, c.aspectAfter) << c.aspect;
+        EXPECT_EQ(calls[2].camera.nearPlane, 10.0f);
+        EXPECT_EQ(calls[2].camera.farPlane, 1000.0f);
+        EXPECT_EQ(stack->menuViewport->x, c.x);
+        EXPECT_EQ(stack->menuViewport->y, c.y);
+        EXPECT_EQ(stack->menuViewport->width, c.w);
+        EXPECT_EQ(stack->menuViewport->height, c.h);
+    }
+}
+
+}  // namespace
