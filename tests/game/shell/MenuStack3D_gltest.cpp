@@ -1,0 +1,87 @@
+// The menus' 3D pass on the GL renderer: the menu scene is drawn through the menu camera into
+// the given viewport, over the level picture with a depth buffer of its own, and not at all while
+// no menu is open.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <memory>
+
+#include "engine/render/MaterialManager.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/shell/MenuStack.h"
+#include "tests/support/GlEngine.h"
+#include "tests/support/MenuKit.h"
+#include "tests/support/SceneKit.h"
+
+namespace {
+
+using Quorvan::Vec3;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+const char kUnlitShader[] =
+    "VERTEX\n#version 110\nvoid main() { gl_Position = ftransform(); }\n"
+    "PIXEL\n#version 110\nuniform vec4 basecolor;\nvoid main() { gl_FragColor = basecolor; }\n";
+
+class MenuStack3D : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
+        folder.write("data/shaders/unlit.shader", kUnlitShader);
+        Writers::writeFile(folder.file("data/units/menubox.mesh"),
+                           Writers::writeMesh(testkit::boxMesh("menublue", {-10, -10, -10}, {10, 10, 10})));
+        cwd = std::make_unique<testkit::ScopedWorkingDirectory>(folder.path());
+        ASSERT_TRUE(engine.start(kWidth, kHeight));
+        Quorvan::Material* blue = engine.managers->materialManager->getMaterial("menublue");
+        blue->shader = engine.renderer->loadShader("unlit");
+        blue->colour[0] = 0, blue->colour[1] = 0, blue->colour[2] = 1, blue->colour[3] = 1;
+        stack = std::make_unique<MenuStack>();
+        stack->menuScene->createUnit("menubox", Vec3{0, 50, 0}, Quorvan::Quat{});
+    }
+    void TearDown() override { stack.reset(); }
+
+    // The level picture: red everywhere, its depth at the nearest value so that nothing drawn
+    // with the depth test could pass it.
+    void drawLevel() {
+        engine.renderer->setViewport(0, 0, 1, 1);
+        glClearColor(1, 0, 0, 1);
+        glClearDepth(0.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+    }
+    testkit::Pixel at(float fx, float fy) {
+        glFinish();
+        return testkit::readPixel(static_cast<int>(fx * kWidth), static_cast<int>((1 - fy) * kHeight));
+    }
+
+    testkit::TempDir folder;
+    std::unique_ptr<testkit::ScopedWorkingDirectory> cwd;
+    testkit::GlEngine engine;
+    std::unique_ptr<MenuStack> stack;
+    testkit::MenuJournal journal;
+};
+
+TEST_F(MenuStack3D, DrawsTheMenuSceneIntoItsViewportOverTheLevel) {
+    drawLevel();
+    stack->render3D(4.0f / 3.0f, 0, 0, 1, 1);
+    EXPECT_TRUE(testkit::near(at(0.5f, 0.5f), 255, 0, 0)) << "no menu open: nothing drawn";
+
+    stack->pushMenu(new testkit::ScriptedMenu("menu", &journal));
+    drawLevel();
+    stack->render3D(4.0f / 3.0f, 0, 0, 1, 1);
+    // The camera sees y 0..100 in the plane z = 0: the box at y = 50 stands in the middle.
+    EXPECT_TRUE(testkit::near(at(0.5f, 0.5f), 0, 0, 255));
+    EXPECT_TRUE(testkit::near(at(0.5f, 0.1f), 255, 0, 0));
+
+    // The right half only: the box moves to that half's middle, the left half keeps the level.
+    drawLevel();
+    stack->render3D(2.0f / 3.0f, 0.5f, 0, 0.5f, 1);
+    EXPECT_TRUE(testkit::near(at(0.75f, 0.5f), 0, 0, 255));
+    EXPECT_TRUE(testkit::near(at(0.5f - 0.02f, 0.5f), 255, 0, 0));
+    EXPECT_TRUE(testkit::near(at(0.25f, 0.5f), 255, 0, 0));
+}
+
+}  // namespace
