@@ -14,6 +14,7 @@
 #include "engine/effects/ParticleManager.h"
 #include "engine/math/Random.h"
 #include "engine/render/MaterialManager.h"
+#include "engine/sound/SoundManager.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -71,6 +72,7 @@ TEST_F(Effects, TheFileSetsEveryKeywordOfEveryBlock) {
     const EffectDef* def = particles.getEffectDef("all_keywords");
     EXPECT_EQ(particles.getEffectDef("all_keywords"), def);  // read once, kept
     ASSERT_EQ(def->sounds.size(), 1u);
+    EXPECT_EQ(def->sounds[0], engine.managers->soundManager->getSound("explosion1"));
     ASSERT_EQ(def->particleSets.size(), 1u);
     const ParticleSetDef& set = def->particleSets[0];
     EXPECT_EQ(set.texture, "particle");

@@ -15,6 +15,8 @@
 #include "engine/gui/OverlayManager.h"
 #include "engine/render/Font.h"
 #include "engine/render/MaterialManager.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
 #include "tests/support/GlEngine.h"
 #include "tests/support/GlFixtures.h"
 
@@ -39,6 +41,16 @@ class GuiDraw : public ::testing::Test {
     // The pixel at GUI coordinates (0..1, y down) of the back buffer.
     Pixel probe(float x, float y) {
         return testkit::readPixel(static_cast<int>(x * 320), static_cast<int>((1.0f - y) * 240));
+    }
+    // The pixel where a world point shows through the camera.
+    Pixel probeWorld(const Camera& camera, Vec3 point) {
+        const Vec3 screen = camera.project(point);
+        return probe(screen.x, screen.y);
+    }
+    void drawScene(Scene& scene, Camera& camera) {
+        renderer().bindRenderTarget(0, true);
+        renderer().setViewport(0, 0, 1, 1);
+        renderer().renderScene(&scene, &camera);
     }
     void drawOverlay() {
         renderer().bindRenderTarget(0, true);
@@ -210,6 +222,57 @@ TEST_F(GuiDraw, ParticlesAreQuadsWithPivotColourAlphaAndRotation) {
     EXPECT_PIXEL(probe(0.2f, 0.75f), 128, 128, 255);
     EXPECT_PIXEL(probe(0.85f, 0.75f), 255, 255, 255);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+}
+
+TEST_F(GuiDraw, ASceneWorkspaceShowsItsPanelInTheScene) {
+    Scene scene;
+    Camera camera;
+    camera.init(&scene, Vec3{}, Quat{}, 90, 320.0f / 240.0f);
+    camera.farPlane = 100;
+    // 4 x 4 world units at depth 10; the negative y scale runs the GUI's y down the screen.
+    auto* workspace = new GuiSceneWorkspace(&scene, -2, 2, -10, 4, -4, 1, 1, 0, 0, 0);
+    GuiObject* panel = workspace->panel.createObject(kGuiPanel, 0, 0, 0, 1, 1);
+    rect(panel, 0, 0, 0, 0.5f, 1, 1, 0, 0);
+    rect(panel, 0.5f, 0, 0, 0.5f, 1, 0, 0, 1);
+    drawScene(scene, camera);
+    EXPECT_PIXEL(probeWorld(camera, Vec3{-1, 1, -10}), 255, 0, 0);
+    EXPECT_PIXEL(probeWorld(camera, Vec3{1, -1, -10}), 0, 0, 255);
+    EXPECT_PIXEL(probeWorld(camera, Vec3{3, 0, -10}), 255, 255, 255);
+    // Moved away, the panel shows elsewhere.
+    workspace->setTransform(2, 2, -10, 1, 0, 0, 0, 4, -4, 1);
+    drawScene(scene, camera);
+    EXPECT_PIXEL(probeWorld(camera, Vec3{-1, 1, -10}), 255, 255, 255);
+    EXPECT_PIXEL(probeWorld(camera, Vec3{3, 1, -10}), 255, 0, 0);
+}
+
+TEST_F(GuiDraw, SceneParticlesFaceTheCamera) {
+    ParticleManager& manager = *engine.managers->particleManager;
+    manager.effectDefs.push_back(std::make_unique<EffectDef>());
+    EffectDef& def = *manager.effectDefs.back();
+    def.name = "facing";
+    def.particleSets.emplace_back();
+    def.particleSets[0].numParticles = 1;
+    def.particleSets[0].material = "flat";
+    Scene scene;
+    auto* effect = new Effect();
+    effect->create("facing", 0, 0, 0, 1, 0, 0, 0);
+    scene.effects.push_back(effect);
+    Particle& p = effect->systems[0].particles[0];
+    p.alive = true;
+    p.position = Vec3{-10, 0, 0};
+    p.sizeX = p.sizeY = 4;
+    p.r = p.b = 0;
+    p.g = p.alpha = 1;
+
+    // The camera looks along -x: a quad in the world's xy plane would be seen edge-on.
+    Camera camera;
+    camera.init(&scene, Vec3{}, Quat{0.70710678f, 0, 0.70710678f, 0}, 90, 320.0f / 240.0f);
+    camera.farPlane = 100;
+    drawScene(scene, camera);
+    EXPECT_PIXEL(probeWorld(camera, Vec3{-10, 0, 0}), 0, 255, 0);
+    EXPECT_PIXEL(probeWorld(camera, Vec3{-10, 1.5f, -1.5f}), 0, 255, 0);  // its right is the world's -z
+    EXPECT_PIXEL(probeWorld(camera, Vec3{-10, 0, -2.5f}), 255, 255, 255);
+    EXPECT_PIXEL(probeWorld(camera, Vec3{-10, 2.5f, 0}), 255, 255, 255);
 }
 
 }  // namespace
