@@ -529,4 +529,35 @@ TEST_F(Effects, AHeldEffectOutlivesItsFinishAndItsList) {
     second.reset();  // freed here: the sanitizer build sees neither a leak nor a late access
 }
 
+TEST_F(Effects, TheSampleEffectsBurstOrRunAsTheirHoldersExpect) {
+    testkit::ScopedWorkingDirectory cwd(QV_RUN_DIR);
+    const struct {
+        const char* name;
+        bool continuous;
+    } samples[] = {
+        {"turret_flash", false},   {"bullet_hit", false},     {"bomb1_explosion", false},
+        {"animal_death", false},   {"bandit_death", false},   {"boss1_shells", true},
+        {"main_gun_flash", false}, {"medusa_smoke", true},    {"robot1_wheel_dust", true},
+        {"rocket", true},          {"trainbombflame", false},
+    };
+    for (const auto& sample : samples) {
+        const EffectDef* def = particles.getEffectDef(sample.name);
+        ASSERT_FALSE(def->particleSets.empty()) << sample.name;
+        Effect* effect = start(sample.name);
+        int shown = 0;
+        for (int i = 0; i < effect->systemCount; ++i) shown += alive(effect->systems[i]);
+        for (int i = 0; i < 30 * 10 && !effect->finished; ++i) {
+            step(effect, 1.0f / 30);
+            for (int k = 0; k < effect->systemCount; ++k) shown += alive(effect->systems[k]);
+        }
+        EXPECT_GT(shown, 0) << sample.name;
+        // Bursts are gone within ten seconds; continuous effects run until they are stopped.
+        EXPECT_EQ(effect->finished, !sample.continuous) << sample.name;
+        if (!sample.continuous) continue;
+        effect->setEmitting(-1);
+        for (int i = 0; i < 30 * 10 && !effect->finished; ++i) step(effect, 1.0f / 30);
+        EXPECT_TRUE(effect->finished) << sample.name;
+    }
+}
+
 }  // namespace
