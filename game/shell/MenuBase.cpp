@@ -1,10 +1,16 @@
 #include "game/shell/MenuBase.h"
 
+#include "engine/gui/GuiWorkspace.h"
+
 MenuBase::MenuBase() {
+    workspace = new Quorvan::GuiScreenWorkspace(0, 0, 1, 1, 1, 1, true);
     finished = false;
 }
 
-MenuBase::~MenuBase() {}
+MenuBase::~MenuBase() {
+    delete workspace;
+    workspace = nullptr;
+}
 
 void MenuBase::close() {
     finished = true;

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Managers.h"
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/GuiWorkspace.h"
+#include "engine/input/ControllerManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
@@ -28,6 +31,18 @@ MenuStack::MenuStack() {
     menuViewport = new MenuViewport{menuCamera, 0.0f, 0.0f, 1.0f, 1.0f};
     // From here the camera sees y from 0 to 100 in the plane z = 0.
     menuCamera->position = Vec3{0.0f, 50.0f, 50.0f / std::tan(kMenuFovY * kPi / 360.0f)};
+
+    hudWorkspace = new GuiScreenWorkspace(0, 0, 1, 1, 1, 1, true);
+    topWorkspace = new GuiScreenWorkspace(0, 0, 1, 1, 1, 1, true);
+
+    // The pointer, drawn only in full screen (a window shows the system cursor).
+    cursor = static_cast<GuiBitmap*>(topWorkspace->panel.createObject(kGuiBitmap, 0, 0, 0, 0.01f, 0.01f));
+    cursor->setTexture("sprites/mouse");
+    cursor->colour[0] = 201.0f / 255.0f;
+    cursor->colour[1] = 75.0f / 255.0f;
+    cursor->colour[2] = 39.0f / 255.0f;
+    cursor->colour[3] = 1.0f;
+    cursor->visible = false;
 }
 
 MenuStack::~MenuStack() {
@@ -39,6 +54,11 @@ MenuStack::~MenuStack() {
     menuViewport = nullptr;
     delete menuScene;
     menuScene = nullptr;
+    cursor = nullptr;
+    delete hudWorkspace;
+    hudWorkspace = nullptr;
+    delete topWorkspace;
+    topWorkspace = nullptr;
 }
 
 void MenuStack::pushMenu(MenuBase* menu) {
@@ -50,6 +70,7 @@ void MenuStack::openMenu(int menuId) {
 }
 
 bool MenuStack::update(float time, float dt) {
+    using namespace Quorvan;
     inUpdate = true;
     closePending = false;
     bool blocking = false;
@@ -73,6 +94,27 @@ bool MenuStack::update(float time, float dt) {
 
     inUpdate = false;
     if (closePending) closeAllExcept(closeKeep, true);
+
+    // The HUD fades out while menus are open and back in after the last; the pointer's layer
+    // shows in its place. Both run on "main", so they move while the game is paused.
+    float& hudAlpha = hudWorkspace->panel.colour[3];
+    if (menus.empty())
+        hudAlpha = std::min(hudAlpha + 5.0f * dt, 1.0f);
+    else
+        hudAlpha = std::max(hudAlpha - 10.0f * dt, 0.0f);
+    topWorkspace->panel.colour[3] = 1.0f - hudAlpha;
+
+    Renderer* renderer = gManagers->renderer;
+    const ControllerManager* input = gManagers->controllerManager;
+    cursor->visible = renderer->fullscreen;
+    cursor->x = input->pointerX;
+    cursor->y = input->pointerY;
+    cursor->z = 0.0f;
+    if (renderer->width > 0 && renderer->height > 0) {
+        // 16 x 32 pixels.
+        cursor->width = 16.0f / static_cast<float>(renderer->width);
+        cursor->height = 32.0f / static_cast<float>(renderer->height);
+    }
 
     return blocking;
 }

@@ -3,15 +3,21 @@
 // menus' 3D pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/GuiWorkspace.h"
+#include "engine/gui/OverlayManager.h"
+#include "engine/input/ControllerManager.h"
 #include "engine/scene/Camera.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/MenuStack.h"
+#include "tests/support/GlFixtures.h"
 #include "tests/support/MenuKit.h"
 
 namespace {
@@ -403,6 +409,117 @@ TEST_F(MenuStackTest, EveryMenuChangesTheSameColourBottomToTop) {
     EXPECT_FLOAT_EQ(colour[1], 1.0f);
     EXPECT_FLOAT_EQ(colour[3], 0.5f);
     EXPECT_EQ(total, 0.0f);
+}
+
+// ---- The GUI layers: HUD, pointer and the menus' own -------------------------------------------
+
+class MenuStackLayers : public ::testing::Test {
+  protected:
+    testkit::TempDir folder;
+    testkit::ScopedWorkingDirectory cwd{folder.path()};
+    testkit::MenuEngine engine;
+    MenuJournal journal;
+    std::unique_ptr<MenuStack> stack;
+
+    void SetUp() override {
+        testkit::writeTexture(folder, "sprites/mouse",
+                              testkit::solidPicture(16, 32, Writers::TgaFormat::Rgba32, 255, 255, 255));
+        stack = std::make_unique<MenuStack>();
+    }
+    std::vector<Quorvan::GuiObject*>& drawnPanels() {
+        return engine.managers->overlayManager->root.workspacePanels;
+    }
+    float hudAlpha() const { return stack->hudWorkspace->panel.colour[3]; }
+    float topAlpha() const { return stack->topWorkspace->panel.colour[3]; }
+};
+
+TEST_F(MenuStackLayers, TheHudAndPointerLayersAndEachMenusOwnAreDrawnByTheOverlay) {
+    ASSERT_NE(stack->hudWorkspace, nullptr);
+    ASSERT_NE(stack->topWorkspace, nullptr);
+    EXPECT_EQ(drawnPanels(),
+              (std::vector<Quorvan::GuiObject*>{&stack->hudWorkspace->panel, &stack->topWorkspace->panel}));
+    for (Quorvan::GuiScreenWorkspace* w : {stack->hudWorkspace, stack->topWorkspace}) {
+        EXPECT_EQ(w->panel.width, 1.0f);
+        EXPECT_EQ(w->panel.height, 1.0f);
+    }
+
+    // A menu's layer is drawn while the menu lives.
+    auto* menu = new ScriptedMenu("menu", &journal);
+    ASSERT_NE(menu->workspace, nullptr);
+    EXPECT_EQ(drawnPanels().back(), &menu->workspace->panel);
+    EXPECT_EQ(menu->workspace->panel.width, 1.0f);
+    menu->workspace->panel.createObject(Quorvan::kGuiRect, 0.1f, 0.1f, 0, 0.2f, 0.2f);
+    stack->pushMenu(menu);
+    menu->finishesInUpdate = true;
+    stack->update(0, 0.01f);
+    EXPECT_EQ(drawnPanels().size(), 2u);
+
+    // The pointer: a bitmap of "sprites/mouse" in the pointer's layer, tinted, hidden at first.
+    Quorvan::GuiBitmap* cursor = stack->cursor;
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(stack->topWorkspace->panel.children, (std::vector<Quorvan::GuiObject*>{cursor}));
+    EXPECT_EQ(cursor->type, Quorvan::kGuiBitmap);
+    ASSERT_GE(cursor->texture, 0);
+    EXPECT_EQ(engine.renderer->textures[cursor->texture].name, "sprites/mouse");
+    EXPECT_FLOAT_EQ(cursor->colour[0], 201.0f / 255.0f);
+    EXPECT_FLOAT_EQ(cursor->colour[1], 75.0f / 255.0f);
+    EXPECT_FLOAT_EQ(cursor->colour[2], 39.0f / 255.0f);
+    EXPECT_FLOAT_EQ(cursor->colour[3], 1.0f);
+    stack.reset();
+    EXPECT_TRUE(drawnPanels().empty());
+}
+
+TEST_F(MenuStackLayers, TheHudFadesOutWithinATenthAndBackWithinTwoTenthsOfASecond) {
+    ScriptedMenu* menu = new ScriptedMenu("menu", &journal);
+    stack->pushMenu(menu);
+    // Out at 10 per second: four steps of 25 ms.
+    const float out[] = {0.75f, 0.5f, 0.25f, 0.0f, 0.0f};
+    for (float expected : out) {
+        stack->update(0, 0.025f);
+        EXPECT_NEAR(hudAlpha(), expected, 1e-5f);
+        EXPECT_NEAR(topAlpha(), 1.0f - expected, 1e-5f);
+    }
+    // The pass in which the last menu goes already fades in, at 5 per second: eight steps.
+    menu->finishesInUpdate = true;
+    for (int step = 1; step <= 9; ++step) {
+        stack->update(0, 0.025f);
+        const float expected = std::min(0.125f * step, 1.0f);
+        EXPECT_NEAR(hudAlpha(), expected, 1e-5f) << step;
+        EXPECT_NEAR(topAlpha(), 1.0f - expected, 1e-5f) << step;
+    }
+    // A paused step changes nothing.
+    stack->pushMenu(new ScriptedMenu("again", &journal));
+    stack->update(0, 0.0f);
+    EXPECT_EQ(hudAlpha(), 1.0f);
+}
+
+TEST_F(MenuStackLayers, ThePointerFollowsTheInputAndShowsOnlyInFullScreen) {
+    Quorvan::ControllerManager* input = engine.managers->controllerManager;
+    input->pointerX = 0.25f;
+    input->pointerY = 0.75f;
+    stack->update(0, 0.01f);
+    Quorvan::GuiBitmap* cursor = stack->cursor;
+    EXPECT_FALSE(cursor->visible) << "a window shows the system cursor";
+    EXPECT_EQ(cursor->x, 0.25f);
+    EXPECT_EQ(cursor->y, 0.75f);
+    EXPECT_EQ(cursor->z, 0.0f);
+    EXPECT_FLOAT_EQ(cursor->width, 16.0f / 1280.0f);
+    EXPECT_FLOAT_EQ(cursor->height, 32.0f / 720.0f);
+
+    engine.renderer->fullscreen = true;
+    engine.renderer->width = 640;
+    engine.renderer->height = 480;
+    stack->update(0, 0.01f);
+    EXPECT_TRUE(cursor->visible);
+    EXPECT_FLOAT_EQ(cursor->width, 16.0f / 640.0f);
+    EXPECT_FLOAT_EQ(cursor->height, 32.0f / 480.0f);
+
+    // Without a size (a minimised window) the pointer keeps its size.
+    engine.renderer->height = 0;
+    input->pointerX = 0.5f;
+    stack->update(0, 0.01f);
+    EXPECT_EQ(cursor->x, 0.5f);
+    EXPECT_FLOAT_EQ(cursor->height, 32.0f / 480.0f);
 }
 
 // ---- The menus' 3D pass --------------------------------------------------------------------------

@@ -1,17 +1,21 @@
-// The menus' 3D pass on the GL renderer: the menu scene is drawn through the menu camera into
-// the given viewport, over the level picture with a depth buffer of its own, and not at all while
-// no menu is open.
+// The menu stack drawn by the GL renderer: the menus' 3D pass (the menu scene through the menu
+// camera into the given viewport, over the level picture with a depth buffer of its own, and
+// not at all while no menu is open), and the pointer in its cross-fading layer.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
 #include <memory>
 
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/OverlayManager.h"
+#include "engine/input/ControllerManager.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/shell/MenuStack.h"
 #include "tests/support/GlEngine.h"
+#include "tests/support/GlFixtures.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/SceneKit.h"
 
@@ -26,7 +30,7 @@ const char kUnlitShader[] =
     "VERTEX\n#version 110\nvoid main() { gl_Position = ftransform(); }\n"
     "PIXEL\n#version 110\nuniform vec4 basecolor;\nvoid main() { gl_FragColor = basecolor; }\n";
 
-class MenuStack3D : public testing::Test {
+class MenuStackDraw : public testing::Test {
   protected:
     void SetUp() override {
         if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
@@ -38,6 +42,8 @@ class MenuStack3D : public testing::Test {
         Quorvan::Material* blue = engine.managers->materialManager->getMaterial("menublue");
         blue->shader = engine.renderer->loadShader("unlit");
         blue->colour[0] = 0, blue->colour[1] = 0, blue->colour[2] = 1, blue->colour[3] = 1;
+        testkit::writeTexture(folder, "sprites/mouse",
+                              testkit::solidPicture(8, 8, Writers::TgaFormat::Rgba32, 255, 255, 255));
         stack = std::make_unique<MenuStack>();
         stack->menuScene->createUnit("menubox", Vec3{0, 50, 0}, Quorvan::Quat{});
     }
@@ -64,7 +70,7 @@ class MenuStack3D : public testing::Test {
     testkit::MenuJournal journal;
 };
 
-TEST_F(MenuStack3D, DrawsTheMenuSceneIntoItsViewportOverTheLevel) {
+TEST_F(MenuStackDraw, DrawsTheMenuSceneIntoItsViewportOverTheLevel) {
     drawLevel();
     stack->render3D(4.0f / 3.0f, 0, 0, 1, 1);
     EXPECT_TRUE(testkit::near(at(0.5f, 0.5f), 255, 0, 0)) << "no menu open: nothing drawn";
@@ -82,6 +88,38 @@ TEST_F(MenuStack3D, DrawsTheMenuSceneIntoItsViewportOverTheLevel) {
     EXPECT_TRUE(testkit::near(at(0.75f, 0.5f), 0, 0, 255));
     EXPECT_TRUE(testkit::near(at(0.5f - 0.02f, 0.5f), 255, 0, 0));
     EXPECT_TRUE(testkit::near(at(0.25f, 0.5f), 255, 0, 0));
+}
+
+TEST_F(MenuStackDraw, ThePointerShowsTintedInFullScreenWhileMenusAreOpen) {
+    engine.renderer->fullscreen = true;  // only the flag: the pointer reads nothing else of it
+    engine.managers->controllerManager->pointerX = 0.5f;
+    engine.managers->controllerManager->pointerY = 0.25f;
+    auto drawOverlay = [&] {
+        engine.renderer->bindRenderTarget(0, true);  // cleared white
+        engine.managers->overlayManager->renderFirstPass();
+        engine.managers->overlayManager->renderSecondPass();
+    };
+    // 16 x 32 pixels from the pointer position down and to the right.
+    const float insideX = 0.5f + 8.0f / kWidth, insideY = 0.25f + 16.0f / kHeight;
+
+    // No menu: the pointer's layer is faded out.
+    stack->update(0, 0.025f);
+    drawOverlay();
+    EXPECT_TRUE(testkit::near(at(insideX, insideY), 255, 255, 255));
+
+    // With a menu open the layer is fully there after a tenth of a second.
+    stack->pushMenu(new testkit::ScriptedMenu("menu", &journal));
+    for (int step = 0; step < 4; ++step) stack->update(0, 0.025f);
+    drawOverlay();
+    EXPECT_TRUE(testkit::near(at(insideX, insideY), 201, 75, 39));
+    EXPECT_TRUE(testkit::near(at(0.5f + 20.0f / kWidth, insideY), 255, 255, 255));
+    EXPECT_TRUE(testkit::near(at(insideX, 0.25f + 36.0f / kHeight), 255, 255, 255));
+
+    // In a window the system cursor stands in its place.
+    engine.renderer->fullscreen = false;
+    stack->update(0, 0.025f);
+    drawOverlay();
+    EXPECT_TRUE(testkit::near(at(insideX, insideY), 255, 255, 255));
 }
 
 }  // namespace
