@@ -57,10 +57,19 @@ struct ShaderProgram {
     void ensureLoaded(const std::string& prefix);
     // Selects the variant for that many shadow-casting lights (clamped to 0..4; 0 without variants).
     void selectVariant(int count);
-    // Deletes every GL object this record built and marks it not loaded.
+    // Deletes every GL object this record built (all variants) and marks it not loaded, so the
+    // current program is 0 until the next successful load.
     void release();
-    // Location of a uniform in the current variant's program (-1 when it has none).
-    int uniform(ShaderUniform which) const { return uniforms[currentVariant][which]; }
+    // Location of a uniform in the current variant's program (-1 when it has none or the record
+    // is not loaded).
+    int uniform(ShaderUniform which) const { return loaded ? uniforms[currentVariant][which] : -1; }
+
+    // Fills one table of kUniformCount locations from one program.
+    static void lookupUniforms(unsigned int program, int* table);
+
+private:
+    // Reads, compiles and links the stored name under the prefix; the failed flag tells the result.
+    void build(const std::string& prefix);
 };
 
 }  // namespace Quorvan

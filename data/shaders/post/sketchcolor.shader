@@ -1,0 +1,13 @@
+// Lit and untextured: the material and vertex colours, hatched, with contour ink.
+VERTEX
+#version 110
+INCLUDE
+sketchvertex
+PIXEL
+#version 110
+#define SKETCH_LIT
+#define SKETCH_RIM
+#define SKETCH_VERTEX_COLOUR
+const int numLights=0;
+INCLUDE
+sketchpixel
