@@ -42,6 +42,8 @@ bool createWindow(const WindowRequest& request);
 // Deletes the context and destroys the window; nothing when there is none.
 void destroyWindow();
 bool hasWindow();
+// The current window's title ("" without a window).
+std::string windowTitle();
 void swapWindow();
 // 1 waits for the vertical blank. False when the driver refuses (always under Xvfb).
 bool setSwapInterval(int interval);

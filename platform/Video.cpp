@@ -133,6 +133,8 @@ void destroyWindow() {
 
 bool hasWindow() { return gWindow != nullptr; }
 
+std::string windowTitle() { return gWindow ? SDL_GetWindowTitle(gWindow) : ""; }
+
 void swapWindow() {
     if (gWindow) SDL_GL_SwapWindow(gWindow);
 }

@@ -327,10 +327,12 @@ void GlRenderer::disableTextureUnits() {
         glDisable(GL_TEXTURE_2D);
         return;
     }
-    // Only the units the fixed-function pipeline has: touching more raises GL errors.
+    // Only the units the fixed-function pipeline has: touching more raises GL errors. A cube map
+    // left enabled would take precedence over the next 2D texture of its unit.
     for (int unit = 0; unit < textureUnitCount; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_CUBE_MAP);
     }
     glActiveTexture(GL_TEXTURE0);
 }

@@ -74,10 +74,15 @@ public:
     // Index of the current shader in the shader table, or -1.
     int currentShaderIndex() const { return currentShader; }
 
-    // Textures (texture table in the base): binds to the active unit's 2D target, re-creating first.
+    // Textures (texture table in the base): binds to the active unit's 2D target (the cube-map
+    // target for a cube map), re-creating the texture first when it is not loaded.
     void bindTexture(int handle);
-    // Render targets: (re)creates the GL objects of one target.
+    // Render targets: (re)creates the GL objects of one target after 0 and re-binds the frame buffer
+    // of the bound target.
     void createFramebuffer(int target);
+    // Binds a material for the following draw calls: shader and its parameters, texture units with
+    // their texture matrices, culling, depth bias, blending and alpha test.
+    void setMaterial(Material* material);
 
     // ---- State ------------------------------------------------------------------------------------
 
@@ -99,6 +104,11 @@ public:
     int fullscreenModeHeight = 0;
 
 private:
+    bool isRenderTarget(int target) const;
+    // A requested target size clamped to 8 .. the largest texture size.
+    int clampTargetSize(int size);
+    // Deletes the frame buffer, depth texture and colour texture of a created target after 0.
+    void deleteTargetObjects(int target);
     bool createGLWindow(int width, int height, bool fullscreen);
     void setInitialGlState();
     bool askToGoWindowed();

@@ -1,19 +1,48 @@
 #pragma once
-// MaterialManager: materials by name, material instances and fonts.
+// MaterialManager: the materials by name, the material instances and (with the GUI part) the fonts.
+//
+// Contract:
+// - Materials live from their load or first lookup to the end of the run, instances from
+//   createInstance to releaseInstance; both at stable addresses, so callers keep the pointers.
+// - Names match exactly and case-sensitively; the first material of a name wins.
+// - Shader parameter locations are cached per material and invalidated together whenever the
+//   renderer deletes its programs.
 
-#include "engine/math/Math.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Material.h"
 
 namespace Quorvan {
 
 class MaterialManager {
-public:
-    MaterialManager() = default;
+  public:
+    MaterialManager();
+    ~MaterialManager();
+    MaterialManager(const MaterialManager&) = delete;
+    MaterialManager& operator=(const MaterialManager&) = delete;
+
+    // Reads "data/materials/" + name + ".material" and appends its materials; false, adding
+    // nothing, when the file cannot be opened.
+    bool loadMaterialFile(const std::string& name);
+    // The first material of that name; on a miss, a new plain material of that name showing the
+    // texture of the same name. Never null.
+    Material* getMaterial(const std::string& name);
+    // The first material of that name, or null (no plain material is made).
+    Material* findMaterial(const std::string& name);
+    // A private copy of the named material for one object, or null when no material of that name
+    // exists yet. The copy's parameter locations start unresolved.
+    Material* createInstance(const std::string& name);
+    // Destroys an instance made by createInstance; any other pointer is ignored.
+    void releaseInstance(Material* instance);
+    // Every material and instance drawn with that shader gets "sketchOffset" = (x, y, z, w).
+    void setSketchOffset(int shader, float x, float y, float z, float w);
     // Every material re-resolves its uniform locations at its next binding.
-    void invalidateShaderParams() {}
-    // Gives every material and instance drawn with that shader new sketch line offsets.
-    void setSketchOffset(int shader, float x, float y, float z, float w) {
-        (void)shader, (void)x, (void)y, (void)z, (void)w;
-    }
+    void invalidateShaderParams();
+
+    std::vector<std::unique_ptr<Material>> materials;  // load order
+    std::vector<std::unique_ptr<Material>> instances;
 };
 
 }  // namespace Quorvan

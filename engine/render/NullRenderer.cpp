@@ -1,5 +1,8 @@
 #include "engine/render/NullRenderer.h"
 
+#include "engine/core/Log.h"
+#include "engine/render/Tga.h"
+
 namespace Quorvan {
 
 bool NullRenderer::init(const char*, int newWidth, int newHeight, int, bool full) {
@@ -28,14 +31,20 @@ int NullRenderer::loadShader(std::string name) {
     return static_cast<int>(shaderNames.size()) - 1;
 }
 
-int NullRenderer::loadTexture(std::string name, int, int slot) {
+int NullRenderer::loadTexture(std::string name, int kind, int slot) {
+    logLine("loadtexture " + name);
+    TgaImage image;
+    if (readTextureFile(name, image) != TextureFileResult::Loaded) return -1;
     if (slot >= 0 && slot < static_cast<int>(textures.size())) {
         textures[slot].loaded = true;
         return slot;
     }
     Texture texture;
     texture.name = name;
+    texture.width = image.width;
+    texture.height = image.height;
     texture.loaded = true;
+    texture.kind = kind;
     textures.push_back(texture);
     return static_cast<int>(textures.size()) - 1;
 }
@@ -48,9 +57,16 @@ void NullRenderer::setVideoMode(bool full, int newWidth, int newHeight) {
     active = true;
 }
 
-int NullRenderer::createRenderTarget(std::string name, int, int) {
+int NullRenderer::createRenderTarget(std::string name, int targetWidth, int targetHeight) {
     for (size_t i = 0; i < renderTargetNames.size(); ++i)
         if (renderTargetNames[i] == name) return static_cast<int>(i);
+    Texture colour;
+    colour.name = name;
+    colour.width = targetWidth;
+    colour.height = targetHeight;
+    colour.loaded = true;
+    colour.renderTarget = static_cast<int>(renderTargetNames.size());
+    textures.push_back(colour);
     renderTargetNames.push_back(name);
     return static_cast<int>(renderTargetNames.size()) - 1;
 }

@@ -2,6 +2,8 @@
 // A renderer that draws nothing and needs no window: game logic and headless tests run on it.
 // Shaders, textures and render targets get real handles (by name, in request order), so code
 // that keeps handles behaves as with the GL renderer. Names in missingShaders fail to load.
+// Textures are read from their files as the GL renderer reads them (a missing or broken file gives
+// -1), and a render target's colour texture enters the texture table under the target's name.
 
 #include <set>
 #include <string>

@@ -6,7 +6,11 @@
 
 namespace Quorvan {
 
-Renderer::Renderer() = default;
+Renderer::Renderer()
+    : guiVertexPool(new float[static_cast<size_t>(guiVertexCapacity)]()),
+      guiItems(new GuiDrawItem[static_cast<size_t>(guiItemCapacity)]) {
+    guiList.reserve(static_cast<size_t>(guiItemCapacity));
+}
 
 Renderer::~Renderer() = default;
 

@@ -11,10 +11,12 @@
 //   is shared by both.
 // - updateCounter rises once per update step; a unit animates at most once per value.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/GuiDrawItem.h"
 
 namespace Platform {
 struct Event;
@@ -51,7 +53,12 @@ struct Texture {
     int height = 0;
     bool loaded = false;
     int renderTarget = -1;  // the render target whose colour texture this is; -1 for a file texture
+    // The kind it was loaded as (2 a cube map): binding and re-loading keep its GL target.
+    int kind = 0;
 };
+
+// Texture kind of a cube map: six faces stacked in one image, +X at the top.
+constexpr int kTextureKindCube = 2;
 
 class Renderer {
 public:
@@ -119,6 +126,23 @@ public:
     // ---- Texture table -----------------------------------------------------------------------------
 
     std::vector<Texture> textures;
+    // The first entry of exactly that name (render targets' colour textures under the target's
+    // name), else loadTexture(name, kind, -1) and its result.
+    int getTextureIndex(std::string name, int kind);
+    // getTextureIndex with kind 0: the usual way to get a 2D texture by name.
+    int getTexture(std::string name);
+
+    // ---- GUI list: the draw items of one GUI pass ----------------------------------------------------
+    // Allocated once by the constructor and reused by every pass; nothing beyond the capacities is
+    // drawn. The list holds pointers into the item array, sorted by z.
+
+    int guiVertexCapacity = 50000;  // floats
+    int guiItemCapacity = 1000;     // items per pass
+    std::vector<GuiDrawItem*> guiList;
+    std::unique_ptr<float[]> guiVertexPool;
+    int guiVertexCount = 0;
+    std::unique_ptr<GuiDrawItem[]> guiItems;
+    int guiItemCount = 0;
 };
 
 }  // namespace Quorvan

@@ -104,6 +104,8 @@ void Game::updateSketchFlicker(float frameSeconds) {
         int index = gManagers->renderer->loadShader(name);
         int a = randomInt() & 127;
         int b = randomInt() & 127;
+        // A shader that did not build has index -1, the shader of every material without one.
+        if (index < 0) continue;
         gManagers->materialManager->setSketchOffset(index, b / 128.0f, a / 128.0f, 0.0f, 0.0f);
     }
 }

@@ -78,6 +78,7 @@ TEST(GlRenderer, StartsWindowedWithItsLogLinesStateAndFlags) {
     ASSERT_TRUE(Platform::clientSize(w, h));
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
+    EXPECT_EQ(Platform::windowTitle(), "Sarvek Dunmoe");
 
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
