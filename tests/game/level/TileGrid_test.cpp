@@ -39,6 +39,19 @@ TEST(TileGrid, CellMembershipAndMasks) {
     EXPECT_NE(map.getTileAt(100.0f, 0, 987.0f, kTileSolid), nullptr);  // z plays no part
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(map.getTileAt(nan, 0, 0, kTileAny), nullptr);
+
+    // The masks the game objects ask with: 6 grabs ladders and ladder tops, 5 stands on floors and
+    // ladder tops, 8 finds deadly tiles and rail cells.
+    TileMap kinds;
+    fillTileGrid(kinds, {"#HTXRb"});
+    const char* const masks[][2] = {{"6", ".HT..."}, {"5", "#.TX.."}, {"8", "...XR."}, {"1", "#..X.."},
+                                    {"256", ".....b"}};
+    for (const auto& [maskText, expected] : masks) {
+        int mask = std::stoi(maskText);
+        std::string found;
+        for (int ix = 0; ix < 6; ++ix) found += kinds.getTileAt(10.0f * ix, 0, 0, mask) ? expected[ix] : '.';
+        EXPECT_EQ(found, expected) << "mask " << mask;
+    }
     EXPECT_EQ(map.getTileAt(3.0e38f, -3.0e38f, 0, kTileAny), nullptr);
 }
 
@@ -89,6 +102,17 @@ TEST(TileGrid, RaysTestAtMostOneHundredAndOneCells) {
     TileMap empty;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(empty.raycast({nan, 0, 0}, {10, 0, 0}).hit);  // ends, whatever it is given
+}
+
+TEST(TileGrid, FreeSpanCountsTilesOfAnyType) {
+    TileMap map;
+    fillTileGrid(map, {
+                          "...H..",
+                          "##bT##",
+                      });
+    // Floor tiles of any kind carry the walk, and a ladder above stops it like a wall.
+    EXPECT_EQ(map.findFreeSpan(0, 0, 0, 1, 0), 55);
+    EXPECT_EQ(map.findFreeSpan(0, 0, 0, 1, 1), 25);
 }
 
 TEST(TileGrid, FreeSpanAlongTheFloorWithTheRowsAbove) {
