@@ -1,5 +1,7 @@
 #include "game/shell/Game.h"
 
+#include <algorithm>
+
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/input/ControllerManager.h"
@@ -48,12 +50,17 @@ Game::Game() {
     quitRequested = false;
     levelCount = 20;
     currentLevel = 0;
+    settings->load();
+    // A save with every level unlocked starts at the last level.
+    currentLevel = std::clamp(settings->levelsUnlocked, 0, levelCount - 1);
 }
 
 Game::~Game() {
     gDestroying = true;
     // The settings are written first but freed last: menus and the session may still read them
     // while they are torn down.
+    settings->save();
+
     delete settings;
     settings = nullptr;
     if (gInstance == this) gInstance = nullptr;
