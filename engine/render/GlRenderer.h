@@ -25,6 +25,10 @@ struct RenderTarget {
     std::string name;
 };
 
+// Polygon-offset units of a mesh drawn with that depth bias at that view depth (negative in front
+// of the camera): near units get the larger offset.
+float meshDepthBiasUnits(float depthBias, float viewDepth);
+
 class GlRenderer : public Renderer {
 public:
     GlRenderer();
@@ -103,12 +107,24 @@ public:
     int fullscreenModeWidth = 0;
     int fullscreenModeHeight = 0;
 
+    // ---- Mesh drawing ------------------------------------------------------------------------------
+
+    // The renderer's copy of the model-view matrix, kept equal to GL's by setViewTransform,
+    // pushTransform and popTransform; the flat-colour fallback reads it.
+    Mat4 modelView;
+    // Set only between the two draws of an outlined submesh.
+    bool outlinePass = false;
+    // The material "edge", looked up at the first outline and kept.
+    Material* edgeMaterial = nullptr;
+
 private:
     bool isRenderTarget(int target) const;
     // A requested target size clamped to 8 .. the largest texture size.
     int clampTargetSize(int size);
     // Deletes the frame buffer, depth texture and colour texture of a created target after 0.
     void deleteTargetObjects(int target);
+    // One light of setLights on GL light n, under the camera's view.
+    void setupLight(int n, const Light& light, const Camera& camera);
     bool createGLWindow(int width, int height, bool fullscreen);
     void setInitialGlState();
     bool askToGoWindowed();

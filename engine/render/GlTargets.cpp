@@ -159,6 +159,7 @@ void GlRenderer::setViewport(float x, float y, float w, float h) {
     glViewport(px, py, viewportPixelWidth, viewportPixelHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
+    modelView = kMat4Identity;  // the mesh drawing's copy of the model-view matrix starts over
 }
 
 void GlRenderer::begin2D() {

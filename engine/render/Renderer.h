@@ -27,6 +27,7 @@ namespace Quorvan {
 class Camera;
 class Unit;
 class Scene;
+struct Light;
 struct SubMesh;
 struct SubMeshInstance;
 class ParticleSystem;
@@ -143,6 +144,41 @@ public:
     int guiVertexCount = 0;
     std::unique_ptr<GuiDrawItem[]> guiItems;
     int guiItemCount = 0;
+
+    // ---- Render lists: culling and the depth-sorted opaque and transparent lists ---------------------
+    //
+    // Rebuilt by every renderScene. A unit can be in both lists; attachments ride on their
+    // parent's culling test and are sorted by the depth their parent last handed them.
+
+    // Draws a scene through a camera into the bound target and viewport: camera and view,
+    // culling and sorting, the scene workspaces' first pass, the opaque list nearest first, the
+    // transparent list farthest first, the workspaces' second pass, then the particles.
+    void renderScene(Scene* scene, Camera* camera);
+    // Culls the scene's units against the camera, updates the survivors and sorts them into the
+    // lists; writes the camera's view bounds.
+    void updateRenderLists(Scene* scene, Camera* camera);
+    // Opaque list: before the first entry farther from the camera (nearest first); transparent
+    // list: before the first entry nearer to it (farthest first). Equal depths keep their order.
+    void insertSorted(Unit* unit, bool transparent);
+    // True when the unit's projected world box misses the screen.
+    bool isOutsideClipBox(Unit* unit, Camera* camera);
+    // Pass 0 draws a unit's unblended submeshes, pass 1 its blended ones; an alpha-tested blended
+    // material is drawn in both (unblended with its alpha test in pass 0).
+    void renderUnit(Unit* unit, int pass, Camera* camera);
+    // The scene's GUI workspaces of one pass.
+    void renderSceneWorkspaces(Camera* camera, int pass);
+    // True when the light's colour sum over its attenuation at the unit's world box exceeds the
+    // threshold.
+    bool lightAffects(Light* light, Unit* unit, float threshold);
+    // Radians between two vectors (each normalised when longer than 0.001), in double precision.
+    float angleBetween(Vec3 a, Vec3 b);
+
+    std::vector<Unit*> opaqueList;       // nearest first
+    std::vector<Unit*> transparentList;  // farthest first
+
+private:
+    // The particle systems of the scene's effects, camera-facing.
+    void renderSceneParticles(Scene* scene, Camera* camera);
 };
 
 }  // namespace Quorvan

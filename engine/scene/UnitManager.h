@@ -1,11 +1,43 @@
 #pragma once
-// UnitManager: meshes and skeleton files by name, each loaded on first request and kept for the whole run.
+// UnitManager: the engine's cache of meshes and skeleton files by name. Each name is read from disk
+// once, on its first request, and its record stays at the same address for the rest of the run,
+// also when its file was missing (an empty record then). Units and skeletons keep pointers into
+// these records; nothing ever releases one.
+//
+// Names are compared exactly (case-sensitive); the first record of a name wins.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/MeshFile.h"
 
 namespace Quorvan {
 
 class UnitManager {
-public:
-    UnitManager() = default;
+  public:
+    UnitManager();
+    ~UnitManager();
+    UnitManager(const UnitManager&) = delete;
+    UnitManager& operator=(const UnitManager&) = delete;
+
+    // The cached mesh of that name, loaded on its first request; never null.
+    MeshData* getMesh(const std::string& name);
+    // The cached skeleton file of that name, loaded on its first request; never null.
+    SkeletonData* getSkeleton(const std::string& name);
+    // Loads the mesh and asks the material manager for the material of every submesh
+    // ("collision" included), so they are loaded before the first unit of that mesh appears.
+    void preloadMaterials(const std::string& meshName);
+
+    MeshData* findOrLoadMesh(const std::string& name);
+    // Appends a record of that name and fills it from its file; submeshes other than
+    // "collision" get the renderer's mesh buffer.
+    MeshData* loadMesh(const std::string& name);
+    SkeletonData* loadSkeleton(const std::string& name);
+
+    int nextUnitId = 0;                                    // each Unit takes the current value and raises it
+    std::vector<std::unique_ptr<MeshData>> meshes;         // load order
+    std::vector<std::unique_ptr<SkeletonData>> skeletons;  // load order
 };
 
 }  // namespace Quorvan

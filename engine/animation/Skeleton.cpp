@@ -1,0 +1,348 @@
+#include "engine/animation/Skeleton.h"
+
+#include <algorithm>
+
+#include "engine/core/Timer.h"
+
+namespace Quorvan {
+namespace {
+
+bool validLayer(int layer) {
+    return layer >= 0 && layer < Skeleton::kLayerCount;
+}
+
+bool masks(const Animation* animation, int bone) {
+    return bone < static_cast<int>(animation->trackMask.size()) && animation->trackMask[bone] != 0;
+}
+
+float absolute(float v) {
+    return v < 0 ? -v : v;
+}
+
+}  // namespace
+
+Skeleton::Skeleton(SkeletonData* skeletonData) : data(skeletonData) {
+    boneCount = data ? data->boneCount : 0;
+    if (data) {
+        // A record built by hand is held to its own arrays.
+        boneCount =
+            std::min({boneCount, static_cast<int>(data->bindPose.size() / 7),
+                      static_cast<int>(data->parents.size()), static_cast<int>(data->boneNames.size())});
+        boneCount = std::max(boneCount, 0);
+    }
+    bones.resize(static_cast<std::size_t>(boneCount));
+    for (int i = 0; i < boneCount; ++i) {
+        Bone& bone = bones[i];
+        const float* bind = &data->bindPose[7 * static_cast<std::size_t>(i)];
+        bone.bindLocalPosition = bone.localPosition = {bind[0], bind[1], bind[2]};
+        quatFromAxisAngle(bone.bindLocalRotation, bind[3], Vec3{bind[4], bind[5], bind[6]});
+        bone.localRotation = bone.bindLocalRotation;
+        bone.localScale = {1, 1, 1};
+        int parent = data->parents[i];
+        // Parents come first (the reader checks files; a record built by hand is held to it here).
+        if (parent >= 0 && parent < i) {
+            bone.parentIndex = parent;
+            bone.parent = &bones[parent];
+            Vec3 turned;
+            quatRotateVec3(turned, bone.parent->modelRotation, bone.localPosition);
+            bone.modelPosition = bone.parent->modelPosition + turned;
+            quatMultiply(bone.modelRotation, bone.parent->modelRotation, bone.localRotation);
+        } else {
+            bone.parentIndex = -1;
+            bone.parent = nullptr;
+            bone.modelPosition = bone.localPosition;
+            bone.modelRotation = bone.localRotation;
+        }
+        mat4FromQuat(bone.modelMatrix, bone.modelRotation);
+        bone.modelMatrix.m[3] = bone.modelPosition.x;
+        bone.modelMatrix.m[7] = bone.modelPosition.y;
+        bone.modelMatrix.m[11] = bone.modelPosition.z;
+        mat4Inverse(bone.inverseBind, bone.modelMatrix);
+    }
+    if (data) {
+        for (AnimationData& animationData : data->animations) {
+            Animation* animation = new Animation();
+            animation->init(&animationData);
+            animations.push_back(animation);
+        }
+    }
+    animationCount = static_cast<int>(animations.size());
+    timer = TimerManager::instance()->getTimer("main");
+    palette.resize(static_cast<std::size_t>(boneCount));
+}
+
+Skeleton::~Skeleton() {
+    for (Animation* animation : animations) delete animation;
+}
+
+Animation* Skeleton::getAnimation(const std::string& name) {
+    for (Animation* animation : animations)
+        if (animation->name() == name) return animation;
+    return nullptr;
+}
+
+bool Skeleton::isPlaying(const std::string& name) {
+    for (Animation* animation : activeAnimations)
+        if (animation->name() == name) return true;
+    return false;
+}
+
+Animation* Skeleton::playAnimation(const std::string& name, float crossfade) {
+    if (animationCount == 0) return nullptr;
+    Animation* named = getAnimation(name);
+    if (!named) return nullptr;
+    int layer = named->layer;
+
+    if (crossfade == 0) {
+        // A hard cut: the layer's other animations drop out on their next advance.
+        for (Animation* a : activeAnimations) {
+            if (a->additive || a->layer != layer) continue;
+            a->weightRate = -1;
+            a->weight = 0;
+            a->fadingOut = true;
+        }
+    } else {
+        Animation* already = nullptr;
+        for (Animation* a : activeAnimations) {
+            if (a->name() == name) {
+                a->weightRate = 1 / crossfade;  // fades up from where it is
+                a->speed = absolute(a->speed);
+                if (!a->nextName.empty() || (!a->looping && a->fadingOut)) a->setTime(0);
+                a->looping = true;
+                a->takeFollowUp();
+                a->fadingOut = false;
+                already = a;
+            } else if (!a->additive && a->layer == layer) {
+                a->weightRate = -a->weight / crossfade;  // reaches 0 after crossfade whatever its weight
+                a->fadingOut = true;
+                if (!a->nextName.empty()) a->looping = false;
+            }
+        }
+        if (already) return already;
+    }
+
+    if (std::find(activeAnimations.begin(), activeAnimations.end(), named) == activeAnimations.end())
+        activeAnimations.push_back(named);
+    named->speed = absolute(named->speed);
+    named->setTime(0);
+    if (crossfade == 0) {
+        named->weightRate = 0;
+        named->weight = 1;
+    } else {
+        named->weightRate = 1 / crossfade;
+        named->weight = 0;
+    }
+    named->looping = true;
+    named->takeFollowUp();
+    named->fadingOut = false;
+    return named;
+}
+
+Animation* Skeleton::playAnimationReversed(const std::string& name, float crossfade) {
+    Animation* animation = playAnimation(name, crossfade);
+    if (!animation) return nullptr;
+    animation->speed = -absolute(animation->speed);
+    if (animation->time == 0) animation->setTime(animation->length);
+    return animation;
+}
+
+Animation* Skeleton::startAnimation(const std::string& name) {
+    if (animationCount == 0) return nullptr;
+    Animation* named = getAnimation(name);
+    if (!named) return nullptr;
+    // A start that left the weight at 0 with no rate would be dropped by the next advance
+    // (an animation that faded out earlier keeps weight 0): such a start begins at full weight.
+    Animation* already = nullptr;
+    for (Animation* a : activeAnimations) {
+        if (a->name() != name) continue;
+        a->looping = true;
+        a->takeFollowUp();
+        a->weightRate = 0;
+        a->fadingOut = false;
+        if (a->weight <= 0) a->weight = 1;
+        already = a;
+    }
+    if (already) return already;
+    activeAnimations.push_back(named);
+    named->looping = true;
+    named->takeFollowUp();
+    named->weightRate = 0;
+    named->setTime(0);
+    named->fadingOut = false;
+    if (named->weight <= 0) named->weight = 1;
+    return named;
+}
+
+AnimationMixState* Skeleton::createMixState(const std::string& name) {
+    AnimationMixState* mix = new AnimationMixState(name, boneCount);
+    animations.push_back(mix);
+    animationCount = static_cast<int>(animations.size());
+    return mix;
+}
+
+void Skeleton::setAnimationBoneMask(Animation* animation, int bone, bool masked) {
+    if (!animation || !animation->ownsTrackArrays) return;
+    // The sub-tree of bone in one pass: parents come before their children. Bone -1 stands
+    // for the parent of every root.
+    std::vector<char> inTree(static_cast<std::size_t>(boneCount), 0);
+    for (int i = 0; i < boneCount; ++i) {
+        int parent = bones[i].parentIndex;
+        inTree[i] = i == bone || (parent >= 0 ? inTree[parent] : bone == -1);
+        if (inTree[i] && i < static_cast<int>(animation->trackMask.size()))
+            animation->trackMask[i] = masked ? 1 : 0;
+    }
+}
+
+int Skeleton::findBone(const std::string& name) {
+    if (!data) return -1;
+    for (int i = 0; i < boneCount; ++i)
+        if (data->boneNames[i] == name) return i;
+    return -1;
+}
+
+void Skeleton::addBoneRotation(int bone, Quat rotation) {
+    boneRotations.push_back(BoneRotation{bone, rotation});
+}
+
+int Skeleton::addAimConstraint(const std::string& boneName, const std::string& targetName) {
+    constraints.push_back(BoneConstraint{findBone(boneName), findBone(targetName)});
+    return static_cast<int>(constraints.size()) - 1;
+}
+
+void Skeleton::updateAnimations() {
+    float dt = timer ? timer->dt : 0.0f;
+    bool dropped = false;
+    std::vector<Animation*> due;
+    for (Animation* a : activeAnimations) {
+        a->advance(dt);
+        if (a->fadedOut) dropped = true;
+        if (a->nextName.empty()) continue;
+        if ((a->speed > 0 && a->time >= a->length - a->nextLeadTime * a->speed) ||
+            (a->speed < 0 && a->time <= a->nextLeadTime * absolute(a->speed)))
+            due.push_back(a);
+    }
+    if (dropped) {
+        std::vector<Animation*> kept;
+        for (Animation* a : activeAnimations)
+            if (!a->fadedOut) kept.push_back(a);
+        activeAnimations.swap(kept);
+    }
+    for (Animation* a : due) {
+        if (!a->fadingOut) {
+            // The successor blends in over exactly the time this animation has left.
+            float fade = a->speed > 0 ? (a->length - a->time) / a->speed : a->time / absolute(a->speed);
+            std::string successor = a->nextName;
+            float startTime = a->nextStartTime;
+            Animation* next = playAnimation(successor, fade);
+            if (next) next->setTime(startTime);
+        }
+        a->looping = false;
+        a->clearNext();
+    }
+}
+
+void Skeleton::poseBone(int b) {
+    float factor[kLayerCount] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const Animation* a : activeAnimations)
+        if (a->layer >= 1 && a->layer < kLayerCount && !masks(a, b)) factor[a->layer] += a->weight;
+    for (int layer = 0; layer < kLayerCount; ++layer)
+        if (factor[layer] > 0)
+            for (int below = 0; below < layer; ++below) factor[below] *= 1 - factor[layer];
+
+    Vec3 positionSum;
+    Quat rotationSum;
+    float weightSum = 0;
+    for (Animation* a : activeAnimations)
+        if (!a->additive && validLayer(a->layer))
+            a->apply(b, positionSum, rotationSum, weightSum, factor[a->layer]);
+    // Missing weight pulls towards the bind pose.
+    if (weightSum > 0 && weightSum < 1) quatSlerp(rotationSum, kQuatIdentity, rotationSum, weightSum, false);
+    for (Animation* a : activeAnimations)
+        if (a->additive && validLayer(a->layer))
+            a->apply(b, positionSum, rotationSum, weightSum, factor[a->layer]);
+
+    Bone& bone = bones[b];
+    quatMultiply(bone.localRotation, bone.bindLocalRotation, rotationSum);
+    bone.localPosition = bone.bindLocalPosition + positionSum;
+}
+
+void Skeleton::updateBoneTransform(int index) {
+    Bone& bone = bones[index];
+    if (bone.parent) {
+        Mat4 local;
+        mat4Compose(local, bone.localPosition, bone.localRotation, bone.localScale);
+        mat4Multiply(bone.modelMatrix, bone.parent->modelMatrix, local);
+        bone.modelPosition = {bone.modelMatrix.m[3], bone.modelMatrix.m[7], bone.modelMatrix.m[11]};
+        quatFromMat4(bone.modelRotation, bone.modelMatrix);
+    } else {
+        bone.modelPosition = bone.localPosition;
+        bone.modelRotation = bone.localRotation;
+        mat4Compose(bone.modelMatrix, bone.modelPosition, bone.modelRotation, bone.localScale);
+    }
+}
+
+void Skeleton::applyAimConstraint(const BoneConstraint& constraint) {
+    Bone& bone = bones[constraint.bone];
+    const Bone& target = bones[constraint.target];
+    Vec3 d{bone.modelPosition.x - target.modelPosition.x, bone.modelPosition.y - target.modelPosition.y, 0};
+    // Bone and target on one spot of the plane give no direction: the rotation stays as it is.
+    if (!(vec3Length(d) > 1e-8f)) return;
+    Vec3 x, y;
+    vec3Normalized(x, d);
+    x = -x;
+    vec3Normalized(y, Vec3{d.y, -d.x, 0});
+    Mat3 axes;
+    axes.m[0] = x.x, axes.m[1] = y.x, axes.m[2] = 0;
+    axes.m[3] = x.y, axes.m[4] = y.y, axes.m[5] = 0;
+    axes.m[6] = x.z, axes.m[7] = y.z, axes.m[8] = 1;
+    Quat q;
+    quatFromMat3(q, axes);
+    if (bone.parent) {
+        Quat inverseParent;
+        quatInverse(inverseParent, bone.parent->modelRotation);
+        quatMultiply(bone.localRotation, inverseParent, q);
+    } else {
+        bone.localRotation = q;
+    }
+}
+
+void Skeleton::updateSkeleton() {
+    if (!activeAnimations.empty())
+        for (int b = 0; b < boneCount; ++b) poseBone(b);
+    for (int b = 0; b < boneCount; ++b) updateBoneTransform(b);
+
+    // The last pass repeats the transforms only when a rotation or a constraint changed a pose
+    // since the first; otherwise it would compute the very same matrices again.
+    bool changed = false;
+    for (const BoneRotation& r : boneRotations) {
+        if (r.bone < 0 || r.bone >= boneCount) continue;
+        changed = true;
+        Bone& bone = bones[r.bone];
+        if (bone.parent) {
+            Quat inverseParent;
+            quatInverse(inverseParent, bone.parent->modelRotation);
+            quatMultiply(bone.localRotation, inverseParent, r.rotation);
+        } else {
+            bone.localRotation = r.rotation;
+        }
+        // The bone's sub-tree is laid out right after it.
+        updateBoneTransform(r.bone);
+        for (int j = r.bone + 1; j < boneCount && bones[j].parentIndex >= r.bone; ++j) updateBoneTransform(j);
+    }
+    boneRotations.clear();
+
+    if (!constraints.empty()) {
+        for (const BoneConstraint& c : constraints)
+            if (c.bone >= 0 && c.bone < boneCount && c.target >= 0 && c.target < boneCount)
+                applyAimConstraint(c);
+        for (int b = 0; b < boneCount; ++b) updateBoneTransform(b);
+        changed = true;
+    }
+
+    for (int b = 0; b < boneCount; ++b) {
+        if (changed) updateBoneTransform(b);
+        mat4Multiply(palette[b], bones[b].modelMatrix, bones[b].inverseBind);
+    }
+}
+
+}  // namespace Quorvan

@@ -1,0 +1,159 @@
+// The renderer's scene traversal, shared by every renderer: culling, the two depth-sorted render
+// lists, the order of a scene's passes and the choice of what each pass draws of a unit.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/MaterialManager.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Unit.h"
+
+namespace Quorvan {
+namespace {
+
+Vec3 componentProduct(const Vec3& a, const Vec3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
+}  // namespace
+
+void Renderer::renderScene(Scene* scene, Camera* camera) {
+    setCamera(camera);
+    setViewTransform(camera);
+    updateRenderLists(scene, camera);
+    renderSceneWorkspaces(camera, 0);
+    for (Unit* unit : opaqueList) renderUnit(unit, 0, camera);
+    for (Unit* unit : transparentList) renderUnit(unit, 1, camera);
+    renderSceneWorkspaces(camera, 1);
+    renderSceneParticles(scene, camera);
+}
+
+void Renderer::updateRenderLists(Scene* scene, Camera* camera) {
+    opaqueList.clear();
+    transparentList.clear();
+
+    // View bounds: a sphere and a cone around the direction of sight that hold the frustum.
+    const float t =
+        static_cast<float>(std::tan(static_cast<double>(camera->fovY) * 3.14159265358979323846 / 360.0));
+    Vec3 forward, right, up;
+    quatAxisZ(forward, camera->rotation);
+    forward = -forward;
+    quatAxisX(right, camera->rotation);
+    quatAxisY(up, camera->rotation);
+    const float nearZ = camera->nearPlane;
+    const float farZ = camera->farPlane;
+    const Vec3 nearCentre = camera->position + forward * nearZ;
+    const Vec3 farCentre = camera->position + forward * farZ;
+    const Vec3 farCorner = farCentre + right * (farZ * t * camera->aspect) + up * (farZ * t);
+    camera->viewSphereCentre = (nearCentre + farCentre) * 0.5f;
+    camera->viewSphereRadius = vec3Length(farCorner - camera->viewSphereCentre);
+    camera->viewDirection = forward;
+    const double h = static_cast<double>(farZ) * t;
+    const double w = h * camera->aspect;
+    camera->viewConeAngle = std::atan(std::sqrt(h * h + w * w) / farZ);
+    double sine = std::sin(camera->viewConeAngle);
+    if (sine == 0) sine = 1;
+    const Vec3 coneOffset = forward * static_cast<float>(1.0 / sine);
+    Quat inverseCamera;
+    quatInverse(inverseCamera, camera->rotation);
+
+    for (Unit* unit : scene->units) {
+        if (!unit->visible) continue;
+        Vec3 turned;
+        quatRotateVec3(turned, unit->rotation, unit->localCentre);
+        const Vec3 centre = unit->position + componentProduct(unit->scale, turned);
+        const float radius = vec3Length(unit->scale) * unit->radius;
+        if (!(vec3Length(centre - camera->viewSphereCentre) < radius + camera->viewSphereRadius)) continue;
+        if (angleBetween(centre + coneOffset * radius - camera->position, forward) > camera->viewConeAngle)
+            continue;
+        Vec3 inView;
+        quatRotateVec3(inView, inverseCamera, centre - camera->position);
+        unit->viewDepth = inView.z;
+        if (!(-inView.z + radius >= nearZ && -inView.z - radius <= farZ)) continue;
+        if (isOutsideClipBox(unit, camera)) continue;
+
+        unit->update(updateCounter);
+        for (Attachment& attachment : unit->attachments) {
+            Unit* child = attachment.child;
+            if (!child->visible) continue;
+            child->update(updateCounter);
+            if (child->hasTransparent) insertSorted(child, true);
+            if (child->hasOpaque) insertSorted(child, false);
+        }
+        if (unit->hasTransparent) insertSorted(unit, true);
+        if (unit->hasOpaque) insertSorted(unit, false);
+    }
+}
+
+void Renderer::insertSorted(Unit* unit, bool transparent) {
+    std::vector<Unit*>& list = transparent ? transparentList : opaqueList;
+    auto at = std::find_if(list.begin(), list.end(), [&](const Unit* other) {
+        return transparent ? other->viewDepth > unit->viewDepth : other->viewDepth < unit->viewDepth;
+    });
+    list.insert(at, unit);
+}
+
+bool Renderer::isOutsideClipBox(Unit* unit, Camera* camera) {
+    const Bounds box = unit->updateWorldBounds();
+    bool right = false, left = false, below = false, above = false;
+    for (int c = 0; c < 8; ++c) {
+        Vec3 corner{(c & 1) ? box.max.x : box.min.x, (c & 2) ? box.max.y : box.min.y,
+                    (c & 4) ? box.max.z : box.min.z};
+        Vec3 s = camera->project(corner);
+        right = right || s.x > 0;
+        left = left || s.x < 1;
+        below = below || s.y > 0;
+        above = above || s.y < 1;
+        if (right && left && below && above) return false;
+    }
+    return true;
+}
+
+void Renderer::renderUnit(Unit* unit, int pass, Camera* camera) {
+    setLights(camera->scene, camera, unit);
+    pushTransform(unit->position, unit->rotation, unit->scale);
+    for (SubMeshInstance& instance : unit->submeshes) {
+        Material* material = instance.material;
+        if (!material) continue;
+        // An alpha-tested blended material is drawn in both lists: alpha-tested and unblended in
+        // the opaque one, blended in the transparent one.
+        const bool bothLists = material->alphaTest && material->blendMode != kBlendOpaque;
+        int blendMode = material->blendMode;
+        if (bothLists) {
+            unit->hasOpaque = true;
+            unit->hasTransparent = true;
+            material->blended = pass == 1;
+            if (pass == 0) material->blendMode = kBlendOpaque;
+        }
+        if (instance.visible && material->blended == (pass == 1) && material->name != "shadow")
+            renderMesh(&instance, unit);
+        if (bothLists) {
+            material->blendMode = blendMode;
+            material->alphaTest = true;
+        }
+    }
+    setViewTransform(camera);
+}
+
+bool Renderer::lightAffects(Light* light, Unit* unit, float threshold) {
+    const Bounds box = unit->updateWorldBounds();
+    Vec3 nearest = light->position;
+    vec3Clamp(nearest, nearest, box.min, box.max);
+    const float d = vec3Length(light->position - nearest);
+    const Vec3& a = light->attenuation;
+    const float strength = light->colour.x + light->colour.y + light->colour.z;
+    return strength / (a.x + a.y * d + a.z * d * d) > threshold;
+}
+
+float Renderer::angleBetween(Vec3 a, Vec3 b) {
+    double ax = a.x, ay = a.y, az = a.z, bx = b.x, by = b.y, bz = b.z;
+    double la = std::sqrt(ax * ax + ay * ay + az * az);
+    double lb = std::sqrt(bx * bx + by * by + bz * bz);
+    if (la > 0.001) ax /= la, ay /= la, az /= la;
+    if (lb > 0.001) bx /= lb, by /= lb, bz /= lb;
+    double dot = std::clamp(ax * bx + ay * by + az * bz, -1.0, 1.0);
+    return static_cast<float>(std::acos(dot));
+}
+
+}  // namespace Quorvan

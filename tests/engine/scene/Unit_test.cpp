@@ -1,0 +1,391 @@
+// Units, scenes and cameras: construction from a mesh, the update guard, attachments, skinning,
+// world bounds, materials and projection.
+#include "engine/scene/Unit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/animation/Skeleton.h"
+#include "engine/core/Timer.h"
+#include "engine/render/MaterialManager.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/UnitManager.h"
+#include "platform/Platform.h"
+#include "tests/support/SceneKit.h"
+
+namespace Quorvan {
+namespace {
+
+using testkit::SceneEngine;
+
+// Two bones: "root" at the origin and "root|b" one up; "wave" moves the second by (0, 0, 4) over
+// its second.
+Writers::SkeletonSource twoBones() {
+    Writers::SkeletonSource s;
+    s.bones = {{"root", -1, {0, 0, 0}, 0, {1, 0, 0}}, {"root|b", 0, {0, 1, 0}, 0, {1, 0, 0}}};
+    Writers::SkeletonSource::AnimationSource wave{"wave", 1, {}};
+    wave.tracks.resize(2);
+    for (int i = 0; i < 3; ++i) {
+        Writers::SkeletonSource::Key k;
+        k.time = 0.5f * i;
+        k.position = {0, 0, 2.0f * i};
+        wave.tracks[1].push_back(k);
+    }
+    s.animations = {wave};
+    return s;
+}
+
+// A mesh of five vertices on the skeleton above, with the skin groups of the skinning test.
+Writers::MeshSource skinnedMesh(const std::string& submesh = "skin") {
+    Writers::MeshSource m;
+    m.skeletonName = "two.skeleton";
+    m.boxMin = {-1, 0, -1};
+    m.boxMax = {1, 2, 1};
+    m.positions = {0, 1, 0, 1, 1, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0};
+    m.hasNormals = true;
+    m.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    m.skinPairs = {0, 1, 1, 0, 1, 1, 2, 1, 2, 1, 3, 7, -1, 1, 99, 1};
+    m.skinWeights = {0.5f, 0.5f, 1, 0, 0.5f, 1, 1, 1};
+    m.submeshes = {{submesh, {0, 1, 2, 2, 3, 4}}};
+    return m;
+}
+
+TEST(Unit, BuildsOneInstancePerDrawnSubmeshWithItsMaterialAndStore) {
+    SceneEngine engine;
+    Writers::MeshSource m = testkit::boxMesh("collision", {-1, -2, -3}, {3, 2, 1});
+    m.submeshes.push_back({"collisionX", {0, 1, 2}});
+    m.submeshes.push_back({"body", {0, 2, 3}});
+    engine.writeMesh("three", m);
+    MaterialManager& materials = *engine.managers->materialManager;
+    materials.getMaterial("body")->blended = true;
+    materials.getMaterial("body")->opaque = false;
+
+    Quat turned{2, 0, 0, 0};  // normalised at construction
+    Unit unit("three", Vec3{10, 0, 0}, turned);
+    ASSERT_EQ(2u, unit.submeshes.size());
+    EXPECT_EQ("collisionX", unit.submeshes[0].submesh->name);
+    EXPECT_EQ("body", unit.submeshes[1].submesh->name);
+    EXPECT_EQ(materials.getMaterial("collisionX"), unit.submeshes[0].material);
+    EXPECT_EQ(materials.getMaterial("body"), unit.submeshes[1].material);
+    EXPECT_TRUE(unit.hasOpaque);
+    EXPECT_TRUE(unit.hasTransparent);
+    EXPECT_EQ(1, unit.submeshes[1].triangleCount);
+    EXPECT_EQ(24, unit.submeshes[1].vertexCount);
+    EXPECT_EQ(unit.submeshes[1].submesh->indices.data(), unit.submeshes[1].indices);
+    EXPECT_TRUE(unit.submeshes[0].skinned.empty());
+    EXPECT_EQ(nullptr, unit.skeleton);
+    EXPECT_EQ(nullptr, unit.submeshes[0].skinSkeleton);
+    EXPECT_EQ(1.0f, unit.rotation.w);
+    EXPECT_EQ(engine.mainTimer().name, unit.timer->name);
+    EXPECT_EQ(-1, unit.lastUpdateFrame);
+    EXPECT_TRUE(unit.visible);
+    EXPECT_EQ("three", unit.getMeshName());
+    // Box: centre (1, 0, -1), radius to the maximum corner.
+    EXPECT_EQ(1.0f, unit.localCentre.x);
+    EXPECT_EQ(-1.0f, unit.localCentre.z);
+    EXPECT_FLOAT_EQ(std::sqrt(4.0f + 4.0f + 4.0f), unit.radius);
+    EXPECT_EQ(9.0f, unit.worldBoxMin.x);
+    EXPECT_EQ(13.0f, unit.worldBoxMax.x);
+
+    Unit second("three", Vec3{}, Quat{});
+    EXPECT_EQ(unit.unitId + 1, second.unitId);
+    Unit missing("no/mesh", Vec3{}, Quat{});
+    EXPECT_TRUE(missing.submeshes.empty());
+    EXPECT_EQ(0.0f, missing.radius);
+}
+
+TEST(Unit, SkinnedStoresHoldTwoEntriesPerVertexOrThreeForNormalMaps) {
+    SceneEngine engine;
+    engine.writeSkeleton("two.skeleton", twoBones());
+    engine.writeMesh("skinned", skinnedMesh());
+    engine.writeMesh("mapped", skinnedMesh("bumpy"));
+    engine.managers->materialManager->getMaterial("bumpy")->normalMaps = true;
+    Unit plain("skinned", Vec3{}, Quat{});
+    Unit mapped("mapped", Vec3{}, Quat{});
+    ASSERT_NE(nullptr, plain.skeleton);
+    EXPECT_EQ(10, plain.submeshes[0].skinned.size());
+    EXPECT_EQ(15, mapped.submeshes[0].skinned.size());
+    EXPECT_EQ(plain.skeleton, plain.submeshes[0].skinSkeleton);
+    EXPECT_EQ(8, plain.submeshes[0].skinPairCount);
+    EXPECT_EQ(0.0f, plain.submeshes[0].skinned.getVertex(9).z);   // zero-filled
+    EXPECT_EQ(0.0f, plain.submeshes[0].skinned.getVertex(10).z);  // outside: zero, no read
+    EXPECT_EQ(0.0f, plain.submeshes[0].skinned.getVertex(-1).x);
+}
+
+TEST(Unit, SkinningBlendsWeightGroupsAndSkipsWhatIsOutOfRange) {
+    SceneEngine engine;
+    engine.writeSkeleton("two.skeleton", twoBones());
+    engine.writeMesh("skinned", skinnedMesh());
+    engine.writeMesh("mapped", skinnedMesh("bumpy"));
+    engine.managers->materialManager->getMaterial("bumpy")->normalMaps = true;
+    Unit unit("skinned", Vec3{}, Quat{});
+    // Bone 1's skinning matrix: a move by (3, 0, 0); bone 0 stays.
+    Mat4 move;
+    move.m[3] = 3;
+    unit.skeleton->palette[0] = kMat4Identity;
+    unit.skeleton->palette[1] = move;
+    SubMeshInstance& instance = unit.submeshes[0];
+    instance.skinned.entries.assign(10, Vec3{-7, -7, -7});
+    instance.skinned.skin(instance);
+    const SkinnedSubmesh& store = instance.skinned;
+    // One pair of weight 0.5: the divide by w gives the bone's whole move, the normal halves.
+    EXPECT_FLOAT_EQ(3.0f, store.getVertex(0).x);
+    EXPECT_FLOAT_EQ(1.0f, store.getVertex(0).y);
+    EXPECT_FLOAT_EQ(0.5f, store.getVertex(1).z);
+    // A weight of 1 replaces what was summed before it.
+    EXPECT_FLOAT_EQ(4.0f, store.getVertex(2).x);
+    EXPECT_FLOAT_EQ(1.0f, store.getVertex(3).z);
+    // A first weight of 0 starts from the identity: (p + 0.5 (p + 3)) / 1.5.
+    EXPECT_FLOAT_EQ(3.0f, store.getVertex(4).x);
+    // A pair on a bone the skeleton lacks is skipped: the vertex keeps its bind position.
+    EXPECT_FLOAT_EQ(3.0f, store.getVertex(6).x);
+    EXPECT_FLOAT_EQ(1.0f, store.getVertex(7).z);
+    // Vertex indices outside the pool (-1, 99) write nothing: vertex 4 has no group at all.
+    EXPECT_EQ(-7.0f, store.getVertex(8).x);
+
+    // The three-entry layout holds the two turned tangent axes, normalised.
+    Unit mapped("mapped", Vec3{}, Quat{});
+    Mat4 turn;
+    Quat q;
+    mat4FromQuat(turn, quatFromAxisAngle(q, 1.5707963f, Vec3{0, 0, 1}));
+    mapped.skeleton->palette[1] = turn;
+    mapped.submeshes[0].skinned.skin(mapped.submeshes[0]);
+    const SkinnedSubmesh& axes = mapped.submeshes[0].skinned;
+    EXPECT_NEAR(-1.0f, axes.getVertex(0).x, 1e-6f);  // vertex 0's position (0, 1, 0) turned
+    EXPECT_NEAR(1.0f, axes.getVertex(1).y, 1e-6f);   // x axis turned to y
+    EXPECT_NEAR(-1.0f, axes.getVertex(2).x, 1e-6f);  // y axis turned to -x
+
+    // Through the update: the animation moves bone 1 and with it its vertices.
+    unit.skeleton->playAnimation("wave", 0);
+    engine.mainTimer().dt = 0.25f;
+    unit.update(1);
+    EXPECT_FLOAT_EQ(1.0f, store.getVertex(0).z);  // 4 x 0.25
+    EXPECT_FLOAT_EQ(0.0f, store.getVertex(6).z);  // bone 7 skipped: bind
+}
+
+TEST(Unit, UpdatesOncePerCounterValueAndFreezesOnAPausedTimer) {
+    SceneEngine engine;
+    engine.writeSkeleton("two.skeleton", twoBones());
+    engine.writeMesh("skinned", skinnedMesh());
+    Unit unit("skinned", Vec3{}, Quat{});
+    Animation* wave = unit.skeleton->playAnimation("wave", 0);
+    engine.mainTimer().dt = 0.125f;
+    unit.update(1);
+    unit.update(1);
+    EXPECT_EQ(0.125f, wave->time);
+    EXPECT_EQ(1, unit.lastUpdateFrame);
+    unit.update(2);
+    EXPECT_EQ(0.25f, wave->time);
+
+    // A paused timer gives steps of 0: the unit still updates, its animations stand.
+    TimerManager* timers = TimerManager::instance();
+    Timer* game = timers->addTimer("game");
+    game->paused = 1;
+    unit.timer = unit.skeleton->timer = game;
+    Platform::advanceClock(16);
+    timers->tick();
+    timers->updateTimers();
+    unit.update(3);
+    EXPECT_EQ(3, unit.lastUpdateFrame);
+    EXPECT_EQ(0.25f, wave->time);
+}
+
+TEST(Unit, AttachedUnitsFollowTheirBoneOrTheParentsOrigin) {
+    SceneEngine engine;
+    engine.writeSkeleton("two.skeleton", twoBones());
+    engine.writeMesh("skinned", skinnedMesh());
+    engine.writeMesh("prop", testkit::boxMesh("prop", {-1, -1, -1}, {1, 1, 1}));
+    Scene scene;
+    Unit* parent = scene.createUnit("skinned", Vec3{10, 0, 0}, Quat{});
+    parent->scale = {2, 2, 2};
+    parent->viewDepth = -50;
+    Unit* onBone = scene.createUnit("prop", Vec3{}, Quat{});
+    Unit* onOrigin = scene.createUnit("prop", Vec3{}, Quat{});
+    scene.attachUnit(parent, onBone, "root|b");
+    scene.attachUnit(parent, onOrigin, "");
+    EXPECT_EQ((std::vector<Unit*>{parent}), scene.units);
+    ASSERT_EQ(2u, parent->attachments.size());
+    EXPECT_EQ(1, parent->attachments.front().bone);
+    EXPECT_EQ(-1, parent->attachments.back().bone);
+
+    parent->update(1);
+    EXPECT_FLOAT_EQ(10.0f, onBone->position.x);
+    EXPECT_FLOAT_EQ(2.0f, onBone->position.y);
+    EXPECT_EQ(2.0f, onBone->scale.y);
+    EXPECT_EQ(-50.0f, onBone->viewDepth);
+    EXPECT_EQ(10.0f, onOrigin->position.x);
+    EXPECT_EQ(1.0f, onOrigin->rotation.w);
+    EXPECT_EQ(1, onBone->lastUpdateFrame);
+
+    // The record game code keeps: an offset and a rotation in the bone's frame, and the parent
+    // turned a quarter about z.
+    Attachment& record = parent->attachments.front();
+    record.localOffset = {1, 0, 0};
+    quatFromAxisAngle(record.localRotation, 0.5f, Vec3{0, 0, 1});
+    quatFromAxisAngle(parent->rotation, 1.5707963f, Vec3{0, 0, 1});
+    parent->update(2);
+    EXPECT_NEAR(10.0f - 2.0f, onBone->position.x, 1e-5f);  // bone (1, 1, 0) turned to (-1, 1), scaled 2
+    EXPECT_NEAR(2.0f, onBone->position.y, 1e-5f);
+    float angle;
+    Vec3 axis;
+    quatToAxisAngle(angle, axis, onBone->rotation);
+    EXPECT_NEAR(1.5707963f + 0.5f, angle, 1e-5f);
+    // An index game code set beyond the skeleton counts as the origin.
+    record.bone = 5;
+    parent->update(3);
+    EXPECT_EQ(10.0f, onBone->position.x);
+
+    // Unknown bone names and units without skeleton attach at the origin.
+    EXPECT_EQ(-1, parent->attach(scene.createUnit("prop", Vec3{}, Quat{}), "nope")->bone);
+    scene.units.pop_back();
+    EXPECT_EQ(-1, onOrigin->attach(scene.createUnit("prop", Vec3{}, Quat{}), "root|b")->bone);
+    scene.units.pop_back();
+
+    scene.detachUnit(parent, onBone);
+    EXPECT_EQ((std::vector<Unit*>{parent, onBone}), scene.units);
+    EXPECT_EQ(2u, parent->attachments.size());
+    parent->update(4);
+    EXPECT_EQ(10.0f, onBone->position.x);  // keeps where its parent last put it
+}
+
+TEST(Unit, WorldBoundsScaleTranslateOrTurnTheMeshBox) {
+    SceneEngine engine;
+    engine.writeMesh("box", testkit::boxMesh("box", {-1, 0, -2}, {1, 4, 2}));
+    Unit unit("box", Vec3{10, 0, 0}, Quat{});
+    unit.scale = {2, 1, 1};
+    Bounds b = unit.updateWorldBounds();
+    EXPECT_EQ(8.0f, b.min.x);
+    EXPECT_EQ(12.0f, b.max.x);
+    EXPECT_EQ(4.0f, unit.worldBoxMax.y);
+
+    quatFromAxisAngle(unit.rotation, 1.5707963f, Vec3{0, 0, 1});
+    b = unit.updateWorldBounds();
+    EXPECT_NEAR(6.0f, b.min.x, 1e-5f);  // y 0..4 turned to x -4..0
+    EXPECT_NEAR(10.0f, b.max.x, 1e-5f);
+    EXPECT_NEAR(-2.0f, b.min.y, 1e-5f);
+    EXPECT_NEAR(2.0f, b.max.y, 1e-5f);
+
+    // A changed cached box is used from the next update on.
+    unit.mesh->boxMin.z = -1000;
+    EXPECT_EQ(-1000.0f, unit.updateWorldBounds().min.z);
+}
+
+TEST(Unit, BoneQueriesAndIndexGuards) {
+    SceneEngine engine;
+    engine.writeSkeleton("two.skeleton", twoBones());
+    engine.writeMesh("skinned", skinnedMesh());
+    Unit unit("skinned", Vec3{5, 0, 0}, Quat{});
+    unit.skeleton->playAnimation("wave", 0);
+    engine.mainTimer().dt = 0.5f;
+    unit.update(1);
+    EXPECT_EQ(1, unit.findBone("root|b"));
+    EXPECT_EQ(-1, unit.findBone("b"));
+    Vec3 p = unit.getBonePosition("root|b");
+    EXPECT_FLOAT_EQ(1.0f, p.y);
+    EXPECT_FLOAT_EQ(2.0f, p.z);  // own space: the unit's position is not added
+    EXPECT_EQ(0.0f, unit.getBonePosition("missing").y);
+    Quat q = unit.getBoneRotation(1);
+    EXPECT_FLOAT_EQ(1.0f, q.w);
+    EXPECT_EQ(1.0f, unit.getBoneRotation(2).w);
+    EXPECT_EQ(1.0f, unit.getBoneRotation(-1).w);
+
+    unit.setSubmeshVisible(0, false);
+    EXPECT_FALSE(unit.submeshes[0].visible);
+    unit.setSubmeshVisible(3, false);  // ignored
+    unit.setSubmeshVisible(-1, false);
+
+    Unit still("no/mesh", Vec3{}, Quat{});
+    EXPECT_EQ(-1, still.findBone("root"));
+    EXPECT_EQ(0.0f, still.getBonePosition("root").x);
+}
+
+TEST(Unit, MaterialsAreSharedUntilMadeUniqueOnce) {
+    SceneEngine engine;
+    Writers::MeshSource m = testkit::boxMesh("a", {-1, -1, -1}, {1, 1, 1});
+    m.submeshes.push_back({"b", {0, 1, 2}});
+    engine.writeMesh("two", m);
+    MaterialManager& materials = *engine.managers->materialManager;
+    {
+        Unit unit("two", Vec3{}, Quat{});
+        Material* shared = unit.submeshes[0].material;
+        unit.makeMaterialsUnique();
+        unit.makeMaterialsUnique();
+        EXPECT_TRUE(unit.materialsUnique);
+        EXPECT_EQ(2u, materials.instances.size());
+        EXPECT_NE(shared, unit.submeshes[0].material);
+        EXPECT_EQ("a", unit.submeshes[0].material->name);
+        unit.submeshes[0].material->colour[0] = 0.25f;
+        EXPECT_EQ(1.0f, shared->colour[0]);
+    }
+    EXPECT_TRUE(materials.instances.empty());  // released with the unit
+
+    Material* glass = materials.getMaterial("glass");
+    glass->blended = true;
+    glass->opaque = false;
+    Unit unit("two", Vec3{}, Quat{});
+    EXPECT_TRUE(unit.hasOpaque);
+    unit.setMaterial("glass");
+    EXPECT_EQ(glass, unit.submeshes[1].material);
+    EXPECT_TRUE(unit.hasTransparent);
+    EXPECT_FALSE(unit.hasOpaque);
+}
+
+TEST(Scene, OwnsItsUnitsAndLights) {
+    SceneEngine engine;
+    engine.writeMesh("box", testkit::boxMesh("box", {-1, -1, -1}, {1, 1, 1}));
+    Scene scene;
+    EXPECT_EQ(0, scene.fogMode);
+    Unit* a = scene.createUnit("box", Vec3{1, 2, 3}, Quat{});
+    Unit* b = scene.createUnit("box", Vec3{}, Quat{});
+    EXPECT_EQ((std::vector<Unit*>{a, b}), scene.units);
+    EXPECT_EQ(2.0f, a->position.y);
+    scene.destroyUnit(nullptr);
+    scene.destroyUnit(a);
+    EXPECT_EQ((std::vector<Unit*>{b}), scene.units);
+    scene.destroyUnit(new Unit("box", Vec3{}, Quat{}));  // not in the list: still destroyed
+
+    Light* sun = scene.addLight(kLightDirectional, Vec3{1, 1, 1}, Vec3{}, Vec3{0, -3, 4}, 0, Vec3{1, 0, 0});
+    EXPECT_FLOAT_EQ(-0.6f, sun->direction.y);
+    EXPECT_FLOAT_EQ(0.8f, sun->direction.z);
+    Light* lamp = scene.addLight(kLightViewPoint, Vec3{1, 0, 0}, Vec3{0, 5, 0}, Vec3{}, 30, Vec3{1, 0.5f, 0});
+    EXPECT_EQ(1.0f, lamp->direction.x);  // a zero direction becomes (1, 0, 0)
+    EXPECT_EQ(30.0f, lamp->spotCutoff);
+    EXPECT_FALSE(lamp->castsShadows);
+    EXPECT_EQ((std::vector<Light*>{sun, lamp}), scene.lights);
+    // The rest goes with the scene (leak-checked under the sanitizer build).
+    Unit* parent = scene.createUnit("box", Vec3{}, Quat{});
+    scene.attachUnit(parent, scene.createUnit("box", Vec3{}, Quat{}), "");
+}
+
+TEST(Camera, ProjectsToScreenFractionsFromTheTopLeft) {
+    Scene scene;
+    Camera camera;
+    camera.init(&scene, Vec3{}, Quat{}, 90, 1);
+    EXPECT_EQ(1000.0f, camera.farPlane);
+    EXPECT_EQ(1.0f, camera.nearPlane);
+    EXPECT_EQ(&scene, camera.scene);
+    struct Case {
+        Vec3 point, screen;
+    };
+    const Case cases[] = {
+        {{0, 0, -10}, {0.5f, 0.5f, 5}}, {{-10, 10, -10}, {0, 0, 5}},    {{10, -10, -10}, {1, 1, 5}},
+        {{0, 0, 0}, {0.5f, 0.5f, 0}},   {{0, 0, 10}, {0.5f, 0.5f, -5}}, {{5, 0, -10}, {0.75f, 0.5f, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << " " << c.point.y << " " << c.point.z);
+        Vec3 s = camera.project(c.point);
+        EXPECT_NEAR(c.screen.x, s.x, 1e-6f);
+        EXPECT_NEAR(c.screen.y, s.y, 1e-6f);
+        EXPECT_NEAR(c.screen.z, s.z, 1e-6f);
+    }
+    // A turned, moved and wider camera: half a turn about y looks along +z.
+    camera.init(&scene, Vec3{0, 0, 5}, Quat{0, 0, 1, 0}, 90, 2);
+    Vec3 s = camera.project(Vec3{10, 0, 15});
+    EXPECT_NEAR(0.25f, s.x, 1e-6f);  // +x is on the left when looking along +z
+    EXPECT_NEAR(5.0f, s.z, 1e-6f);
+}
+
+}  // namespace
+}  // namespace Quorvan
