@@ -18,22 +18,22 @@ struct EventParam {
 };
 
 class Event {
-public:
+  public:
     Event() = default;
     virtual ~Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    int index = 0;           // position in the manager's list; how events and objects name it
-    bool triggered = false;  // fired at since the last reset (whether or not it activated)
-    bool updatable = false;  // fixed by the class: update() is wanted while active
-    bool active = false;     // set by classes that work over time; the manager updates active events only
-    std::vector<int> triggers;       // indices this event fires, in file order
-    std::vector<EventParam> params;  // for the objects it spawns, in file order
-    int hits = 0;                    // hits counted toward activation
-    int hitsNeeded = 1;              // hits needed to activate
-    Quorvan::Vec3 position;          // the block's position, where the class uses one
-    Quorvan::Quat rotation;          // the block's rotation for spawn events; identity otherwise
+    int index = 0;              // position in the manager's list; how events and objects name it
+    bool triggered = false;     // fired at since the last reset (whether or not it activated)
+    bool updatable = false;     // fixed by the class: update() is wanted while active
+    bool active = false;        // set by classes that work over time; the manager updates active events only
+    std::vector<int> triggers;  // indices this event fires, in file order
+    std::vector<EventParam> params;   // for the objects it spawns, in file order
+    int hits = 0;                     // hits counted toward activation
+    int hitsNeeded = 1;               // hits needed to activate
+    Quorvan::Vec3 position;           // the block's position, where the class uses one
+    Quorvan::Quat rotation;           // the block's rotation for spawn events; identity otherwise
     EventManager* manager = nullptr;  // the list the event lives in; set when the manager takes it
 
     // Called when the event has been hit hitsNeeded times or more (again on every later hit, since hits

@@ -48,7 +48,9 @@ std::map<std::string, EventCreator>& overrides() {
 
 }  // namespace
 
-bool isEventBlockName(const std::string& name) { return findEntry(name) != nullptr; }
+bool isEventBlockName(const std::string& name) {
+    return findEntry(name) != nullptr;
+}
 
 EventFields eventFieldsOf(const std::string& name) {
     const EventClassEntry* entry = findEntry(name);

@@ -14,25 +14,25 @@
 class Event;
 
 struct EventBlock {
-    std::string name;           // the block word without its brace, e.g. "SpawnEnemy"
-    Quorvan::Vec3 position;     // "pos" x y z
-    Quorvan::Quat rotation;     // "rot" angle ax ay az, as a normalised quaternion; identity without one
-    std::string meshName;       // "mesh" name
-    int typeId = 0;             // "type" of the spawn blocks
+    std::string name;        // the block word without its brace, e.g. "SpawnEnemy"
+    Quorvan::Vec3 position;  // "pos" x y z
+    Quorvan::Quat rotation;  // "rot" angle ax ay az, as a normalised quaternion; identity without one
+    std::string meshName;    // "mesh" name
+    int typeId = 0;          // "type" of the spawn blocks
     Quorvan::Vec3 boxMin{0.0f, 0.0f, -1000.0f};  // "min" x1 y1; z is always -1000
     Quorvan::Vec3 boxMax{0.0f, 0.0f, 1000.0f};   // "max" x2 y2; z is always 1000
-    Quorvan::Vec3 spread;       // "size" sx sy of "RepeatedSpawn" (z 0)
-    int spawnType = 0;          // "spawntype": side in the low 8 bits, 256 = relative to the player
-    float interval = 0.0f;      // "interval" seconds
-    int direction = 0;          // "type" of "Field"
-    int instant = 0;            // "instant" of "CameraBounds"
-    int side = 0;               // "dir" of "CameraEdge"
-    int numTriggers = 0;        // "numTriggers" of "Counter"
-    float time = 0.0f;          // "time" of "Delay"
-    int menuId = 0;             // "menu" of "OpenMenu"
-    std::string musicName;      // the word after "Music"'s position, as written ("_" included)
-    int option = 0;             // "option" of "Option"
-    float value = 0.0f;         // "value" of "Option"
+    Quorvan::Vec3 spread;                        // "size" sx sy of "RepeatedSpawn" (z 0)
+    int spawnType = 0;      // "spawntype": side in the low 8 bits, 256 = relative to the player
+    float interval = 0.0f;  // "interval" seconds
+    int direction = 0;      // "type" of "Field"
+    int instant = 0;        // "instant" of "CameraBounds"
+    int side = 0;           // "dir" of "CameraEdge"
+    int numTriggers = 0;    // "numTriggers" of "Counter"
+    float time = 0.0f;      // "time" of "Delay"
+    int menuId = 0;         // "menu" of "OpenMenu"
+    std::string musicName;  // the word after "Music"'s position, as written ("_" included)
+    int option = 0;         // "option" of "Option"
+    float value = 0.0f;     // "value" of "Option"
 };
 
 // Makes the event of one block; never null.

@@ -11,7 +11,7 @@ using Quorvan::Vec3;
 
 // Reads the fields of one block in order; every read stops for good once the data is used up.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(TextReader& reader) : reader_(reader) {}
 
     bool ok() const { return ok_; }
@@ -49,7 +49,7 @@ public:
         number(out);
     }
 
-private:
+  private:
     TextReader& reader_;
     bool ok_ = true;
 };

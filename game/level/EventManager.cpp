@@ -78,8 +78,8 @@ void EventManager::parseBlock(Quorvan::TextReader* reader, const std::string& /*
                 readIndexList(*reader, last ? &last->triggers : nullptr);
             } else {
                 EventParam param;
-                bool complete = levelText::readInt(*reader, param.key) &&
-                                levelText::readFloat(*reader, param.value);
+                bool complete =
+                    levelText::readInt(*reader, param.key) && levelText::readFloat(*reader, param.value);
                 if (complete && last) last->params.push_back(param);
             }
         } else if (token == "offset") {

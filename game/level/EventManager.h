@@ -20,7 +20,7 @@
 #include "game/level/Event.h"
 
 class EventManager {
-public:
+  public:
     EventManager() = default;
     ~EventManager();
     EventManager(const EventManager&) = delete;
@@ -62,7 +62,7 @@ public:
     static constexpr int kMaxFiringDepth = 200;
     static constexpr int kMaxChainFirings = 20000;
 
-private:
+  private:
     int firingDepth_ = 0;
     int chainFirings_ = 0;
     bool loopReported_ = false;

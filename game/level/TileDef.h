@@ -18,8 +18,8 @@ constexpr int kTileBreakable = 0x100;
 constexpr int kTileAny = 0xffff;
 
 struct TileDef {
-    std::string name;               // mesh name: "tiles/" + set + "/" + the tile-set file's word
-    Quorvan::Unit* unit = nullptr;  // the placed tile's unit; null in definitions and addTileAt cells
+    std::string name;                      // mesh name: "tiles/" + set + "/" + the tile-set file's word
+    Quorvan::Unit* unit = nullptr;         // the placed tile's unit; null in definitions and addTileAt cells
     Quorvan::Vec3 size{1.0f, 1.0f, 1.0f};  // extent in cells; a merged run holds the sum of its members
     Quorvan::Vec3 position;  // where the tile's cells are counted from: its lowest, leftmost cell's point
     int type = kTileSolid;   // bit mask of tile properties

@@ -29,7 +29,9 @@ long long cellSpan(float size) {
     return static_cast<long long>(std::ceil(size));
 }
 
-bool finiteWithin(float v, float limit) { return v == v && v >= -limit && v <= limit; }
+bool finiteWithin(float v, float limit) {
+    return v == v && v >= -limit && v <= limit;
+}
 
 }  // namespace
 
@@ -107,8 +109,8 @@ LevelLayout TileMap::readLayout(TextReader& reader, const std::string& name) {
     levelText::readFloat(reader, oy);
     levelText::readInt(reader, w);
     levelText::readInt(reader, h);
-    bool sizeOk = w >= 0 && h >= 0 && w <= kMaxSide && h <= kMaxSide &&
-                  static_cast<long long>(w) * h <= kMaxCells;
+    bool sizeOk =
+        w >= 0 && h >= 0 && w <= kMaxSide && h <= kMaxSide && static_cast<long long>(w) * h <= kMaxCells;
     bool originOk = finiteWithin(ox, kMaxCoordinate) && finiteWithin(oy, kMaxCoordinate);
     if (sizeOk && originOk) {
         layout.originX = ox;
@@ -188,7 +190,8 @@ bool TileMap::growToCover(long long x0, long long y0, long long x1, long long y1
     std::vector<TileDef*> grown(static_cast<size_t>(newW * newH), nullptr);
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i)
-            grown[static_cast<size_t>(j + shiftY) * newW + (i + shiftX)] = cells[static_cast<size_t>(j) * width + i];
+            grown[static_cast<size_t>(j + shiftY) * newW + (i + shiftX)] =
+                cells[static_cast<size_t>(j) * width + i];
     cells.swap(grown);
     if (cells.empty()) cells.assign(1, nullptr);
     // Whole cells from the old origin, so every old cell keeps its world position exactly.
@@ -252,7 +255,8 @@ void TileMap::addTileAt(float x, float y, float /*z*/) {
     int ix, iy;
     if (!cellOf(x, y, ix, iy)) return;
     auto* tile = new TileDef();
-    tile->position = Vec3{originX + 10.0f * static_cast<float>(ix), originY + 10.0f * static_cast<float>(iy), 0.0f};
+    tile->position =
+        Vec3{originX + 10.0f * static_cast<float>(ix), originY + 10.0f * static_cast<float>(iy), 0.0f};
     placeTile(tile);
 }
 

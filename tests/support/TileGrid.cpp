@@ -6,14 +6,22 @@ namespace testkit {
 
 int tileTypeOf(char c) {
     switch (c) {
-        case '#': return 1;
-        case 'B': return 0x101;
-        case 'b': return 0x100;
-        case 'H': return 2;
-        case 'T': return 4;
-        case 'X': return 9;
-        case 'R': return 8;
-        default: return 0;
+        case '#':
+            return 1;
+        case 'B':
+            return 0x101;
+        case 'b':
+            return 0x100;
+        case 'H':
+            return 2;
+        case 'T':
+            return 4;
+        case 'X':
+            return 9;
+        case 'R':
+            return 8;
+        default:
+            return 0;
     }
 }
 

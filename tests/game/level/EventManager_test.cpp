@@ -19,9 +19,9 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 const char* const kBlockNames[] = {
-    "SpawnPlayer", "SpawnEnemy", "SpawnThingy", "Thingy",   "RepeatedSpawn", "PlayerRect",
-    "Field",       "CameraBounds", "CameraEdge", "TeleportPlayer", "Counter", "Delay",
-    "NonReset",    "OpenMenu",   "Music",       "Rail",     "Option",
+    "SpawnPlayer", "SpawnEnemy",   "SpawnThingy", "Thingy",         "RepeatedSpawn", "PlayerRect",
+    "Field",       "CameraBounds", "CameraEdge",  "TeleportPlayer", "Counter",       "Delay",
+    "NonReset",    "OpenMenu",     "Music",       "Rail",           "Option",
 };
 
 // What every recording event saw happen to it, in one shared order.
@@ -34,7 +34,7 @@ void note(const std::string& entry) {
 // A stand-in event class that keeps its block and notes every call; with `relay` it fires its own
 // triggers when activated, as most real classes do.
 class RecordingEvent : public Event {
-public:
+  public:
     explicit RecordingEvent(const EventBlock& b) : block(b) {
         position = b.position;
         rotation = b.rotation;
@@ -58,10 +58,12 @@ public:
     }
 };
 
-Event* makeRecording(const EventBlock& block) { return new RecordingEvent(block); }
+Event* makeRecording(const EventBlock& block) {
+    return new RecordingEvent(block);
+}
 
 class Events : public ::testing::Test {
-protected:
+  protected:
     Events() {
         gJournal = &journal;
         Quorvan::captureLog(&log);
@@ -112,9 +114,9 @@ TEST_F(Events, EveryBlockLoadsIntoEventsInFileOrderWithItsFields) {
     manager.loadText(kEveryBlock);
     ASSERT_EQ(manager.events.size(), 18u);
     const char* const expectedNames[] = {
-        "SpawnPlayer", "SpawnEnemy", "SpawnThingy", "Thingy",  "RepeatedSpawn",  "PlayerRect",
-        "Field",       "CameraBounds", "CameraEdge", "TeleportPlayer", "Counter", "Delay",
-        "NonReset",    "OpenMenu",   "Music",       "Rail",    "Rail",           "Option",
+        "SpawnPlayer", "SpawnEnemy",   "SpawnThingy", "Thingy",         "RepeatedSpawn", "PlayerRect",
+        "Field",       "CameraBounds", "CameraEdge",  "TeleportPlayer", "Counter",       "Delay",
+        "NonReset",    "OpenMenu",     "Music",       "Rail",           "Rail",          "Option",
     };
     for (int i = 0; i < 18; ++i) {
         EXPECT_EQ(at(i)->block.name, expectedNames[i]) << i;
@@ -181,12 +183,12 @@ TEST_F(Events, BlockWordsAndBracesAsTheReaderTakesThem) {
     const Case cases[] = {
         {"{ }", 0},
         {"", 0},
-        {"NonReset{ pos 1 2 3 } Delay{ pos 0 0 0 time 1 } }", 2},  // no root brace
+        {"NonReset{ pos 1 2 3 } Delay{ pos 0 0 0 time 1 } }", 2},    // no root brace
         {"{ NonReset{ pos 1 2 3 } } Delay{ pos 0 0 0 time 1 }", 1},  // nothing after the root ends
         {"{ junk 12 NonReset{ pos 0 0 0 } }", 1},                    // unknown words are skipped one by one
-        {"{ Unknown{ pos 1 2 3 } NonReset{ pos 0 0 0 } }", 0},       // so an unknown block's "}" ends the root
-        {"{ NonReset{ pos 1 2", 1},                                  // data ends inside the fields
-        {"{ Rail{ pos 0 0 0 Rail{ pos 1 1 1 Rail{ pos 2 2 2", 3},     // blocks never closed
+        {"{ Unknown{ pos 1 2 3 } NonReset{ pos 0 0 0 } }", 0},     // so an unknown block's "}" ends the root
+        {"{ NonReset{ pos 1 2", 1},                                // data ends inside the fields
+        {"{ Rail{ pos 0 0 0 Rail{ pos 1 1 1 Rail{ pos 2 2 2", 3},  // blocks never closed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -223,7 +225,7 @@ TEST_F(Events, FiringCountsHitsAndActivatesDepthFirst) {
     EXPECT_EQ(journal, (std::vector<std::string>{"activate 0", "activate 1", "activate 2", "activate 1"}));
     EXPECT_EQ(at(1)->hits, 2);  // listed twice, hit twice
     EXPECT_TRUE(at(1)->triggered);
-    EXPECT_EQ(at(3)->hits, 2);   // hit by both firings of 1, not yet activated
+    EXPECT_EQ(at(3)->hits, 2);      // hit by both firings of 1, not yet activated
     EXPECT_TRUE(at(3)->triggered);  // triggered although it did not activate
 
     journal.clear();
@@ -258,8 +260,8 @@ TEST_F(Events, ResetWalksTheTriggeredChainOnly) {
     manager.resetAll();
     // 0 untriggered; 1 resets and walks to 2, which walks back to 0 (untriggered, stops); 2 and 3 are
     // then reset again by the loop but are no longer triggered.
-    EXPECT_EQ(journal, (std::vector<std::string>{"reset 0", "reset 1", "reset 2", "reset 0", "reset 2",
-                                                 "reset 3"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"reset 0", "reset 1", "reset 2", "reset 0", "reset 2", "reset 3"}));
     EXPECT_FALSE(at(1)->active);
     EXPECT_EQ(at(1)->hits, 0);
     EXPECT_FALSE(at(2)->triggered);
@@ -311,7 +313,8 @@ TEST_F(Events, BodyLinesBeforeTheFirstEventAttachToNothing) {
 
 TEST_F(Events, CountsAndWordsFromTheFileAreBounded) {
     // A count far beyond the data reads only what is there; a word that is no number ends the list.
-    manager.loadText("{ NonReset{ pos 0 0 0 triggers 2000000000 4 5 } NonReset{ pos 0 0 0 triggers 9 1 x 2 } }");
+    manager.loadText(
+        "{ NonReset{ pos 0 0 0 triggers 2000000000 4 5 } NonReset{ pos 0 0 0 triggers 9 1 x 2 } }");
     ASSERT_EQ(manager.events.size(), 2u);
     EXPECT_EQ(at(0)->triggers, (std::vector<int>{4, 5}));
     EXPECT_EQ(at(1)->triggers, (std::vector<int>{1}));

@@ -20,8 +20,8 @@ using testkit::fillTileGrid;
 
 TEST(TileRounding, HalvesGoAwayFromZero) {
     const std::pair<float, float> cases[] = {
-        {0.5f, 1}, {2.5f, 3}, {-0.5f, -1}, {-1.2f, -1}, {-1.5f, -2}, {0.49f, 0}, {-0.49f, 0}, {-2.0f, -2},
-        {3.0f, 3},
+        {0.5f, 1},  {2.5f, 3},   {-0.5f, -1}, {-1.2f, -1}, {-1.5f, -2},
+        {0.49f, 0}, {-0.49f, 0}, {-2.0f, -2}, {3.0f, 3},
     };
     for (auto [v, expected] : cases) EXPECT_EQ(roundNearest(v), expected) << v;
 }
@@ -31,11 +31,11 @@ TEST(TileGrid, CellMembershipAndMasks) {
     fillTileGrid(map, {"#b"}, 100.0f, 0.0f);
     // Cell 0 covers the open interval (95, 105); cell 1 starts at 105.
     EXPECT_NE(map.getTileAt(95.1f, 0, 0, kTileSolid), nullptr);
-    EXPECT_EQ(map.getTileAt(95.0f, 0, 0, kTileSolid), nullptr);  // -0.5 lies in cell -1: outside
+    EXPECT_EQ(map.getTileAt(95.0f, 0, 0, kTileSolid), nullptr);   // -0.5 lies in cell -1: outside
     EXPECT_EQ(map.getTileAt(105.0f, 0, 0, kTileSolid), nullptr);  // cell 1, not solid
     EXPECT_NE(map.getTileAt(105.0f, 0, 0, kTileBreakable), nullptr);
     EXPECT_NE(map.getTileAt(105.0f, 0, 0, kTileAny), nullptr);
-    EXPECT_EQ(map.getTileAt(100.0f, 0, 0, 0), nullptr);  // a mask of 0 never finds a tile
+    EXPECT_EQ(map.getTileAt(100.0f, 0, 0, 0), nullptr);                // a mask of 0 never finds a tile
     EXPECT_NE(map.getTileAt(100.0f, 0, 987.0f, kTileSolid), nullptr);  // z plays no part
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(map.getTileAt(nan, 0, 0, kTileAny), nullptr);
@@ -44,8 +44,8 @@ TEST(TileGrid, CellMembershipAndMasks) {
     // ladder tops, 8 finds deadly tiles and rail cells.
     TileMap kinds;
     fillTileGrid(kinds, {"#HTXRb"});
-    const char* const masks[][2] = {{"6", ".HT..."}, {"5", "#.TX.."}, {"8", "...XR."}, {"1", "#..X.."},
-                                    {"256", ".....b"}};
+    const char* const masks[][2] = {
+        {"6", ".HT..."}, {"5", "#.TX.."}, {"8", "...XR."}, {"1", "#..X.."}, {"256", ".....b"}};
     for (const auto& [maskText, expected] : masks) {
         int mask = std::stoi(maskText);
         std::string found;
@@ -65,14 +65,35 @@ TEST(TileGrid, RaysStopAtTheFirstSolidCell) {
     };
     const Case cases[] = {
         {"right into a wall", {".....#"}, {}, {0, 0, 0}, {100, 0, 0}, true, {45.1f, 0, 0}, {-1, 0, 0}},
-        {"down onto a floor", {".", ".", ".", "#"}, {}, {0, 30, 0}, {0, -10, 0}, true, {0, 4.9f, 0}, {0, 1, 0}},
+        {"down onto a floor",
+         {".", ".", ".", "#"},
+         {},
+         {0, 30, 0},
+         {0, -10, 0},
+         true,
+         {0, 4.9f, 0},
+         {0, 1, 0}},
         {"left into a wall", {"#...."}, {}, {40, 0, 0}, {-40, 0, 0}, true, {4.9f, 0, 0}, {1, 0, 0}},
         {"up into a ceiling", {"#", ".", "."}, {}, {0, 0, 0}, {0, 50, 0}, true, {0, 15.1f, 0}, {0, -1, 0}},
-        {"a tie takes the y step", {".#", ".."}, {}, {0, 0, 0}, {30, 30, 0}, true, {5.1f, 5.1f, 0}, {0, -1, 0}},
+        {"a tie takes the y step",
+         {".#", ".."},
+         {},
+         {0, 0, 0},
+         {30, 30, 0},
+         true,
+         {5.1f, 5.1f, 0},
+         {0, -1, 0}},
         {"start inside a solid cell", {"#"}, {}, {1, 2, 0}, {50, 50, 0}, true, {1, 2, 0}, {0, 1, 0}},
         {"ends before the wall", {".....#"}, {}, {0, 0, 0}, {30, 0, 0}, false, {}, {}},
         {"start equals end", {"#"}, {}, {0, 0, 0}, {0, 0, 0}, false, {}, {}},
-        {"breakable-only cells let it pass", {"..b..#"}, {}, {0, 0, 0}, {100, 0, 0}, true, {45.1f, 0, 0}, {-1, 0, 0}},
+        {"breakable-only cells let it pass",
+         {"..b..#"},
+         {},
+         {0, 0, 0},
+         {100, 0, 0},
+         true,
+         {45.1f, 0, 0},
+         {-1, 0, 0}},
         // Cells are counted from the map's origin, as the point query counts them.
         {"origin off the tens", {"...#"}, {5, 5, 0}, {5, 5, 0}, {100, 5, 0}, true, {30.1f, 5, 0}, {-1, 0, 0}},
     };
@@ -127,14 +148,14 @@ TEST(TileGrid, FreeSpanAlongTheFloorWithTheRowsAbove) {
         int direction, rows, expected;
     };
     const Case cases[] = {
-        {15, 0, 1, 0, 55},     // the end of the floor: the left face of the first gap
-        {15, 0, 1, 1, 55},     // the row above is free
-        {15, 0, 1, 2, 15},     // a wall two rows up stops the walk at its left face
-        {15, 0, -1, 0, -5},    // walks off the left end of the grid
-        {15, 0, -1, 1, 5},     // with rows above, column 0 itself is never tested
-        {15, 0, 1, 99, 15},    // rows beyond the grid's top are skipped
+        {15, 0, 1, 0, 55},       // the end of the floor: the left face of the first gap
+        {15, 0, 1, 1, 55},       // the row above is free
+        {15, 0, 1, 2, 15},       // a wall two rows up stops the walk at its left face
+        {15, 0, -1, 0, -5},      // walks off the left end of the grid
+        {15, 0, -1, 1, 5},       // with rows above, column 0 itself is never tested
+        {15, 0, 1, 99, 15},      // rows beyond the grid's top are skipped
         {-12.7f, 0, 1, 1, -12},  // outside the grid: x truncated
-        {15, 40, 1, 1, 15},    // above the grid
+        {15, 40, 1, 1, 15},      // above the grid
     };
     for (const Case& c : cases)
         EXPECT_EQ(map.findFreeSpan(c.x, c.y, 0, c.direction, c.rows), c.expected)
@@ -148,10 +169,10 @@ TEST(TileGrid, GrowsInEveryDirectionKeepingEveryCell) {
                           "#..",
                           "..#",
                       });
-    map.addTileAt(-20, 0, 0);  // two cells left of the grid
-    map.addTileAt(40, 10, 0);  // one right
-    map.addTileAt(0, -10, 0);  // one below
-    map.addTileAt(20, 30, 0);  // two above
+    map.addTileAt(-20, 0, 0);    // two cells left of the grid
+    map.addTileAt(40, 10, 0);    // one right
+    map.addTileAt(0, -10, 0);    // one below
+    map.addTileAt(20, 30, 0);    // two above
     auto* wide = new TileDef();  // a 2 x 1 tile across the right edge
     wide->position = {50, 0, 0};
     wide->size = {2, 1, 1};
@@ -301,14 +322,14 @@ TEST(LayoutFile, BrokenFilesFailCleanly) {
     };
     const Case cases[] = {
         {"", 0, 0, 0},
-        {"0 0 -5 10 a 0 0 0", 0, 0, 1},                  // negative size
-        {"0 0 100000 3", 0, 0, 0},                       // a side too long
-        {"0 0 60000 60000", 0, 0, 0},                    // an area too large
-        {"0 0 99999999999999999999 2", 0, 0, 0},         // saturated integer
+        {"0 0 -5 10 a 0 0 0", 0, 0, 1},                    // negative size
+        {"0 0 100000 3", 0, 0, 0},                         // a side too long
+        {"0 0 60000 60000", 0, 0, 0},                      // an area too large
+        {"0 0 99999999999999999999 2", 0, 0, 0},           // saturated integer
         {"1" + std::string(60, '0') + " 0 2 2", 0, 0, 0},  // an origin that overflows to infinity
-        {"0 0 4 4 a 1 2", 4, 4, 0},                      // an entry cut short by the end of the data
+        {"0 0 4 4 a 1 2", 4, 4, 0},                        // an entry cut short by the end of the data
         {"0 0 4 4 a 1 2 3 b 4", 4, 4, 1},
-        {"0 0 4 4 far 1e9 0 0", 4, 4, 1},                // "1e9" reads 1, then "e9" is the next word
+        {"0 0 4 4 far 1e9 0 0", 4, 4, 1},                     // "1e9" reads 1, then "e9" is the next word
         {"0 0 4 4 far 99999999999 0 0 near 1 1 0", 4, 4, 1},  // beyond the bounds: dropped
     };
     for (const Case& c : cases) {
