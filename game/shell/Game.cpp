@@ -9,6 +9,7 @@
 #include "engine/render/MaterialManager.h"
 #include "engine/render/Renderer.h"
 #include "game/shell/Settings.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ Game::Game() {
 
     gInstance = this;
 
+    // The world looks up the timer "game", which exists from here on.
+    world = new World();
+
     session = nullptr;
     quitRequested = false;
     levelCount = 20;
@@ -60,6 +64,9 @@ Game::~Game() {
     // The settings are written first but freed last: menus and the session may still read them
     // while they are torn down.
     settings->save();
+    // Gone after the session, whose tear-down has cleared it.
+    delete world;
+    world = nullptr;
 
     delete settings;
     settings = nullptr;
