@@ -24,9 +24,14 @@
 #include "game/level/TileDef.h"
 
 namespace Quorvan {
+class Animation;
 class Scene;
 class Unit;
-}
+}  // namespace Quorvan
+
+// Starts the named animation of the unit's skeleton at once from its beginning, looping, without a
+// crossfade; null without a skeleton or without that animation. Tiles with a skeleton play "default".
+Quorvan::Animation* setAnimation(Quorvan::Unit* unit, const std::string& name);
 
 // The result of TileMap::raycast: the first solid cell along a segment.
 struct TileRayHit {
@@ -50,11 +55,11 @@ struct LevelLayout {
 };
 
 class TileMap {
-public:
+  public:
     // The ten tile sets, in load order.
-    static constexpr const char* kTileSets[] = {"area1", "train",  "tiles1", "tiles2", "tiles6",
-                                                "cave",  "space",  "forest", "fort",   "base"};
-    static constexpr long long kMaxCells = 1LL << 22;   // the largest grid the map will hold
+    static constexpr const char* kTileSets[] = {"area1", "train", "tiles1", "tiles2", "tiles6",
+                                                "cave",  "space", "forest", "fort",   "base"};
+    static constexpr long long kMaxCells = 1LL << 22;  // the largest grid the map will hold
     static constexpr int kMaxSide = 1 << 16;           // cells along one side
     static constexpr float kMaxCoordinate = 1.0e6f;    // layout coordinates beyond this are refused
 
@@ -69,7 +74,7 @@ public:
     float originY = 0.0f;
     int width = 0;
     int height = 0;
-    std::vector<TileDef*> cells;  // width x height, row-major (iy * width + ix); null = empty
+    std::vector<TileDef*> cells;      // width x height, row-major (iy * width + ix); null = empty
     Quorvan::Scene* scene = nullptr;  // the level scene made by loadLevel; the session owns it
     std::vector<TileDef> tileDefs;    // definitions of all tile sets, in load order
     // Tiles broken since the last reset, as the single tiles they were placed as (a merged run is
@@ -137,7 +142,7 @@ public:
     // Resets the grid to a layout's header (origin, size, all cells empty).
     void setGrid(float x, float y, int w, int h);
 
-private:
+  private:
     // Grows the grid so that the cell rectangle [x0, x1) x [y0, y1) (in current indices) lies inside
     // it; returns the index shift (dx, dy) of the old cells, or false when the growth is refused.
     bool growToCover(long long x0, long long y0, long long x1, long long y1, int& shiftX, int& shiftY);
