@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/core/Managers.h"
+#include "engine/render/MaterialManager.h"
+#include "engine/scene/UnitManager.h"
 #include "game/level/TileMap.h"
+#include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -36,6 +41,37 @@ TEST(ShippedTileSets, AllTenLoadWithTheRecordsTheGameNames) {
         deadly |= (def.type & 9) == 9;
     }
     EXPECT_TRUE(solid && breakable && climb && top && deadly);
+}
+
+}  // namespace
+
+namespace {
+
+// The generated meshes of every record: present, drawn with materials of the material files, and the
+// flag with the skeleton whose "default" it plays as a tile.
+TEST(ShippedTileSets, EveryRecordHasItsGeneratedMesh) {
+    testkit::HeadlessEngine engine;
+    testkit::ScopedWorkingDirectory cwd(QV_RUN_DIR);
+    Quorvan::MaterialManager* materials = engine.managers->materialManager;
+    for (const char* file : {"robot", "ts1", "train"}) ASSERT_TRUE(materials->loadMaterialFile(file));
+    TileMap map;
+    std::vector<std::string> meshes;
+    for (const TileDef& def : map.tileDefs) meshes.push_back(def.name);
+    for (const char* extra : {"tiles/area1/bush", "tiles/area1/hill", "tiles/area1/cloud",
+                              "tiles/tiles6/bridge_plank", "tiles/area1/flag"})
+        meshes.push_back(extra);
+    for (const std::string& name : meshes) {
+        Quorvan::MeshData* mesh = engine.managers->unitManager->getMesh(name);
+        ASSERT_FALSE(mesh->submeshes.empty()) << name;
+        for (const Quorvan::SubMesh& sub : mesh->submeshes)
+            EXPECT_NE(materials->findMaterial(sub.name), nullptr) << name << ": " << sub.name;
+        EXPECT_LT(mesh->boxMin.x, mesh->boxMax.x) << name;
+    }
+    Quorvan::MeshData* flag = engine.managers->unitManager->getMesh("tiles/area1/flag");
+    ASSERT_NE(flag->skeleton, nullptr);
+    bool hasDefault = false;
+    for (const Quorvan::AnimationData& a : flag->skeleton->animations) hasDefault |= a.name == "default";
+    EXPECT_TRUE(hasDefault);
 }
 
 }  // namespace
