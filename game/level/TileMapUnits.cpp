@@ -63,9 +63,21 @@ void TileMap::addTile(Quorvan::Unit* unit) {
     Vec3 total = tile->size;
     std::vector<TileDef*> absorbed;  // the records of the equal tiles this one merges with, once each
 
-    auto matches = [&](const Vec3& probe) {
+    // A run reaching past this one across the probing direction (a run merged the other way) is not
+    // absorbed: its outer cells would be left empty, or holding a destroyed unit.
+    auto sameExtent = [&](const TileDef& found, bool vertical) {
+        TileDef run;
+        run.position = base;
+        run.size = total;
+        int fx, fy, rx, ry;
+        long long fnx, fny, rnx, rny;
+        if (!rectOf(found, fx, fy, fnx, fny) || !rectOf(run, rx, ry, rnx, rny)) return false;
+        return vertical ? fx == rx && fnx == rnx : fy == ry && fny == rny;
+    };
+    auto matches = [&](const Vec3& probe, bool vertical) {
         TileDef* found = getTileAt(probe.x, probe.y, probe.z, tile->type);
         if (!found || !found->unit || found->unit->getMeshName() != mesh) return false;
+        if (!sameExtent(*found, vertical)) return false;
         if (std::find(absorbed.begin(), absorbed.end(), found) == absorbed.end()) absorbed.push_back(found);
         return true;
     };
@@ -74,13 +86,13 @@ void TileMap::addTile(Quorvan::Unit* unit) {
 
     float stepY = tile->size.y * 10.0f;
     if (tile->scaleY && stepY >= kMinStep) {
-        for (Vec3 probe{unit->position.x, unit->position.y - stepY, unit->position.z}; matches(probe);
+        for (Vec3 probe{unit->position.x, unit->position.y - stepY, unit->position.z}; matches(probe, true);
              probe.y -= stepY) {
             base = probe;
             ++countY;
             total.y += tile->size.y;
         }
-        for (Vec3 probe{unit->position.x, unit->position.y + stepY, unit->position.z}; matches(probe);
+        for (Vec3 probe{unit->position.x, unit->position.y + stepY, unit->position.z}; matches(probe, true);
              probe.y += stepY) {
             ++countY;
             total.y += tile->size.y;
@@ -88,12 +100,12 @@ void TileMap::addTile(Quorvan::Unit* unit) {
     }
     float stepX = tile->size.x * 10.0f;
     if (tile->scaleX && stepX >= kMinStep) {
-        for (Vec3 probe{base.x - stepX, base.y, base.z}; matches(probe); probe.x -= stepX) {
+        for (Vec3 probe{base.x - stepX, base.y, base.z}; matches(probe, false); probe.x -= stepX) {
             base = probe;
             ++countX;
             total.x += tile->size.x;
         }
-        for (Vec3 probe{unit->position.x + stepX, unit->position.y, unit->position.z}; matches(probe);
+        for (Vec3 probe{unit->position.x + stepX, unit->position.y, unit->position.z}; matches(probe, false);
              probe.x += stepX) {
             ++countX;
             total.x += tile->size.x;

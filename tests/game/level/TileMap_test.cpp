@@ -33,9 +33,10 @@ class TileMapTest : public ::testing::Test {
                                                                     "crate type 257 ;\n"
                                                                     "planks type 257 scaleX ;\n"
                                                                     "wide size 1.5 1 1 ;\n"
+                                                                    "dirt scaleX scaleY ;\n"
                                                                     "flag ;\n"));
         engine.writeRaw("data/units/tiles/tiles6/tiledef.txt", bytes("bridge type 257 scaleX ;\n"));
-        for (const char* name : {"ground", "column", "crate", "planks", "wide"})
+        for (const char* name : {"ground", "column", "crate", "planks", "wide", "dirt"})
             engine.writeMesh(std::string("tiles/area1/") + name,
                              testkit::boxMesh(std::string("tilemat_") + name, {-5, -5, -5}, {5, 5, 5}));
         engine.writeMesh("tiles/tiles6/bridge", testkit::boxMesh("bridgemat", {-5, -5, -5}, {5, 5, 5}));
@@ -160,6 +161,23 @@ TEST_F(TileMapTest, EqualNeighboursMergeIntoOneStretchedRun) {
     EXPECT_FLOAT_EQ(firstUnit("tiles/area1/column")->scale.y, 2.0f);
     EXPECT_FALSE(firstUnit("tiles/area1/crate")->materialsUnique);
     EXPECT_TRUE(everyCellUnitLives());
+}
+
+TEST_F(TileMapTest, TilesMergingBothWaysNeverLoseACell) {
+    // A block of four placed row by row, then a column with a tile beside it: a run that reaches past
+    // the new one across the probe is left alone, so every cell keeps a live tile.
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{10, 0, 0}, Vec3{0, 10, 0}, Vec3{10, 10, 0}, Vec3{40, 0, 0},
+                   Vec3{40, 10, 0}, Vec3{50, 0, 0}})
+        place("tiles/area1/dirt", p.x, p.y);
+    for (Vec3 p : {Vec3{0, 0, 0}, Vec3{10, 0, 0}, Vec3{0, 10, 0}, Vec3{10, 10, 0}, Vec3{40, 0, 0},
+                   Vec3{40, 10, 0}, Vec3{50, 0, 0}})
+        EXPECT_NE(map->getTileAt(p.x, p.y, 0, kTileSolid), nullptr) << p.x << "," << p.y;
+    EXPECT_TRUE(everyCellUnitLives());
+    EXPECT_EQ(map->getTileAt(0, 0, 0, kTileSolid), map->getTileAt(10, 0, 0, kTileSolid));    // the bottom row
+    EXPECT_EQ(map->getTileAt(0, 10, 0, kTileSolid), map->getTileAt(10, 10, 0, kTileSolid));  // the top row
+    EXPECT_EQ(map->getTileAt(40, 0, 0, kTileSolid), map->getTileAt(40, 10, 0, kTileSolid));  // the column
+    EXPECT_NE(map->getTileAt(40, 0, 0, kTileSolid), map->getTileAt(50, 0, 0, kTileSolid));
+    EXPECT_EQ(unitsNamed("tiles/area1/dirt"), 4);
 }
 
 TEST_F(TileMapTest, SkinnedTilesPlayDefaultAndSceneryStaysOutOfTheGrid) {
