@@ -1,6 +1,6 @@
-// The spawn factory's table: which class each type id names. One line per class; an id without a
-// line has no class (World::spawnThingy then logs "No Thingy Spawned"). The game objects of the
-// later parts add their lines here as they arrive.
+// The spawn factory's table: which class each type id names, one line per class. An id without a
+// line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
+// its line here as it arrives.
 #include <map>
 
 #include "engine/scene/Unit.h"

@@ -18,9 +18,8 @@ bool validGroup(int group) {
     return group >= 0 && group < World::kGroupCount;
 }
 
-float distanceSquared(const Vec3& a, float x, float y, float z) {
-    float dx = a.x - x, dy = a.y - y, dz = a.z - z;
-    return dx * dx + dy * dy + dz * dz;
+float distance(const Vec3& a, float x, float y, float z) {
+    return Quorvan::vec3Length(Vec3{a.x - x, a.y - y, a.z - z});
 }
 
 // The trail workspace holds the sprites game objects place in the level; they go with the objects.
@@ -128,7 +127,7 @@ Thingy* World::findNearest(int group, float x, float y, float z) const {
     float best = 0.0f;
     for (Thingy* thingy : groups[group]) {
         if (!thingy) continue;
-        float d = distanceSquared(thingy->unit->position, x, y, z);
+        float d = distance(thingy->unit->position, x, y, z);
         if (!nearest || d < best) {
             nearest = thingy;
             best = d;
@@ -149,7 +148,7 @@ void World::collectInRadius(int group, std::vector<Thingy*>& out, float x, float
     for (Thingy* thingy : groups[group]) {
         if (!thingy) continue;
         const Vec3& p = thingy->unit->position;
-        if (Quorvan::vec3Length(Vec3{p.x - x, p.y - y, p.z - z}) <= radius) out.push_back(thingy);
+        if (distance(p, x, y, z) <= radius) out.push_back(thingy);
     }
 }
 
