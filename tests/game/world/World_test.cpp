@@ -356,4 +356,25 @@ TEST_F(WorldTest, PointsInsidePlatformsStrictly) {
     EXPECT_EQ(world.hitBox(3, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
 }
 
+TEST_F(WorldTest, APlatformRunsAlongItsSpawnRotationShownUnturned) {
+    Quat halfTurn{0, 0, 1, 0};  // about y
+    auto* back =
+        static_cast<MovingPlatform*>(world.spawnThingy(kPlatformId, "plank", {7, 8, 0}, halfTurn, 0));
+    EXPECT_NEAR(back->axis.x, -1.0f, 1e-6);
+    EXPECT_NEAR(back->axis.z, 0.0f, 1e-6);
+    EXPECT_EQ(back->unit->rotation.w, 1.0f);
+    EXPECT_EQ(back->startPosition.x, 7.0f);
+    EXPECT_EQ(back->range, 60.0f);
+    EXPECT_EQ(back->rate, 0.5f);
+    Vec3 delta{9, 9, 9};
+    back->delta = Vec3{1, 2, 3};
+    EXPECT_EQ(back->getDelta(&delta, 0, 0, 0), &delta);
+    EXPECT_EQ(delta.y, 2.0f);
+    auto* shroom =
+        static_cast<MovingPlatform*>(world.spawnThingy(kPlatformId, "tiles/forest/p1shroom", {}, Quat{}, 0));
+    EXPECT_EQ(shroom->boxSize.x, 10.0f);
+    EXPECT_EQ(shroom->boxSize.y, 4.0f);
+    EXPECT_EQ(shroom->boxAnchor.y, 2.0f);
+}
+
 }  // namespace
