@@ -1,13 +1,107 @@
 #include "engine/input/ControllerManager.h"
 
+#include <cstdlib>
 #include <cstring>
 
-namespace Quorvan {
+#include "engine/core/Managers.h"
+#include "engine/render/Renderer.h"
+#include "platform/Pads.h"
 
-ControllerManager::ControllerManager() { controllers.push_back(new VirtualController()); }
+namespace Quorvan {
+namespace {
+
+constexpr int kVkBackspace = 8;
+constexpr int kVkReturn = 13;
+constexpr int kVkEscape = 27;
+
+// The two codes of each of the eight axes, in the axis order of Platform::JoystickState.
+constexpr int kAxisCodeOffsets[Platform::kPadAxisCount] = {0, 3, 5, 7, 9, 11, 13, 15};
+constexpr int kAxisThreshold = 512;
+
+}  // namespace
+
+void VirtualController::updateOverlay(float aspect) {
+    (void)aspect;
+}
+
+ControllerManager::ControllerManager() {
+    controllers.push_back(new VirtualController());
+}
 
 ControllerManager::~ControllerManager() {
     for (VirtualController* controller : controllers) delete controller;
+    if (padsOpened) Platform::closePads();
+}
+
+void ControllerManager::initDirectInput() {
+    padCount = Platform::openPads();
+    padsOpened = true;
+}
+
+void ControllerManager::update() {
+    // A second or third step of one frame compares with the step before it, so an edge that the
+    // first step saw is not seen again.
+    if (stepsThisFrame > 0) std::memcpy(previous, current, sizeof(current));
+    ++stepsThisFrame;
+    pollPads();
+    for (VirtualController* controller : controllers) updateVirtualController(controller);
+}
+
+void ControllerManager::pollPads() {
+    if (!padsOpened) return;
+    Platform::updatePads();
+    for (int slot = 0; slot < Platform::kPadSlotCount; ++slot) {
+        Platform::JoystickState state;
+        // A pad that does not answer keeps its codes.
+        if (!Platform::readPadSlot(slot, state)) continue;
+        uint8_t* codes = current + kCodePadBase + kCodesPerPad * slot;
+        for (int axis = 0; axis < Platform::kPadAxisCount; ++axis) {
+            codes[kAxisCodeOffsets[axis]] = state.axes[axis] > kAxisThreshold ? 1 : 0;
+            codes[kAxisCodeOffsets[axis] + 1] = state.axes[axis] < -kAxisThreshold ? 1 : 0;
+        }
+        // Eight 45-degree directions; the diagonals set two codes. A centred hat reads as no
+        // direction at all (its raw value would otherwise divide down to "up").
+        int d = state.hat >= 0 ? state.hat / 4500 : -1;
+        codes[kPadCodeHatUp] = (d == 0 || d == 1 || d == 7) ? 1 : 0;
+        codes[kPadCodeHatRight] = (d == 1 || d == 2 || d == 3) ? 1 : 0;
+        codes[kPadCodeHatDown] = (d == 3 || d == 4 || d == 5) ? 1 : 0;
+        codes[kPadCodeHatLeft] = (d == 5 || d == 6 || d == 7) ? 1 : 0;
+        for (int b = 0; b < Platform::kPadButtonCount; ++b)
+            codes[kPadCodeButtons + b] = state.buttons[b] ? 1 : 0;
+    }
+}
+
+void ControllerManager::updateVirtualController(VirtualController* controller) {
+    VirtualController& c = *controller;
+    c.lastDirection = c.direction;
+    c.lastButtons = c.buttons;
+    c.buttons = 0;
+
+    Platform::GamepadState pad;
+    bool connected = padsOpened && Platform::readGamepad(pad);
+    auto padHeld = [&](uint16_t bit) { return connected && (pad.buttons & bit) != 0; };
+    auto bound = [&](int slot) { return isDown(bindings[slot]); };
+
+    Vec3 direction;
+    if (bound(kBindUp) || padHeld(Platform::kPadDpadUp)) direction.y = 1.0f;
+    if (bound(kBindDown) || padHeld(Platform::kPadDpadDown)) direction.y -= 1.0f;
+    if (bound(kBindLeft) || padHeld(Platform::kPadDpadLeft)) direction.x = -1.0f;
+    if (bound(kBindRight) || padHeld(Platform::kPadDpadRight)) direction.x += 1.0f;
+    if (vec3Length(direction) > 0.0f) vec3Normalize(direction);
+    // The stick is added after normalizing, so a diagonal key plus the stick may exceed 1.
+    if (connected) {
+        if (std::abs(pad.thumbLX) > kStickDeadZone) direction.x += static_cast<float>(pad.thumbLX) / 32768.0f;
+        if (std::abs(pad.thumbLY) > kStickDeadZone) direction.y += static_cast<float>(pad.thumbLY) / 32768.0f;
+    }
+    c.direction = direction;
+
+    if (bound(kBindJump) || padHeld(Platform::kPadA)) c.buttons |= c.jumpMask | c.confirmMask;
+    if (bound(kBindFire) || padHeld(Platform::kPadX)) c.buttons |= c.fireMask;
+    if (isDown(kVkReturn) || padHeld(Platform::kPadStart)) c.buttons |= c.startMask | c.confirmMask;
+    if (isDown(kVkBackspace) || isDown(kVkEscape) || padHeld(Platform::kPadBack) || padHeld(Platform::kPadB))
+        c.buttons |= c.backMask;
+
+    c.updateOverlay(gManagers && gManagers->renderer ? gManagers->renderer->aspect : 1.0f);
 }
 
 void ControllerManager::setCode(int code, uint8_t value) {
@@ -18,6 +112,7 @@ void ControllerManager::endFrame() {
     std::memcpy(previous, current, sizeof(current));
     current[kCodeWheelTowards] = 0;
     current[kCodeWheelAway] = 0;
+    stepsThisFrame = 0;
 }
 
 void ControllerManager::clear() {

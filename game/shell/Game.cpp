@@ -8,6 +8,8 @@
 #include "engine/math/Random.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/render/Renderer.h"
+#include "engine/sound/OggPlayer.h"
+#include "engine/sound/SoundManager.h"
 #include "game/shell/Settings.h"
 #include "game/world/World.h"
 
@@ -52,6 +54,9 @@ Game::Game() {
 
     session = nullptr;
     quitRequested = false;
+    SoundManager* sound = gManagers->soundManager;
+    sound->musicGain = 0.3f;
+    if (gOggPlayer) gOggPlayer->setVolume(sound->musicVolume * 0.3f);
     levelCount = 20;
     currentLevel = 0;
     settings->load();
@@ -91,10 +96,13 @@ void Game::update() {
     using namespace Quorvan;
     TimerManager* timers = TimerManager::instance();
     Renderer* renderer = gManagers->renderer;
+    Timer* mainTimer = timers->getTimer("main");
 
     timers->tick();
     while (timers->substeps > 0) {
         timers->updateTimers();
+        gManagers->soundManager->update(mainTimer ? mainTimer->dt : 0.0f);
+        gManagers->controllerManager->update();
         ++renderer->updateCounter;
         if (pauseRequested()) openPauseMenu();
     }

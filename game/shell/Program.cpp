@@ -8,6 +8,7 @@
 #include "engine/core/Timer.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/render/Renderer.h"
+#include "engine/sound/SoundManager.h"
 #include "game/shell/Game.h"
 #include "game/shell/Settings.h"
 
@@ -96,6 +97,8 @@ int runProgram(const ProgramHooks& hooks) {
     }
 
     logLine("init profiler");
+    managers->soundManager->initDirectSound();
+    managers->controllerManager->initDirectInput();
     logLine("create game");
     Game* game = new Game();
 

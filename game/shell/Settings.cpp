@@ -11,6 +11,8 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/sound/OggPlayer.h"
+#include "engine/sound/SoundManager.h"
 
 namespace {
 
@@ -19,10 +21,16 @@ const char* const kKeyWords[Settings::kKeySlotCount] = {"UpKey",    "DownKey", "
                                                          "RightKey", "JumpKey", "FireKey"};
 
 // The sound manager's side of the volume options: 2 sets the effects volume, 3 the music
-// volume, which the playing music follows. Empty until the sound manager has its volumes.
+// volume, which the playing music follows.
 void applySoundVolume(int option, float volume) {
-    (void)option;
-    (void)volume;
+    Quorvan::SoundManager* sound = Quorvan::gManagers ? Quorvan::gManagers->soundManager : nullptr;
+    if (!sound) return;
+    if (option == Settings::kSoundVolume) {
+        sound->effectsVolume = volume;
+        return;
+    }
+    sound->musicVolume = volume;
+    if (Quorvan::gOggPlayer) Quorvan::gOggPlayer->setVolume(sound->musicVolume * sound->musicGain);
 }
 
 // A float option value as an int, saturated, so a junk value cannot overflow the conversion.

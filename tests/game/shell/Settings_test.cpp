@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input/ControllerManager.h"
+#include "engine/sound/SoundManager.h"
 #include "game/shell/Settings.h"
 #include "platform/Platform.h"
 #include "tests/support/Headless.h"
@@ -501,6 +502,22 @@ TEST(KeyNames, KeyNameReadsTheBindingOfTheSlot) {
     EXPECT_EQ(keyName(5), "Pad0_Btn44");
     EXPECT_EQ(keyName(6), "");
     EXPECT_EQ(keyName(-1), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsFile, VolumeOptionsReachTheSoundManagerAtLoadAndWhenApplied) {
+    Quorvan::SoundManager* sound = engine.managers->soundManager;
+    writeFile("Resolution 1280 720\nFullScreen 0\n\nOptionMusicVolume 70\nOptionSoundVolume 30\n");
+    settings.load({});
+    EXPECT_FLOAT_EQ(sound->musicVolume, 0.7f);
+    EXPECT_FLOAT_EQ(sound->effectsVolume, 0.3f);
+    settings.applyOption(Settings::kSoundVolume, 80.0f);
+    settings.applyOption(Settings::kMusicVolume, 0.0f);
+    EXPECT_FLOAT_EQ(sound->effectsVolume, 0.8f);
+    EXPECT_FLOAT_EQ(sound->musicVolume, 0.0f);
 }
 
 }  // namespace
