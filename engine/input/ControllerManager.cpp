@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Managers.h"
+#include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
 #include "platform/Pads.h"
 
@@ -20,8 +21,42 @@ constexpr int kAxisThreshold = 512;
 
 }  // namespace
 
+VirtualController::~VirtualController() {
+    delete overlay;
+}
+
 void VirtualController::updateOverlay(float aspect) {
-    (void)aspect;
+    static const char* const kTextures[] = {"ctrl/dpad", "ctrl/pumpbtn", "ctrl/jumpbtn", "ctrl/pausebtn"};
+    if (!overlay) {
+        overlay = new GuiScreenWorkspace(0, 0, 1, 1, 1, 1, true);
+        for (const char* texture : kTextures) {
+            GuiObject* bitmap = overlay->panel.createObject(kGuiBitmap, 0, 0, 0, 0, 0);
+            bitmap->setTexture(texture);
+            bitmap->colour[0] = 0.7882f;
+            bitmap->colour[1] = 0.2941f;
+            bitmap->colour[2] = 0.1529f;
+        }
+    }
+    // Square controls sized in screen heights: the pad at the bottom left, the two action
+    // buttons at the bottom right, pause at the top right.
+    const float across = aspect > 0 ? 1.0f / aspect : 1.0f;
+    struct Place {
+        float x, y, size;
+    };
+    const Place places[] = {
+        {0.03f * across, 0.72f, 0.25f},
+        {1 - 0.36f * across, 0.8f, 0.16f},
+        {1 - 0.18f * across, 0.72f, 0.16f},
+        {1 - 0.12f * across, 0.03f, 0.09f},
+    };
+    std::vector<GuiObject*>& bitmaps = overlay->panel.children;
+    for (size_t i = 0; i < bitmaps.size() && i < 4; ++i) {
+        bitmaps[i]->x = places[i].x;
+        bitmaps[i]->y = places[i].y;
+        bitmaps[i]->width = places[i].size * across;
+        bitmaps[i]->height = places[i].size;
+    }
+    overlay->panel.visible = false;
 }
 
 ControllerManager::ControllerManager() {

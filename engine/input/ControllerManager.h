@@ -60,8 +60,13 @@ class VirtualController {
     uint32_t startMask = 4;
     uint32_t backMask = 8;
     uint32_t confirmMask = 16;
-    // The hidden on-screen control overlay; none until the GUI objects exist (see updateOverlay).
+    // The hidden on-screen control overlay (owned); made by the first updateOverlay.
     GuiScreenWorkspace* overlay = nullptr;
+
+    VirtualController() = default;
+    ~VirtualController();
+    VirtualController(const VirtualController&) = delete;
+    VirtualController& operator=(const VirtualController&) = delete;
 
     // The button went down in this update step.
     bool pressed(uint32_t mask) const { return (buttons & mask) != 0 && (lastButtons & mask) == 0; }
@@ -70,8 +75,7 @@ class VirtualController {
     // Every update step: on the first call creates the overlay (a screen workspace over the
     // whole screen with the bitmaps "ctrl/dpad", "ctrl/pumpbtn", "ctrl/jumpbtn" and
     // "ctrl/pausebtn", tinted (0.7882, 0.2941, 0.1529)); every call lays the bitmaps out against
-    // the aspect ratio and hides the workspace again, so it is never drawn. To be completed
-    // with the GUI workspaces; until they exist there is nothing to build.
+    // the aspect ratio and hides the workspace again, so it is never drawn.
     void updateOverlay(float aspect);
 };
 

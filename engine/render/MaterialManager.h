@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Font.h"
 #include "engine/render/Material.h"
 
 namespace Quorvan {
@@ -43,6 +44,20 @@ class MaterialManager {
 
     std::vector<std::unique_ptr<Material>> materials;  // load order
     std::vector<std::unique_ptr<Material>> instances;
+
+    // ---- Fonts --------------------------------------------------------------------------------------
+    // Filled once by loadFonts at start and never changed afterwards; text objects keep pointers.
+
+    // Reads a font description file (Game: "data/sample.fnt") and appends its fonts; nothing when
+    // the file cannot be opened. Each font's glyphs may be measured from its marked image.
+    void loadFonts(const std::string& path);
+    // The first font of that name, or null.
+    Font* getFont(const std::string& name);
+    // Measures the listed glyphs from "data/textures/" + source + "copy.tga" and writes them as
+    // "data/" + name + ".tempfont"; nothing when the marked image is missing or unreadable.
+    void generateFont(Font& font, const std::vector<unsigned char>& characters);
+
+    std::vector<std::unique_ptr<Font>> fonts;  // description order
 };
 
 }  // namespace Quorvan

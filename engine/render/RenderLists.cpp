@@ -1,8 +1,11 @@
 // The renderer's scene traversal, shared by every renderer: culling, the two depth-sorted render
-// lists, the order of a scene's passes and the choice of what each pass draws of a unit.
+// lists, the order of a scene's passes and the choice of what each pass draws of a unit, and the
+// passes of the scene's GUI workspaces and particle effects.
 #include <algorithm>
 #include <cmath>
 
+#include "engine/effects/Effect.h"
+#include "engine/gui/GuiWorkspace.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
@@ -154,6 +157,35 @@ float Renderer::angleBetween(Vec3 a, Vec3 b) {
     if (lb > 0.001) bx /= lb, by /= lb, bz /= lb;
     double dot = std::clamp(ax * bx + ay * by + az * bz, -1.0, 1.0);
     return static_cast<float>(std::acos(dot));
+}
+
+void Renderer::renderSceneWorkspaces(Camera* camera, int pass) {
+    setViewTransform(camera);
+    if (!camera->scene) return;
+    for (GuiSceneWorkspace* workspace : camera->scene->workspaces) {
+        guiWorkspaceRotation = workspace->rotation;
+        guiWorkspacePosition = workspace->position;
+        guiWorkspaceScale = workspace->scale;
+        pushTransform(workspace->position, workspace->rotation, workspace->scale);
+        renderGui(&workspace->panel, pass, camera);
+        setViewTransform(camera);
+    }
+}
+
+void Renderer::renderSceneParticles(Scene* scene, Camera* camera) {
+    // Quads face the camera: they span its x and y axes and turn about its z axis.
+    Vec3 right, up, axis;
+    quatAxisX(right, camera->rotation);
+    quatAxisY(up, camera->rotation);
+    quatAxisZ(axis, camera->rotation);
+    for (Effect* effect : scene->effects) {
+        for (int i = 0; i < effect->systemCount; ++i) {
+            ParticleSystem& system = effect->systems[i];
+            pushTransform(system.position, system.rotation, system.scale);
+            renderParticles(&system, right, up, axis);
+            setViewTransform(camera);
+        }
+    }
 }
 
 }  // namespace Quorvan

@@ -176,6 +176,32 @@ public:
     std::vector<Unit*> opaqueList;       // nearest first
     std::vector<Unit*> transparentList;  // farthest first
 
+    // ---- GUI passes: a tree of GUI objects turned into the sorted GUI list and drawn -------------
+    //
+    // Pass 0 takes the opaque objects and draws them front to back with depth writes; pass 1 the
+    // blended ones, back to front. A screen tree (camera null) has item depth z x 0.1 - 100; a scene
+    // workspace's tree keeps its z, inside the current scene-workspace transform.
+
+    // Empties the GUI list, walks the root's children (the root itself is neither tested nor
+    // drawn) and draws the list (renderGuiList, tinted when a camera is given).
+    void renderGui(GuiObject* root, int pass, Camera* camera);
+    // One level of the walk: the parent's children placed from the origin, turned by angle, their
+    // colours multiplied by the parent colour.
+    void updateGuiList(GuiObject* parent, float originX, float originY, float originZ, float angle,
+                       const float* parentColour, int pass, Camera* camera);
+    // Pass 0: before the first entry of smaller z; pass 1: before the first of larger z. Equal z
+    // keeps insertion order.
+    void addToGuiList(GuiDrawItem* item, int pass);
+    // True when the object's quad lies wholly off the screen (panels never are).
+    bool isRectOutside(GuiObject* object, float originX, float originY, float originZ, float angle,
+                       Camera* camera);
+
+    // The transform of the scene workspace being drawn: its tree's points are carried into the
+    // world as position + rotation applied to (scale x point).
+    Quat guiWorkspaceRotation;
+    Vec3 guiWorkspacePosition;
+    Vec3 guiWorkspaceScale{1, 1, 1};
+
 private:
     // The particle systems of the scene's effects, camera-facing.
     void renderSceneParticles(Scene* scene, Camera* camera);

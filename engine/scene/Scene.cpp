@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/effects/Effect.h"
+#include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
 
 namespace Quorvan {
@@ -65,15 +67,23 @@ void Scene::removeWorkspace(GuiSceneWorkspace* workspace) {
     removeFirst(workspaces, workspace);
 }
 
-// Effects arrive with the particle system; until then no effect can be created, so the list is
-// always empty here.
-void Scene::clearEffects() {
-    effects.clear();
+void Scene::updateEffects() {
+    updateEffectList(effects);
 }
 
-// Scene workspaces arrive with the GUI; until then none can register.
+void Scene::clearEffects() {
+    clearEffectList(effects);
+}
+
 void Scene::destroyWorkspaces() {
-    workspaces.clear();
+    // Each workspace leaves the list before it is destroyed, so the loop ends whatever its
+    // destructor does.
+    while (!workspaces.empty()) {
+        GuiSceneWorkspace* workspace = workspaces.front();
+        workspaces.erase(workspaces.begin());
+        workspace->scene = nullptr;
+        delete workspace;
+    }
 }
 
 }  // namespace Quorvan

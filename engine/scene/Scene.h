@@ -60,7 +60,11 @@ class Scene {
     Light* addLight(int type, Vec3 colour, Vec3 position, Vec3 direction, float spotCutoff, Vec3 attenuation);
     // Called by a workspace's destructor.
     void removeWorkspace(GuiSceneWorkspace* workspace);
-    // Destroys every running effect and empties the list (level restart).
+    // Once per update step: advances every running effect and frees those that finished and that
+    // nobody holds (Effect.h); the others keep their order.
+    void updateEffects();
+    // Destroys every running effect nobody holds and empties the list (level restart); a held
+    // effect is handed over to its holders.
     void clearEffects();
 
     std::vector<Unit*> units;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/gui/OverlayManager.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
 #include "engine/render/MaterialManager.h"
@@ -40,6 +41,7 @@ Game::Game() {
     using namespace Quorvan;
     settings = new Settings();
     gManagers->renderer->reloadShaders("post");
+    gManagers->materialManager->loadFonts("data/sample.fnt");
 
     TimerManager* timers = TimerManager::instance();
     timers->addTimer("game");
@@ -110,6 +112,8 @@ void Game::update() {
     // A video-mode change that left no window ends the frame here: nothing may draw.
     if (renderer->windowShown) {
         renderer->clearDepth();
+        gManagers->overlayManager->renderFirstPass();
+        gManagers->overlayManager->renderSecondPass();
         renderer->endFrame();
     }
     gManagers->controllerManager->endFrame();

@@ -141,14 +141,15 @@ TEST_F(RenderListsTest, EachPassDrawsItsOwnSubmeshesAndAlphaTestedBlendsInBoth) 
     EXPECT_EQ(kBlendAlpha, leaves->blendMode);
     EXPECT_TRUE(leaves->alphaTest);
 
-    // The order of one scene drawing: camera, view, then per unit and pass its lights, its
-    // transform, its meshes and the view again.
+    // The order of one scene drawing: camera, view, the workspaces' first pass (the view again,
+    // the scene has no workspace), then per unit and pass its lights, its transform, its meshes
+    // and the view again, and the workspaces' second pass.
     std::vector<std::string> ops;
     for (const auto& call : renderer().calls) ops.push_back(call.op);
-    EXPECT_EQ((std::vector<std::string>{"camera", "view", "lights", "push", "mesh", "mesh", "view", "lights",
-                                        "push", "mesh", "mesh", "view"}),
+    EXPECT_EQ((std::vector<std::string>{"camera", "view", "view", "lights", "push", "mesh", "mesh", "view", "lights",
+                                        "push", "mesh", "mesh", "view", "view"}),
               ops);
-    EXPECT_EQ(unit, renderer().calls[2].unit);
+    EXPECT_EQ(unit, renderer().calls[3].unit);
 
     // A hidden submesh is skipped in both passes.
     renderer().calls.clear();

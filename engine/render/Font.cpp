@@ -1,0 +1,259 @@
+// Fonts: the font description reader, the marked-image scanner that measures glyph rectangles,
+// and the generated ".tempfont" description it writes.
+#include "engine/render/Font.h"
+
+#include <cstdio>
+#include <locale>
+#include <memory>
+#include <sstream>
+
+#include "engine/core/Managers.h"
+#include "engine/core/TextReader.h"
+#include "engine/render/MaterialManager.h"
+#include "engine/render/Renderer.h"
+#include "platform/Platform.h"
+
+namespace Quorvan {
+namespace {
+
+constexpr size_t kTgaHeaderSize = 18;
+constexpr size_t kPaletteSize = 768;
+
+// Numbers as the default text form writes floats: up to six significant digits, no trailing
+// zeros, and always a decimal point whatever the user's locale.
+std::string formatNumber(float value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+// The generated file is written beside the description under the font's name; a name that would
+// lead anywhere else (a folder part, "..") writes nothing.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+bool readWholeFile(std::FILE* file, std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    unsigned char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    return !std::ferror(file);
+}
+
+}  // namespace
+
+float Font::aspect(unsigned char byte) const {
+    const GlyphRect& g = glyphs[byte];
+    const float h = g.bottom - g.top;
+    return h == 0 ? 0.0f : (g.right - g.left) / h;
+}
+
+bool decodeMarkedImage(const std::vector<unsigned char>& bytes, MarkedImage& image) {
+    image = MarkedImage();
+    if (bytes.size() < kTgaHeaderSize) return false;
+    const size_t idLength = bytes[0];
+    const bool hasPalette = bytes[1] == 1;
+    const int w = bytes[12] | (bytes[13] << 8);
+    const int h = bytes[14] | (bytes[15] << 8);
+    const int bits = bytes[16];
+    if (w == 0 || h == 0) return false;
+
+    size_t at = kTgaHeaderSize + idLength;
+    const unsigned char* palette = nullptr;
+    if (hasPalette) {
+        if (bytes.size() < at + kPaletteSize) return false;
+        palette = bytes.data() + at;
+        at += kPaletteSize;
+    }
+    const size_t perPixel = bits == 32 ? 4 : bits == 8 ? 1 : 3;
+    const size_t pixelBytes = static_cast<size_t>(w) * h * perPixel;
+    if (bytes.size() - std::min(bytes.size(), at) < pixelBytes) return false;
+
+    image.width = w;
+    image.height = h;
+    image.rgb.resize(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        // The file stores the bottom row first.
+        const unsigned char* row = bytes.data() + at + static_cast<size_t>(h - 1 - y) * w * perPixel;
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* px = row + x * perPixel;
+            unsigned char* out = image.rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
+            if (perPixel == 1) {
+                // A palette entry is blue, green, red; without a palette the byte is grey.
+                if (palette) {
+                    out[0] = palette[px[0] * 3 + 2];
+                    out[1] = palette[px[0] * 3 + 1];
+                    out[2] = palette[px[0] * 3];
+                } else {
+                    out[0] = out[1] = out[2] = px[0];
+                }
+            } else {
+                out[0] = px[2];
+                out[1] = px[1];
+                out[2] = px[0];
+            }
+        }
+    }
+    return true;
+}
+
+void scanGlyphs(const MarkedImage& image, const std::vector<unsigned char>& characters, Font& font,
+                std::string& lines) {
+    const int W = image.width, H = image.height;
+    if (W <= 0 || H <= 0) return;
+    // Column 0 marks each text row: a bright pixel on its top line, then dark or bright pixels
+    // down to a mid-grey one just below its end. On the line under a row's top, a glyph starts
+    // at the first pixel with a bright blue and ends at the first with a mid-grey blue.
+    int rowTop = 0, rowHeight = 0, x = 0;
+    bool newRow = true;
+    auto markedEnd = [](int v) { return v >= 40 && v <= 200; };
+    size_t next = 0;
+    while (next < characters.size()) {
+        if (newRow) {
+            int y = rowTop + rowHeight;
+            x = 0;
+            rowHeight = 1;
+            while (y < H && image.red(0, y) < 200) ++y;
+            if (y >= H) return;
+            rowTop = y;
+            int line = rowTop + 1;
+            while (true) {
+                if (line >= H) return;
+                if (markedEnd(image.red(0, line))) break;
+                ++rowHeight;
+                ++line;
+            }
+            newRow = false;
+        }
+        const int markLine = rowTop + 1;
+        while (x < W && image.blue(x, markLine) < 200) ++x;
+        if (x >= W) {
+            newRow = true;  // the row is used up: the same glyph goes on the next row
+            continue;
+        }
+        const int x0 = x;
+        int width = 0;
+        while (x < W && !markedEnd(image.blue(x, markLine))) {
+            ++width;
+            ++x;
+        }
+        if (x >= W) {
+            newRow = true;
+            continue;
+        }
+
+        const unsigned char c = characters[next++];
+        const float fw = static_cast<float>(W), fh = static_cast<float>(H);
+        lines += "glyph ";
+        lines += static_cast<char>(c);
+        lines += " " + formatNumber(static_cast<float>(x0)) + " " +
+                 formatNumber(static_cast<float>(rowTop) * fw / fh) + " " +
+                 formatNumber(static_cast<float>(width)) + " " +
+                 formatNumber(static_cast<float>(rowHeight) * fw / fh) + "\n";
+        GlyphRect& g = font.glyphs[c];
+        g.left = static_cast<float>(x0) / fw;
+        g.top = static_cast<float>(rowTop) / fh;
+        g.right = static_cast<float>(x0 + width) / fw;
+        g.bottom = static_cast<float>(rowTop + rowHeight) / fh;
+        x = x0 + width;
+        if (x >= W) newRow = true;
+    }
+}
+
+void MaterialManager::loadFonts(const std::string& path) {
+    std::FILE* file = Platform::openDataFile(path, "rb");
+    if (!file) return;
+    std::unique_ptr<TextReader> reader(TextReader::open(file));
+    if (!reader) return;
+    Renderer* renderer = gManagers ? gManagers->renderer : nullptr;
+
+    std::string name;
+    reader->readWord(name);
+    while (true) {
+        fonts.push_back(std::make_unique<Font>());
+        Font& font = *fonts.back();
+        font.name = name;
+
+        std::string word;
+        do {
+            reader->readWord(word);
+        } while (word != "source" && !reader->eof);
+        if (reader->eof) return;
+
+        reader->readWord(font.source);
+        if (renderer && !font.source.empty()) font.texture = renderer->getTextureIndex(font.source, 0);
+        for (GlyphRect& g : font.glyphs) g = GlyphRect();
+        reader->readWord(word);  // "base" in generated files
+        float base = reader->readFloat();
+        if (reader->eof) base = 1;
+
+        std::vector<unsigned char> characters;
+        bool more = true;
+        while (true) {
+            reader->readWord(word);
+            if (reader->eof) {
+                more = false;
+                break;
+            }
+            if (word == "}") break;
+            if (word != "glyph") continue;
+            std::string character;
+            reader->readWord(character);
+            const float a = reader->readFloat(), b = reader->readFloat();
+            const float c = reader->readFloat(), d = reader->readFloat();
+            if (character.empty()) continue;
+            const unsigned char byte = static_cast<unsigned char>(character[0]);
+            characters.push_back(byte);
+            GlyphRect& g = font.glyphs[byte];
+            if (base > 1) {
+                g.left = (a + 0.5f) / base;
+                g.top = (b + 0.5f) / base;
+                g.right = g.left + c / base;
+                g.bottom = g.top + d / base;
+            } else {
+                g = GlyphRect{a, b, c, d};
+            }
+        }
+        if (more) {
+            reader->readWord(name);
+            // Only white space after the "}" ends the data as well.
+            more = !reader->eof && !name.empty();
+        }
+        generateFont(font, characters);
+        if (!more) return;
+    }
+}
+
+Font* MaterialManager::getFont(const std::string& name) {
+    for (const auto& font : fonts)
+        if (font->name == name) return font.get();
+    return nullptr;
+}
+
+void MaterialManager::generateFont(Font& font, const std::vector<unsigned char>& characters) {
+    std::FILE* marked = Platform::openDataFile("data/textures/" + font.source + "copy.tga", "rb");
+    if (!marked) return;
+    std::vector<unsigned char> bytes;
+    const bool read = readWholeFile(marked, bytes);
+    std::fclose(marked);
+    MarkedImage image;
+    if (!read || !decodeMarkedImage(bytes, image)) return;
+
+    std::string text =
+        font.name + "\n{\ntype file\nsource " + font.source + "\nbase " + std::to_string(image.width) + "\n";
+    scanGlyphs(image, characters, font, text);
+    text += "}\n";
+
+    // The measured rectangles stand even when the file cannot be written.
+    if (!isPlainFileName(font.name)) return;
+    std::FILE* out = Platform::openDataFile("data/" + font.name + ".tempfont", "wb");
+    if (!out) return;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+}
+
+}  // namespace Quorvan
