@@ -27,11 +27,17 @@ namespace Quorvan {
 class Animation;
 class Scene;
 class Unit;
+struct TileProbe;
 }  // namespace Quorvan
 
 // Starts the named animation of the unit's skeleton at once from its beginning, looping, without a
 // crossfade; null without a skeleton or without that animation. Tiles with a skeleton play "default".
 Quorvan::Animation* setAnimation(Quorvan::Unit* unit, const std::string& name);
+
+// What the particles' collision affector asks of the level: the tile of the game's current tile map
+// under the point whose type shares a bit with mask. False while no level is loaded. The game installs
+// it as the particle manager's tile query.
+bool particleTileQuery(float x, float y, float z, int mask, Quorvan::TileProbe& tile);
 
 // The result of TileMap::raycast: the first solid cell along a segment.
 struct TileRayHit {

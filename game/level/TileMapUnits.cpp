@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/animation/Skeleton.h"
+#include "engine/effects/ParticleManager.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
@@ -17,6 +18,15 @@ using Quorvan::Vec3;
 Quorvan::Animation* setAnimation(Quorvan::Unit* unit, const std::string& name) {
     if (!unit || !unit->skeleton) return nullptr;
     return unit->skeleton->startAnimation(name);
+}
+
+bool particleTileQuery(float x, float y, float z, int mask, Quorvan::TileProbe& tile) {
+    Game* game = Game::current();
+    const TileDef* found = game && game->tileMap ? game->tileMap->getTileAt(x, y, z, mask) : nullptr;
+    if (!found) return false;
+    tile.position = found->position;
+    tile.size = found->size;
+    return true;
 }
 
 Quorvan::Scene* TileMap::loadLevel(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/effects/ParticleManager.h"
 #include "engine/gui/OverlayManager.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
+#include "game/level/TileMap.h"
 #include "game/shell/Settings.h"
 #include "game/world/World.h"
 
@@ -53,6 +55,8 @@ Game::Game() {
 
     // The world looks up the timer "game", which exists from here on.
     world = new World();
+    // Particles collide with the tiles of whatever level runs.
+    gManagers->particleManager->tileQuery = particleTileQuery;
 
     session = nullptr;
     quitRequested = false;
@@ -74,6 +78,8 @@ Game::~Game() {
     // Gone after the session, whose tear-down has cleared it.
     delete world;
     world = nullptr;
+    if (Quorvan::gManagers && Quorvan::gManagers->particleManager)
+        Quorvan::gManagers->particleManager->tileQuery = nullptr;
 
     delete settings;
     settings = nullptr;

@@ -71,13 +71,6 @@ int ignoreHit(Thingy* /*self*/, Thingy* /*attacker*/, Vec3 /*boxMin*/, Vec3 /*bo
     return 0;
 }
 
-Quorvan::Effect* spawnEffect(Quorvan::Scene* scene, const std::string& effectName, Vec3 position,
-                             Quorvan::Quat rotation) {
-    // Particle effects arrive with the effects layer; until then no effect is made.
-    (void)scene, (void)effectName, (void)position, (void)rotation;
-    return nullptr;
-}
-
 void spawnBlood(World* world, float x, float y, float z, int side) {
     if (!world) return;
     char digit = static_cast<char>('1' + Quorvan::randomInt() % 3);

@@ -15,12 +15,12 @@
 #include <string>
 
 #include "engine/math/Math.h"
+#include "game/world/Effects.h"  // spawnEffect, shared by every game object
 
 namespace Quorvan {
 class Animation;
 class Scene;
 class Unit;
-class Effect;
 }  // namespace Quorvan
 
 class TileMap;
@@ -77,12 +77,6 @@ class Thingy {
 // The hit of an object that can never be struck: always 0.
 int ignoreHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
               int kind, Quorvan::Vec3 direction);
-
-// Starts a named particle effect at a point in the scene, which owns it from then on; the caller may
-// keep the pointer to move or stop it while it runs but never deletes it. Null when the scene is null
-// or no effect could be made.
-Quorvan::Effect* spawnEffect(Quorvan::Scene* scene, const std::string& effectName, Quorvan::Vec3 position,
-                             Quorvan::Quat rotation);
 
 // A blood decal (type id 100, mesh "blood1".."blood3" chosen at random) at the point, turned about y
 // by (side - 1) x pi/2: callers pass +1 or -1 for the side the hit came from.

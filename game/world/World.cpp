@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
@@ -20,12 +21,6 @@ bool validGroup(int group) {
 
 float distance(const Vec3& a, float x, float y, float z) {
     return Quorvan::vec3Length(Vec3{a.x - x, a.y - y, a.z - z});
-}
-
-// The trail workspace holds the sprites game objects place in the level; they go with the objects.
-void clearTrailSprites(Quorvan::GuiSceneWorkspace* workspace) {
-    // The GUI workspaces arrive with the GUI layer; until then no object can have made a sprite.
-    (void)workspace;
 }
 
 }  // namespace
@@ -118,7 +113,8 @@ void World::clear() {
         groups[g].clear();
         freeSlots[g].clear();
     }
-    if (trailWorkspace) clearTrailSprites(trailWorkspace);
+    // The trail sprites belong to the objects just deleted.
+    if (trailWorkspace) trailWorkspace->panel.clear();
 }
 
 Thingy* World::findNearest(int group, float x, float y, float z) const {

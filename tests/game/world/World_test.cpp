@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Timer.h"
+#include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
@@ -240,6 +241,9 @@ TEST_F(WorldTest, PausedObjectsAreSkippedButStillRemoved) {
 }
 
 TEST_F(WorldTest, ClearDeletesEveryObjectThePlayersLast) {
+    Quorvan::GuiSceneWorkspace trails(&scene, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
+    world.trailWorkspace = &trails;
+    trails.panel.createObject(2, 0, 0, 0, 5, 1);  // a bullet trail
     spawn(kPlayerId, "player");
     spawn(kEnemyId, "enemy");
     spawn(kBulletId, "bullet");
@@ -252,6 +256,8 @@ TEST_F(WorldTest, ClearDeletesEveryObjectThePlayersLast) {
         EXPECT_TRUE(world.freeSlots[g].empty());
     }
     EXPECT_TRUE(scene.units.empty());
+    EXPECT_TRUE(trails.panel.children.empty());  // the trails went with their objects
+    world.trailWorkspace = nullptr;
 }
 
 TEST_F(WorldTest, NearestGroupRadiusAndBoxQueries) {
