@@ -4,6 +4,7 @@
 
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/effects/ParticleManager.h"
 #include "engine/gui/OverlayManager.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
@@ -11,9 +12,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
+#include "game/level/TileMap.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Settings.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -53,6 +56,10 @@ Game::Game() {
     gInstance = this;
 
     menuStack = new MenuStack();
+    // The world looks up the timer "game", which exists from here on.
+    world = new World();
+    // Particles collide with the tiles of whatever level runs.
+    gManagers->particleManager->tileQuery = particleTileQuery;
 
     session = nullptr;
     quitRequested = false;
@@ -75,9 +82,16 @@ Game::~Game() {
     // while they are torn down.
     settings->save();
 
+    // Menus go first, at once: their destructors may still reach the session, the world and
+    // the menu scene.
     menuStack->closeAllExcept(nullptr, true);
     delete menuStack;
     menuStack = nullptr;
+    // Gone after the session, whose tear-down has cleared it.
+    delete world;
+    world = nullptr;
+    if (Quorvan::gManagers && Quorvan::gManagers->particleManager)
+        Quorvan::gManagers->particleManager->tileQuery = nullptr;
 
     delete settings;
     settings = nullptr;

@@ -181,6 +181,8 @@ TEST_F(GameMenus, ShutDownSavesFirstAndDeletesTheMenusWhileEverythingStillStands
         EXPECT_FALSE(testkit::readFile(file).empty());
         ASSERT_NE(dying->settings, nullptr);
         EXPECT_GE(dying->settings->options[Settings::kMusicVolume], 0);
+        // The world goes after the menus.
+        EXPECT_NE(dying->world, nullptr);
         // Deleted at once by the close-all, while the stack still stands.
         ASSERT_NE(dying->menuStack, nullptr);
         EXPECT_FALSE(dying->menuStack->inUpdate);

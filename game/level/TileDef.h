@@ -1,0 +1,31 @@
+#pragma once
+// TileDef: one record type for a tile-set definition and for a tile placed in a level's grid, and
+// roundNearest, the grid's rounding rule, which the collision code of the game objects shares.
+
+#include <string>
+
+#include "engine/math/Math.h"
+
+namespace Quorvan {
+class Unit;
+}
+
+// Type bits: 1 solid (every collision query), 0x100 breakable; the others mean what the tile sets and
+// the game objects give them (2 ladder, 4 ladder top, 8 deadly or rail). A query mask of 0xffff matches
+// any tile.
+constexpr int kTileSolid = 1;
+constexpr int kTileBreakable = 0x100;
+constexpr int kTileAny = 0xffff;
+
+struct TileDef {
+    std::string name;                      // mesh name: "tiles/" + set + "/" + the tile-set file's word
+    Quorvan::Unit* unit = nullptr;         // the placed tile's unit; null in definitions and addTileAt cells
+    Quorvan::Vec3 size{1.0f, 1.0f, 1.0f};  // extent in cells; a merged run holds the sum of its members
+    Quorvan::Vec3 position;  // where the tile's cells are counted from: its lowest, leftmost cell's point
+    int type = kTileSolid;   // bit mask of tile properties
+    bool scaleX = false;     // merges with equal neighbours to its left and right
+    bool scaleY = false;     // merges with equal neighbours below and above
+};
+
+// The nearest whole number, halves away from zero: 0.5 -> 1, 2.5 -> 3, -0.5 -> -1, -1.5 -> -2.
+float roundNearest(float v);

@@ -1,0 +1,100 @@
+#pragma once
+// Thingy: the base of every game object (players, bullets, enemies, bosses, platforms, ladders, carts,
+// rails, pickups, doors, decals, scenery), and the helpers every game object shares.
+//
+// Lifetime: the World creates an object with new through its spawn factory (the base part, then its
+// class's constructor, then the factory stores the type id), updates it every step its unit's timer
+// runs, and deletes it in its pass once `dead` is set; then it destroys the object's unit. No object
+// ever deletes itself or another: it sets its own or the other's `dead`. The object does not own its
+// unit; it owns whatever further units, effects and GUI objects it makes, and releases them in its
+// destructor.
+//
+// An object that a level event spawned carries that event's index in `linkedEvent` and, no later than
+// the update in which its `dead` gets set, tells the event it is gone (EventManager::notifySpawnDone).
+
+#include <string>
+
+#include "engine/math/Math.h"
+#include "game/world/Effects.h"  // spawnEffect, shared by every game object
+
+namespace Quorvan {
+class Animation;
+class Scene;
+class Unit;
+}  // namespace Quorvan
+
+class TileMap;
+class World;
+
+class Thingy {
+  public:
+    // The base part of every object: its unit and its group (0..9, fixed by the class).
+    Thingy(Quorvan::Unit* unit, int group);
+    virtual ~Thingy();
+    Thingy(const Thingy&) = delete;
+    Thingy& operator=(const Thingy&) = delete;
+
+    Quorvan::Vec3 velocity;            // units per second; each class integrates it itself
+    int typeId = 0;                    // the id it was spawned with; set by the factory after construction
+    Quorvan::Unit* unit;               // shows the object; its position is the object's position
+    int group;                         // the World group list it lives in
+    bool dead = false;                 // the World deletes the object in its next pass over its group
+    bool removeWhenOffScreen = false;  // dead once the unit lies beyond 1.2 screen distances
+    float health = 0.0f;
+    float maxHealth = 0.0f;
+    int linkedEvent = -1;    // the spawning level event's index; -1 when no event spawned it
+    float hitFlash = -1.0f;  // strength of the red hit tint: 1 after a hit, fading to 0
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // base colour the hit tint is mixed from
+    Quorvan::Vec3 boxOffset{0.0f, 5.0f, 0.0f};   // centre of the object's own box from the unit position
+    Quorvan::Vec3 boxHalfExtents;                // how far World::hitBox grows the unit's bounds
+
+    // One update step while the unit's timer runs: time is that timer's total, dt its step. Base:
+    // nothing.
+    virtual void update(float time, float dt);
+    // Moves the object to the point (the teleport event). Base: nothing; the players override it.
+    virtual void teleport(float x, float y, float z);
+    // Asked by World::hitBox when the query box touches the object's grown bounds. The result says what
+    // happened: 0 the box missed the object (its own test failed, or it cannot be struck), a positive
+    // value it was struck (whether or not it took damage), a negative value stops the whole query at
+    // once (armour). kind is read by no class; direction is the attacker's push, (0, 0, 0) for contact.
+    // Base: hitFlash 1 and the result 1, with no box test of its own.
+    virtual int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+                    Quorvan::Vec3 direction);
+    // One numeric parameter of the spawning event, once per "param" line in file order, right after
+    // the spawn. Base: nothing.
+    virtual void setParam(int key, float value);
+    // The spawning ThingyEvent was activated (doors toggle, bosses start). Base: nothing.
+    virtual void activate();
+    // Fades the hit tint by 3 per second and writes it into the unit's materials. Most classes call it
+    // at the end of their update; time is not used.
+    virtual void updateHitFlash(float time, float dt);
+
+    // colour from the unit's materials: the last material named exactly "edge" whose colour is not
+    // white; white otherwise.
+    void initMaterialColours();
+};
+
+// The hit of an object that can never be struck: always 0.
+int ignoreHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
+              int kind, Quorvan::Vec3 direction);
+
+// A blood decal (type id 100, mesh "blood1".."blood3" chosen at random) at the point, turned about y
+// by (side - 1) x pi/2: callers pass +1 or -1 for the side the hit came from.
+void spawnBlood(World* world, float x, float y, float z, int side);
+
+// Starts the named animation of the unit's skeleton over a crossfade; its standing follow-up becomes
+// its pending one. Null for a unit without skeleton or a skeleton without that animation.
+Quorvan::Animation* playAnimation(Quorvan::Unit* unit, const std::string& name, float crossfade);
+
+// Sets the animation's standing follow-up: the named animation follows it, over the crossfade,
+// every time it is started. A null animation is ignored.
+void setNextAnimation(Quorvan::Animation* animation, const std::string& name, float crossfade);
+
+// Moves the object's unit out of the solid tiles of the game's tile map. The box is size.x wide and
+// size.y high with its bottom edge on unit position - offset; normal receives the push direction
+// (+1 x: pushed right, +1 y: standing on a floor, -1 y: head against a ceiling) and is returned.
+Quorvan::Vec3& collideBoxWithTiles(Thingy* object, Quorvan::Vec3& normal, Quorvan::Vec3 size,
+                                   Quorvan::Vec3 offset);
+// The same against a given tile map (none: nothing is solid).
+Quorvan::Vec3& collideBoxWithTiles(const TileMap* map, Thingy* object, Quorvan::Vec3& normal,
+                                   Quorvan::Vec3 size, Quorvan::Vec3 offset);

@@ -1,0 +1,196 @@
+#include "game/world/World.h"
+
+#include "engine/animation/Skeleton.h"
+#include "engine/core/Log.h"
+#include "engine/core/Managers.h"
+#include "engine/core/Timer.h"
+#include "engine/gui/GuiWorkspace.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Unit.h"
+#include "game/world/MovingPlatform.h"
+#include "game/world/Thingy.h"
+
+using Quorvan::Vec3;
+
+namespace {
+
+bool validGroup(int group) {
+    return group >= 0 && group < World::kGroupCount;
+}
+
+float distance(const Vec3& a, float x, float y, float z) {
+    return Quorvan::vec3Length(Vec3{a.x - x, a.y - y, a.z - z});
+}
+
+}  // namespace
+
+World::World() {
+    gameTimer = Quorvan::TimerManager::instance()->getTimer("game");
+}
+
+World::~World() = default;
+
+Thingy* World::spawnThingy(int typeId, const std::string& meshName, Vec3 position, Quorvan::Quat rotation,
+                           int /*unused*/) {
+    if (!levelScene) {
+        Quorvan::logLine("No Thingy Spawned");
+        return nullptr;
+    }
+    Quorvan::Unit* unit = levelScene->createUnit(meshName, position, rotation);
+    if (gameTimer) {
+        unit->timer = gameTimer;
+        if (unit->skeleton) unit->skeleton->timer = gameTimer;
+    }
+    ThingyCreator create = findThingyClass(typeId);
+    Thingy* thingy = create ? create(unit) : nullptr;
+    if (!thingy) {
+        // The unit stays in the scene, owned by no object: level files use such ids for scenery.
+        Quorvan::logLine("No Thingy Spawned");
+        return nullptr;
+    }
+    thingy->typeId = typeId;
+    int g = thingy->group;
+    if (!validGroup(g)) {
+        Quorvan::logLine("No Thingy Spawned");
+        delete thingy;
+        levelScene->destroyUnit(unit);
+        return nullptr;
+    }
+    // A free slot is taken only while two or more are listed: with exactly one the object is appended
+    // and the index stays.
+    std::list<int>& free = freeSlots[g];
+    if (free.size() >= 2) {
+        int slot = free.front();
+        free.pop_front();
+        groups[g][slot] = thingy;
+    } else {
+        groups[g].push_back(thingy);
+    }
+    return thingy;
+}
+
+void World::deleteAt(int group, size_t slot) {
+    Thingy* thingy = groups[group][slot];
+    groups[group][slot] = nullptr;
+    Quorvan::Unit* unit = thingy->unit;
+    delete thingy;
+    if (levelScene) levelScene->destroyUnit(unit);
+}
+
+void World::update() {
+    int frame =
+        Quorvan::gManagers && Quorvan::gManagers->renderer ? Quorvan::gManagers->renderer->updateCounter : 0;
+    for (int g = kGroupCount - 1; g >= 0; --g) {
+        // The length is read at every slot: objects appended during the pass are visited in it.
+        for (size_t slot = 0; slot < groups[g].size(); ++slot) {
+            Thingy* thingy = groups[g][slot];
+            if (!thingy) continue;
+            Quorvan::Unit* unit = thingy->unit;
+            Quorvan::Timer* timer = unit->timer;
+            if (!timer || timer->paused == 0.0f) {
+                float total = timer ? static_cast<float>(timer->total) : 0.0f;
+                float dt = timer ? timer->dt : 0.0f;
+                thingy->update(total, dt);
+                unit->update(frame);
+            }
+            if (thingy->removeWhenOffScreen && screenDistance) {
+                float d = screenDistance(unit->position.x, unit->position.y, unit->position.z);
+                if (Quorvan::floatAbs(d) > 1.2f) thingy->dead = true;
+            }
+            if (thingy->dead) {
+                freeSlots[g].push_back(static_cast<int>(slot));
+                deleteAt(g, slot);
+            }
+        }
+    }
+}
+
+void World::clear() {
+    for (int g = kGroupCount - 1; g >= 0; --g) {
+        for (size_t slot = 0; slot < groups[g].size(); ++slot)
+            if (groups[g][slot]) deleteAt(g, slot);
+        groups[g].clear();
+        freeSlots[g].clear();
+    }
+    // The trail sprites belong to the objects just deleted.
+    if (trailWorkspace) trailWorkspace->panel.clear();
+}
+
+Thingy* World::findNearest(int group, float x, float y, float z) const {
+    if (!validGroup(group)) return nullptr;
+    Thingy* nearest = nullptr;
+    float best = 0.0f;
+    for (Thingy* thingy : groups[group]) {
+        if (!thingy) continue;
+        float d = distance(thingy->unit->position, x, y, z);
+        if (!nearest || d < best) {
+            nearest = thingy;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+void World::collectGroup(int group, std::vector<Thingy*>& out) const {
+    if (!validGroup(group)) return;
+    for (Thingy* thingy : groups[group])
+        if (thingy) out.push_back(thingy);
+}
+
+void World::collectInRadius(int group, std::vector<Thingy*>& out, float x, float y, float z,
+                            float radius) const {
+    if (!validGroup(group)) return;
+    for (Thingy* thingy : groups[group]) {
+        if (!thingy) continue;
+        const Vec3& p = thingy->unit->position;
+        if (distance(p, x, y, z) <= radius) out.push_back(thingy);
+    }
+}
+
+void World::collectInBox(std::vector<Thingy*>& out, Vec3 boxMin, Vec3 boxMax) const {
+    collectInBox(0, boxMin, boxMax, out);
+}
+
+void World::collectInBox(int group, Vec3 boxMin, Vec3 boxMax, std::vector<Thingy*>& out) const {
+    if (!validGroup(group)) return;
+    for (Thingy* thingy : groups[group]) {
+        if (!thingy) continue;
+        const Vec3& p = thingy->unit->position;
+        if (boxMin.x < p.x && p.x < boxMax.x && boxMin.y < p.y && p.y < boxMax.y && boxMin.z < p.z &&
+            p.z < boxMax.z)
+            out.push_back(thingy);
+    }
+}
+
+int World::hitBox(int group, Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float damage, int kind,
+                  Vec3 direction, bool all) {
+    if (!validGroup(group)) return 0;
+    int result = 0;
+    // By index: a hit may spawn objects into this very group.
+    for (size_t slot = 0; slot < groups[group].size(); ++slot) {
+        Thingy* thingy = groups[group][slot];
+        if (!thingy) continue;
+        Quorvan::Unit* unit = thingy->unit;
+        unit->updateWorldBounds();
+        // The grown box stays in the unit until its bounds are next recomputed.
+        unit->worldBoxMin -= thingy->boxHalfExtents;
+        unit->worldBoxMax += thingy->boxHalfExtents;
+        const Vec3& lo = unit->worldBoxMin;
+        const Vec3& hi = unit->worldBoxMax;
+        if (!(boxMax.x > lo.x && boxMin.x < hi.x && boxMax.y > lo.y && boxMin.y < hi.y)) continue;
+        int r = thingy->hit(attacker, boxMin, boxMax, damage, kind, direction);
+        if (r == 0) continue;
+        result = r;
+        if (!all || r < 0) return r;
+    }
+    return result;
+}
+
+bool World::isPointInPlatform(float x, float y, float z) const {
+    for (Thingy* thingy : groups[3]) {
+        auto* platform = dynamic_cast<MovingPlatform*>(thingy);
+        if (platform && platform->containsPoint(x, y, z)) return true;
+    }
+    return false;
+}

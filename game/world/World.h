@@ -1,0 +1,101 @@
+#pragma once
+// World: the container of every game object of the running level, its spawn factory by type id, and
+// the queries through which objects find and strike each other.
+//
+// One World lives for the whole run (the Game owns it). Each level session hands it the level scene,
+// updates it once per step and clears it at a restart and at the end. The World owns every object in
+// its lists and deletes each exactly once: in update() when it is dead, or in clear(); after deleting
+// an object it destroys the object's unit in the level scene. It owns neither the scene nor the trail
+// workspace (the session does).
+//
+// Groups: 0 players, 1 bullets, 2 enemies and bosses, 3 moving platforms, 4 props, 5 pickups, 6 rails
+// (and the bare objects of id 200), 7 mine carts and moving ladders, 8 train scenery, 9 nothing. An
+// index into a group's list is the object's slot; objects never move to another slot.
+//
+// Objects may spawn and kill others from inside their update or hit: an object appended during the
+// update pass is updated in the same pass once its slot comes; nothing is deleted except by the pass
+// itself at the object's own slot.
+
+#include <functional>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace Quorvan {
+class GuiSceneWorkspace;
+class Scene;
+class Unit;
+struct Timer;
+}  // namespace Quorvan
+
+class Thingy;
+
+// Makes the object of one class around a new unit.
+using ThingyCreator = Thingy* (*)(Quorvan::Unit* unit);
+
+// The class of a type id (ThingyTypes.cpp), or null for an id without one.
+ThingyCreator findThingyClass(int typeId);
+// Replaces the class of a type id until it is set back with null (tests register classes of their own).
+void setThingyClass(int typeId, ThingyCreator creator);
+
+class World {
+  public:
+    static constexpr int kGroupCount = 10;
+
+    // Ten empty groups and the timer "game", which must exist already.
+    World();
+    // Releases the lists only: every object must be gone through clear() by now.
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    std::vector<Thingy*> groups[kGroupCount];  // a slot holds null once its object is deleted
+    std::list<int> freeSlots[kGroupCount];     // emptied slots: added at the back, taken from the front
+    int groupCount = kGroupCount;
+    Quorvan::Scene* levelScene = nullptr;                  // set by the session; units and effects go here
+    Quorvan::Timer* gameTimer = nullptr;                   // "game": every unit the factory makes runs on it
+    Quorvan::GuiSceneWorkspace* trailWorkspace = nullptr;  // set by the session with the scene
+
+    // How far a point lies from the screen centre, in half-screens (the game camera's screenDistance);
+    // an object that removes itself off screen goes beyond 1.2. Until a session connects its camera
+    // here, nothing counts as off screen.
+    std::function<float(float x, float y, float z)> screenDistance;
+
+    // Creates the object of typeId's class around a new unit of the named mesh, on the timer "game",
+    // and stores it in its group. Null, with the log line "No Thingy Spawned", without a level scene
+    // (no unit is made) or for an id without a class (the unit stays in the scene as scenery). The last
+    // argument is ignored.
+    Thingy* spawnThingy(int typeId, const std::string& meshName, Quorvan::Vec3 position,
+                        Quorvan::Quat rotation, int unused = 0);
+    // One pass over all objects: groups 9 down to 0, slots upward. An object on a paused timer is
+    // neither updated nor animated; an off-screen or dead one is deleted all the same.
+    void update();
+    // Deletes every object (the players last) and empties every list, then the trail workspace's
+    // sprites.
+    void clear();
+
+    // The object of the group whose unit is nearest the point (3D); the lower slot on a tie; dead
+    // objects count; null for an empty group.
+    Thingy* findNearest(int group, float x, float y, float z) const;
+    // Appends every object of the group in slot order; out is not cleared.
+    void collectGroup(int group, std::vector<Thingy*>& out) const;
+    // Appends, in slot order, the objects of the group within radius of the point (distance <= radius).
+    void collectInRadius(int group, std::vector<Thingy*>& out, float x, float y, float z, float radius) const;
+    // Appends, in slot order, the players (group 0) whose unit lies strictly inside the box.
+    void collectInBox(std::vector<Thingy*>& out, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax) const;
+    // The same over any group, in the argument order some callers use.
+    void collectInBox(int group, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, std::vector<Thingy*>& out) const;
+    // Damage through a box: each object of the group whose bounds, grown by its boxHalfExtents, overlap
+    // the box strictly in x and y (z is not tested) is asked through Thingy::hit. Returns the first
+    // non-zero answer, or with all the last positive one; a negative answer ends the query at once.
+    int hitBox(int group, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
+               int kind, Quorvan::Vec3 direction, bool all);
+    // True when a moving platform (group 3) contains the point.
+    bool isPointInPlatform(float x, float y, float z) const;
+
+  private:
+    // Deletes the object in a slot of a group and destroys its unit.
+    void deleteAt(int group, size_t slot);
+};

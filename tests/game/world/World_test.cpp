@@ -1,0 +1,386 @@
+// The world: spawning by type id into groups with free slots, the update pass and its deletions, the
+// queries and the damage query.
+#include "game/world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Timer.h"
+#include "engine/gui/GuiWorkspace.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Unit.h"
+#include "engine/scene/UnitManager.h"
+#include "game/world/MovingPlatform.h"
+#include "game/world/Thingy.h"
+#include "tests/support/SceneKit.h"
+
+namespace {
+
+using Quorvan::Quat;
+using Quorvan::Vec3;
+
+std::vector<std::string>* gJournal = nullptr;
+
+// A small game object that notes what happens to it and does what a test asks of it.
+class Probe : public Thingy {
+  public:
+    Probe(Quorvan::Unit* u, int g) : Thingy(u, g) {}
+    ~Probe() override {
+        if (gJournal) gJournal->push_back("delete " + name);
+    }
+    std::string name;
+    int hitAnswer = 1;
+    std::function<void(Probe&)> onUpdate;
+    void update(float time, float dt) override {
+        if (gJournal) gJournal->push_back("update " + name);
+        lastTime = time;
+        lastDt = dt;
+        if (onUpdate) onUpdate(*this);
+    }
+    int hit(Thingy*, Vec3, Vec3, float, int, Vec3) override {
+        if (gJournal) gJournal->push_back("hit " + name);
+        return hitAnswer;
+    }
+    float lastTime = -1, lastDt = -1;
+};
+
+template <int Group>
+Thingy* makeProbe(Quorvan::Unit* unit) {
+    return new Probe(unit, Group);
+}
+
+// A platform whose box is the interface's default one.
+class TestPlatform : public MovingPlatform {
+  public:
+    using MovingPlatform::MovingPlatform;
+    Vec3* collideBox(Vec3* normal, Vec3*, const Vec3*, Vec3*) override {
+        *normal = Vec3{};
+        return normal;
+    }
+};
+Thingy* makePlatform(Quorvan::Unit* unit) {
+    return new TestPlatform(unit);
+}
+
+// Type ids the tests register; ids 0, 48 and 201 stay without a class.
+constexpr int kPlayerId = 901, kBulletId = 902, kEnemyId = 903, kPlatformId = 904, kPropId = 905;
+
+class WorldTest : public ::testing::Test {
+  protected:
+    WorldTest() {
+        gJournal = &journal;
+        setThingyClass(kPlayerId, makeProbe<0>);
+        setThingyClass(kBulletId, makeProbe<1>);
+        setThingyClass(kEnemyId, makeProbe<2>);
+        setThingyClass(kPlatformId, makePlatform);
+        setThingyClass(kPropId, makeProbe<4>);
+        world.levelScene = &scene;
+    }
+    ~WorldTest() override {
+        world.clear();
+        for (int id : {kPlayerId, kBulletId, kEnemyId, kPlatformId, kPropId}) setThingyClass(id, nullptr);
+        gJournal = nullptr;
+    }
+
+    Probe* spawn(int id, const std::string& name, Vec3 at = {}) {
+        auto* p = static_cast<Probe*>(world.spawnThingy(id, "probe", at, Quat{}, 0));
+        if (p) p->name = name;
+        return p;
+    }
+    // Gives the (file-less) mesh "box" a box, so hit tests have bounds to touch.
+    Probe* spawnBox(int id, const std::string& name, Vec3 at, Vec3 lo, Vec3 hi) {
+        Quorvan::MeshData* mesh = engine.units().getMesh("box" + name);
+        mesh->boxMin = lo;
+        mesh->boxMax = hi;
+        auto* p = static_cast<Probe*>(world.spawnThingy(id, "box" + name, at, Quat{}, 0));
+        p->name = name;
+        return p;
+    }
+    void step() {
+        ++engine.renderer->updateCounter;
+        world.update();
+    }
+
+    testkit::SceneEngine engine;
+    Quorvan::Timer* game = Quorvan::TimerManager::instance()->addTimer("game");
+    Quorvan::Scene scene;
+    World world;
+    std::vector<std::string> journal;
+};
+
+TEST_F(WorldTest, SpawnsIntoTheClassGroupOnTheGameTimer) {
+    Probe* player = spawn(kPlayerId, "p", {1, 2, 3});
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->typeId, kPlayerId);
+    EXPECT_EQ(player->group, 0);
+    EXPECT_EQ(world.groups[0], (std::vector<Thingy*>{player}));
+    EXPECT_EQ(player->unit->timer, game);
+    EXPECT_EQ(player->unit->position.y, 2.0f);
+    EXPECT_EQ(player->linkedEvent, -1);
+    EXPECT_EQ(scene.units.size(), 1u);
+}
+
+TEST_F(WorldTest, IdsWithoutAClassLeaveTheirMeshAsScenery) {
+    for (int id : {0, 48, 201, -3}) {
+        size_t before = scene.units.size();
+        engine.log.clear();
+        EXPECT_EQ(world.spawnThingy(id, "tiles/area1/bush", {}, Quat{}, 0), nullptr) << id;
+        EXPECT_EQ(engine.log, (std::vector<std::string>{"No Thingy Spawned"}));
+        ASSERT_EQ(scene.units.size(), before + 1);
+        EXPECT_TRUE(scene.units.back()->visible);
+        EXPECT_EQ(scene.units.back()->getMeshName(), "tiles/area1/bush");
+    }
+    for (const auto& group : world.groups) EXPECT_TRUE(group.empty());
+}
+
+TEST_F(WorldTest, NoLevelSceneMakesNoUnit) {
+    World bare;
+    engine.log.clear();
+    EXPECT_EQ(bare.spawnThingy(kEnemyId, "probe", {}, Quat{}, 0), nullptr);
+    EXPECT_EQ(engine.log, (std::vector<std::string>{"No Thingy Spawned"}));
+    EXPECT_TRUE(scene.units.empty());
+}
+
+TEST_F(WorldTest, TheBareThingyIsAnInvisibleMemberOfGroupSix) {
+    Thingy* marker = world.spawnThingy(200, "props/marker", {5, 0, 0}, Quat{}, 0);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->group, 6);
+    EXPECT_FALSE(marker->unit->visible);
+    EXPECT_EQ(world.findNearest(6, 0, 0, 0), marker);
+    EXPECT_EQ(world.hitBox(6, nullptr, {-100, -100, 0}, {100, 100, 0}, 1, 0, {}, false), 1);
+}
+
+TEST_F(WorldTest, AFreeSlotIsTakenOnlyWhileTwoOrMoreAreListed) {
+    std::vector<Probe*> p;
+    for (int i = 0; i < 4; ++i) p.push_back(spawn(kEnemyId, "e" + std::to_string(i)));
+    p[1]->dead = true;
+    step();
+    EXPECT_EQ(world.freeSlots[2], (std::list<int>{1}));
+    Probe* appended = spawn(kEnemyId, "e4");  // one free index: appended, the index stays
+    EXPECT_EQ(world.groups[2].size(), 5u);
+    EXPECT_EQ(world.groups[2][4], appended);
+    EXPECT_EQ(world.freeSlots[2], (std::list<int>{1}));
+    p[3]->dead = true;
+    step();
+    EXPECT_EQ(world.freeSlots[2], (std::list<int>{1, 3}));
+    Probe* reused = spawn(kEnemyId, "e5");  // two: the earliest emptied slot is taken
+    EXPECT_EQ(world.groups[2][1], reused);
+    EXPECT_EQ(world.freeSlots[2], (std::list<int>{3}));
+    EXPECT_EQ(world.groups[2].size(), 5u);
+}
+
+TEST_F(WorldTest, UpdatePassOrderAndDeletionsWithinIt) {
+    Probe* player = spawn(kPlayerId, "player");
+    Probe* bullet = spawn(kBulletId, "bullet");
+    Probe* enemyA = spawn(kEnemyId, "enemyA");
+    Probe* enemyB = spawn(kEnemyId, "enemyB");
+    Probe* prop = spawn(kPropId, "prop");
+    // The prop (group 4, updated first) kills the bullet: deleted later in this same pass. The bullet
+    // would kill the prop: already past, so deleted in the next pass. Enemy A spawns an enemy into a
+    // later slot, which runs in this pass too.
+    prop->onUpdate = [&](Probe&) { bullet->dead = true; };
+    enemyA->onUpdate = [&](Probe& self) {
+        Probe* late = spawn(kEnemyId, "late");
+        late->onUpdate = nullptr;
+        self.onUpdate = nullptr;
+    };
+    enemyB->onUpdate = [&](Probe&) { prop->dead = true; };
+    step();
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"update prop", "update enemyA", "update enemyB", "update late",
+                                        "update bullet", "delete bullet", "update player"}));
+    journal.clear();
+    enemyB->onUpdate = nullptr;
+    prop->onUpdate = nullptr;  // the bullet it killed is gone
+    step();
+    EXPECT_EQ(journal.front(), "update prop");
+    EXPECT_EQ(journal[1], "delete prop");
+    // An object that sets its own flag in its update is deleted right after it.
+    journal.clear();
+    player->onUpdate = [](Probe& self) { self.dead = true; };
+    size_t units = scene.units.size();
+    step();
+    EXPECT_EQ(journal.back(), "delete player");
+    EXPECT_EQ(scene.units.size(), units - 1);  // its unit went with it
+    EXPECT_EQ(world.groups[0][0], nullptr);
+}
+
+TEST_F(WorldTest, PausedObjectsAreSkippedButStillRemoved) {
+    Probe* frozen = spawn(kEnemyId, "frozen");
+    Probe* off = spawn(kEnemyId, "off", {500, 0, 0});
+    off->removeWhenOffScreen = true;
+    world.screenDistance = [](float x, float, float) { return x / 100.0f; };
+    game->paused = 1.0f;
+    game->total = 4.0;
+    int seen = frozen->unit->lastUpdateFrame;
+    step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"delete off"}));
+    EXPECT_EQ(frozen->unit->lastUpdateFrame, seen);  // not animated either
+    EXPECT_EQ(world.groups[2][1], nullptr);          // beyond 1.2 screen distances: gone
+    frozen->dead = true;
+    step();
+    EXPECT_EQ(world.groups[2][0], nullptr);  // a dead one is deleted while paused too
+
+    game->paused = 0.0f;
+    game->dt = 0.25f;
+    Probe* live = spawn(kEnemyId, "live", {110, 0, 0});  // 1.1: on screen
+    live->removeWhenOffScreen = true;
+    step();
+    EXPECT_FLOAT_EQ(live->lastTime, 4.0f);
+    EXPECT_FLOAT_EQ(live->lastDt, 0.25f);
+    EXPECT_EQ(live->unit->lastUpdateFrame, engine.renderer->updateCounter);
+    EXPECT_FALSE(live->dead);
+    live->unit->position.x = -121;  // the absolute distance counts
+    step();
+    EXPECT_EQ(world.groups[2].back(), nullptr);
+}
+
+TEST_F(WorldTest, ClearDeletesEveryObjectThePlayersLast) {
+    Quorvan::GuiSceneWorkspace trails(&scene, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
+    world.trailWorkspace = &trails;
+    trails.panel.createObject(2, 0, 0, 0, 5, 1);  // a bullet trail
+    spawn(kPlayerId, "player");
+    spawn(kEnemyId, "enemy");
+    spawn(kBulletId, "bullet");
+    spawn(kEnemyId, "dying")->dead = true;
+    world.clear();
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"delete enemy", "delete dying", "delete bullet", "delete player"}));
+    for (int g = 0; g < World::kGroupCount; ++g) {
+        EXPECT_TRUE(world.groups[g].empty());
+        EXPECT_TRUE(world.freeSlots[g].empty());
+    }
+    EXPECT_TRUE(scene.units.empty());
+    EXPECT_TRUE(trails.panel.children.empty());  // the trails went with their objects
+    world.trailWorkspace = nullptr;
+}
+
+TEST_F(WorldTest, NearestGroupRadiusAndBoxQueries) {
+    EXPECT_EQ(world.findNearest(2, 0, 0, 0), nullptr);
+    Probe* a = spawn(kEnemyId, "a", {10, 0, 0});
+    Probe* b = spawn(kEnemyId, "b", {-10, 0, 0});
+    Probe* c = spawn(kEnemyId, "c", {0, 0, 30});
+    EXPECT_EQ(world.findNearest(2, 0, 0, 0), a);  // a tie goes to the lower slot
+    EXPECT_EQ(world.findNearest(2, -9, 0, 0), b);
+    c->dead = true;  // still in its slot until the next pass
+    EXPECT_EQ(world.findNearest(2, 0, 0, 29), c);
+
+    std::vector<Thingy*> out{nullptr};
+    world.collectGroup(2, out);
+    EXPECT_EQ(out, (std::vector<Thingy*>{nullptr, a, b, c}));  // appended, not cleared
+
+    out.clear();
+    world.collectInRadius(2, out, 0, 0, 0, 10);  // exactly the radius counts
+    EXPECT_EQ(out, (std::vector<Thingy*>{a, b}));
+
+    Probe* p = spawn(kPlayerId, "p", {5, 5, 0});
+    spawn(kPlayerId, "q", {10, 5, 0});
+    out.clear();
+    world.collectInBox(out, {0, 0, -1}, {10, 10, 1});  // q lies on a face: out
+    EXPECT_EQ(out, (std::vector<Thingy*>{p}));
+    out.clear();
+    world.collectInBox(out, {-20, -20, -20}, {20, 20, 20});  // players only
+    EXPECT_EQ(out.size(), 2u);
+    out.clear();
+    world.collectInBox(2, {-20, -20, -20}, {20, 20, 20}, out);  // the form with a group
+    EXPECT_EQ(out, (std::vector<Thingy*>{a, b}));
+}
+
+TEST_F(WorldTest, HitBoxTouchesGrownBoundsStrictlyInXAndY) {
+    // A unit box of 2 x 2 around (0, 0), grown by 1 on each side: -2 .. 2.
+    Probe* e = spawnBox(kEnemyId, "e", {0, 0, 0}, {-1, -1, -1}, {1, 1, 1});
+    e->boxHalfExtents = Vec3{1, 1, 0};
+    struct Case {
+        const char* name;
+        Vec3 lo, hi;
+        int result;
+    };
+    const Case cases[] = {
+        {"edge to edge on the right", {2, -1, 0}, {5, 1, 0}, 0},
+        {"edge to edge below", {-1, -5, 0}, {1, -2, 0}, 0},
+        {"just inside the grown box", {1.9f, -1, 0}, {5, 1, 0}, 1},
+        {"overlap at any z", {-1, -1, 500}, {1, 1, 600}, 1},
+        {"a point box inside", {0, 0, 0}, {0, 0, 0}, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(world.hitBox(2, nullptr, c.lo, c.hi, 1, 0, {}, false), c.result) << c.name;
+    // The grown box is left in the unit.
+    EXPECT_FLOAT_EQ(e->unit->worldBoxMax.x, 2.0f);
+}
+
+TEST_F(WorldTest, HitBoxAnswersFirstHitAllOrStopsOnArmour) {
+    Probe* a = spawnBox(kEnemyId, "a", {0, 0, 0}, {-5, -5, -5}, {5, 5, 5});
+    Probe* b = spawnBox(kEnemyId, "b", {1, 0, 0}, {-5, -5, -5}, {5, 5, 5});
+    Probe* c = spawnBox(kEnemyId, "c", {2, 0, 0}, {-5, -5, -5}, {5, 5, 5});
+    Vec3 lo{-1, -1, 0}, hi{1, 1, 0};
+    struct Case {
+        const char* name;
+        int answers[3];
+        bool all;
+        int result;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"first hitter only", {1, 2, 3}, false, 1, {"hit a"}},
+        {"a miss never ends it", {0, 2, 3}, false, 2, {"hit a", "hit b"}},
+        {"all: every touched object", {1, 2, 3}, true, 3, {"hit a", "hit b", "hit c"}},
+        {"all: the last positive answer", {4, 2, 0}, true, 2, {"hit a", "hit b", "hit c"}},
+        {"armour stops the query", {1, -1, 3}, true, -1, {"hit a", "hit b"}},
+        {"nothing struck", {0, 0, 0}, true, 0, {"hit a", "hit b", "hit c"}},
+    };
+    for (const Case& cs : cases) {
+        a->hitAnswer = cs.answers[0];
+        b->hitAnswer = cs.answers[1];
+        c->hitAnswer = cs.answers[2];
+        journal.clear();
+        EXPECT_EQ(world.hitBox(2, a, lo, hi, 1, 0, {}, cs.all), cs.result) << cs.name;
+        EXPECT_EQ(journal, cs.asked) << cs.name;
+    }
+    a->hitAnswer = 1;
+    a->dead = true;  // dead objects are still asked until they are gone
+    journal.clear();
+    world.hitBox(2, nullptr, lo, hi, 1, 0, {}, false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"hit a"}));
+}
+
+TEST_F(WorldTest, PointsInsidePlatformsStrictly) {
+    Thingy* platform = world.spawnThingy(kPlatformId, "plank", {100, 0, 0}, Quat{}, 0);
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(platform->group, 3);
+    // The default box: 5 left of the unit to 15 right, 5 below to 5 above.
+    EXPECT_TRUE(world.isPointInPlatform(100, 0, 77));
+    EXPECT_TRUE(world.isPointInPlatform(114.9f, 4.9f, 0));
+    EXPECT_FALSE(world.isPointInPlatform(95, 0, 0));  // on the border
+    EXPECT_FALSE(world.isPointInPlatform(100, 5, 0));
+    EXPECT_FALSE(world.isPointInPlatform(120, 0, 0));
+    // A platform is never struck.
+    EXPECT_EQ(world.hitBox(3, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
+}
+
+TEST_F(WorldTest, APlatformRunsAlongItsSpawnRotationShownUnturned) {
+    Quat halfTurn{0, 0, 1, 0};  // about y
+    auto* back =
+        static_cast<MovingPlatform*>(world.spawnThingy(kPlatformId, "plank", {7, 8, 0}, halfTurn, 0));
+    EXPECT_NEAR(back->axis.x, -1.0f, 1e-6);
+    EXPECT_NEAR(back->axis.z, 0.0f, 1e-6);
+    EXPECT_EQ(back->unit->rotation.w, 1.0f);
+    EXPECT_EQ(back->startPosition.x, 7.0f);
+    EXPECT_EQ(back->range, 60.0f);
+    EXPECT_EQ(back->rate, 0.5f);
+    Vec3 delta{9, 9, 9};
+    back->delta = Vec3{1, 2, 3};
+    EXPECT_EQ(back->getDelta(&delta, 0, 0, 0), &delta);
+    EXPECT_EQ(delta.y, 2.0f);
+    auto* shroom =
+        static_cast<MovingPlatform*>(world.spawnThingy(kPlatformId, "tiles/forest/p1shroom", {}, Quat{}, 0));
+    EXPECT_EQ(shroom->boxSize.x, 10.0f);
+    EXPECT_EQ(shroom->boxSize.y, 4.0f);
+    EXPECT_EQ(shroom->boxAnchor.y, 2.0f);
+}
+
+}  // namespace
