@@ -38,6 +38,11 @@ void GlEngine::pumpEvents() {
     while (Platform::pollEvent(event)) renderer->handleWindowEvent(event);
 }
 
+void GlFolderTest::SetUp() {
+    if (!displayAvailable()) GTEST_SKIP() << "no X display";
+    ASSERT_TRUE(engine.start(320, 240));
+}
+
 bool displayAvailable() {
     const char* display = std::getenv("DISPLAY");
     return display && *display && Platform::initVideo();

@@ -2,11 +2,14 @@
 // A whole engine on the real GL renderer (needs an X display, Xvfb in CI): the Managers
 // registry with a GlRenderer, the manual clock, a captured log and a temporary documents folder.
 // start() opens the window; everything, window included, is gone when the object goes.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "engine/core/Managers.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/MaterialManager.h"
 #include "tests/support/TempDir.h"
 
 namespace testkit {
@@ -27,6 +30,21 @@ public:
     Quorvan::GlRenderer* renderer = nullptr;
     std::vector<std::string> log;
     TempDir documents;
+};
+
+// A GL test on a started engine (320 x 240) whose working folder is a temporary one; skipped
+// without a display. Fixtures that add set-up call GlFolderTest::SetUp first and return when
+// it skipped or failed.
+class GlFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
+    Quorvan::GlRenderer& renderer() { return *engine.renderer; }
+    Quorvan::MaterialManager& materials() { return *engine.managers->materialManager; }
+
+    GlEngine engine;
+    TempDir folder;
+    ScopedWorkingDirectory cwd{folder.path()};
 };
 
 // True when an X display can be opened (GL tests skip otherwise).

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 
 #include "engine/scene/Unit.h"
+#include "tools/writers/BoxFaces.h"
 
 namespace testkit {
 
@@ -91,27 +92,15 @@ Writers::MeshSource boxMesh(const std::string& submeshName, Quorvan::Vec3 lo, Qu
     mesh.boxMax = hi;
     mesh.hasNormals = true;
     mesh.texCoordSets = 1;
-    // Each face: its normal and four corners counter-clockwise seen from outside.
-    struct Face {
-        Quorvan::Vec3 n;
-        Quorvan::Vec3 c[4];
-    };
-    const Face faces[6] = {
-        {{0, 0, 1}, {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}}},
-        {{0, 0, -1}, {{hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}}},
-        {{1, 0, 0}, {{hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}}},
-        {{-1, 0, 0}, {{lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}}},
-        {{0, 1, 0}, {{lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}}},
-        {{0, -1, 0}, {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}}},
-    };
+    const auto faces = Writers::boxFaces(lo, hi);
     const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     Writers::MeshSource::Submesh sub;
     sub.name = submeshName;
-    for (const Face& face : faces) {
+    for (const Writers::BoxFace& face : faces) {
         auto base = static_cast<std::uint32_t>(mesh.positions.size() / 3);
         for (int i = 0; i < 4; ++i) {
-            mesh.positions.insert(mesh.positions.end(), {face.c[i].x, face.c[i].y, face.c[i].z});
-            mesh.normals.insert(mesh.normals.end(), {face.n.x, face.n.y, face.n.z});
+            mesh.positions.insert(mesh.positions.end(), {face.corners[i].x, face.corners[i].y, face.corners[i].z});
+            mesh.normals.insert(mesh.normals.end(), {face.normal.x, face.normal.y, face.normal.z});
             mesh.texCoords.insert(mesh.texCoords.end(), {uv[2 * i], uv[2 * i + 1]});
         }
         sub.indices.insert(sub.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});

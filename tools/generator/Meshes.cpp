@@ -18,6 +18,7 @@
 #include "tools/generator/Generator.h"
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/SkeletonWriter.h"
+#include "tools/writers/BoxFaces.h"
 
 namespace {
 
@@ -47,19 +48,8 @@ class MeshBuilder {
     // bound to the bones `skin` gives for its position (none for a static mesh).
     void box(Vec3 lo, Vec3 hi, Rgb colour = {255, 255, 255},
              const std::function<std::vector<std::pair<int, float>>(Vec3)>& skin = nullptr) {
-        struct Face {
-            Vec3 n;
-            Vec3 c[4];
-        };
-        const Face faces[6] = {
-            {{0, 0, 1}, {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}}},
-            {{0, 0, -1}, {{hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}}},
-            {{1, 0, 0}, {{hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}}},
-            {{-1, 0, 0}, {{lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}}},
-            {{0, 1, 0}, {{lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}}},
-            {{0, -1, 0}, {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}}},
-        };
-        for (const Face& face : faces) quad(face.c, face.n, colour, skin);
+        const auto faces = Writers::boxFaces(lo, hi);
+        for (const Writers::BoxFace& face : faces) quad(face.corners, face.normal, colour, skin);
     }
 
     // An upright prism of `sides` faces around the y axis from y0 to y1, with its caps.

@@ -14,6 +14,7 @@
 #include "tools/generator/Generator.h"
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/SkeletonWriter.h"
+#include "tools/writers/BoxFaces.h"
 
 namespace {
 
@@ -36,19 +37,8 @@ class MeshBuilder {
 
     // An axis-aligned box; texture coordinates in cells, so tiled textures repeat once per cell.
     void box(const std::string& material, Vec3 lo, Vec3 hi) {
-        struct Face {
-            Vec3 n;
-            Vec3 c[4];
-        };
-        const Face faces[6] = {
-            {{0, 0, 1}, {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}}},
-            {{0, 0, -1}, {{hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}}},
-            {{1, 0, 0}, {{hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}}},
-            {{-1, 0, 0}, {{lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}}},
-            {{0, 1, 0}, {{lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}}},
-            {{0, -1, 0}, {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}}},
-        };
-        for (const Face& f : faces) quad(material, f.n, f.c);
+        const auto faces = Writers::boxFaces(lo, hi);
+        for (const Writers::BoxFace& f : faces) quad(material, f.normal, f.corners);
         grow(lo);
         grow(hi);
     }

@@ -27,17 +27,8 @@ using testkit::near;
 using testkit::Pixel;
 using Writers::TgaFormat;
 
-class GuiDraw : public ::testing::Test {
+class GuiDraw : public testkit::GlFolderTest {
   protected:
-    testkit::GlEngine engine;
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
-
-    void SetUp() override {
-        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
-        ASSERT_TRUE(engine.start(320, 240));
-    }
-    GlRenderer& renderer() { return *engine.renderer; }
     // The pixel at GUI coordinates (0..1, y down) of the back buffer.
     Pixel probe(float x, float y) {
         return testkit::readPixel(static_cast<int>(x * 320), static_cast<int>((1.0f - y) * 240));

@@ -27,21 +27,15 @@ const char* const kPixel =
     "void main() { gl_FragColor = texture2D(tex, uv) * texture2D(tex1, uv) * basecolor * alphaCol + "
     "vec4(tilt) + sketchOffset; }\n";
 
-class GlMaterials : public ::testing::Test {
+class GlMaterials : public testkit::GlFolderTest {
   protected:
-    testkit::GlEngine engine;
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
-
     void SetUp() override {
-        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
-        ASSERT_TRUE(engine.start(320, 240));
+        GlFolderTest::SetUp();
+        if (!ready()) return;
         testkit::writeTexture(folder, "paper", testkit::solidPicture(4, 4, TgaFormat::Rgb24, 200, 200, 200));
         std::vector<Writers::TgaPicture> faces(6, testkit::solidPicture(2, 2, TgaFormat::Rgba32, 9, 9, 9));
         testkit::writeTexture(folder, "sky", Writers::cubeStrip(faces));
     }
-    Quorvan::GlRenderer& renderer() { return *engine.renderer; }
-    Quorvan::MaterialManager& materials() { return *engine.managers->materialManager; }
     Quorvan::Material* load(const std::string& text, const std::string& name) {
         folder.write("data/materials/test.material", text);
         EXPECT_TRUE(materials().loadMaterialFile("test"));

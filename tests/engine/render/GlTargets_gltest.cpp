@@ -30,18 +30,8 @@ const char* const kShowPixel =
     "#version 110\nuniform sampler2D tex;\nvarying vec2 uv;\nvoid main() { gl_FragColor = texture2D(tex, "
     "uv); }\n";
 
-class GlTargets : public ::testing::Test {
+class GlTargets : public testkit::GlFolderTest {
   protected:
-    testkit::GlEngine engine;
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
-
-    void SetUp() override {
-        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
-        ASSERT_TRUE(engine.start(320, 240));
-    }
-    Quorvan::GlRenderer& renderer() { return *engine.renderer; }
-    Quorvan::MaterialManager& materials() { return *engine.managers->materialManager; }
     const Quorvan::RenderTarget& target(int index) { return renderer().renderTargets[index]; }
     GLint framebufferBinding() {
         GLint binding = -1;

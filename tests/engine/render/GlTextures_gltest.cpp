@@ -19,17 +19,8 @@ namespace {
 using Writers::TgaFormat;
 using Writers::TgaPicture;
 
-class GlTextures : public ::testing::Test {
+class GlTextures : public testkit::GlFolderTest {
   protected:
-    testkit::GlEngine engine;
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
-
-    void SetUp() override {
-        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
-        ASSERT_TRUE(engine.start(320, 240));
-    }
-    Quorvan::GlRenderer& renderer() { return *engine.renderer; }
     long logged(const std::string& line) { return std::count(engine.log.begin(), engine.log.end(), line); }
     GLint level0(GLenum target, GLenum parameter) {
         GLint value = 0;
