@@ -3,6 +3,7 @@
 #include <map>
 
 #include "game/level/Event.h"
+#include "game/level/EventClasses.h"
 #include "game/level/EventFile.h"
 #include "game/level/LevelText.h"
 
@@ -11,28 +12,28 @@ namespace {
 struct EventClassEntry {
     const char* name;
     EventFields fields;
-    EventCreator create;  // null until the block's event class exists
+    EventCreator create;  // the class of the block (EventClasses.h)
 };
 
 // The block table: one line per block word, in the file format's order.
 const EventClassEntry kEventClasses[] = {
-    {"SpawnPlayer", EventFields::SpawnPlayer, nullptr},
-    {"SpawnEnemy", EventFields::Spawn, nullptr},
-    {"SpawnThingy", EventFields::Spawn, nullptr},
-    {"Thingy", EventFields::Spawn, nullptr},
-    {"RepeatedSpawn", EventFields::RepeatedSpawn, nullptr},
-    {"PlayerRect", EventFields::Box, nullptr},
-    {"Field", EventFields::Field, nullptr},
-    {"CameraBounds", EventFields::CameraBounds, nullptr},
-    {"CameraEdge", EventFields::CameraEdge, nullptr},
-    {"TeleportPlayer", EventFields::Position, nullptr},
-    {"Counter", EventFields::Counter, nullptr},
-    {"Delay", EventFields::Delay, nullptr},
-    {"NonReset", EventFields::Position, nullptr},
-    {"OpenMenu", EventFields::OpenMenu, nullptr},
-    {"Music", EventFields::Music, nullptr},
-    {"Rail", EventFields::Position, nullptr},
-    {"Option", EventFields::Option, nullptr},
+    {"SpawnPlayer", EventFields::SpawnPlayer, createSpawnPlayerEvent},
+    {"SpawnEnemy", EventFields::Spawn, createSpawnEnemyEvent},
+    {"SpawnThingy", EventFields::Spawn, createSpawnThingyEvent},
+    {"Thingy", EventFields::Spawn, createThingyEvent},
+    {"RepeatedSpawn", EventFields::RepeatedSpawn, createRepeatedSpawnEvent},
+    {"PlayerRect", EventFields::Box, createPlayerInBoxEvent},
+    {"Field", EventFields::Field, createFieldEvent},
+    {"CameraBounds", EventFields::CameraBounds, createCameraBoundsEvent},
+    {"CameraEdge", EventFields::CameraEdge, createCameraEdgeEvent},
+    {"TeleportPlayer", EventFields::Position, createTeleportPlayerEvent},
+    {"Counter", EventFields::Counter, createCounterEvent},
+    {"Delay", EventFields::Delay, createDelayEvent},
+    {"NonReset", EventFields::Position, createNonResetEvent},
+    {"OpenMenu", EventFields::OpenMenu, createOpenMenuEvent},
+    {"Music", EventFields::Music, createMusicEvent},
+    {"Rail", EventFields::Position, createRailEvent},
+    {"Option", EventFields::Option, createOptionEvent},
 };
 
 const EventClassEntry* findEntry(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/effects/ParticleManager.h"
@@ -10,11 +11,14 @@
 #include "engine/math/Random.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/UnitManager.h"
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
 #include "game/level/TileMap.h"
 #include "game/menus/MenuTable.h"
+#include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
+#include "game/shell/Session.h"
 #include "game/shell/Settings.h"
 #include "game/world/World.h"
 
@@ -31,6 +35,25 @@ const char* const kSketchShaders[] = {
 };
 
 constexpr float kFlickerPeriod = 0.09f;
+
+// What the game loads before its first level, so that first uses inside a level cost no load.
+const char* const kMaterialFiles[] = {"robot", "ts1", "train"};
+const char* const kPostMaterials[] = {"post", "blur1", "blur2"};
+const char* const kUnitMaterials[] = {
+    "bullet", "bomb1", "bombfish", "pickups/cake1", "pickups/cake2", "tiles/tiles6/bridge_plank",
+    "blood1", "blood2", "blood3", "tiles/box", "dynamite",
+};
+const char* const kEffects[] = {
+    "turret_flash", "bullet_hit", "bomb1_explosion", "animal_death", "bandit_death", "boss1_shells",
+    "main_gun_flash", "medusa_smoke", "robot1_wheel_dust", "rocket", "trainbombflame",
+};
+const char* const kTextures[] = {"bullet", "homingbullet", "fireball"};
+const char* const kSounds[] = {
+    "boss1firedown", "boss1fireup", "boss1land", "boss2fire", "boss2punch", "boss2punchload", "boss3grapple",
+    "boss3linkclaw", "boss3rope", "boss3punch", "bullethit", "cartjump", "cartland", "dropballoon",
+    "duck", "elecbeam", "explosion1", "firebomb", "fullballoon", "hit", "horse",
+    "land1", "laser", "pickup", "playerdie", "playerhurt", "shot1",
+};
 
 }  // namespace
 
@@ -72,8 +95,10 @@ Game::Game() {
     // A save with every level unlocked starts at the last level.
     currentLevel = std::clamp(settings->levelsUnlocked, 0, levelCount - 1);
 
-    // The loading menu shows itself, then preloads and starts the first session.
+    // The loading menu shows itself, then preloads and starts the first session. Without its class
+    // the game starts itself in its first update step.
     menuStack->openMenu(kMenuStartLoad);
+    startPending = !menuStack->hasMenu(kMenuStartLoad);
 }
 
 Game::~Game() {
@@ -85,6 +110,8 @@ Game::~Game() {
     // Menus go first, at once: their destructors may still reach the session, the world and
     // the menu scene.
     menuStack->closeAllExcept(nullptr, true);
+    delete session;
+    session = nullptr;
     delete menuStack;
     menuStack = nullptr;
     // Gone after the session, whose tear-down has cleared it.
@@ -113,6 +140,56 @@ void Game::openPauseMenu() {
     menuStack->openMenu(kMenuPause);
 }
 
+void Game::preloadAndStart() {
+    using namespace Quorvan;
+    MaterialManager* materials = gManagers->materialManager;
+    for (const char* file : kMaterialFiles) materials->loadMaterialFile(file);
+    for (const char* name : kPostMaterials) {
+        if (materials->getMaterial(name)->shader >= 0) continue;
+        settings->options[Settings::kPostProcessing] = 0;
+        settings->applyOption(Settings::kPostProcessing, 0.0f);
+        break;
+    }
+    for (const char* name : kUnitMaterials) gManagers->unitManager->preloadMaterials(name);
+    for (const char* name : kEffects) gManagers->particleManager->getEffectDef(name);
+    for (const char* name : kTextures) gManagers->renderer->getTexture(name);
+    logLine("load Sounds");
+    for (const char* name : kSounds) gManagers->soundManager->getSound(name);
+    logLine("load Sounds done");
+    startSession();
+    menuStack->openMenu(kMenuTitle);
+}
+
+void Game::startSession() {
+    // The old level goes first: the new one's objects must not meet the old one's.
+    delete session;
+    session = nullptr;
+    session = new Session();
+    session->init(currentLevel);
+}
+
+void Game::selectLevel(int level) {
+    if (level == currentLevel && level != 0 && session) {
+        Quorvan::gManagers->soundManager->fadeToMusic(resumeMusic);
+        menuStack->closeAllExcept(nullptr, false);
+    } else if (MenuBase* fade = createMenu(kMenuLevelStart)) {
+        // The level-start fade (mode 0) starts the session of currentLevel on its black frame.
+        menuStack->pushMenu(fade);
+    } else {
+        // Without the fade's class the new session starts at once.
+        currentLevel = level;
+        startSession();
+    }
+    currentLevel = level;
+}
+
+void Game::returnToTitle() {
+    // The fade to black (the level-start menu in mode 2) comes with the menus; until then a new
+    // session of the current level starts at once, with the title menu over it.
+    startSession();
+    menuStack->openMenu(kMenuTitle);
+}
+
 void Game::update() {
     using namespace Quorvan;
     TimerManager* timers = TimerManager::instance();
@@ -126,15 +203,22 @@ void Game::update() {
         gManagers->controllerManager->update();
         const float mainTime = mainTimer ? static_cast<float>(mainTimer->total) : 0.0f;
         const float mainStep = mainTimer ? mainTimer->dt : 0.0f;
+        Timer* gameTimer = timers->getTimer("game");
         ++renderer->updateCounter;
         if (pauseRequested()) openPauseMenu();
+        if (startPending) {
+            startPending = false;
+            if (!session) preloadAndStart();
+        }
         // A pause menu pushed just now is updated in this same pass. A blocking menu (pause,
         // popups) stops the level for this step.
         if (menuStack->update(mainTime, mainStep)) continue;
+        if (session) session->update(gameTimer ? gameTimer->dt : 0.0f);
     }
 
     // A video-mode change that left no window ends the frame here: nothing may draw.
     if (renderer->windowShown) {
+        if (session) session->gameCamera->renderFrame();
         renderer->clearDepth();
         gManagers->overlayManager->renderFirstPass();
         gManagers->overlayManager->renderSecondPass();

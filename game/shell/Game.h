@@ -28,6 +28,19 @@ public:
     // One frame: one to three update steps, then one render.
     void update();
 
+    // Once, when the loading screen has shown itself: the material files, the post-processing check
+    // (no shader for "post", "blur1" or "blur2" turns post-processing off), the named resources, the
+    // first session, then the title menu over the running level.
+    void preloadAndStart();
+    // Replaces the current session by a new one of currentLevel.
+    void startSession();
+    // The level chosen in the level select or after a stage clear: the level running behind the
+    // menus (other than level 0) goes on with the music the title menu faded out; any other level
+    // gets the level-start fade, which starts its session. currentLevel is the chosen level after.
+    void selectLevel(int level);
+    // Fade to black, a new session of currentLevel, then the title menu.
+    void returnToTitle();
+
     World* world = nullptr;
     TileMap* tileMap = nullptr;            // copy of the session's; null while no session exists
     GameCamera* gameCamera = nullptr;      // copy of the session's
@@ -46,4 +59,8 @@ private:
     bool pauseRequested() const;
     void openPauseMenu();
     void updateSketchFlicker(float frameSeconds);
+
+    // No loading screen could open: the first update step starts the game itself (unless a session
+    // was started before it).
+    bool startPending = false;
 };

@@ -330,8 +330,10 @@ TEST_F(Events, CountsAndWordsFromTheFileAreBounded) {
 }
 
 TEST_F(Events, BlockWithoutItsClassStillTakesItsIndex) {
-    setEventClass("Counter", nullptr);
+    // Every block word has its class; a class that makes nothing leaves the plain stand-in.
+    setEventClass("Counter", [](const EventBlock&) -> Event* { return nullptr; });
     manager.loadText("{ Counter{ pos 4 5 6 numTriggers 3 } NonReset{ pos 0 0 0 } }");
+    setEventClass("Counter", nullptr);
     ASSERT_EQ(manager.events.size(), 2u);
     EXPECT_EQ(dynamic_cast<RecordingEvent*>(manager.events[0]), nullptr);  // a plain stand-in
     EXPECT_FLOAT_EQ(manager.events[0]->position.y, 5);

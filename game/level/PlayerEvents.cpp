@@ -1,0 +1,164 @@
+#include "game/level/PlayerEvents.h"
+
+#include <vector>
+
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/GuiWorkspace.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Unit.h"
+#include "game/level/EventBlock.h"
+#include "game/level/EventClasses.h"
+#include "game/shell/Game.h"
+#include "game/world/Player.h"
+#include "game/world/World.h"
+
+using Quorvan::Vec3;
+
+namespace {
+
+World* world() {
+    Game* game = Game::current();
+    return game ? game->world : nullptr;
+}
+
+}  // namespace
+
+// ---- PlayerInBoxEvent --------------------------------------------------------------------------------
+
+PlayerInBoxEvent::PlayerInBoxEvent(const EventBlock& block) : boxMin(block.boxMin), boxMax(block.boxMax) {
+    position = boxMin;
+    updatable = true;
+}
+
+void PlayerInBoxEvent::activate() {
+    active = true;
+}
+
+void PlayerInBoxEvent::reset() {
+    playerCount = 0;
+    Event::reset();
+}
+
+void PlayerInBoxEvent::update(float /*time*/, float /*dt*/) {
+    World* target = world();
+    if (!target) return;
+    std::vector<Thingy*> inside;
+    target->collectInBox(0, boxMin, boxMax, inside);
+    const int count = static_cast<int>(inside.size());
+    if (count > playerCount) fireTriggers();
+    playerCount = count;
+}
+
+// ---- FieldEvent --------------------------------------------------------------------------------------
+
+FieldEvent::FieldEvent(const EventBlock& block)
+    : boxMin(block.boxMin), boxMax(block.boxMax), direction(block.direction) {
+    position = Vec3{boxMin.x, boxMin.y, -10.0f};
+    updatable = true;
+}
+
+void FieldEvent::activate() {
+    World* target = world();
+    // Every hit activates the event again; the field keeps the one sprite it has.
+    if (!sprite && target && target->trailWorkspace) {
+        const float w = boxMax.x - boxMin.x;
+        const float h = boxMax.y - boxMin.y;
+        sprite =
+            target->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, boxMin.x, boxMin.y, -10.0f, w, h);
+        if (sprite) {
+            sprite->setTexture("sprites/gravityfield");
+            sprite->blendMode = Quorvan::kBlendAlphaOrAdd;
+            sprite->colour[0] = sprite->colour[1] = sprite->colour[2] = 0.0f;
+            sprite->colour[3] = 1.0f;
+            // The texture repeats every 10 units.
+            const float tw = 0.1f * w;
+            const float th = 0.1f * h;
+            sprite->setTexCoords(0, 0, tw, 0, tw, th, 0, th);
+        }
+    }
+    active = true;
+}
+
+void FieldEvent::reset() {
+    if (sprite) {
+        World* target = world();
+        if (target && target->trailWorkspace) target->trailWorkspace->panel.removeObject(sprite);
+        sprite = nullptr;
+    }
+    Event::reset();
+}
+
+void FieldEvent::update(float time, float /*dt*/) {
+    World* target = world();
+    if (target) {
+        std::vector<Thingy*> near;
+        target->collectInBox(0, boxMin - Vec3{30, 30, 30}, boxMax + Vec3{30, 30, 30}, near);
+        for (Thingy* object : near) {
+            auto* player = static_cast<Player*>(object);
+            const Vec3& c = player->centre;
+            if (!(c.x > boxMin.x && c.x < boxMax.x && c.y > boxMin.y && c.y < boxMax.y)) continue;
+            switch (direction) {
+                case 0:
+                    player->setGravityFrame(Vec3{0, 1, 0}, Vec3{1, 0, 0});
+                    break;
+                case 1:
+                    player->setGravityFrame(Vec3{0, -1, 0}, Vec3{1, 0, 0});
+                    break;
+                case 2:
+                    player->setGravityFrame(Vec3{1, 0, 0}, Vec3{0, 1, 0});
+                    break;
+                case 3:
+                    player->setGravityFrame(Vec3{-1, 0, 0}, Vec3{0, 1, 0});
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    if (!sprite) return;
+    const float w = 0.1f * sprite->width;
+    const float h = 0.1f * sprite->height;
+    const float t = time;
+    switch (direction) {
+        case 0:
+            sprite->setTexCoords(0, t, w, t, 0, h + t, w, h + t);
+            break;
+        case 1:
+            sprite->setTexCoords(0, h + t, w, h + t, 0, t, w, t);
+            break;
+        case 2:
+            sprite->setTexCoords(0, t, 0, w + t, h, t, h, w + t);
+            break;
+        case 3:
+            sprite->setTexCoords(0, w + t, 0, t, h, w + t, h, t);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- TeleportPlayerEvent -----------------------------------------------------------------------------
+
+TeleportPlayerEvent::TeleportPlayerEvent(const EventBlock& block) : target(block.position) {
+    position = block.position;
+}
+
+void TeleportPlayerEvent::activate() {
+    World* where = world();
+    if (!where) return;
+    std::vector<Thingy*> players;
+    where->collectGroup(0, players);
+    for (Thingy* player : players) player->teleport(target.x, target.y, target.z);
+}
+
+// ---- Creators ----------------------------------------------------------------------------------------
+
+Event* createPlayerInBoxEvent(const EventBlock& block) {
+    return new PlayerInBoxEvent(block);
+}
+Event* createFieldEvent(const EventBlock& block) {
+    return new FieldEvent(block);
+}
+Event* createTeleportPlayerEvent(const EventBlock& block) {
+    return new TeleportPlayerEvent(block);
+}

@@ -1,0 +1,296 @@
+#include "game/level/SpawnEvents.h"
+
+#include <cmath>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Managers.h"
+#include "engine/math/Random.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Unit.h"
+#include "engine/scene/UnitManager.h"
+#include "game/level/EventBlock.h"
+#include "game/level/EventClasses.h"
+#include "game/level/EventManager.h"
+#include "game/shell/Game.h"
+#include "game/shell/GameCamera.h"
+#include "game/world/RailThingy.h"
+#include "game/world/Thingy.h"
+#include "game/world/World.h"
+
+using Quorvan::Vec3;
+
+namespace {
+
+constexpr int kPlayerType = 1;
+constexpr int kRailType = 42;
+constexpr float kRespawnDelay = 3.0f;
+constexpr float kDespawnDistance = 2.6f;
+constexpr float kBandInner = 1.25f;
+constexpr float kBandOuter = 1.5f;
+
+World* world() {
+    Game* game = Game::current();
+    return game ? game->world : nullptr;
+}
+
+GameCamera* gameCamera() {
+    Game* game = Game::current();
+    return game ? game->gameCamera : nullptr;
+}
+
+void preloadMaterials(const std::string& meshName) {
+    if (Quorvan::gManagers && Quorvan::gManagers->unitManager)
+        Quorvan::gManagers->unitManager->preloadMaterials(meshName);
+}
+
+// Lets go of an object: the world removes it once it is off screen.
+void release(Thingy*& object) {
+    if (!object) return;
+    object->removeWhenOffScreen = true;
+    object = nullptr;
+}
+
+}  // namespace
+
+Thingy* spawnForEvent(Event& event, int typeId, const std::string& meshName, Vec3 position,
+                      Quorvan::Quat rotation) {
+    World* target = world();
+    if (!target) return nullptr;
+    Thingy* object = target->spawnThingy(typeId, meshName, position, rotation, 0);
+    if (!object) return nullptr;
+    object->linkedEvent = event.index;
+    for (const EventParam& param : event.params) object->setParam(param.key, param.value);
+    return object;
+}
+
+// ---- SpawnEnemyEvent ---------------------------------------------------------------------------------
+
+SpawnEnemyEvent::SpawnEnemyEvent(const EventBlock& block) : meshName(block.meshName), typeId(block.typeId) {
+    position = block.position;
+    rotation = block.rotation;
+    updatable = true;
+    preloadMaterials(meshName);
+}
+
+void SpawnEnemyEvent::activate() {
+    if (!active) forceSpawn = true;
+    active = true;
+}
+
+void SpawnEnemyEvent::reset() {
+    release(spawned);
+    Event::reset();
+}
+
+void SpawnEnemyEvent::update(float /*time*/, float dt) {
+    GameCamera* camera = gameCamera();
+    if (spawned) {
+        if (camera && camera->screenDistance(spawned->unit->position) > kDespawnDistance) {
+            spawned->dead = true;
+            spawned = nullptr;
+        }
+    } else if (respawnDelay > 0) {
+        respawnDelay -= dt;
+    } else if (camera) {
+        const float d = camera->screenDistance(position + Vec3{0, 10, 0});
+        const bool inBand = d < kBandOuter && d > kBandInner;
+        if (!inBand) spawnFailed = false;
+        if (d < kBandOuter && (inBand || forceSpawn) && !spawnFailed) {
+            spawned = spawnForEvent(*this, typeId, meshName, position, rotation);
+            spawnFailed = !spawned && inBand;
+        }
+    }
+    forceSpawn = false;
+}
+
+void SpawnEnemyEvent::onSpawnDone() {
+    fireTriggers();
+    respawnDelay = kRespawnDelay;
+    spawned = nullptr;
+}
+
+// ---- RepeatedSpawnEvent ------------------------------------------------------------------------------
+
+RepeatedSpawnEvent::RepeatedSpawnEvent(const EventBlock& block)
+    : meshName(block.meshName),
+      typeId(block.typeId),
+      side(block.spawnType & 255),
+      spread(block.spread),
+      relativeToPlayer((block.spawnType & 256) != 0),
+      interval(block.interval) {
+    position = block.position;
+    rotation = block.rotation;
+    updatable = true;
+    preloadMaterials(meshName);
+}
+
+void RepeatedSpawnEvent::activate() {
+    if (!active) countdown = 0.0f;
+    active = true;
+}
+
+void RepeatedSpawnEvent::update(float /*time*/, float dt) {
+    countdown -= dt;
+    if (!(countdown < 0)) return;
+    countdown += interval;
+
+    // The y offset is drawn before the x offset.
+    const float offsetY = Quorvan::randomRange(0, spread.y);
+    const float offsetX = Quorvan::randomRange(0, spread.x);
+    Vec3 p = position + Vec3{offsetX, offsetY, 0};
+
+    World* target = world();
+    GameCamera* camera = gameCamera();
+    Thingy* player = target ? target->findNearest(0, p.x, p.y, p.z) : nullptr;
+    float screenX = 0.5f;
+    if (player) {
+        if (relativeToPlayer) p = player->unit->position + p;
+        if (camera && camera->camera) screenX = camera->camera->project(player->unit->position).x;
+    }
+    if (side > 0 && camera && camera->camera) {
+        const Quorvan::Camera& view = *camera->camera;
+        const Vec3 c = view.position;
+        const float hh =
+            static_cast<float>(std::tan(static_cast<double>(view.fovY) * 3.14159265358979323846 / 360.0)) *
+            std::fabs(c.z);
+        const float hw = hh * view.aspect;
+        switch (side) {
+            case 1:
+                p.x = c.x + hw + 40.0f;
+                if (screenX > 0.82f) return;
+                break;
+            case 2:
+                p.x = c.x - hw - 40.0f;
+                if (screenX < 0.18f) return;
+                break;
+            case 3:
+                p.y = c.y + hh + 40.0f;
+                break;
+            case 4:
+                p.y = c.y - hh - 40.0f;
+                break;
+            default:
+                break;
+        }
+    }
+    spawnForEvent(*this, typeId, meshName, p, rotation);
+}
+
+void RepeatedSpawnEvent::onSpawnDone() {
+    fireTriggers();
+}
+
+// ---- SpawnThingyEvent --------------------------------------------------------------------------------
+
+SpawnThingyEvent::SpawnThingyEvent(const EventBlock& block) : meshName(block.meshName), typeId(block.typeId) {
+    position = block.position;
+    rotation = block.rotation;
+    preloadMaterials(meshName);
+}
+
+void SpawnThingyEvent::activate() {
+    if (!spawned) spawned = spawnForEvent(*this, typeId, meshName, position, rotation);
+}
+
+void SpawnThingyEvent::reset() {
+    release(spawned);
+    Event::reset();
+}
+
+void SpawnThingyEvent::onSpawnDone() {
+    fireTriggers();
+    spawned = nullptr;
+}
+
+// ---- ThingyEvent -------------------------------------------------------------------------------------
+
+ThingyEvent::ThingyEvent(const EventBlock& block) : meshName(block.meshName), typeId(block.typeId) {
+    position = block.position;
+    rotation = block.rotation;
+}
+
+void ThingyEvent::activate() {
+    if (spawned) spawned->activate();
+}
+
+void ThingyEvent::reset() {
+    release(spawned);
+    Event::reset();
+}
+
+void ThingyEvent::onSpawnDone() {
+    fireTriggers();
+    spawned = nullptr;
+}
+
+void ThingyEvent::onLevelStart() {
+    release(spawned);
+    spawned = spawnForEvent(*this, typeId, meshName, position, rotation);
+}
+
+// ---- SpawnPlayerEvent --------------------------------------------------------------------------------
+
+SpawnPlayerEvent::SpawnPlayerEvent(const EventBlock& block) : meshName(block.meshName) {
+    position = block.position;
+    rotation = block.rotation;
+}
+
+void SpawnPlayerEvent::activate() {
+    spawnForEvent(*this, kPlayerType, meshName, position - Vec3{0, 1, 0}, rotation);
+}
+
+void SpawnPlayerEvent::onSpawnDone() {
+    fireTriggers();
+}
+
+// ---- RailEvent ---------------------------------------------------------------------------------------
+
+RailEvent::RailEvent(const EventBlock& block) {
+    position = block.position;
+}
+
+void RailEvent::activate() {
+    World* target = world();
+    rail = target ? target->spawnThingy(kRailType, "", position, Quorvan::Quat{}, 0) : nullptr;
+    collect(rail);
+}
+
+void RailEvent::collect(Thingy* railObject) {
+    // Depth first in trigger order, kept on a list of its own rather than the call stack, and each
+    // Rail event at most once per walk: a chain that links back ends instead of looping.
+    std::vector<RailEvent*> pending{this};
+    std::unordered_set<const RailEvent*> walked;
+    while (!pending.empty()) {
+        RailEvent* event = pending.back();
+        pending.pop_back();
+        if (!walked.insert(event).second) continue;
+        if (railObject)
+            static_cast<RailThingy*>(railObject)
+                ->addPoint(event->position.x, event->position.y, event->position.z);
+        if (!event->manager) continue;
+        for (auto it = event->triggers.rbegin(); it != event->triggers.rend(); ++it)
+            if (auto* next = dynamic_cast<RailEvent*>(event->manager->getEvent(*it))) pending.push_back(next);
+    }
+}
+
+// ---- Creators ----------------------------------------------------------------------------------------
+
+Event* createSpawnPlayerEvent(const EventBlock& block) {
+    return new SpawnPlayerEvent(block);
+}
+Event* createSpawnEnemyEvent(const EventBlock& block) {
+    return new SpawnEnemyEvent(block);
+}
+Event* createSpawnThingyEvent(const EventBlock& block) {
+    return new SpawnThingyEvent(block);
+}
+Event* createThingyEvent(const EventBlock& block) {
+    return new ThingyEvent(block);
+}
+Event* createRepeatedSpawnEvent(const EventBlock& block) {
+    return new RepeatedSpawnEvent(block);
+}
+Event* createRailEvent(const EventBlock& block) {
+    return new RailEvent(block);
+}

@@ -1,0 +1,546 @@
+// The level's event classes, each run in a session of its own from an event file, with stand-in
+// game objects: spawners and their objects' life cycles, player areas, logic, actions and the camera
+// events, through restarts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Timer.h"
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/GuiWorkspace.h"
+#include "engine/math/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Unit.h"
+#include "engine/sound/SoundManager.h"
+#include "game/level/ActionEvents.h"
+#include "game/level/CameraEvents.h"
+#include "game/level/EventManager.h"
+#include "game/level/LogicEvents.h"
+#include "game/level/PlayerEvents.h"
+#include "game/level/SpawnEvents.h"
+#include "game/menus/MenuTable.h"
+#include "game/shell/Game.h"
+#include "game/shell/GameCamera.h"
+#include "game/shell/MenuStack.h"
+#include "game/shell/Session.h"
+#include "game/world/World.h"
+#include "tests/support/MenuKit.h"
+#include "tests/support/ShellKit.h"
+
+namespace {
+
+using Quorvan::Vec3;
+using testkit::StandInEnemy;
+using testkit::StandInPlayer;
+
+// The camera 180 above a player at the origin sees 48.2 units up and 85.7 units to the side.
+constexpr float kHalfHeight = 0.267949192f * 180.0f;
+constexpr float kHalfWidth = kHalfHeight * 1280.0f / 720.0f;
+
+// The player at the origin (feet), first on the start-up list of every level below.
+const std::string kPlayer = "SpawnPlayer{ pos 0 1 0 rot 0 0 1 0 mesh player }\n";
+// A probe: its hits count how often it was fired (its own activation waits 1000 s).
+const std::string kProbe = "Delay{ pos 0 0 0 time 1000 }\n";
+
+class EventClasses : public ::testing::Test {
+  protected:
+    testkit::ShellEngine engine;
+    testkit::StandIns standIns;
+    Game* game = nullptr;
+
+    void SetUp() override { game = &engine.game(); }
+    void TearDown() override { Quorvan::setRandomSource(nullptr); }
+
+    // Starts a session of a level whose event file is the given blocks and start-up list.
+    void load(const std::string& blocks, const std::string& startup) {
+        engine.write("data/levels/level007.event", "{\n" + blocks + "StartupTriggers " + startup + "\n}\n");
+        game->currentLevel = 7;
+        game->startSession();
+    }
+    Session& session() { return *game->session; }
+    EventManager& events() { return *game->eventManager; }
+    GameCamera& camera() { return *game->gameCamera; }
+    template <typename T>
+    T* event(int index) {
+        return dynamic_cast<T*>(events().getEvent(index));
+    }
+    int fired(int probe) { return events().getEvent(probe)->hits; }
+
+    void step(float dt = 1.0f / 60.0f) {
+        Quorvan::TimerManager* timers = Quorvan::TimerManager::instance();
+        timers->step = dt;
+        timers->substeps = 1;
+        timers->updateTimers();
+        ++Quorvan::gManagers->renderer->updateCounter;
+        if (game->menuStack->update(0, dt)) return;
+        session().update(timers->getTimer("game")->dt);
+    }
+    void run(float seconds, float dt = 1.0f / 60.0f) {
+        for (float t = 0; t < seconds - 1e-6f; t += dt) step(dt);
+    }
+    StandInPlayer* player(size_t which = 0) {
+        auto players = testkit::liveObjects(0);
+        return which < players.size() ? static_cast<StandInPlayer*>(players[which]) : nullptr;
+    }
+    std::vector<StandInEnemy*> enemies() {
+        std::vector<StandInEnemy*> out;
+        for (Thingy* t : testkit::liveObjects(2)) out.push_back(static_cast<StandInEnemy*>(t));
+        return out;
+    }
+    // Puts the player's feet at x (y 0) and the camera onto it at the next step.
+    void movePlayer(float x, float y = 0) {
+        player()->moveTo(Vec3{x, y, 0});
+        camera().snap = true;
+    }
+};
+
+// ---- Spawners ------------------------------------------------------------------------------------
+
+TEST_F(EventClasses, SpawnEnemyComesOnScreenAfterActivationThenRespawnsInTheBandThreeSecondsAfterDeath) {
+    load(kPlayer +
+             "SpawnEnemy{ pos 50 0 0 rot 0 0 1 0 mesh enemy type 213\ntriggers 1 2\nparam 3 7.5\nparam 1 "
+             "2\n}\n" +
+             kProbe,
+         "2 0 1");
+    EXPECT_TRUE(enemies().empty());
+    step();  // on screen, right after its activation
+    ASSERT_EQ(enemies().size(), 1u);
+    StandInEnemy* enemy = enemies()[0];
+    EXPECT_EQ(enemy->linkedEvent, 1);
+    EXPECT_EQ(enemy->params, (std::vector<std::pair<int, float>>{{3, 7.5f}, {1, 2.0f}}));
+    EXPECT_FLOAT_EQ(enemy->unit->position.x, 50.0f);
+
+    enemy->kill();
+    step();  // it tells its event: the event fires and waits
+    EXPECT_TRUE(enemies().empty());
+    EXPECT_EQ(fired(2), 1);
+    auto* spawner = event<SpawnEnemyEvent>(1);
+    EXPECT_FLOAT_EQ(spawner->respawnDelay, 3.0f - 1.0f / 60.0f);  // counted down in the same step
+
+    movePlayer(50 - 1.4f * kHalfWidth);  // the spot in the band 1.25 .. 1.5
+    run(2.9f);
+    EXPECT_TRUE(enemies().empty());  // still waiting
+    run(0.2f);
+    ASSERT_EQ(enemies().size(), 1u);  // the delay is over and the spot is in the band
+    EXPECT_EQ(testkit::liveEnemies(), 1);
+
+    // The spot on screen again after a death: the delay passes, but only the band spawns.
+    enemies()[0]->kill();
+    step();
+    movePlayer(50);
+    run(3.5f);
+    EXPECT_TRUE(enemies().empty());
+    movePlayer(50 + 1.3f * kHalfWidth);
+    step();
+    EXPECT_EQ(enemies().size(), 1u);
+    EXPECT_EQ(fired(2), 2);
+}
+
+TEST_F(EventClasses, SpawnEnemyLetsGoBeyondTwoPointSixAndMayComeBackAtOnce) {
+    load(kPlayer + "SpawnEnemy{ pos 50 0 0 rot 0 0 1 0 mesh enemy type 213\ntriggers 1 2\n}\n" + kProbe,
+         "2 0 1");
+    step();
+    ASSERT_EQ(enemies().size(), 1u);
+    movePlayer(50 - 3.0f * kHalfWidth);  // the enemy (at its spot) is 3 half-screens away
+    step();
+    step();  // flagged in the first step, deleted by the world in the next
+    EXPECT_TRUE(enemies().empty());
+    EXPECT_EQ(fired(2), 0);  // a despawn is not a death
+    EXPECT_EQ(event<SpawnEnemyEvent>(1)->spawned, nullptr);
+    movePlayer(50 - 1.4f * kHalfWidth);
+    step();
+    EXPECT_EQ(enemies().size(), 1u);  // no respawn delay
+}
+
+// A type id without a class leaves a bare unit in the scene at every try; the spawner tries again
+// only once its spot has left the band and come back.
+TEST_F(EventClasses, SpawnEnemyWithoutAClassRetriesOnlyAfterItsSpotLeftTheBand) {
+    load(kPlayer + "SpawnEnemy{ pos 50 0 0 rot 0 0 1 0 mesh enemy type 55 }\n", "2 0 1");
+    const size_t unitsBefore = session().scene->units.size();
+    auto noSpawns = [&] {
+        int n = 0;
+        for (const std::string& line : engine.log) n += line == "No Thingy Spawned";
+        return n;
+    };
+    step();  // on screen after the activation: one try
+    EXPECT_EQ(noSpawns(), 1);
+    movePlayer(50 - 1.4f * kHalfWidth);
+    run(1.0f);  // in the band for a second: one more try, not sixty
+    EXPECT_EQ(noSpawns(), 2);
+    EXPECT_EQ(session().scene->units.size(), unitsBefore + 2);
+    movePlayer(50);  // out of the band (on screen) and back
+    step();
+    movePlayer(50 + 1.3f * kHalfWidth);
+    run(0.5f);
+    EXPECT_EQ(noSpawns(), 3);
+}
+
+TEST_F(EventClasses, RepeatedSpawnKeepsItsIntervalFromItsFirstUpdate) {
+    load(
+        kPlayer +
+            "RepeatedSpawn{ pos 30 0 0 rot 0 0 1 0 mesh enemy type 213 size 0 0 spawntype 0 interval 0.6 }\n",
+        "2 0 1");
+    std::vector<size_t> counts;
+    for (int i = 0; i < 8; ++i) {
+        step(0.25f);
+        counts.push_back(enemies().size());
+    }
+    // Spawns in steps 1, 3, 5 and 8: the overshoot of each interval carries over.
+    EXPECT_EQ(counts, (std::vector<size_t>{1, 1, 2, 2, 3, 3, 3, 4}));
+    for (StandInEnemy* e : enemies()) EXPECT_EQ(e->linkedEvent, 1);
+    enemies()[0]->kill();
+    step(0.01f);
+    EXPECT_EQ(event<RepeatedSpawnEvent>(1)->hits, 1);  // its deaths fire its triggers (none here)
+}
+
+TEST_F(EventClasses, RepeatedSpawnSidesAndRelativeSpots) {
+    struct Case {
+        int spawnType;
+        Vec3 spot;  // with the player's feet at (20, 0, 0) and the camera on it
+    };
+    const float cx = 20.0f, cy = 10.0f;
+    const Case cases[] = {
+        {0, {30, 5, 0}},
+        {5, {30, 5, 0}},                      // an unknown side moves nothing
+        {256, {50, 5, 0}},                    // relative to the player
+        {257, {cx + kHalfWidth + 40, 5, 0}},  // right of the view, relative in y
+        {1, {cx + kHalfWidth + 40, 5, 0}},    // right of the view
+        {2, {cx - kHalfWidth - 40, 5, 0}},    // left
+        {3, {30, cy + kHalfHeight + 40, 0}},  // above
+        {4, {30, cy - kHalfHeight - 40, 0}},  // below
+    };
+    for (const Case& c : cases) {
+        load(
+            "SpawnPlayer{ pos 20 1 0 rot 0 0 1 0 mesh player }\nRepeatedSpawn{ pos 30 5 0 rot 0 0 1 0 mesh "
+            "enemy type 213 "
+            "size 0 0 spawntype " +
+                std::to_string(c.spawnType) + " interval 10 }\n",
+            "1 0");
+        step();  // the camera onto the player
+        events().fire(1);
+        step();
+        ASSERT_EQ(enemies().size(), 1u) << c.spawnType;
+        const Vec3 p = enemies()[0]->unit->position;
+        EXPECT_NEAR(p.x, c.spot.x, 1e-2f) << c.spawnType;
+        EXPECT_NEAR(p.y, c.spot.y, 1e-2f) << c.spawnType;
+    }
+}
+
+TEST_F(EventClasses, RepeatedSpawnSkipsASideSpawnNearThatEdgeButKeepsItsRhythm) {
+    load(
+        kPlayer +
+            "RepeatedSpawn{ pos 30 0 0 rot 0 0 1 0 mesh enemy type 213 size 0 0 spawntype 1 interval 0.6 }\n",
+        "1 0");
+    step(0.01f);
+    // The view pinned so that the player stands at 0.9 of the screen's width.
+    camera().setPanTarget(-0.8f * kHalfWidth, 10, 180, 0);
+    step(0.01f);
+    ASSERT_NEAR(camera().camera->project(player()->unit->position).x, 0.9f, 1e-3f);
+    events().fire(1);
+    for (int i = 0; i < 4; ++i) step(0.25f);
+    EXPECT_TRUE(enemies().empty());  // the spawns of steps 1 and 3 were skipped
+    camera().setPanTarget(0, 0, 0, -1000);
+    step(0.25f);
+    EXPECT_EQ(enemies().size(), 1u);  // step 5 spawns, as without the skips
+}
+
+TEST_F(EventClasses, RepeatedSpawnDrawsItsSpreadYBeforeX) {
+    static int draws = 0;
+    draws = 0;
+    Quorvan::setRandomSource([] { return draws++ == 0 ? 2047 : 0; });
+    load(
+        kPlayer +
+            "RepeatedSpawn{ pos 30 0 0 rot 0 0 1 0 mesh enemy type 213 size 10 20 spawntype 0 interval 5 }\n",
+        "2 0 1");
+    step();
+    ASSERT_EQ(enemies().size(), 1u);
+    EXPECT_NEAR(enemies()[0]->unit->position.x, 30.0f, 1e-4f);
+    EXPECT_NEAR(enemies()[0]->unit->position.y, 20.0f, 1e-4f);
+}
+
+TEST_F(EventClasses, SpawnThingySpawnsOnDemandAndOnlyWhileItHoldsNone) {
+    load(kPlayer + "SpawnThingy{ pos 10 0 0 rot 0 0 1 0 mesh box type 213\ntriggers 1 2\n}\n" + kProbe,
+         "1 0");
+    step();
+    EXPECT_TRUE(enemies().empty());
+    events().fire(1);
+    events().fire(1);
+    ASSERT_EQ(enemies().size(), 1u);
+    enemies()[0]->kill();
+    step();
+    EXPECT_EQ(fired(2), 1);
+    events().fire(1);
+    ASSERT_EQ(enemies().size(), 1u);
+    // A restart lets go of the object (flagged for removal); the world's clear deletes it.
+    StandInEnemy* held = enemies()[0];
+    event<SpawnThingyEvent>(1)->reset();
+    EXPECT_TRUE(held->removeWhenOffScreen);
+    EXPECT_EQ(event<SpawnThingyEvent>(1)->spawned, nullptr);
+}
+
+TEST_F(EventClasses, ThingyExistsFromLevelStartAndForwardsActivations) {
+    load(kPlayer + "Thingy{ pos 10 0 0 rot 0 0 1 0 mesh door type 213\nparam 0 1\n}\n", "1 0");
+    ASSERT_EQ(enemies().size(), 1u);  // spawned at level start, not through the start-up list
+    StandInEnemy* door = enemies()[0];
+    EXPECT_EQ(door->params.size(), 1u);
+    events().fire(1);
+    events().fire(1);
+    EXPECT_EQ(door->activations, 2);
+    session().restart();
+    ASSERT_EQ(enemies().size(), 1u);  // a restart makes it again
+    EXPECT_EQ(enemies()[0]->activations, 0);
+    EXPECT_EQ(event<ThingyEvent>(1)->spawned, enemies()[0]);
+}
+
+TEST_F(EventClasses, SpawnPlayerSpawnsOneUnitBelowItselfOnEveryActivation) {
+    load("SpawnPlayer{ pos 40 21 0 rot 90 0 1 0 mesh player\ntriggers 1 1\n}\n" + kProbe, "1 0");
+    ASSERT_NE(player(), nullptr);
+    EXPECT_FLOAT_EQ(player()->unit->position.y, 20.0f);
+    EXPECT_NEAR(player()->unit->rotation.y, std::sin(3.14159265f / 4), 1e-5f);
+    EXPECT_EQ(player()->linkedEvent, 0);
+    events().fire(0);
+    EXPECT_NE(player(1), nullptr);
+    events().notifySpawnDone(0);
+    EXPECT_EQ(fired(1), 1);
+}
+
+// Rail events link a chain; the first one's activation spawns the rail and feeds it the points depth
+// first in trigger order. Events of other classes are skipped, the chain's triggers never fire, and
+// a chain that links back to an earlier rail event ends.
+TEST_F(EventClasses, RailChainsAddTheirPointsDepthFirstAndALoopEnds) {
+    load(kPlayer +
+             "Rail{ pos 0 0 0\ntriggers 3 2 5 3\n}\n"  // 1: to 2, the probe, 3
+             "Rail{ pos 10 0 0\ntriggers 2 4 1\n}\n"   // 2: to 4 and back to 1
+             "Rail{ pos 20 0 0 }\n"                    // 3
+             "Rail{ pos 15 5 0\ntriggers 1 2\n}\n" +   // 4: back to 2
+             kProbe,
+         "2 0 1");
+    auto rails = testkit::liveObjects(6);
+    ASSERT_EQ(rails.size(), 1u);
+    auto* rail = static_cast<testkit::StandInRail*>(rails[0]);
+    ASSERT_EQ(rail->points.size(), 4u);
+    const float xs[] = {0, 10, 15, 20};
+    for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(rail->points[i].x, xs[i]) << i;
+    EXPECT_FLOAT_EQ(rail->boundsMax[1], 5.0f);
+    EXPECT_EQ(fired(5), 0);
+    EXPECT_EQ(event<RailEvent>(1)->rail, rail);
+    EXPECT_FALSE(rail->unit->visible);
+}
+
+// ---- Player areas --------------------------------------------------------------------------------
+
+TEST_F(EventClasses, PlayerRectFiresWhenAPlayerEntersNotWhileItStays) {
+    load(kPlayer + "PlayerRect{ min 100 -10 max 150 30\ntriggers 1 2\n}\n" + kProbe, "2 0 1");
+    step();
+    EXPECT_EQ(fired(2), 0);
+    movePlayer(120);
+    step();
+    EXPECT_EQ(fired(2), 1);
+    run(0.5f);
+    EXPECT_EQ(fired(2), 1);
+    movePlayer(200);
+    step();
+    movePlayer(149);
+    step();
+    EXPECT_EQ(fired(2), 2);
+    movePlayer(150);  // the box is open at its edges
+    step();
+    movePlayer(101);
+    step();
+    EXPECT_EQ(fired(2), 3);
+    event<PlayerInBoxEvent>(1)->reset();
+    EXPECT_EQ(event<PlayerInBoxEvent>(1)->playerCount, 0);
+}
+
+TEST_F(EventClasses, FieldTurnsThePlayersInsideAndScrollsOneSprite) {
+    load(kPlayer + "Field{ min 100 -20 max 200 80 type 1 }\n", "2 0 1");
+    auto* field = event<FieldEvent>(1);
+    ASSERT_NE(field->sprite, nullptr);
+    events().fire(1);  // activated again: still the one sprite
+    World* world = game->world;
+    EXPECT_EQ(world->trailWorkspace->panel.children.size(), 1u);
+    Quorvan::GuiObject* sprite = field->sprite;
+    EXPECT_EQ(sprite->getTexture(), Quorvan::gManagers->renderer->getTexture("sprites/gravityfield"));
+    EXPECT_EQ(sprite->blendMode, Quorvan::kBlendAlphaOrAdd);
+    EXPECT_FLOAT_EQ(sprite->colour[0], 0.0f);
+    EXPECT_FLOAT_EQ(sprite->x, 100.0f);
+    EXPECT_FLOAT_EQ(sprite->z, -10.0f);
+    EXPECT_FLOAT_EQ(sprite->width, 100.0f);
+
+    step();
+    EXPECT_FLOAT_EQ(player()->gravityUp.y, 1.0f);  // outside: nothing
+    movePlayer(150, -25);                          // the feet below the box, the centre (10 higher) inside
+    for (int i = 0; i < 3; ++i) {
+        step();
+        EXPECT_TRUE(player()->inGravityField) << i;  // every step while inside
+    }
+    EXPECT_FLOAT_EQ(player()->gravityUp.y, -1.0f);
+    EXPECT_FLOAT_EQ(player()->gravityRight.x, 1.0f);
+    const float t = static_cast<float>(Quorvan::TimerManager::instance()->getTimer("game")->total);
+    const float* uv = sprite->getTexCoords();
+    EXPECT_EQ(std::vector<float>(uv, uv + 8), (std::vector<float>{0, 10 + t, 10, 10 + t, 0, t, 10, t}));
+    movePlayer(300);
+    step();
+    EXPECT_FALSE(player()->inGravityField);
+    EXPECT_FLOAT_EQ(player()->gravityUp.y, -1.0f);  // leaving keeps the frame
+
+    // A restart removes the sprite; the start-up list shows a new one.
+    session().restart();
+    EXPECT_EQ(world->trailWorkspace->panel.children.size(), 1u);
+    EXPECT_NE(event<FieldEvent>(1)->sprite, nullptr);
+}
+
+TEST_F(EventClasses, FieldDirectionsGiveTheirFrames) {
+    struct Case {
+        int direction;
+        Vec3 up, right;
+    };
+    const Case cases[] = {{0, {0, 1, 0}, {1, 0, 0}}, {2, {1, 0, 0}, {0, 1, 0}}, {3, {-1, 0, 0}, {0, 1, 0}}};
+    for (const Case& c : cases) {
+        load(kPlayer + "Field{ min -50 -50 max 50 50 type " + std::to_string(c.direction) + " }\n", "2 0 1");
+        player()->gravityUp = Vec3{0, -1, 0};
+        step();
+        EXPECT_FLOAT_EQ(player()->gravityUp.x, c.up.x) << c.direction;
+        EXPECT_FLOAT_EQ(player()->gravityUp.y, c.up.y) << c.direction;
+        EXPECT_FLOAT_EQ(player()->gravityRight.y, c.right.y) << c.direction;
+    }
+}
+
+TEST_F(EventClasses, TeleportPlayerMovesEveryPlayer) {
+    load(kPlayer + kPlayer + "TeleportPlayer{ pos -300 5 0 }\n", "2 0 1");
+    ASSERT_NE(player(1), nullptr);
+    events().fire(2);
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(player(i)->teleports.size(), 1u);
+        EXPECT_FLOAT_EQ(player(i)->teleports[0].x, -300.0f);
+        EXPECT_FLOAT_EQ(player(i)->teleports[0].y, 5.0f);
+    }
+}
+
+// ---- Logic ---------------------------------------------------------------------------------------
+
+TEST_F(EventClasses, DelayFiresAfterItsTimeAndAHitWhileCountingChangesNothing) {
+    load(kPlayer + "Delay{ pos 0 0 0 time 0\ntriggers 1 3\n}\nDelay{ pos 0 0 0 time 1\ntriggers 1 3\n}\n" +
+             kProbe,
+         "1 0");
+    events().fire(1);
+    EXPECT_EQ(fired(3), 0);
+    step(0.01f);
+    EXPECT_EQ(fired(3), 1);  // time 0: on its first update
+    step(0.01f);
+    EXPECT_EQ(fired(3), 1);  // and then it is idle
+
+    events().fire(2);
+    run(0.5f, 0.05f);
+    events().fire(2);  // a hit while counting
+    run(0.45f, 0.05f);
+    EXPECT_EQ(fired(3), 1);
+    run(0.1f, 0.05f);
+    EXPECT_EQ(fired(3), 2);
+    run(2.0f, 0.05f);
+    EXPECT_EQ(fired(3), 2);
+
+    events().fire(2);
+    run(0.5f, 0.05f);
+    event<DelayEvent>(2)->reset();
+    EXPECT_FLOAT_EQ(event<DelayEvent>(2)->elapsed, 0.0f);
+    EXPECT_FALSE(event<DelayEvent>(2)->active);
+}
+
+TEST_F(EventClasses, CounterFiresOnEveryNthHit) {
+    load(kPlayer + "Counter{ pos 0 0 0 numTriggers 2\ntriggers 1 2\n}\n" + kProbe, "1 0");
+    std::vector<int> afterEachHit;
+    for (int hit = 1; hit <= 5; ++hit) {
+        events().fire(1);
+        afterEachHit.push_back(fired(2));
+    }
+    EXPECT_EQ(afterEachHit, (std::vector<int>{0, 1, 1, 2, 2}));
+}
+
+TEST_F(EventClasses, NonResetFiresOncePerSessionAcrossRestarts) {
+    load(kPlayer + "NonReset{ pos 0 0 0\ntriggers 1 2\n}\n" + kProbe, "2 0 1");
+    EXPECT_EQ(fired(2), 1);
+    events().fire(1);
+    EXPECT_EQ(fired(2), 1);
+    // The restart resets the events (the probe too); the start-up list hits the gate again, and
+    // nothing behind it runs again.
+    session().restart();
+    EXPECT_TRUE(event<NonResetEvent>(1)->fired);
+    EXPECT_TRUE(event<NonResetEvent>(1)->triggered);
+    EXPECT_EQ(fired(2), 0);
+    game->startSession();  // a new session of the level plays it again
+    EXPECT_EQ(fired(2), 1);
+    EXPECT_EQ(events().getEvent(2)->hits, 1);
+}
+
+// ---- Actions -------------------------------------------------------------------------------------
+
+TEST_F(EventClasses, OpenMenuOpensItsMenuById) {
+    static testkit::MenuJournal journal;  // outlives the game, whose end deletes the menu
+    static testkit::MenuJournal* sink = &journal;
+    ASSERT_TRUE(setMenuMaker(kMenuStageClear, []() -> MenuBase* {
+        return new testkit::ScriptedMenu("clear", sink, kMenuStageClear);
+    }));
+    load(kPlayer + "OpenMenu{ pos 0 0 0 menu 8 }\nOpenMenu{ pos 0 0 0 menu 4 }\n", "1 0");
+    events().fire(2);  // id 4 has no menu
+    EXPECT_TRUE(game->menuStack->menus.empty());
+    events().fire(1);
+    EXPECT_TRUE(game->menuStack->hasMenu(kMenuStageClear));
+    setMenuMaker(kMenuStageClear, nullptr);
+}
+
+TEST_F(EventClasses, MusicChangesTheTrackAndAnUnderscoreFadesToSilence) {
+    load(kPlayer + "Music{ pos 0 0 0 music_area1 }\nMusic{ pos 0 0 0 _ }\n", "1 0");
+    Quorvan::SoundManager* sound = Quorvan::gManagers->soundManager;
+    events().fire(1);
+    EXPECT_EQ(sound->musicName, "music_area1");
+    EXPECT_GT(sound->fadeTimer, 0.0f);
+    EXPECT_EQ(event<MusicEvent>(2)->musicName, "");
+    events().fire(2);
+    EXPECT_EQ(sound->musicName, "");
+}
+
+TEST_F(EventClasses, OptionZeroSetsThePhysicsFactorOthersNothing) {
+    load("Option{ pos 0 0 0 option 3 value 0.2 }\nOption{ pos 0 0 0 option 0 value 0.5 }\n", "1 0");
+    EXPECT_FLOAT_EQ(session().physicsFactor, 1.0f);
+    events().fire(1);
+    EXPECT_FLOAT_EQ(session().physicsFactor, 0.5f);
+}
+
+// ---- Camera --------------------------------------------------------------------------------------
+
+TEST_F(EventClasses, CameraBoundsSetTheirBoundsThenTheirTriggersRegisterTheEdges) {
+    load(kPlayer +
+             "CameraBounds{ min -100 -50 max 300 150 instant 1\ntriggers 1 2\n}\n"
+             "CameraEdge{ min 0 -50 max 0 150 dir 0\ntriggers 1 5\n}\n"
+             "CameraBounds{ min 300 -50 max 900 150 instant 0\ntriggers 1 4\n}\n"
+             "CameraEdge{ min 0 -50 max 0 150 dir 1 }\n" +
+             kProbe,
+         "2 0 1");
+    GameCamera& cam = camera();
+    EXPECT_FLOAT_EQ(cam.boundsMax.x, 300.0f);
+    EXPECT_EQ(cam.boundsOwner, events().getEvent(1));
+    ASSERT_EQ(cam.edges.size(), 1u);
+    EXPECT_EQ(cam.edges[0], events().getEvent(2));
+    EXPECT_FALSE(cam.boundsMoving);
+
+    // The player held at the right bound inside the edge's span fires the edge's triggers.
+    EXPECT_TRUE(cam.cameraEdgeHit(GameCamera::kSideRight, Vec3{301, 0, 0}));
+    EXPECT_EQ(fired(5), 1);
+
+    events().fire(3);  // new bounds, flown to: "game" is held, the old owner reset, the old edge gone
+    EXPECT_TRUE(cam.boundsMoving);
+    EXPECT_NE(Quorvan::TimerManager::instance()->getTimer("game")->paused, 0.0f);
+    EXPECT_FALSE(events().getEvent(1)->triggered);
+    ASSERT_EQ(cam.edges.size(), 1u);
+    EXPECT_EQ(cam.edges[0], events().getEvent(4));
+    run(5.0f);
+    EXPECT_FALSE(cam.boundsMoving);
+    EXPECT_EQ(Quorvan::TimerManager::instance()->getTimer("game")->paused, 0.0f);
+}
+
+}  // namespace

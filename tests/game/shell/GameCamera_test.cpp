@@ -1,0 +1,393 @@
+// The game camera at a fixed step: following, bounds, the flight to new bounds with its hold on
+// "game", pan, shake, the fade keys, screen distances, the field of view and camera edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Timer.h"
+#include "engine/input/ControllerManager.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/level/CameraEvents.h"
+#include "game/level/EventBlock.h"
+#include "game/level/EventManager.h"
+#include "game/shell/Game.h"
+#include "game/shell/GameCamera.h"
+#include "game/shell/MenuStack.h"
+#include "tests/support/MenuKit.h"
+#include "tests/support/ShellKit.h"
+
+namespace {
+
+using Quorvan::Vec3;
+
+constexpr float kTanHalfFov = 0.267949192f;  // tan(15 degrees): half the view height per unit of distance
+constexpr float kAspect = 1280.0f / 720.0f;
+
+class CameraTest : public ::testing::Test {
+  protected:
+    testkit::ShellEngine engine;
+    Game& game = engine.game();
+    Quorvan::Scene scene;
+    GameCamera camera;
+
+    void SetUp() override {
+        camera.initForLevel(&scene, Vec3{70, 24, 165}, Quorvan::Quat{});
+        game.gameCamera = &camera;
+    }
+    void TearDown() override { game.gameCamera = nullptr; }
+
+    Quorvan::Timer* timer(const char* name) { return Quorvan::TimerManager::instance()->getTimer(name); }
+    // One update step of dt on every running timer, then the camera's update.
+    void step(float dt) {
+        Quorvan::TimerManager* timers = Quorvan::TimerManager::instance();
+        timers->step = dt;
+        timers->substeps = 1;
+        timers->updateTimers();
+        camera.update();
+    }
+    std::unique_ptr<testkit::StandInPlayer> player(Vec3 feet) {
+        return std::make_unique<testkit::StandInPlayer>(scene.createUnit("player", feet, Quorvan::Quat{}));
+    }
+    Vec3 at() const { return camera.camera->position; }
+};
+
+void expectNear(Vec3 actual, Vec3 expected, float tolerance, const std::string& what = "") {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+TEST_F(CameraTest, StartsOnItsPlayerThenGlidesAfterIt) {
+    auto hero = player(Vec3{100, 50, 0});
+    EXPECT_EQ(camera.target, hero.get());  // the player makes itself the target
+
+    step(1.0f / 60.0f);  // a new level's first step jumps
+    expectNear(at(), Vec3{100, 60, 180}, 1e-3f);
+
+    hero->moveTo(Vec3{200, 50, 0});
+    step(0.05f);  // k = 10 dt = 0.5
+    expectNear(at(), Vec3{150, 60, 180}, 1e-3f);
+
+    hero.reset();  // the player lets go of the camera; the goal stays
+    EXPECT_EQ(camera.target, nullptr);
+    step(0.05f);
+    expectNear(at(), Vec3{150, 60, 180}, 1e-3f);
+
+    // A restart's snap jumps again.
+    auto again = player(Vec3{-300, 0, 0});
+    camera.snap = true;
+    step(0.01f);
+    expectNear(at(), Vec3{-300, 10, 180}, 1e-3f);
+}
+
+TEST_F(CameraTest, KeepsTheViewInsideTheBoundsAndComesCloserWhenTheyAreNarrow) {
+    struct Case {
+        Vec3 min, max, p;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1000, 1000, 0}, {500, 500, 180}},   // room enough: unchanged
+        {{0, 0, 0}, {1000, 1000, 0}, {-50, 2000, 180}},  // pushed in at the left and the top
+        {{0, 0, 0}, {100, 1000, 0}, {40, 300, 180}},     // narrower than the view: closer
+        {{0, 0, 5}, {1000, 60, -5}, {500, 0, 180}},      // low: closer; the z bounds play no part
+    };
+    const float tW = kTanHalfFov * kAspect;
+    for (const Case& c : cases) {
+        camera.setBounds(c.min, c.max, true, nullptr);
+        Vec3 r = camera.clampToBounds(c.p);
+        const std::string what = "p " + std::to_string(c.p.x) + "," + std::to_string(c.p.y);
+        EXPECT_LE(r.z, c.p.z + 1e-3f) << what;
+        EXPECT_GE(r.x - tW * r.z, c.min.x - 1e-2f) << what;
+        EXPECT_LE(r.x + tW * r.z, c.max.x + 1e-2f) << what;
+        EXPECT_GE(r.y - kTanHalfFov * r.z, c.min.y - 1e-2f) << what;
+        EXPECT_LE(r.y + kTanHalfFov * r.z, c.max.y + 1e-2f) << what;
+    }
+    camera.setBounds(Vec3{0, 0, 0}, Vec3{1000, 1000, 0}, true, nullptr);
+    expectNear(camera.clampToBounds(Vec3{500, 500, 180}), Vec3{500, 500, 180}, 1e-4f);
+    // The bounds are exactly filled by the view when they are too narrow.
+    camera.setBounds(Vec3{0, 0, 0}, Vec3{100, 1000, 0}, true, nullptr);
+    Vec3 narrow = camera.clampToBounds(Vec3{40, 300, 180});
+    EXPECT_NEAR(narrow.z, 50.0f / tW, 1e-2f);
+    EXPECT_NEAR(narrow.x, 50.0f, 1e-3f);
+}
+
+// A flight to far, narrow bounds: first zooming in while the goal is more than 40 nearer, then
+// along x; "game" stays held until the camera is within 1.5 of its goal.
+TEST_F(CameraTest, FliesToNewBoundsZoomingInFirstAndHoldsTheGameTimerUntilItArrives) {
+    auto hero = player(Vec3{0, 0, 0});
+    step(0.02f);
+    expectNear(at(), Vec3{0, 10, 180}, 1e-3f);
+
+    camera.setBounds(Vec3{1000, -50, 0}, Vec3{1100, 50, 0}, false, nullptr);
+    EXPECT_TRUE(camera.boundsMoving);
+    EXPECT_NE(timer("game")->paused, 0.0f);
+    const Vec3 goal = camera.goal;
+    EXPECT_NEAR(goal.x, 1050.0f, 1e-2f);
+    EXPECT_LT(goal.z, 180.0f - 40.0f);
+
+    int steps = 0;
+    bool movedDuringZoomIn = false;
+    while (camera.boundsMoving && steps < 2000) {
+        const Vec3 before = at();
+        const bool zoomingFirst = goal.z <= before.z - 40.0f;
+        step(1.0f / 60.0f);
+        ++steps;
+        if (zoomingFirst && std::fabs(at().x - before.x) > 1e-4f) movedDuringZoomIn = true;
+        if (camera.boundsMoving) {
+            EXPECT_NE(timer("game")->paused, 0.0f) << "step " << steps;
+            EXPECT_GE(Quorvan::vec3Length(goal - at()), 1.5f) << "step " << steps;
+        }
+    }
+    EXPECT_FALSE(camera.boundsMoving);
+    EXPECT_FALSE(movedDuringZoomIn);
+    EXPECT_LT(Quorvan::vec3Length(goal - at()), 1.5f);
+    EXPECT_EQ(timer("game")->paused, 0.0f);
+    EXPECT_GT(steps, 30);  // it flew; it did not jump
+
+    // Instant bounds neither fly nor hold the game.
+    camera.setBounds(Vec3{-1000, -1000, 0}, Vec3{1000, 1000, 0}, true, nullptr);
+    EXPECT_FALSE(camera.boundsMoving);
+    EXPECT_EQ(timer("game")->paused, 0.0f);
+}
+
+// The longer axis goes first; the other axis moves once the first is within 50; zooming out waits
+// until both are.
+TEST_F(CameraTest, FlightMovesAlongTheLongerAxisFirstAndZoomsOutLast) {
+    auto hero = player(Vec3{0, 0, 0});
+    camera.setBounds(Vec3{-80, -45, 0}, Vec3{80, 45, 0}, true, nullptr);
+    step(0.02f);
+    const float startZ = at().z;
+    ASSERT_LT(startZ, 180.0f);
+
+    hero->moveTo(Vec3{150, 600, 0});  // far up, a little to the right
+    camera.setBounds(Vec3{-2000, -2000, 0}, Vec3{2000, 2000, 0}, false, nullptr);
+    ASSERT_TRUE(camera.verticalFirst);
+    int steps = 0;
+    bool xBeforeY = false, zoomBeforeArrival = false;
+    while (camera.boundsMoving && steps < 3000) {
+        const Vec3 before = at();
+        step(1.0f / 60.0f);
+        ++steps;
+        const Vec3 d = camera.goal - before;
+        if (std::fabs(d.y) >= 50.0f && std::fabs(at().x - before.x) > 1e-4f) xBeforeY = true;
+        if ((std::fabs(d.x) >= 50.0f || std::fabs(d.y) >= 50.0f) && std::fabs(at().z - before.z) > 1e-4f)
+            zoomBeforeArrival = true;
+    }
+    EXPECT_FALSE(camera.boundsMoving);
+    EXPECT_FALSE(xBeforeY);
+    EXPECT_FALSE(zoomBeforeArrival);
+    expectNear(at(), Vec3{150, 610, 180}, 1.5f);
+}
+
+class RecordingEvent : public Event {
+  public:
+    void reset() override {
+        ++resets;
+        Event::reset();
+    }
+    void activate() override { ++activations; }
+    int resets = 0;
+    int activations = 0;
+};
+
+TEST_F(CameraTest, NewBoundsResetTheirPreviousOwnerAndDropTheEdges) {
+    RecordingEvent first, second;
+    camera.setBounds(Vec3{-100, -100, 0}, Vec3{100, 100, 0}, true, &first);
+    EXPECT_EQ(first.resets, 0);
+    EventBlock block;
+    block.side = GameCamera::kSideRight;
+    CameraEdgeEvent edge(block);
+    edge.activate();
+    EXPECT_EQ(camera.edges.size(), 1u);
+
+    camera.setBounds(Vec3{-200, -100, 0}, Vec3{200, 100, 0}, true, &second);
+    EXPECT_EQ(first.resets, 1);
+    EXPECT_EQ(second.resets, 0);
+    EXPECT_EQ(camera.boundsOwner, &second);
+    EXPECT_TRUE(camera.edges.empty());
+}
+
+TEST_F(CameraTest, PanTargetBlendsInHoldsAndLetsGo) {
+    auto hero = player(Vec3{0, 0, 0});
+    step(0.02f);
+    const Vec3 follow{0, 10, 180};
+
+    camera.setPanTarget(500, 40, 100, 0);  // held at once
+    step(0.02f);
+    expectNear(at(), Vec3{500, 40, 100}, 1e-3f);
+
+    camera.setPanTarget(0, 0, 0, -1000);  // released at once (even in a tiny step), the target kept
+    step(0.0001f);
+    expectNear(at(), follow, 1e-3f);
+    expectNear(camera.panTarget, Vec3{500, 40, 100}, 0);
+
+    camera.setPanTarget(300, 10, 180, 2);  // half way after a quarter second
+    step(0.125f);
+    step(0.125f);
+    expectNear(at(), Vec3{150, 10, 180}, 1e-2f);
+    camera.setPanTarget(0, 0, 0, -4);  // blends back out from the same target at 4 per second
+    step(0.0625f);
+    EXPECT_NEAR(camera.panWeight, 0.25f, 1e-5f);
+    expectNear(at(), Vec3{75, 10, 180}, 1e-2f);
+    expectNear(camera.panTarget, Vec3{300, 10, 180}, 0);
+}
+
+TEST_F(CameraTest, ShakeIsCappedAtOneHundredAndDecaysToRest) {
+    auto hero = player(Vec3{0, 0, 0});
+    step(0.02f);
+    camera.shakeAmount = 150;
+    camera.shakeDecay = 600;
+    step(0.05f);
+    EXPECT_FLOAT_EQ(camera.shakeAmount, 100.0f);
+    const double t = timer("main")->total;
+    const float s = camera.shakeAmount;
+    expectNear(
+        at() - Vec3{0, 10, 180},
+        Vec3{static_cast<float>(s * std::sin(300 * t)), static_cast<float>(s * std::sin(310 * t + 100)),
+             static_cast<float>(s * 0.3 * std::sin(400 * t + 30.1))},
+        1e-2f);
+    for (int i = 0; i < 10; ++i) step(0.05f);
+    EXPECT_EQ(camera.shakeAmount, 0.0f);
+    step(0.05f);
+    expectNear(at(), Vec3{0, 10, 180}, 1e-4f);  // at rest: no offset at all
+}
+
+TEST_F(CameraTest, FadeKeysChangeTheFadeByThreePerSecondAlsoWhileTheGameIsHeld) {
+    timer("game")->paused = 1.0f;
+    auto& input = *Quorvan::gManagers->controllerManager;
+    input.current[0x46] = 1;  // F
+    for (int i = 0; i < 10; ++i) step(1.0f / 60.0f);
+    EXPECT_NEAR(camera.fade, 0.5f, 1e-4f);
+    for (int i = 0; i < 20; ++i) step(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(camera.fade, 1.0f);
+    input.current[0x46] = 0;
+    step(0.1f);
+    EXPECT_FLOAT_EQ(camera.fade, 1.0f);  // released: it stays
+    input.current[0x47] = 1;             // G
+    step(0.1f);
+    EXPECT_NEAR(camera.fade, 0.7f, 1e-4f);
+    input.current[0x46] = 1;  // both: F wins
+    step(0.1f);
+    EXPECT_NEAR(camera.fade, 1.0f, 1e-4f);
+}
+
+// An open menu's pose blends in by its weight (clamped into the bounds), and the colour the menus
+// hand back becomes the "post" material's MultColor.
+TEST_F(CameraTest, TheMenusPoseBlendsInAndTheirColourTintsThePicture) {
+    auto hero = player(Vec3{0, 0, 0});
+    testkit::MenuJournal journal;
+    auto* menu = new testkit::ScriptedMenu("title", &journal);
+    menu->weight = 0.5f;
+    menu->pose = Vec3{100, 50, 200};
+    Quorvan::quatFromAxisAngle(menu->turn, 1.0f, Vec3{0, 1, 0});
+    menu->tint = [](float* colour) {
+        colour[0] = 0.5f;
+        colour[3] = 1.0f;
+    };
+    game.menuStack->pushMenu(menu);
+    step(0.02f);
+    expectNear(at(), Vec3{50, 30, 190}, 1e-3f);
+    Quorvan::Quat half;
+    Quorvan::quatSlerp(half, Quorvan::Quat{}, menu->turn, 0.5f, false);
+    EXPECT_NEAR(camera.camera->rotation.w, half.w, 1e-5f);
+    EXPECT_NEAR(camera.camera->rotation.y, half.y, 1e-5f);
+    Quorvan::ShaderParam* tint = camera.postMaterial->findShaderParam("MultColor");
+    ASSERT_NE(tint, nullptr);
+    EXPECT_EQ(std::vector<float>(tint->values, tint->values + 4), (std::vector<float>{0.5f, 1, 1, 1}));
+
+    // A pose outside the bounds is pulled back in; no menu leaves the picture untinted.
+    camera.setBounds(Vec3{-200, -200, 0}, Vec3{200, 200, 0}, true, nullptr);
+    menu->weight = 1.0f;
+    menu->pose = Vec3{5000, 0, 180};
+    step(0.02f);
+    EXPECT_NEAR(at().x, 200.0f - kTanHalfFov * kAspect * 180.0f, 1e-2f);
+    game.menuStack->closeAllExcept(nullptr, true);
+    step(0.02f);
+    EXPECT_EQ(std::vector<float>(tint->values, tint->values + 4), (std::vector<float>{1, 1, 1, 0}));
+    expectNear(at(), Vec3{0, 10, 180}, 1e-3f);
+}
+
+TEST_F(CameraTest, ScreenDistanceCountsHalfScreensFromTheCentre) {
+    camera.camera->position = Vec3{0, 0, 180};
+    camera.camera->aspect = kAspect;
+    const float hh = kTanHalfFov * 180.0f;
+    const float hw = hh * kAspect;
+    struct Case {
+        Vec3 point;
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0},        {{hw, 0, 0}, 1},           {{-hw, 0, 0}, 1},
+        {{0, hh, 0}, 1},       {{0, -hh, 0}, 1},          {{2 * hw, 0, 0}, 2},
+        {{hw / 2, -hh, 0}, 1}, {{-3 * hw, 2 * hh, 0}, 3}, {{1.2f * hw, 0, 0}, 1.2f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(camera.screenDistance(c.point), c.distance, 1e-4f) << c.point.x << "," << c.point.y;
+    EXPECT_FLOAT_EQ(camera.screenDistance(hw, 0, 0), camera.screenDistance(Vec3{hw, 0, 0}));
+}
+
+TEST_F(CameraTest, FieldOfViewFollowsTheAspect) {
+    struct Case {
+        float aspect, fov;
+    };
+    for (const Case& c : {Case{16.0f / 9.0f, 30}, Case{4.0f / 3.0f, 35}, Case{0, 35}}) {
+        engine.renderer->aspect = c.aspect;  // 0 leaves the field of view as it was
+        step(0.01f);
+        EXPECT_NEAR(camera.camera->fovY, c.fov, 1e-4f) << c.aspect;
+    }
+}
+
+TEST_F(CameraTest, CameraEdgesFireWhenThePointLiesBeyondTheirBound) {
+    EventManager events;
+    auto* recorder = new RecordingEvent();
+    events.addEvent(recorder);
+    auto addEdge = [&](int side, Vec3 min, Vec3 max) {
+        EventBlock block;
+        block.side = side;
+        block.boxMin = min;
+        block.boxMax = max;
+        auto* edge = new CameraEdgeEvent(block);
+        edge->triggers = {0};
+        events.addEvent(edge);
+        edge->activate();
+    };
+    camera.setBounds(Vec3{0, 0, 0}, Vec3{500, 300, 0}, true, nullptr);
+    EXPECT_FALSE(camera.cameraEdgeHit(GameCamera::kSideRight, Vec3{600, 50, 0}));  // none registered
+    addEdge(GameCamera::kSideRight, Vec3{0, 0, 0}, Vec3{0, 100, 0});
+    addEdge(GameCamera::kSideLeft, Vec3{0, 0, 0}, Vec3{0, 100, 0});
+    addEdge(GameCamera::kSideTop, Vec3{100, 0, 0}, Vec3{200, 0, 0});
+    addEdge(GameCamera::kSideBottom, Vec3{100, 0, 0}, Vec3{200, 0, 0});
+
+    struct Case {
+        int side;
+        Vec3 point;
+        bool hit;
+        bool fires;
+    };
+    const Case cases[] = {
+        {GameCamera::kSideRight, {501, 50, 0}, true, true},
+        {GameCamera::kSideRight, {500, 50, 0}, true, false},    // on the bound: not beyond
+        {GameCamera::kSideRight, {600, 100, 0}, false, false},  // span end: not inside
+        {GameCamera::kSideRight, {600, 0, 0}, false, false},
+        {GameCamera::kSideLeft, {-1, 99, 0}, true, true},
+        {GameCamera::kSideLeft, {10, 99, 0}, true, false},
+        {GameCamera::kSideTop, {150, 296, 0}, true, true},  // above max y - 5
+        {GameCamera::kSideTop, {150, 295, 0}, true, false},
+        {GameCamera::kSideTop, {200, 400, 0}, false, false},
+        {GameCamera::kSideBottom, {101, -11, 0}, true, true},  // below min y - 10
+        {GameCamera::kSideBottom, {101, -10, 0}, true, false},
+    };
+    for (const Case& c : cases) {
+        const int before = recorder->activations;
+        EXPECT_EQ(camera.cameraEdgeHit(c.side, c.point), c.hit)
+            << c.side << " " << c.point.x << "," << c.point.y;
+        EXPECT_EQ(recorder->activations - before, c.fires ? 1 : 0)
+            << c.side << " " << c.point.x << "," << c.point.y;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "tests/support/ShellKit.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Timer.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Unit.h"
+#include "game/level/EventManager.h"
+#include "game/shell/Game.h"
+#include "game/world/World.h"
+#include "platform/Platform.h"
+
+namespace testkit {
+
+// ---- ChainRenderer ----------------------------------------------------------------------------
+
+void ChainRenderer::bindRenderTarget(int target, bool clear) {
+    NullRenderer::bindRenderTarget(target, clear);
+    Call call{"bind"};
+    call.target = target;
+    call.blend = clear ? 1 : 0;
+    calls.push_back(call);
+}
+
+void ChainRenderer::setViewport(float x, float y, float w, float h) {
+    Call call{"viewport"};
+    call.target = boundTarget;
+    call.rect[0] = x;
+    call.rect[1] = y;
+    call.rect[2] = w;
+    call.rect[3] = h;
+    calls.push_back(call);
+}
+
+void ChainRenderer::renderPostEffect(Quorvan::Material* material, float x, float y, float w, float h) {
+    Call call{"effect"};
+    call.name = material ? material->name : "";
+    call.blend = material ? material->blendMode : -1;
+    call.target = boundTarget;
+    call.rect[0] = x;
+    call.rect[1] = y;
+    call.rect[2] = w;
+    call.rect[3] = h;
+    calls.push_back(call);
+}
+
+void ChainRenderer::resizeRenderTarget(int target, int w, int h) {
+    Call call{"resize"};
+    call.target = target;
+    call.rect[0] = static_cast<float>(w);
+    call.rect[1] = static_cast<float>(h);
+    calls.push_back(call);
+}
+
+void ChainRenderer::renderGuiList(bool) {
+    Call call{"gui"};
+    call.target = boundTarget;
+    call.blend = static_cast<int>(guiList.size());
+    calls.push_back(call);
+}
+
+std::vector<ChainRenderer::Call> ChainRenderer::callsOf(const std::string& op) const {
+    std::vector<Call> out;
+    for (const Call& call : calls)
+        if (call.op == op) out.push_back(call);
+    return out;
+}
+
+std::vector<std::string> ChainRenderer::chain() const {
+    std::vector<std::string> out;
+    for (const Call& call : calls) {
+        if (call.op == "bind") out.push_back("bind:" + std::to_string(call.target));
+        if (call.op == "effect") out.push_back("effect:" + call.name);
+    }
+    return out;
+}
+
+// ---- ShellEngine ------------------------------------------------------------------------------
+
+ShellEngine::ShellEngine(int width, int height) {
+    Quorvan::captureLog(&log);
+    Platform::useManualClock(0);
+    Platform::setDocumentsFolderOverride(documents_.path());
+    Quorvan::TimerManager::destroyInstance();
+    cwd_ = std::make_unique<ScopedWorkingDirectory>(folder.path());
+    renderer = new ChainRenderer();
+    managers = new Quorvan::Managers(renderer);
+    renderer->init("test", width, height, 32, false);
+}
+
+ShellEngine::~ShellEngine() {
+    game_.reset();
+    managers->destroyManagers();
+    delete managers;
+    cwd_.reset();
+    Platform::setDocumentsFolderOverride("");
+    Platform::useRealClock();
+    Quorvan::captureLog(nullptr);
+}
+
+void ShellEngine::write(const std::string& relative, const std::string& contents) {
+    folder.write(relative, contents);
+}
+
+Game& ShellEngine::game() {
+    if (!game_) game_ = std::make_unique<Game>();
+    return *game_;
+}
+
+void ShellEngine::frame(int ms) {
+    Platform::advanceClock(ms);
+    game().update();
+}
+
+bool ShellEngine::logged(const std::string& line) const {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// ---- Stand-ins --------------------------------------------------------------------------------
+
+namespace {
+
+int gLiveEnemies = 0;
+
+Thingy* makePlayer(Quorvan::Unit* unit) {
+    return new StandInPlayer(unit);
+}
+Thingy* makeEnemy(Quorvan::Unit* unit) {
+    return new StandInEnemy(unit);
+}
+Thingy* makeRail(Quorvan::Unit* unit) {
+    return new StandInRail(unit);
+}
+
+}  // namespace
+
+StandInPlayer::StandInPlayer(Quorvan::Unit* unit) : Player(unit, 0) {
+    centre = unit->position + Quorvan::Vec3{0, 10, 0};
+}
+
+void StandInPlayer::update(float, float) {
+    inGravityField = false;
+}
+
+void StandInPlayer::teleport(float x, float y, float z) {
+    teleports.push_back(Quorvan::Vec3{x, y, z});
+    moveTo(Quorvan::Vec3{x, y, z});
+}
+
+void StandInPlayer::moveTo(Quorvan::Vec3 feet) {
+    unit->position = feet;
+    centre = feet + Quorvan::Vec3{0, 10, 0};
+}
+
+StandInEnemy::StandInEnemy(Quorvan::Unit* unit) : Thingy(unit, 2) {
+    ++gLiveEnemies;
+}
+
+StandInEnemy::~StandInEnemy() {
+    --gLiveEnemies;
+}
+
+void StandInEnemy::update(float, float) {
+    if (!dying || dead) return;
+    dead = true;
+    Game* game = Game::current();
+    if (game && game->eventManager) game->eventManager->notifySpawnDone(linkedEvent);
+}
+
+void StandInEnemy::setParam(int key, float value) {
+    params.emplace_back(key, value);
+}
+
+void StandInEnemy::activate() {
+    ++activations;
+}
+
+StandIns::StandIns() {
+    gLiveEnemies = 0;
+    setThingyClass(1, makePlayer);
+    setThingyClass(42, makeRail);
+    setThingyClass(kStandInEnemyType, makeEnemy);
+}
+
+StandIns::~StandIns() {
+    setThingyClass(1, nullptr);
+    setThingyClass(42, nullptr);
+    setThingyClass(kStandInEnemyType, nullptr);
+}
+
+std::vector<Thingy*> liveObjects(int group) {
+    std::vector<Thingy*> out;
+    Game* game = Game::current();
+    if (game && game->world) game->world->collectGroup(group, out);
+    return out;
+}
+
+int liveEnemies() {
+    return gLiveEnemies;
+}
+
+}  // namespace testkit

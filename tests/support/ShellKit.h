@@ -1,0 +1,133 @@
+#pragma once
+// Test kit of the level shell (game camera, session, event classes): the engine headless on a
+// renderer that records the frame's target, viewport and full-screen pass calls, working in a
+// temporary folder whose data/ the test fills; a game made on demand; and stand-in game objects
+// registered at the type ids the level events spawn (a player, an enemy that reports its death,
+// a rail), which record what the events do to them.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Managers.h"
+#include "engine/render/NullRenderer.h"
+#include "game/world/Player.h"
+#include "game/world/RailThingy.h"
+#include "tests/support/TempDir.h"
+
+class Game;
+
+namespace testkit {
+
+class ChainRenderer : public Quorvan::NullRenderer {
+  public:
+    // One recorded call: "bind" (target, clear), "viewport" (rect), "effect" (material name and
+    // blend mode, rect), "resize" (target, w, h), "scene", "gui", "clearDepth".
+    struct Call {
+        explicit Call(std::string kind) : op(std::move(kind)) {}
+        std::string op;
+        std::string name;
+        int target = 0;
+        float rect[4] = {};
+        int blend = 0;
+    };
+
+    void bindRenderTarget(int target, bool clear) override;
+    void setViewport(float x, float y, float w, float h) override;
+    void renderPostEffect(Quorvan::Material* material, float x, float y, float w, float h) override;
+    void resizeRenderTarget(int target, int w, int h) override;
+    void renderGuiList(bool tint) override;
+    void clearDepth() override { calls.emplace_back("clearDepth"); }
+    void setLights(Quorvan::Scene*, Quorvan::Camera*, Quorvan::Unit*) override {}
+    int getMaxTextureSize() override { return maxTextureSize; }
+
+    // The calls of one kind, in order.
+    std::vector<Call> callsOf(const std::string& op) const;
+    // The names of the targets and effects in call order: "bind:<target>", "effect:<material>".
+    std::vector<std::string> chain() const;
+
+    std::vector<Call> calls;
+    int maxTextureSize = 8192;
+};
+
+class ShellEngine {
+  public:
+    ShellEngine(int width = 1280, int height = 720);
+    ~ShellEngine();
+    ShellEngine(const ShellEngine&) = delete;
+    ShellEngine& operator=(const ShellEngine&) = delete;
+
+    // Writes a file below the working folder (data/levels/level007.event, ...).
+    void write(const std::string& relative, const std::string& contents);
+    // The game, created on first use (its constructor runs in the working folder).
+    Game& game();
+    // Runs one frame of the game that took ms of wall time.
+    void frame(int ms = 16);
+    bool logged(const std::string& line) const;
+
+    TempDir folder;
+    std::vector<std::string> log;
+    Quorvan::Managers* managers = nullptr;
+    ChainRenderer* renderer = nullptr;
+
+  private:
+    std::unique_ptr<ScopedWorkingDirectory> cwd_;
+    TempDir documents_;
+    std::unique_ptr<Game> game_;
+};
+
+// ---- Stand-in game objects --------------------------------------------------------------------
+
+// The player stand-in (type id 1): records its teleports; its centre is kept 10 above its feet.
+class StandInPlayer : public Player {
+  public:
+    explicit StandInPlayer(Quorvan::Unit* unit);
+    void update(float time, float dt) override;
+    void teleport(float x, float y, float z) override;
+    // Moves the feet (unit) and the centre together.
+    void moveTo(Quorvan::Vec3 feet);
+
+    std::vector<Quorvan::Vec3> teleports;
+};
+
+// An enemy stand-in (group 2): records its parameters and activations; once killed (kill()) it
+// tells its event in its next update, as every spawned object does.
+class StandInEnemy : public Thingy {
+  public:
+    explicit StandInEnemy(Quorvan::Unit* unit);
+    void update(float time, float dt) override;
+    void setParam(int key, float value) override;
+    void activate() override;
+    void kill() { dying = true; }
+
+    bool dying = false;
+    int activations = 0;
+    std::vector<std::pair<int, float>> params;
+    ~StandInEnemy() override;
+};
+
+// The rail stand-in (type id 42) records the points it gets, as the real rail does.
+class StandInRail : public RailThingy {
+  public:
+    explicit StandInRail(Quorvan::Unit* unit) : RailThingy(unit) {}
+};
+
+// Type ids the stand-ins take: the player's and the rail's as the events spawn them, and one for
+// the enemy.
+constexpr int kStandInEnemyType = 213;
+
+// Registers the three stand-ins for the life of the object (and the count of live enemies).
+class StandIns {
+  public:
+    StandIns();
+    ~StandIns();
+    StandIns(const StandIns&) = delete;
+    StandIns& operator=(const StandIns&) = delete;
+};
+
+// The live objects of a world group, in slot order.
+std::vector<Thingy*> liveObjects(int group);
+// Live enemy stand-ins (created minus destroyed).
+int liveEnemies();
+
+}  // namespace testkit
