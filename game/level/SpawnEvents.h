@@ -26,6 +26,7 @@ class SpawnEnemyEvent : public Event {
     void update(float time, float dt) override;
     // Its object died: fire, wait 3 s before the next spawn.
     void onSpawnDone() override;
+    void forgetThingy(Thingy* gone) override { if (spawned == gone) spawned = nullptr; }
 
     std::string meshName;
     int typeId = 0;
@@ -64,6 +65,7 @@ class SpawnThingyEvent : public Event {
     void activate() override;
     void reset() override;
     void onSpawnDone() override;
+    void forgetThingy(Thingy* gone) override { if (spawned == gone) spawned = nullptr; }
 
     std::string meshName;
     int typeId = 0;
@@ -79,6 +81,7 @@ class ThingyEvent : public Event {
     void activate() override;
     void reset() override;
     void onSpawnDone() override;
+    void forgetThingy(Thingy* gone) override { if (spawned == gone) spawned = nullptr; }
     // Lets go of an earlier object, then spawns its own.
     void onLevelStart() override;
 

@@ -3,11 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Scene.h"
+#include "game/level/Event.h"
 #include "game/level/EventManager.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
+#include "game/world/Thingy.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;
@@ -60,6 +62,10 @@ void Session::init(int level) {
         world->screenDistance = [camera](float x, float y, float z) {
             return camera->screenDistance(x, y, z);
         };
+        EventManager* events = eventManager;
+        world->forgetLinked = [events](Thingy* gone) {
+            if (Event* event = events->getEvent(gone->linkedEvent)) event->forgetThingy(gone);
+        };
     }
 
     scene->fogMode = 1;
@@ -82,6 +88,7 @@ Session::~Session() {
         delete world->trailWorkspace;
         world->trailWorkspace = nullptr;
         world->screenDistance = nullptr;
+        world->forgetLinked = nullptr;
     }
     delete tileMap;
     tileMap = nullptr;

@@ -74,6 +74,7 @@ void World::deleteAt(int group, size_t slot) {
     Thingy* thingy = groups[group][slot];
     groups[group][slot] = nullptr;
     Quorvan::Unit* unit = thingy->unit;
+    if (thingy->linkedEvent >= 0 && forgetLinked) forgetLinked(thingy);
     delete thingy;
     if (levelScene) levelScene->destroyUnit(unit);
 }

@@ -62,6 +62,9 @@ class World {
     // an object that removes itself off screen goes beyond 1.2. Until a session connects its camera
     // here, nothing counts as off screen.
     std::function<float(float x, float y, float z)> screenDistance;
+    // Called with every object about to be deleted that an event spawned (the session tells the
+    // event, so that no event keeps a pointer to a freed object).
+    std::function<void(Thingy* gone)> forgetLinked;
 
     // Creates the object of typeId's class around a new unit of the named mesh, on the timer "game",
     // and stores it in its group. Null, with the log line "No Thingy Spawned", without a level scene

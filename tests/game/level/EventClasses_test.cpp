@@ -156,6 +156,26 @@ TEST_F(EventClasses, SpawnEnemyLetsGoBeyondTwoPointSixAndMayComeBackAtOnce) {
     EXPECT_EQ(enemies().size(), 1u);  // no respawn delay
 }
 
+// An object that removes itself off screen is deleted by the world well before its spawner lets go
+// of it at 2.6 half-screens: the spawner must not keep the freed object.
+TEST_F(EventClasses, SpawnEnemyForgetsAnObjectTheWorldRemovedOffScreen) {
+    load(kPlayer + "SpawnEnemy{ pos 50 0 0 rot 0 0 1 0 mesh enemy type 213\ntriggers 1 2\n}\n" + kProbe,
+         "2 0 1");
+    step();
+    ASSERT_EQ(enemies().size(), 1u);
+    enemies()[0]->removeWhenOffScreen = true;
+    movePlayer(50 - 2.0f * kHalfWidth);  // 2 half-screens: beyond 1.2, not yet 2.6
+    step();
+    step();
+    EXPECT_TRUE(enemies().empty());
+    EXPECT_EQ(event<SpawnEnemyEvent>(1)->spawned, nullptr);
+    EXPECT_EQ(fired(2), 0);
+    run(0.5f);  // the spawner's updates touch nothing freed
+    movePlayer(50 - 1.4f * kHalfWidth);
+    step();
+    EXPECT_EQ(enemies().size(), 1u);
+}
+
 // A type id without a class leaves a bare unit in the scene at every try; the spawner tries again
 // only once its spot has left the band and come back.
 TEST_F(EventClasses, SpawnEnemyWithoutAClassRetriesOnlyAfterItsSpotLeftTheBand) {
