@@ -278,8 +278,9 @@ void Skeleton::poseBonesByAnimation() {
     if (poses_.size() < static_cast<std::size_t>(n)) poses_.resize(static_cast<std::size_t>(n));
     BonePose* poses = poses_.data();
 
-    // Layer factors, bone by bone as in poseBone; layers above the highest one in use stay 0
-    // and change nothing.
+    // Layer factors as in poseBone: each bone's layer totals summed in list order, then the
+    // attenuation of the layers below; layers above the highest one in use stay 0 and change
+    // nothing.
     int topLayer = 0;
     for (const Animation* a : activeAnimations)
         if (a->layer >= 1 && a->layer < kLayerCount && a->layer > topLayer) topLayer = a->layer;
@@ -288,15 +289,25 @@ void Skeleton::poseBonesByAnimation() {
         pose.positionSum = Vec3{};
         pose.rotationSum = Quat{};
         pose.weightSum = 0;
-        float* factor = pose.factor;
-        factor[0] = 1;
-        for (int layer = 1; layer < kLayerCount; ++layer) factor[layer] = 0;
-        if (topLayer == 0) continue;
-        for (const Animation* a : activeAnimations)
-            if (a->layer >= 1 && a->layer < kLayerCount && !masks(a, b)) factor[a->layer] += a->weight;
-        for (int layer = 1; layer <= topLayer; ++layer)
-            if (factor[layer] > 0)
-                for (int below = 0; below < layer; ++below) factor[below] *= 1 - factor[layer];
+        pose.factor[0] = 1;
+        for (int layer = 1; layer < kLayerCount; ++layer) pose.factor[layer] = 0;
+    }
+    if (topLayer > 0) {
+        for (const Animation* a : activeAnimations) {
+            if (a->layer < 1 || a->layer >= kLayerCount) continue;
+            const int layer = a->layer;
+            const float weight = a->weight;
+            const std::uint8_t* mask = a->trackMask.data();
+            const int masked = std::min(n, static_cast<int>(a->trackMask.size()));
+            for (int b = 0; b < n; ++b)
+                if (b >= masked || mask[b] == 0) poses[b].factor[layer] += weight;
+        }
+        for (int b = 0; b < n; ++b) {
+            float* factor = poses[b].factor;
+            for (int layer = 1; layer <= topLayer; ++layer)
+                if (factor[layer] > 0)
+                    for (int below = 0; below < layer; ++below) factor[below] *= 1 - factor[layer];
+        }
     }
 
     // Each bone sees the animations in list order, as in poseBone: sampling an animation reads
