@@ -101,47 +101,7 @@ void Animation::advance(float dt) {
 }
 
 void Animation::apply(int track, Vec3& positionSum, Quat& rotationSum, float& weightSum, float layerFactor) {
-    if (!data || track < 0 || track >= static_cast<int>(data->tracks.size())) return;
-    const std::span<const AnimationKey> keys = data->track(track);
-    int count = static_cast<int>(keys.size());
-    // Tracks of two keys or fewer leave the bone to the other animations.
-    if (count <= 2) return;
-    if (track < static_cast<int>(trackMask.size()) && trackMask[track]) return;
-
-    float w = weight * layerFactor;
-    int c = track < static_cast<int>(keyCursors.size()) ? keyCursors[track] : 0;
-    c = std::clamp(c, 0, count - 2);
-    const AnimationKey& a = keys[c];
-    const AnimationKey& b = keys[c + 1];
-    float span = b.time - a.time;
-    // Keys of equal time would make the fraction infinite; such a segment poses its first key.
-    float f = span > 0 ? (time - a.time) / span : 0.0f;  // not clamped: beyond the keys it extrapolates
-
-    Vec3 p = a.position + (b.position - a.position) * f;
-    if (additive) p -= keys[0].position;
-    positionSum += p * w;
-
-    Quat r;
-    quatSlerp(r, a.rotation, b.rotation, f, true);
-    if (additive) {
-        Quat inverseFirst;
-        quatInverse(inverseFirst, keys[0].rotation);
-        quatMultiply(r, inverseFirst, r);
-    }
-    if (weightSum == 0) {
-        rotationSum = r;
-    } else if (w > 0) {
-        if (additive) {
-            Quat part;
-            quatSlerp(part, kQuatIdentity, r, w, false);
-            quatMultiply(rotationSum, rotationSum, part);
-        } else {
-            float total = weightSum + w;
-            float share = total > 0 ? w / total : 1.0f;
-            quatSlerp(rotationSum, rotationSum, r, share, false);
-        }
-    }
-    weightSum += w;
+    applyTrack(track, positionSum, rotationSum, weightSum, layerFactor);
 }
 
 void Animation::queueNext(const std::string& successor, float leadTime) {

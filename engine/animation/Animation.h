@@ -51,6 +51,9 @@ class Animation {
     virtual void advance(float dt);
     // Blends this animation's sample of one bone into the skeleton's accumulators.
     virtual void apply(int track, Vec3& positionSum, Quat& rotationSum, float& weightSum, float layerFactor);
+    // What apply does for an animation with key tracks of its own (not a mix state), without the
+    // virtual call, for the skeleton's pose pass. It only reads this animation.
+    void applyTrack(int track, Vec3& positionSum, Quat& rotationSum, float& weightSum, float layerFactor) const;
 
     // Queues the named animation to start when this one is leadTime (times speed) from its end.
     void queueNext(const std::string& name, float leadTime);
@@ -114,5 +117,51 @@ class AnimationMixState : public Animation {
   private:
     AnimationData ownData;  // only a name, a length and a track count
 };
+
+inline void Animation::applyTrack(int track, Vec3& positionSum, Quat& rotationSum, float& weightSum,
+                                  float layerFactor) const {
+    if (!data || track < 0 || track >= static_cast<int>(data->tracks.size())) return;
+    const AnimationData::TrackRange range = data->tracks[static_cast<std::size_t>(track)];
+    const int count = range.count;
+    // Tracks of two keys or fewer leave the bone to the other animations.
+    if (count <= 2) return;
+    if (track < static_cast<int>(trackMask.size()) && trackMask[static_cast<std::size_t>(track)]) return;
+    const AnimationKey* keys = data->keys.data() + range.first;
+
+    const float w = weight * layerFactor;
+    int c = track < static_cast<int>(keyCursors.size()) ? keyCursors[static_cast<std::size_t>(track)] : 0;
+    c = c < 0 ? 0 : (c > count - 2 ? count - 2 : c);
+    const AnimationKey& a = keys[c];
+    const AnimationKey& b = keys[c + 1];
+    const float span = b.time - a.time;
+    // Keys of equal time would make the fraction infinite; such a segment poses its first key.
+    const float f = span > 0 ? (time - a.time) / span : 0.0f;  // not clamped: beyond the keys it extrapolates
+
+    Vec3 p = a.position + (b.position - a.position) * f;
+    if (additive) p -= keys[0].position;
+    positionSum += p * w;
+
+    Quat r;
+    quatSlerp(r, a.rotation, b.rotation, f, true);
+    if (additive) {
+        Quat inverseFirst;
+        quatInverse(inverseFirst, keys[0].rotation);
+        quatMultiply(r, inverseFirst, r);
+    }
+    if (weightSum == 0) {
+        rotationSum = r;
+    } else if (w > 0) {
+        if (additive) {
+            Quat part;
+            quatSlerp(part, kQuatIdentity, r, w, false);
+            quatMultiply(rotationSum, rotationSum, part);
+        } else {
+            const float total = weightSum + w;
+            const float share = total > 0 ? w / total : 1.0f;
+            quatSlerp(rotationSum, rotationSum, r, share, false);
+        }
+    }
+    weightSum += w;
+}
 
 }  // namespace Quorvan

@@ -1,6 +1,11 @@
 #include "engine/animation/Skeleton.h"
 
 #include <algorithm>
+#include <typeinfo>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/Timer.h"
 
@@ -212,7 +217,9 @@ int Skeleton::addAimConstraint(const std::string& boneName, const std::string& t
 void Skeleton::updateAnimations() {
     float dt = timer ? timer->dt : 0.0f;
     bool dropped = false;
-    std::vector<Animation*> due;
+    // The scratch lists keep their room from one update to the next.
+    std::vector<Animation*>& due = due_;
+    due.clear();
     for (Animation* a : activeAnimations) {
         a->advance(dt);
         if (a->fadedOut) dropped = true;
@@ -222,10 +229,10 @@ void Skeleton::updateAnimations() {
             due.push_back(a);
     }
     if (dropped) {
-        std::vector<Animation*> kept;
+        kept_.clear();
         for (Animation* a : activeAnimations)
-            if (!a->fadedOut) kept.push_back(a);
-        activeAnimations.swap(kept);
+            if (!a->fadedOut) kept_.push_back(a);
+        activeAnimations.swap(kept_);
     }
     for (Animation* a : due) {
         if (!a->fadingOut) {
@@ -266,12 +273,103 @@ void Skeleton::poseBone(int b) {
     bone.localPosition = bone.bindLocalPosition + positionSum;
 }
 
+void Skeleton::poseBonesByAnimation() {
+    const int n = boneCount;
+    if (poses_.size() < static_cast<std::size_t>(n)) poses_.resize(static_cast<std::size_t>(n));
+    BonePose* poses = poses_.data();
+
+    // Layer factors as in poseBone: each bone's layer totals summed in list order, then the
+    // attenuation of the layers below; layers above the highest one in use stay 0 and change
+    // nothing.
+    int topLayer = 0;
+    for (const Animation* a : activeAnimations)
+        if (a->layer >= 1 && a->layer < kLayerCount && a->layer > topLayer) topLayer = a->layer;
+    for (int b = 0; b < n; ++b) {
+        BonePose& pose = poses[b];
+        pose.positionSum = Vec3{};
+        pose.rotationSum = Quat{};
+        pose.weightSum = 0;
+        pose.factor[0] = 1;
+        for (int layer = 1; layer < kLayerCount; ++layer) pose.factor[layer] = 0;
+    }
+    if (topLayer > 0) {
+        for (const Animation* a : activeAnimations) {
+            if (a->layer < 1 || a->layer >= kLayerCount) continue;
+            const int layer = a->layer;
+            const float weight = a->weight;
+            const std::uint8_t* mask = a->trackMask.data();
+            const int masked = std::min(n, static_cast<int>(a->trackMask.size()));
+            for (int b = 0; b < n; ++b)
+                if (b >= masked || mask[b] == 0) poses[b].factor[layer] += weight;
+        }
+        for (int b = 0; b < n; ++b) {
+            float* factor = poses[b].factor;
+            for (int layer = 1; layer <= topLayer; ++layer)
+                if (factor[layer] > 0)
+                    for (int below = 0; below < layer; ++below) factor[below] *= 1 - factor[layer];
+        }
+    }
+
+    // Each bone sees the animations in list order, as in poseBone: sampling an animation reads
+    // only the animation, so taking them one at a time over all bones gives the same sums.
+    for (const Animation* a : activeAnimations) {
+        if (a->additive || !validLayer(a->layer)) continue;
+        const int layer = a->layer;
+        for (int b = 0; b < n; ++b) {
+            BonePose& pose = poses[b];
+            a->applyTrack(b, pose.positionSum, pose.rotationSum, pose.weightSum, pose.factor[layer]);
+        }
+    }
+    for (int b = 0; b < n; ++b) {
+        BonePose& pose = poses[b];
+        if (pose.weightSum > 0 && pose.weightSum < 1)
+            quatSlerp(pose.rotationSum, kQuatIdentity, pose.rotationSum, pose.weightSum, false);
+    }
+    for (const Animation* a : activeAnimations) {
+        if (!a->additive || !validLayer(a->layer)) continue;
+        const int layer = a->layer;
+        for (int b = 0; b < n; ++b) {
+            BonePose& pose = poses[b];
+            a->applyTrack(b, pose.positionSum, pose.rotationSum, pose.weightSum, pose.factor[layer]);
+        }
+    }
+    for (int b = 0; b < n; ++b) {
+        Bone& bone = bones[b];
+        quatMultiply(bone.localRotation, bone.bindLocalRotation, poses[b].rotationSum);
+        bone.localPosition = bone.bindLocalPosition + poses[b].positionSum;
+    }
+}
+
 void Skeleton::updateBoneTransform(int index) {
     Bone& bone = bones[index];
     if (bone.parent) {
+#if defined(__SSE2__)
+        // The parent's matrix times mat4Compose(local pose) row by row, four columns at once:
+        // the same products and sums per element as mat4Multiply makes.
+        Mat3 r;
+        quatToMat3(r, bone.localRotation);
+        const Vec3& p = bone.localPosition;
+        const Vec3& sc = bone.localScale;
+        const __m128 l0 = _mm_setr_ps(r.m[0] * sc.x, r.m[1] * sc.y, r.m[2] * sc.z, p.x);
+        const __m128 l1 = _mm_setr_ps(r.m[3] * sc.x, r.m[4] * sc.y, r.m[5] * sc.z, p.y);
+        const __m128 l2 = _mm_setr_ps(r.m[6] * sc.x, r.m[7] * sc.y, r.m[8] * sc.z, p.z);
+        const __m128 l3 = _mm_setr_ps(0, 0, 0, 1);
+        const float* a = bone.parent->modelMatrix.m;
+        float* out = bone.modelMatrix.m;
+        for (int row = 0; row < 4; ++row) {
+            const __m128 ar = _mm_loadu_ps(a + 4 * row);
+            const __m128 sum = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(ar, ar, 0x00), l0),
+                                      _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0x55), l1)),
+                           _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0xaa), l2)),
+                _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0xff), l3));
+            _mm_storeu_ps(out + 4 * row, sum);
+        }
+#else
         Mat4 local;
         mat4Compose(local, bone.localPosition, bone.localRotation, bone.localScale);
         mat4Multiply(bone.modelMatrix, bone.parent->modelMatrix, local);
+#endif
         bone.modelPosition = {bone.modelMatrix.m[3], bone.modelMatrix.m[7], bone.modelMatrix.m[11]};
         quatFromMat4(bone.modelRotation, bone.modelMatrix);
     } else {
@@ -307,8 +405,17 @@ void Skeleton::applyAimConstraint(const BoneConstraint& constraint) {
 }
 
 void Skeleton::updateSkeleton() {
-    if (!activeAnimations.empty())
-        for (int b = 0; b < boneCount; ++b) poseBone(b);
+    if (!activeAnimations.empty()) {
+        // Mix states write their children's weights while they blend: they take the bones one
+        // by one; plain track animations all at once.
+        bool tracksOnly = true;
+        for (const Animation* a : activeAnimations)
+            if (typeid(*a) != typeid(Animation)) tracksOnly = false;
+        if (tracksOnly)
+            poseBonesByAnimation();
+        else
+            for (int b = 0; b < boneCount; ++b) poseBone(b);
+    }
     for (int b = 0; b < boneCount; ++b) updateBoneTransform(b);
 
     // The last pass repeats the transforms only when a rotation or a constraint changed a pose

@@ -98,8 +98,22 @@ class Skeleton {
     std::vector<Mat4> palette;  // per bone: model matrix x inverse bind matrix
 
   private:
+    // One bone's accumulators and layer factors in the pose pass.
+    struct BonePose {
+        Vec3 positionSum;
+        Quat rotationSum;
+        float weightSum = 0;
+        float factor[kLayerCount] = {};
+    };
+
     void applyAimConstraint(const BoneConstraint& constraint);
     void poseBone(int b);
+    // The pose of every bone at once, animation by animation; for active lists of track
+    // animations only, whose sampling reads nothing that the pass writes.
+    void poseBonesByAnimation();
+
+    std::vector<BonePose> poses_;           // scratch of the pose pass, one per bone
+    std::vector<Animation*> due_, kept_;    // scratch of updateAnimations
 };
 
 }  // namespace Quorvan

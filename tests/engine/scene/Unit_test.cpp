@@ -165,6 +165,121 @@ TEST(Unit, SkinningBlendsWeightGroupsAndSkipsWhatIsOutOfRange) {
     EXPECT_FLOAT_EQ(0.0f, store.getVertex(6).z);  // bone 7 skipped: bind
 }
 
+// The skinning of a larger pool against each vertex's blend worked out plainly: runs of one
+// matrix long enough for the four-at-a-time path and its remainders, blends that repeat, a
+// lone pair of weight below 1 (the divide by w), a missing bone, gaps with no group at all, and
+// a second submesh on the same pool that must end up equal to the first.
+TEST(Unit, SkinningMatchesEachVertexsBlendOverRunsOfEveryLength) {
+    SceneEngine engine;
+    Writers::SkeletonSource chain;
+    chain.bones = {{"a", -1, {0, 0, 0}, 0, {1, 0, 0}},
+                   {"a|b", 0, {0, 1, 0}, 0, {1, 0, 0}},
+                   {"a|b|c", 1, {0, 1, 0}, 0, {1, 0, 0}},
+                   {"a|b|c|d", 2, {0, 1, 0}, 0, {1, 0, 0}}};
+    engine.writeSkeleton("chain.skeleton", chain);
+
+    const int vertices = 61;
+    Writers::MeshSource m;
+    m.skeletonName = "chain.skeleton";
+    m.boxMin = {-5, -5, -5};
+    m.boxMax = {5, 5, 5};
+    m.hasNormals = true;
+    for (int v = 0; v < vertices; ++v) {
+        m.positions.insert(m.positions.end(), {0.1f * v - 3, std::sin(0.7f * v), 0.05f * v * v - 2});
+        m.normals.insert(m.normals.end(), {std::cos(1.3f * v), 0.5f, std::sin(0.4f * v)});
+    }
+    struct Pair {
+        int bone;
+        float weight;
+    };
+    std::vector<std::vector<Pair>> groups(vertices);
+    for (int v = 0; v <= 10; ++v) groups[v] = {{1, 1}};                // a run of 11
+    for (int v = 11; v <= 16; ++v) groups[v] = {{2, 1}};               // 6
+    for (int v = 17; v <= 26; ++v) groups[v] = {{0, 0.3f}, {2, 0.7f}}; // one blend, 10 times
+    groups[27] = {{99, 1}};                                            // no such bone
+    for (int v = 28; v <= 40; ++v) groups[v] = {{3, 1}};               // 13
+    for (int v = 41; v <= 44; ++v) groups[v] = {{1, 0.5f}};            // w of 0.5
+    for (int v = 45; v <= 60; ++v) groups[v] = {{0, 1}};
+    groups[50].clear();  // gaps: no group, the store keeps what it held
+    groups[55].clear();
+    groups[46] = {{3, 0.25f}, {1, 1}};  // a whole bone replaces what came before
+    for (int v = 0; v < vertices; ++v)
+        for (const Pair& p : groups[v]) {
+            m.skinPairs.insert(m.skinPairs.end(), {v, p.bone});
+            m.skinWeights.push_back(p.weight);
+        }
+    m.submeshes = {{"front", {0, 1, 2}}, {"back", {3, 4, 5}}};
+    engine.writeMesh("pool", m);
+
+    Unit unit("pool", Vec3{}, Quat{});
+    ASSERT_EQ(2u, unit.submeshes.size());
+    Skeleton& skeleton = *unit.skeleton;
+    ASSERT_EQ(4, skeleton.boneCount);
+    SubMeshInstance& front = unit.submeshes[0];
+    SubMeshInstance& back = unit.submeshes[1];
+
+    for (int round = 0; round < 2; ++round) {  // the second reuses the decoded runs
+        for (int b = 0; b < 4; ++b) {
+            Vec3 axis;
+            vec3Normalized(axis, Vec3{1.0f, b - 1.5f, 0.5f});
+            Quat q;
+            quatFromAxisAngle(q, 0.4f * (b + 1) + round, axis);
+            mat4Compose(skeleton.palette[b], Vec3{b + 0.5f, -1.0f * b, 2.0f + round}, q,
+                        Vec3{1 + 0.1f * b, 1, 1 - 0.1f * b});
+        }
+        front.skinned.entries.assign(front.skinned.entries.size(), Vec3{-7, -7, -7});
+        back.skinned.entries.assign(back.skinned.entries.size(), Vec3{9, 9, 9});
+        SkinnedSubmesh* alike[1] = {&back.skinned};
+        front.skinned.skin(front, alike, 1);
+
+        for (int v = 0; v < vertices; ++v) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", vertex " << v);
+            const Vec3 position = front.skinned.getVertex(2 * v);
+            const Vec3 normal = front.skinned.getVertex(2 * v + 1);
+            if (groups[v].empty()) {
+                EXPECT_EQ(-7.0f, position.x);
+                EXPECT_EQ(-7.0f, normal.z);
+                continue;
+            }
+            // The blend: the identity, or zero when the first existing pair has a positive
+            // weight; a whole bone replaces the sum, a share adds to it.
+            float blend[16];
+            for (int i = 0; i < 16; ++i) blend[i] = kMat4Identity.m[i];
+            bool decided = false;
+            for (const Pair& p : groups[v]) {
+                if (p.bone >= 4) continue;
+                const float* bone = skeleton.palette[p.bone].m;
+                if (!decided) {
+                    decided = true;
+                    if (p.weight > 0)
+                        for (float& e : blend) e = 0;
+                }
+                for (int i = 0; i < 16; ++i) blend[i] = p.weight >= 1 ? bone[i] : blend[i] + p.weight * bone[i];
+            }
+            const float* pv = &m.positions[3 * v];
+            const float* nv = &m.normals[3 * v];
+            float h[4], r[3];
+            for (int row = 0; row < 4; ++row)
+                h[row] = blend[4 * row] * pv[0] + blend[4 * row + 1] * pv[1] + blend[4 * row + 2] * pv[2] +
+                         blend[4 * row + 3];
+            for (int row = 0; row < 3; ++row)
+                r[row] = blend[4 * row] * nv[0] + blend[4 * row + 1] * nv[1] + blend[4 * row + 2] * nv[2];
+            EXPECT_NEAR(h[0] / h[3], position.x, 1e-4f);
+            EXPECT_NEAR(h[1] / h[3], position.y, 1e-4f);
+            EXPECT_NEAR(h[2] / h[3], position.z, 1e-4f);
+            EXPECT_NEAR(r[0], normal.x, 1e-4f);
+            EXPECT_NEAR(r[1], normal.y, 1e-4f);
+            EXPECT_NEAR(r[2], normal.z, 1e-4f);
+        }
+        // The store skinned alongside is the same throughout, gaps included.
+        ASSERT_EQ(front.skinned.entries.size(), back.skinned.entries.size());
+        for (std::size_t e = 0; e < front.skinned.entries.size(); ++e) {
+            EXPECT_EQ(front.skinned.entries[e].x, back.skinned.entries[e].x) << "entry " << e;
+            EXPECT_EQ(front.skinned.entries[e].z, back.skinned.entries[e].z) << "entry " << e;
+        }
+    }
+}
+
 TEST(Unit, UpdatesOncePerCounterValueAndFreezesOnAPausedTimer) {
     SceneEngine engine;
     engine.writeSkeleton("two.skeleton", twoBones());
