@@ -238,7 +238,7 @@ TEST(WavFiles, GoodFilesLoadInTheirOwnFormat) {
 
     for (const Case& c : cases) {
         std::string path = folder.file(std::string(c.name) + ".wav");
-        Writers::writeBytes(path, c.bytes);
+        Writers::writeFile(path, c.bytes);
         Platform::WavSound sound;
         ASSERT_EQ(Platform::loadWav(path, sound), Platform::WavResult::Loaded) << c.name;
         EXPECT_EQ(sound.format.channels, c.channels) << c.name;
@@ -247,7 +247,7 @@ TEST(WavFiles, GoodFilesLoadInTheirOwnFormat) {
         EXPECT_EQ(sound.samples.size(), c.sampleBytes) << c.name;
     }
     // The file's name matches without regard to case.
-    Writers::writeBytes(folder.file("Mixed.WAV"), cases[0].bytes);
+    Writers::writeFile(folder.file("Mixed.WAV"), cases[0].bytes);
     Platform::WavSound sound;
     EXPECT_EQ(Platform::loadWav(folder.file("mixed.wav"), sound), Platform::WavResult::Loaded);
 }
@@ -287,7 +287,7 @@ TEST(WavFiles, BadFilesLoadNothingAndNeverAllocatePastTheFile) {
     int n = 0;
     for (const Case& c : cases) {
         std::string path = folder.file(std::string(c.name) + std::to_string(n++) + ".wav");
-        Writers::writeBytes(path, c.bytes);
+        Writers::writeFile(path, c.bytes);
         Platform::WavSound sound;
         EXPECT_EQ(Platform::loadWav(path, sound), c.result) << c.name;
         EXPECT_EQ(sound.samples.size(), c.sampleBytes) << c.name;
@@ -307,7 +307,7 @@ TEST(WavFiles, FloatSamplesBecomeSixteenBits) {
         f.u32(bits);
     }
     std::string path = folder.file("float.wav");
-    Writers::writeBytes(path, f.data);
+    Writers::writeFile(path, f.data);
     Platform::WavSound sound;
     ASSERT_EQ(Platform::loadWav(path, sound), Platform::WavResult::Loaded);
     EXPECT_EQ(sound.format.bitsPerSample, 16);

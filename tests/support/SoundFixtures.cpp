@@ -25,7 +25,7 @@ std::vector<int16_t> sineSamples(int frames, int channels, int rate, double hz, 
 
 std::string writeSoundWav(const TempDir& folder, const std::string& name, const Writers::PcmSound& sound) {
     std::string path = folder.file("data/sound/" + name + ".wav");
-    Writers::writeBytes(path, Writers::encodeWav(sound));
+    Writers::writeFile(path, Writers::encodeWav(sound));
     return path;
 }
 
@@ -36,7 +36,7 @@ std::string writeMusicOgg(const TempDir& folder, const std::string& name, double
     if (!Writers::encodeOgg(sineSamples(frames, channels, rate, 330.0, 0.4), channels, rate, 0.2f, ogg))
         return "";
     std::string path = folder.file("data/sound/" + name + ".ogg");
-    return Writers::writeBytes(path, ogg) ? path : "";
+    return Writers::writeFile(path, ogg) ? path : "";
 }
 
 std::vector<uint8_t> decodeOgg(const std::string& path) {

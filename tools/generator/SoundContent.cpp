@@ -239,7 +239,7 @@ QV_GENERATOR_STEP(sounds) {
     for (const SoundRecipe& recipe : recipes()) {
         Writers::PcmSound pcm = Writers::pcm16(render(recipe), recipe.channels, recipe.rate);
         ok =
-            Writers::writeBytes(dataFolder + "/sound/" + recipe.name + ".wav", Writers::encodeWav(pcm)) && ok;
+            Writers::writeFile(dataFolder + "/sound/" + recipe.name + ".wav", Writers::encodeWav(pcm)) && ok;
     }
     return ok;
 }
@@ -283,7 +283,7 @@ QV_GENERATOR_STEP(music) {
             continue;
         }
         for (const char* name : track.names)
-            ok = Writers::writeBytes(dataFolder + "/sound/" + name + ".ogg", ogg) && ok;
+            ok = Writers::writeFile(dataFolder + "/sound/" + name + ".ogg", ogg) && ok;
     }
     return ok;
 }

@@ -1,9 +1,7 @@
 #include "tools/writers/AudioWriters.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include <vorbis/vorbisenc.h>
 
@@ -128,16 +126,6 @@ bool encodeOgg(const std::vector<int16_t>& samples, int channels, int sampleRate
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return !out.empty();
-}
-
-bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
 }
 
 }  // namespace Writers

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/writers/FileWriter.h"
+
 namespace Writers {
 
 // Interleaved PCM: 8-bit unsigned or 16-bit signed little-endian samples.
@@ -27,7 +29,5 @@ std::vector<uint8_t> encodeWav(const PcmSound& sound);
 bool encodeOgg(const std::vector<int16_t>& samples, int channels, int sampleRate, float quality,
                std::vector<uint8_t>& out);
 
-// Writes the bytes, creating the folders of the path; false when the file cannot be written.
-bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace Writers

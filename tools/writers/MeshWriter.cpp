@@ -1,8 +1,5 @@
 #include "tools/writers/MeshWriter.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #include "tools/writers/ByteWriter.h"
 
 namespace Writers {
@@ -68,16 +65,6 @@ std::vector<std::uint8_t> writeMesh(const MeshSource& mesh, FieldOffsets* offset
         w.array(sub.indices);
     }
     return bytes;
-}
-
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
 }
 
 }  // namespace Writers

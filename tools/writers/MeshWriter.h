@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "tools/writers/FileWriter.h"
 
 namespace Writers {
 
@@ -43,7 +44,5 @@ struct MeshSource {
 
 std::vector<std::uint8_t> writeMesh(const MeshSource& mesh, FieldOffsets* offsets = nullptr);
 
-// Writes the bytes to a file, creating its folders; false when it cannot be written.
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace Writers

@@ -1,7 +1,6 @@
 #include "tools/writers/TgaWriter.h"
 
-#include <cstdio>
-#include <filesystem>
+#include "tools/writers/FileWriter.h"
 
 namespace Writers {
 
@@ -62,14 +61,7 @@ std::vector<unsigned char> encodeTga(const TgaPicture& picture) {
 }
 
 bool writeTga(const std::string& path, const TgaPicture& picture) {
-    std::error_code ec;
-    std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    std::vector<unsigned char> file = encodeTga(picture);
-    bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    return std::fclose(out) == 0 && ok;
+    return writeFile(path, encodeTga(picture));
 }
 
 TgaPicture cubeStrip(const std::vector<TgaPicture>& faces) {
