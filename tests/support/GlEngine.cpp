@@ -4,17 +4,11 @@
 
 #include <cstdlib>
 
-#include "engine/core/Log.h"
-#include "engine/core/Timer.h"
 #include "platform/Platform.h"
 
 namespace testkit {
 
 GlEngine::GlEngine() {
-    Quorvan::captureLog(&log);
-    Platform::useManualClock(0);
-    Platform::setDocumentsFolderOverride(documents.path());
-    Quorvan::TimerManager::destroyInstance();
     managers = new Quorvan::Managers();
     renderer = static_cast<Quorvan::GlRenderer*>(managers->renderer);
 }
@@ -23,9 +17,6 @@ GlEngine::~GlEngine() {
     managers->destroyManagers();
     delete managers;
     Platform::destroyWindow();
-    Platform::setDocumentsFolderOverride("");
-    Platform::useRealClock();
-    Quorvan::captureLog(nullptr);
 }
 
 bool GlEngine::start(int width, int height, bool fullscreen) {

@@ -10,11 +10,12 @@
 #include "engine/core/Managers.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/MaterialManager.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/TempDir.h"
 
 namespace testkit {
 
-class GlEngine {
+class GlEngine : public EngineSandbox {
 public:
     GlEngine();
     ~GlEngine();
@@ -28,8 +29,6 @@ public:
 
     Quorvan::Managers* managers = nullptr;
     Quorvan::GlRenderer* renderer = nullptr;
-    std::vector<std::string> log;
-    TempDir documents;
 };
 
 // A GL test on a started engine (320 x 240) whose working folder is a temporary one; skipped

@@ -7,11 +7,11 @@
 
 #include "engine/core/Managers.h"
 #include "engine/render/NullRenderer.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/Sandbox.h"
 
 namespace testkit {
 
-class HeadlessEngine {
+class HeadlessEngine : public EngineSandbox {
 public:
     HeadlessEngine(int width = 1280, int height = 720);
     ~HeadlessEngine();
@@ -20,8 +20,6 @@ public:
 
     Quorvan::Managers* managers = nullptr;
     Quorvan::NullRenderer* renderer = nullptr;
-    std::vector<std::string> log;
-    TempDir documents;
 };
 
 // True when `lines` holds every entry of `expected` in that order (other lines may come between).

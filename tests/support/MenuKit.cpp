@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "engine/core/Log.h"
-#include "engine/core/Timer.h"
-#include "platform/Platform.h"
 
 namespace testkit {
 
@@ -67,10 +64,6 @@ void MenuRecordingRenderer::setCamera(Quorvan::Camera* camera) {
 }
 
 MenuEngine::MenuEngine(int width, int height) {
-    Quorvan::captureLog(&log);
-    Platform::useManualClock(0);
-    Platform::setDocumentsFolderOverride(documents.path());
-    Quorvan::TimerManager::destroyInstance();
     renderer = new MenuRecordingRenderer();
     managers = new Quorvan::Managers(renderer);
     renderer->init("test", width, height, 32, false);
@@ -79,9 +72,6 @@ MenuEngine::MenuEngine(int width, int height) {
 MenuEngine::~MenuEngine() {
     managers->destroyManagers();
     delete managers;
-    Platform::setDocumentsFolderOverride("");
-    Platform::useRealClock();
-    Quorvan::captureLog(nullptr);
 }
 
 }  // namespace testkit

@@ -10,7 +10,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Camera.h"
 #include "game/shell/MenuBase.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/Sandbox.h"
 
 namespace testkit {
 
@@ -64,7 +64,7 @@ class MenuRecordingRenderer : public Quorvan::NullRenderer {
 
 // The Managers registry on a MenuRecordingRenderer, the manual clock, a captured log and a
 // temporary documents folder; torn down with the object.
-class MenuEngine {
+class MenuEngine : public EngineSandbox {
   public:
     MenuEngine(int width = 1280, int height = 720);
     ~MenuEngine();
@@ -73,8 +73,6 @@ class MenuEngine {
 
     Quorvan::Managers* managers = nullptr;
     MenuRecordingRenderer* renderer = nullptr;
-    std::vector<std::string> log;
-    TempDir documents;
 };
 
 }  // namespace testkit

@@ -1,6 +1,5 @@
 #include "tests/support/SceneKit.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Timer.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/scene/UnitManager.h"
@@ -41,12 +40,8 @@ std::vector<RecordingRenderer::Call> RecordingRenderer::meshCalls() const {
 }
 
 SceneEngine::SceneEngine() {
-    Quorvan::captureLog(&log);
-    Platform::useManualClock(0);
-    Platform::setDocumentsFolderOverride(documents_.path());
     Platform::makeDirectories(folder.file("data/units"));
     cwd_ = std::make_unique<ScopedWorkingDirectory>(folder.path());
-    Quorvan::TimerManager::destroyInstance();
     renderer = new RecordingRenderer();
     managers = new Quorvan::Managers(renderer);
     renderer->init("test", 1280, 720, 32, false);
@@ -56,9 +51,6 @@ SceneEngine::~SceneEngine() {
     managers->destroyManagers();
     delete managers;
     cwd_.reset();
-    Platform::setDocumentsFolderOverride("");
-    Platform::useRealClock();
-    Quorvan::captureLog(nullptr);
 }
 
 std::vector<std::uint8_t> SceneEngine::writeMesh(const std::string& name, const Writers::MeshSource& mesh) {

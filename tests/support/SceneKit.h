@@ -9,6 +9,7 @@
 #include "engine/core/Managers.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/MeshFile.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/SkeletonWriter.h"
@@ -46,7 +47,7 @@ class RecordingRenderer : public Quorvan::NullRenderer {
     std::vector<std::string> meshBufferRequests;
 };
 
-class SceneEngine {
+class SceneEngine : public EngineSandbox {
   public:
     SceneEngine();
     ~SceneEngine();
@@ -64,13 +65,11 @@ class SceneEngine {
     Quorvan::Timer& mainTimer();
 
     TempDir folder;
-    std::vector<std::string> log;
     Quorvan::Managers* managers = nullptr;
     RecordingRenderer* renderer = nullptr;
 
   private:
     std::unique_ptr<ScopedWorkingDirectory> cwd_;
-    TempDir documents_;
 };
 
 // A box of 24 vertices (four per face, outward normals, one texture set) and 12 triangles in

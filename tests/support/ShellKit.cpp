@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
-#include "engine/core/Timer.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "game/level/EventManager.h"
@@ -79,10 +77,6 @@ std::vector<std::string> ChainRenderer::chain() const {
 // ---- ShellEngine ------------------------------------------------------------------------------
 
 ShellEngine::ShellEngine(int width, int height) {
-    Quorvan::captureLog(&log);
-    Platform::useManualClock(0);
-    Platform::setDocumentsFolderOverride(documents_.path());
-    Quorvan::TimerManager::destroyInstance();
     cwd_ = std::make_unique<ScopedWorkingDirectory>(folder.path());
     renderer = new ChainRenderer();
     managers = new Quorvan::Managers(renderer);
@@ -94,9 +88,6 @@ ShellEngine::~ShellEngine() {
     managers->destroyManagers();
     delete managers;
     cwd_.reset();
-    Platform::setDocumentsFolderOverride("");
-    Platform::useRealClock();
-    Quorvan::captureLog(nullptr);
 }
 
 void ShellEngine::write(const std::string& relative, const std::string& contents) {

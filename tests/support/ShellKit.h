@@ -13,6 +13,7 @@
 #include "engine/render/NullRenderer.h"
 #include "game/world/Player.h"
 #include "game/world/RailThingy.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/TempDir.h"
 
 class Game;
@@ -50,7 +51,7 @@ class ChainRenderer : public Quorvan::NullRenderer {
     int maxTextureSize = 8192;
 };
 
-class ShellEngine {
+class ShellEngine : public EngineSandbox {
   public:
     ShellEngine(int width = 1280, int height = 720);
     ~ShellEngine();
@@ -66,13 +67,11 @@ class ShellEngine {
     bool logged(const std::string& line) const;
 
     TempDir folder;
-    std::vector<std::string> log;
     Quorvan::Managers* managers = nullptr;
     ChainRenderer* renderer = nullptr;
 
   private:
     std::unique_ptr<ScopedWorkingDirectory> cwd_;
-    TempDir documents_;
     std::unique_ptr<Game> game_;
 };
 

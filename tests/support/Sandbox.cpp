@@ -1,0 +1,22 @@
+#include "tests/support/Sandbox.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Timer.h"
+#include "platform/Platform.h"
+
+namespace testkit {
+
+EngineSandbox::EngineSandbox() {
+    Quorvan::captureLog(&log);
+    Platform::useManualClock(0);
+    Platform::setDocumentsFolderOverride(documents.path());
+    Quorvan::TimerManager::destroyInstance();
+}
+
+EngineSandbox::~EngineSandbox() {
+    Platform::setDocumentsFolderOverride("");
+    Platform::useRealClock();
+    Quorvan::captureLog(nullptr);
+}
+
+}  // namespace testkit

@@ -1,0 +1,23 @@
+#pragma once
+// What every engine fixture sets up first and undoes last: a captured log, the manual clock at
+// 0 ms, a temporary documents folder and no timers left over from an earlier test. Fixtures
+// derive from it, so it is in place before their engine is made and undone after it is gone.
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace testkit {
+
+class EngineSandbox {
+  public:
+    EngineSandbox();
+    ~EngineSandbox();
+    EngineSandbox(const EngineSandbox&) = delete;
+    EngineSandbox& operator=(const EngineSandbox&) = delete;
+
+    std::vector<std::string> log;
+    TempDir documents;
+};
+
+}  // namespace testkit
