@@ -75,6 +75,8 @@ Game::Game() {
     timers->addTimer("paused")->paused = 1.0f;
     timers->addTimer("boss");
     timers->addTimer("player");
+    mainTimer_ = timers->getTimer("main");
+    gameTimer_ = timers->getTimer("game");
 
     gInstance = this;
 
@@ -129,8 +131,7 @@ Game::~Game() {
 bool Game::pauseRequested() const {
     using namespace Quorvan;
     if (!menuStack || !menuStack->menus.empty()) return false;
-    Timer* gameTimer = TimerManager::instance()->getTimer("game");
-    if (!gameTimer || gameTimer->paused != 0.0f) return false;
+    if (!gameTimer_ || gameTimer_->paused != 0.0f) return false;
     VirtualController* pad = gManagers->controllerManager->getController();
     return pad->pressed(pad->startMask) || pad->pressed(pad->backMask);
 }
@@ -194,16 +195,14 @@ void Game::update() {
     using namespace Quorvan;
     TimerManager* timers = TimerManager::instance();
     Renderer* renderer = gManagers->renderer;
-    Timer* mainTimer = timers->getTimer("main");
 
     timers->tick();
     while (timers->substeps > 0) {
         timers->updateTimers();
-        gManagers->soundManager->update(mainTimer ? mainTimer->dt : 0.0f);
+        gManagers->soundManager->update(mainTimer_ ? mainTimer_->dt : 0.0f);
         gManagers->controllerManager->update();
-        const float mainTime = mainTimer ? static_cast<float>(mainTimer->total) : 0.0f;
-        const float mainStep = mainTimer ? mainTimer->dt : 0.0f;
-        Timer* gameTimer = timers->getTimer("game");
+        const float mainTime = mainTimer_ ? static_cast<float>(mainTimer_->total) : 0.0f;
+        const float mainStep = mainTimer_ ? mainTimer_->dt : 0.0f;
         ++renderer->updateCounter;
         if (pauseRequested()) openPauseMenu();
         if (startPending) {
@@ -213,7 +212,7 @@ void Game::update() {
         // A pause menu pushed just now is updated in this same pass. A blocking menu (pause,
         // popups) stops the level for this step.
         if (menuStack->update(mainTime, mainStep)) continue;
-        if (session) session->update(gameTimer ? gameTimer->dt : 0.0f);
+        if (session) session->update(gameTimer_ ? gameTimer_->dt : 0.0f);
     }
 
     // A video-mode change that left no window ends the frame here: nothing may draw.

@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace Quorvan {
+struct Timer;
+}
 class World;
 class TileMap;
 class GameCamera;
@@ -63,4 +66,7 @@ private:
     // No loading screen could open: the first update step starts the game itself (unless a session
     // was started before it).
     bool startPending = false;
+    // The timers "main" and "game", looked up once: timers never move while the manager lives.
+    Quorvan::Timer* mainTimer_ = nullptr;
+    Quorvan::Timer* gameTimer_ = nullptr;
 };
