@@ -124,6 +124,7 @@ void GameCamera::initForLevel(Quorvan::Scene* scene, Vec3 position, Quorvan::Qua
     camera->init(scene, position, rotation, 30.0f, r->aspect);
     camera->farPlane = 740.0f;
     camera->nearPlane = 20.0f;
+    mainTimer_ = timer("main");
 
     // Until a player makes itself the target, following keeps the camera where the level put it.
     goal = position;
@@ -177,9 +178,8 @@ void GameCamera::initForLevel(Quorvan::Scene* scene, Vec3 position, Quorvan::Qua
 
 void GameCamera::update() {
     if (!camera) return;
-    Quorvan::Timer* mainTimer = timer("main");
-    const float dt = mainTimer ? mainTimer->dt : 0.0f;
-    const double t = mainTimer ? mainTimer->total : 0.0;
+    const float dt = mainTimer_ ? mainTimer_->dt : 0.0f;
+    const double t = mainTimer_ ? mainTimer_->total : 0.0;
     Quorvan::Renderer* r = renderer();
 
     if (r->aspect > 0) camera->fovY = (160.0f / 3.0f / r->aspect) * 0.5f + 15.0f;

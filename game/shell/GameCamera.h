@@ -25,6 +25,7 @@ class Camera;
 class GuiScreenWorkspace;
 class Material;
 class Scene;
+struct Timer;
 }  // namespace Quorvan
 
 class CameraEdgeEvent;
@@ -111,6 +112,8 @@ class GameCamera {
     float panSpeed = 0.0f;
 
   private:
+    Quorvan::Timer* mainTimer_ = nullptr;  // "main", looked up once by initForLevel
+
     // Hands the sound listener back and deletes the engine camera.
     void releaseCamera();
     // Where following aims: the target's unit position + (0, 0, 180) + its look offset, else goal.
