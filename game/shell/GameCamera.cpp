@@ -430,18 +430,17 @@ void GameCamera::renderPost(float share) {
     r->bindRenderTarget(targets.framebuffer, true);
     const float w = std::clamp(renderSize[0], 0.0f, framebufferSize[0]);
     const float h = std::clamp(renderSize[1], 0.0f, framebufferSize[1]);
-    const float u = std::clamp(w / framebufferSize[0], 0.0f, 1.0f);
-    const float u2 = std::clamp(h / framebufferSize[1], 0.0f, 1.0f);
-    viewport->x = u * (0.5f - share / 2.0f);
-    viewport->y = u2 * (1.0f - share);
-    viewport->width = u * share;
-    viewport->height = u2 * share;
+    // The share of "framebuffer" the level image covers.
+    const float usedX = std::clamp(w / framebufferSize[0], 0.0f, 1.0f);
+    const float usedY = std::clamp(h / framebufferSize[1], 0.0f, 1.0f);
+    viewport->x = usedX * (0.5f - share / 2.0f);
+    viewport->y = usedY * (1.0f - share);
+    viewport->width = usedX * share;
+    viewport->height = usedY * share;
     r->setViewport(viewport->x, viewport->y, viewport->width, viewport->height);
     r->renderScene(camera->scene, camera);
-    renderMenus3D(camera->aspect, 0, 0, u, u2);
+    renderMenus3D(camera->aspect, 0, 0, usedX, usedY);
 
-    const float usedX = w / framebufferSize[0];
-    const float usedY = h / framebufferSize[1];
     if (fade > 0 && erasorMaterial) {
         erasorMaterial->setShaderParam("erase", fade);
         r->renderPostEffect(erasorMaterial, 0, 0, usedX, usedY);
