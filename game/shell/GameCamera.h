@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "game/shell/CameraViewport.h"
 
 namespace Quorvan {
 class Camera;
@@ -31,15 +32,6 @@ struct Timer;
 class CameraEdgeEvent;
 class Event;
 class Thingy;
-
-// The engine camera and the rectangle it was last drawn into, as fractions of the bound target.
-struct CameraViewport {
-    Quorvan::Camera* camera = nullptr;
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 1.0f;
-    float height = 1.0f;
-};
 
 class GameCamera {
   public:

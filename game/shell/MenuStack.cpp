@@ -28,7 +28,7 @@ MenuStack::MenuStack() {
     menuScene = new Scene();
     menuCamera = new Camera();
     menuCamera->init(menuScene, Vec3{0, 0, 0}, kQuatIdentity, kMenuFovY, 1.0f);
-    menuViewport = new MenuViewport{menuCamera, 0.0f, 0.0f, 1.0f, 1.0f};
+    menuViewport = new CameraViewport{menuCamera, 0.0f, 0.0f, 1.0f, 1.0f};
     // From here the camera sees y from 0 to 100 in the plane z = 0.
     menuCamera->position = Vec3{0.0f, 50.0f, 50.0f / std::tan(kMenuFovY * kPi / 360.0f)};
 
@@ -183,7 +183,7 @@ void MenuStack::render3D(float aspect, float x, float y, float width, float heig
     }
     menuCamera->farPlane = 1000.0f;
     menuCamera->nearPlane = 10.0f;
-    *menuViewport = MenuViewport{menuCamera, x, y, width, height};
+    *menuViewport = CameraViewport{menuCamera, x, y, width, height};
 
     Renderer* renderer = gManagers->renderer;
     renderer->clearDepth();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "game/shell/CameraViewport.h"
 
 namespace Quorvan {
 class Camera;
@@ -23,15 +24,6 @@ class Scene;
 }  // namespace Quorvan
 
 class MenuBase;
-
-// Where the menus' 3D pass is drawn: the camera and the rectangle in fractions of the target.
-struct MenuViewport {
-    Quorvan::Camera* camera = nullptr;
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 1.0f;
-    float height = 1.0f;
-};
 
 class MenuStack {
   public:
@@ -69,9 +61,9 @@ class MenuStack {
     bool inUpdate = false;
     bool closePending = false;
     MenuBase* closeKeep = nullptr;
-    Quorvan::Scene* menuScene = nullptr;    // owned
-    MenuViewport* menuViewport = nullptr;   // owned
-    Quorvan::Camera* menuCamera = nullptr;  // owned
+    Quorvan::Scene* menuScene = nullptr;     // owned
+    CameraViewport* menuViewport = nullptr;  // owned; where the menus' 3D pass was drawn
+    Quorvan::Camera* menuCamera = nullptr;   // owned
 
   private:
     // Takes every menu but keep off the stack, then deletes them bottom to top.
