@@ -48,7 +48,6 @@ TileMap::TileMap() {
     for (const char* set : kTileSets)
         loadTileDefs(std::string("data/") + "units/tiles/" + set + "/tiledef.txt",
                      std::string("tiles/") + set + "/");
-    width = height = 0;
     cells.assign(1, nullptr);
 }
 

@@ -86,13 +86,9 @@ Game::Game() {
     // Particles collide with the tiles of whatever level runs.
     gManagers->particleManager->tileQuery = particleTileQuery;
 
-    session = nullptr;
-    quitRequested = false;
     SoundManager* sound = gManagers->soundManager;
     sound->musicGain = 0.3f;
     if (gOggPlayer) gOggPlayer->setVolume(sound->musicVolume * 0.3f);
-    levelCount = 20;
-    currentLevel = 0;
     settings->load();
     // A save with every level unlocked starts at the last level.
     currentLevel = std::clamp(settings->levelsUnlocked, 0, levelCount - 1);

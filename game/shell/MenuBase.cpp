@@ -4,7 +4,6 @@
 
 MenuBase::MenuBase() {
     workspace = new Quorvan::GuiScreenWorkspace(0, 0, 1, 1, 1, 1, true);
-    finished = false;
 }
 
 MenuBase::~MenuBase() {

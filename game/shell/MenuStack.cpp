@@ -22,9 +22,6 @@ constexpr float kPi = 3.14159265358979f;
 
 MenuStack::MenuStack() {
     using namespace Quorvan;
-    menus.clear();
-    closePending = false;
-
     menuScene = new Scene();
     menuCamera = new Camera();
     menuCamera->init(menuScene, Vec3{0, 0, 0}, kQuatIdentity, kMenuFovY, 1.0f);

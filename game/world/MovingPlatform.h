@@ -24,20 +24,10 @@ class MovingPlatform : public Thingy {
         using namespace Quorvan;
         boxSize = Vec3{20.0f, 10.0f, 20.0f};
         boxAnchor = Vec3{5.0f, 5.0f, 10.0f};
-        delta = Vec3{};
         // The spawn rotation only chooses the direction of travel; the mesh is shown unturned.
         quatAxisX(axis, unit->rotation);
         startPosition = unit->position;
-        range = 60.0f;
-        phase = 0.0f;
-        period = 4.0f;
-        rate = 0.5f;
-        easeTime = 0.4f;
-        pauseTime = 0.0f;
         unit->rotation = Quat{};
-        quatNormalize(unit->rotation);
-        stoodOn = 0;
-        lastPushPosition = Vec3{};
         if (unit->getMeshName() == "tiles/forest/p1shroom") {
             boxSize = Vec3{10.0f, 4.0f, 20.0f};
             boxAnchor = Vec3{5.0f, 2.0f, 10.0f};

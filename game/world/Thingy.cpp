@@ -16,13 +16,6 @@
 using Quorvan::Vec3;
 
 Thingy::Thingy(Quorvan::Unit* unitArg, int groupArg) : unit(unitArg), group(groupArg) {
-    velocity = Vec3{};
-    boxOffset = Vec3{0.0f, 5.0f, 0.0f};
-    boxHalfExtents = Vec3{};
-    hitFlash = -1.0f;
-    dead = false;
-    removeWhenOffScreen = false;
-    linkedEvent = -1;
     initMaterialColours();
 }
 
