@@ -69,13 +69,7 @@ int runProgram(const ProgramHooks& hooks) {
     Renderer* renderer = managers->renderer;
 
     DisplayRequest request;
-    std::string settingsPath = settingsFilePath();
-    std::FILE* probe = settingsPath.empty() ? nullptr : std::fopen(settingsPath.c_str(), "r");
-    if (probe) {
-        std::fclose(probe);
-        logLine("load save file");
-        readDisplayRequest(settingsPath, request);
-    }
+    if (readDisplayRequest(settingsFilePath(), request)) logLine("load save file");
 
     // Display modes are read before any window exists.
     Platform::initVideo();
