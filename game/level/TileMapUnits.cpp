@@ -151,8 +151,7 @@ void TileMap::addTile(Quorvan::Unit* unit) {
 }
 
 void TileMap::destroyTileAt(float x, float y, float z, float power) {
-    TileDef* tile = getTileAt(x, y, z, kTileBreakable);
-    if (power > 10000.0f) tile = getTileAt(x, y, z, kTileSolid);
+    TileDef* tile = getTileAt(x, y, z, power > 10000.0f ? kTileSolid : kTileBreakable);
     if (!tile || !tile->unit) return;
     breakTile(tile);
 }
