@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include <unistd.h>
 
 #include "engine/core/Managers.h"
+#include "engine/core/TextReader.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
@@ -87,16 +89,6 @@ private:
     size_t pos_ = 0;
 };
 
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, got);
-    std::fclose(file);
-    return true;
-}
-
 Quorvan::ControllerManager* input() { return Quorvan::gManagers ? Quorvan::gManagers->controllerManager : nullptr; }
 
 Quorvan::Renderer* renderer() { return Quorvan::gManagers ? Quorvan::gManagers->renderer : nullptr; }
@@ -158,9 +150,9 @@ void Settings::load(const std::vector<Platform::DisplayMode>& reportedModes) {
 
 void Settings::readFile(const std::string& path) {
     if (path.empty()) return;
-    std::string text;
-    if (!readWholeFile(path, text)) return;
-    WordReader reader(std::move(text));
+    std::unique_ptr<Quorvan::TextReader> file(Quorvan::TextReader::open(std::fopen(path.c_str(), "rb")));
+    if (!file) return;
+    WordReader reader(std::string(file->data.begin(), file->data.end()));
 
     // The resolution and full-screen lines were read before the window existed.
     std::string word;
