@@ -439,10 +439,11 @@ void Skeleton::updateSkeleton() {
     boneRotations.clear();
 
     if (!constraints.empty()) {
+        // Every constraint reads the poses as they stand before the constraints; the last pass
+        // below then carries their rotations through the bones.
         for (const BoneConstraint& c : constraints)
             if (c.bone >= 0 && c.bone < boneCount && c.target >= 0 && c.target < boneCount)
                 applyAimConstraint(c);
-        for (int b = 0; b < boneCount; ++b) updateBoneTransform(b);
         changed = true;
     }
 
