@@ -20,10 +20,6 @@ bool masks(const Animation* animation, int bone) {
     return bone < static_cast<int>(animation->trackMask.size()) && animation->trackMask[bone] != 0;
 }
 
-float absolute(float v) {
-    return v < 0 ? -v : v;
-}
-
 }  // namespace
 
 Skeleton::Skeleton(SkeletonData* skeletonData) : data(skeletonData) {
@@ -111,7 +107,7 @@ Animation* Skeleton::playAnimation(const std::string& name, float crossfade) {
         for (Animation* a : activeAnimations) {
             if (a->name() == name) {
                 a->weightRate = 1 / crossfade;  // fades up from where it is
-                a->speed = absolute(a->speed);
+                a->speed = floatAbs(a->speed);
                 if (!a->nextName.empty() || (!a->looping && a->fadingOut)) a->setTime(0);
                 a->looping = true;
                 a->takeFollowUp();
@@ -128,7 +124,7 @@ Animation* Skeleton::playAnimation(const std::string& name, float crossfade) {
 
     if (std::find(activeAnimations.begin(), activeAnimations.end(), named) == activeAnimations.end())
         activeAnimations.push_back(named);
-    named->speed = absolute(named->speed);
+    named->speed = floatAbs(named->speed);
     named->setTime(0);
     if (crossfade == 0) {
         named->weightRate = 0;
@@ -146,7 +142,7 @@ Animation* Skeleton::playAnimation(const std::string& name, float crossfade) {
 Animation* Skeleton::playAnimationReversed(const std::string& name, float crossfade) {
     Animation* animation = playAnimation(name, crossfade);
     if (!animation) return nullptr;
-    animation->speed = -absolute(animation->speed);
+    animation->speed = -floatAbs(animation->speed);
     if (animation->time == 0) animation->setTime(animation->length);
     return animation;
 }
@@ -225,7 +221,7 @@ void Skeleton::updateAnimations() {
         if (a->fadedOut) dropped = true;
         if (a->nextName.empty()) continue;
         if ((a->speed > 0 && a->time >= a->length - a->nextLeadTime * a->speed) ||
-            (a->speed < 0 && a->time <= a->nextLeadTime * absolute(a->speed)))
+            (a->speed < 0 && a->time <= a->nextLeadTime * floatAbs(a->speed)))
             due.push_back(a);
     }
     if (dropped) {
@@ -237,7 +233,7 @@ void Skeleton::updateAnimations() {
     for (Animation* a : due) {
         if (!a->fadingOut) {
             // The successor blends in over exactly the time this animation has left.
-            float fade = a->speed > 0 ? (a->length - a->time) / a->speed : a->time / absolute(a->speed);
+            float fade = a->speed > 0 ? (a->length - a->time) / a->speed : a->time / floatAbs(a->speed);
             std::string successor = a->nextName;
             float startTime = a->nextStartTime;
             Animation* next = playAnimation(successor, fade);
@@ -439,10 +435,11 @@ void Skeleton::updateSkeleton() {
     boneRotations.clear();
 
     if (!constraints.empty()) {
+        // Every constraint reads the poses as they stand before the constraints; the last pass
+        // below then carries their rotations through the bones.
         for (const BoneConstraint& c : constraints)
             if (c.bone >= 0 && c.bone < boneCount && c.target >= 0 && c.target < boneCount)
                 applyAimConstraint(c);
-        for (int b = 0; b < boneCount; ++b) updateBoneTransform(b);
         changed = true;
     }
 

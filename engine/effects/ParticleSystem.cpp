@@ -138,29 +138,23 @@ void ParticleSystem::init(const ParticleSetDef* setDef, Vec3 startPosition, Quat
         material->opaque = false;
     }
 
-    emitterCount = static_cast<int>(set->emitters.size());
     emitters.assign(set->emitters.size(), EmitterState());
-    for (int i = 0; i < emitterCount; ++i) {
+    for (std::size_t i = 0; i < emitters.size(); ++i) {
         EmitterState& e = emitters[i];
         e.position = startPosition;
         e.rotation = startRotation;
         e.active = true;
-        e.particleCount = particleCount;
-        e.particles = particles.data();
         e.def = &set->emitters[i];
-        e.set = set;
         e.spawnRate = e.def->spawnRate;
         e.lastSpawnTime = time;
         spawn(e, e.def->initSpawn);
     }
 
-    affectorCount = static_cast<int>(set->affectors.size());
     affectors.assign(set->affectors.size(), AffectorState());
-    for (int i = 0; i < affectorCount; ++i) {
+    for (std::size_t i = 0; i < affectors.size(); ++i) {
         const AffectorDef& def = set->affectors[i];
         AffectorState& a = affectors[i];
         a.operation = affectorOperation(def.type);
-        a.type = def.type;
         a.params = def.params;
         a.startTime = def.startTime;
         a.endTime = def.endTime;

@@ -33,10 +33,7 @@ struct EmitterState {
     Vec3 position;
     Quat rotation;
     bool active = true;
-    int particleCount = 0;  // the system's pool
-    Particle* particles = nullptr;
     const EmitterDef* def = nullptr;
-    const ParticleSetDef* set = nullptr;
     float spawnRate = 0;  // the definition's; 0 once stopped for good
     // Timer seconds of the last spawn. Kept in double like the timer itself, so emission stays
     // even however long the run has lasted.
@@ -49,7 +46,6 @@ using AffectorOperation = void (*)(const AffectorState& affector, float age, flo
 
 struct AffectorState {
     AffectorOperation operation = nullptr;
-    int type = kAffectorNone;
     const float* params = nullptr;  // the definition's three parameters
     float startTime = 0;
     float endTime = -1;
@@ -83,8 +79,6 @@ class ParticleSystem {
     Material* material = nullptr;  // an instance owned through the MaterialManager
     std::vector<Particle> particles;
     int freeCursor = 0;  // where the next spawn looks first; -1 when the pool was found full
-    int affectorCount = 0;
-    int emitterCount = 0;
     const ParticleSetDef* set = nullptr;
     std::vector<AffectorState> affectors;
     std::vector<EmitterState> emitters;

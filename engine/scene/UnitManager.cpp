@@ -10,10 +10,6 @@ UnitManager::UnitManager() = default;
 UnitManager::~UnitManager() = default;
 
 MeshData* UnitManager::getMesh(const std::string& name) {
-    return findOrLoadMesh(name);
-}
-
-MeshData* UnitManager::findOrLoadMesh(const std::string& name) {
     for (const auto& mesh : meshes)
         if (mesh->name == name) return mesh.get();
     return loadMesh(name);

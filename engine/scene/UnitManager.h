@@ -29,7 +29,6 @@ class UnitManager {
     // ("collision" included), so they are loaded before the first unit of that mesh appears.
     void preloadMaterials(const std::string& meshName);
 
-    MeshData* findOrLoadMesh(const std::string& name);
     // Appends a record of that name and fills it from its file; submeshes other than
     // "collision" get the renderer's mesh buffer.
     MeshData* loadMesh(const std::string& name);
