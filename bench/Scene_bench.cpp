@@ -103,6 +103,18 @@ std::int64_t fileSize(const std::string& path) {
     return static_cast<std::int64_t>(fs::file_size(path));
 }
 
+// Opens the file and reads all of its bytes into the buffer.
+void readWhole(const char* path, std::vector<unsigned char>& bytes) {
+    std::FILE* file = Platform::openDataFile(path, "rb");
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    bytes.resize(static_cast<std::size_t>(size));
+    benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    benchmark::ClobberMemory();
+}
+
 // The baselines: open the file and read all of its bytes into memory, once into a buffer that
 // stays from one read to the next (warm), once into a new buffer like a loaded record's (fresh,
 // freed outside the time as the records are).
@@ -110,14 +122,7 @@ void plainReadFresh(benchmark::State& state, const char* path) {
     folder();
     for (auto _ : state) {
         auto bytes = std::make_unique<std::vector<unsigned char>>();
-        std::FILE* file = Platform::openDataFile(path, "rb");
-        std::fseek(file, 0, SEEK_END);
-        long size = std::ftell(file);
-        std::fseek(file, 0, SEEK_SET);
-        bytes->resize(static_cast<std::size_t>(size));
-        benchmark::DoNotOptimize(std::fread(bytes->data(), 1, bytes->size(), file));
-        std::fclose(file);
-        benchmark::ClobberMemory();
+        readWhole(path, *bytes);
         state.PauseTiming();
         bytes.reset();
         state.ResumeTiming();
@@ -128,16 +133,7 @@ void plainReadFresh(benchmark::State& state, const char* path) {
 void plainRead(benchmark::State& state, const char* path) {
     folder();
     std::vector<unsigned char> bytes;
-    for (auto _ : state) {
-        std::FILE* file = Platform::openDataFile(path, "rb");
-        std::fseek(file, 0, SEEK_END);
-        long size = std::ftell(file);
-        std::fseek(file, 0, SEEK_SET);
-        bytes.resize(static_cast<std::size_t>(size));
-        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
-        std::fclose(file);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state) readWhole(path, bytes);
     state.SetBytesProcessed(state.iterations() * fileSize(path));
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/Sandbox.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Timer.h"
 #include "platform/Platform.h"
@@ -17,6 +19,13 @@ EngineSandbox::~EngineSandbox() {
     Platform::setDocumentsFolderOverride("");
     Platform::useRealClock();
     Quorvan::captureLog(nullptr);
+}
+
+void failOnUnexpectedMessageBoxes() {
+    Platform::setMessageBoxAnswerer([](const Platform::MessageBoxRequest& request) {
+        ADD_FAILURE() << "unexpected message box: " << request.caption << ": " << request.text;
+        return Platform::MessageAnswer::No;
+    });
 }
 
 }  // namespace testkit

@@ -20,4 +20,8 @@ class EngineSandbox {
     TempDir documents;
 };
 
+// The message-box answerer every test runs under (installed before the first test): a box that
+// the test did not expect fails it and is answered No. Tests that install their own put it back.
+void failOnUnexpectedMessageBoxes();
+
 }  // namespace testkit

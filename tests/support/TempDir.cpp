@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/writers/FileWriter.h"
+
 namespace fs = std::filesystem;
 
 namespace testkit {
@@ -26,10 +28,7 @@ std::string TempDir::file(const std::string& relative) const { return path_ + "/
 
 std::string TempDir::write(const std::string& relative, const std::string& contents) const {
     std::string full = file(relative);
-    std::error_code ec;
-    fs::create_directories(fs::path(full).parent_path(), ec);
-    std::ofstream out(full, std::ios::binary);
-    out << contents;
+    Writers::writeFile(full, contents);
     return full;
 }
 

@@ -2,13 +2,10 @@
 // fails the running test when a box appears that the test did not expect.
 #include <gtest/gtest.h>
 
-#include "platform/Platform.h"
+#include "tests/support/Sandbox.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    Platform::setMessageBoxAnswerer([](const Platform::MessageBoxRequest& request) {
-        ADD_FAILURE() << "unexpected message box: " << request.caption << ": " << request.text;
-        return Platform::MessageAnswer::No;
-    });
+    testkit::failOnUnexpectedMessageBoxes();
     return RUN_ALL_TESTS();
 }

@@ -28,12 +28,7 @@ public:
             return Platform::MessageAnswer::No;
         });
     }
-    ~BoxScript() {
-        Platform::setMessageBoxAnswerer([](const Platform::MessageBoxRequest& request) {
-            ADD_FAILURE() << "unexpected message box: " << request.text;
-            return Platform::MessageAnswer::No;
-        });
-    }
+    ~BoxScript() { testkit::failOnUnexpectedMessageBoxes(); }
     std::vector<std::string> shown;
 
 private:

@@ -6,7 +6,6 @@
 #include <GL/glew.h>
 
 #include <cmath>
-#include <memory>
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
@@ -60,10 +59,11 @@ Writers::SkeletonSource heroSkeleton() {
     return s;
 }
 
-class SceneDraw : public testing::Test {
+class SceneDraw : public testkit::GlFolderTest {
   protected:
     void SetUp() override {
-        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
+        GlFolderTest::SetUp();
+        if (!ready()) return;
         folder.write("data/shaders/lit.shader", kLitShader);
         folder.write("data/shaders/unlit.shader", kUnlitShader);
         folder.write("data/shaders/edge.shader", kEdgeShader);
@@ -85,8 +85,6 @@ class SceneDraw : public testing::Test {
         hero.submeshes[0].name = "bumpy";  // a normal-mapped material: three store entries per vertex
         Writers::writeFile(folder.file("data/units/bumpyhero.mesh"), Writers::writeMesh(hero));
         Writers::writeFile(folder.file("data/units/hero.skeleton"), Writers::writeSkeleton(heroSkeleton()));
-        cwd = std::make_unique<testkit::ScopedWorkingDirectory>(folder.path());
-        ASSERT_TRUE(engine.start(kWidth, kHeight));
         renderer = engine.renderer;
         ASSERT_TRUE(renderer->shadersSupported);
         camera.init(&scene, Vec3{}, Quat{}, 45, static_cast<float>(kWidth) / kHeight);
@@ -117,9 +115,6 @@ class SceneDraw : public testing::Test {
         return testkit::readPixel(static_cast<int>(s.x * kWidth), static_cast<int>((1 - s.y) * kHeight));
     }
 
-    testkit::TempDir folder;
-    std::unique_ptr<testkit::ScopedWorkingDirectory> cwd;
-    testkit::GlEngine engine;
     GlRenderer* renderer = nullptr;
     Scene scene;
     Camera camera;

@@ -7,16 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/Managers.h"
-#include "engine/core/Timer.h"
 #include "engine/effects/Effect.h"
 #include "engine/effects/ParticleManager.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
-#include "platform/Platform.h"
+#include "tests/support/Sandbox.h"
 
 namespace Quorvan {
 namespace {
@@ -58,12 +56,9 @@ class PassRecorder : public NullRenderer {
     std::vector<Call> calls;
 };
 
-class ScenePasses : public ::testing::Test {
+class ScenePasses : public ::testing::Test, public testkit::EngineSandbox {
   protected:
     ScenePasses() {
-        captureLog(&log);
-        Platform::useManualClock(0);
-        TimerManager::destroyInstance();
         renderer = new PassRecorder();
         managers = std::make_unique<Managers>(renderer);
         renderer->init("test", 320, 240, 32, false);
@@ -77,8 +72,6 @@ class ScenePasses : public ::testing::Test {
     ~ScenePasses() override {
         ownedScene.reset();
         managers->destroyManagers();
-        Platform::useRealClock();
-        captureLog(nullptr);
     }
     std::vector<std::string> ops() const {
         std::vector<std::string> out;
@@ -86,7 +79,6 @@ class ScenePasses : public ::testing::Test {
         return out;
     }
 
-    std::vector<std::string> log;
     PassRecorder* renderer = nullptr;
     std::unique_ptr<Managers> managers;
     std::unique_ptr<Scene> ownedScene = std::make_unique<Scene>();

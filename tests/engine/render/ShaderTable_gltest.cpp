@@ -20,23 +20,18 @@ const char kSolid[] =
     "PIXEL\n#version 110\nuniform float time;\nuniform vec4 resScale;\nuniform vec4 alphaCol;\n"
     "void main() { gl_FragColor = alphaCol * resScale.x * time; }\n";
 
-class ShaderTable : public ::testing::Test {
+class ShaderTable : public testkit::GlFolderTest {
 protected:
     void SetUp() override {
-        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
+        GlFolderTest::SetUp();
+        if (!ready()) return;
         folder.write("data/shaders/solid.shader", kSolid);
         folder.write("data/shaders/post/tinted.shader", kSolid);
         folder.write("data/shaders/direct/tinted.shader", kSolid);
         folder.write("data/shaders/broken.shader", "VERTEX\nvoid main() { nonsense }\nPIXEL\nvoid main() {}\n");
-        cwd = std::make_unique<testkit::ScopedWorkingDirectory>(folder.path());
-        ASSERT_TRUE(engine.start(320, 240));
         engine.renderer->reloadShaders("post");
     }
     int count(const std::string& line) { return static_cast<int>(std::count(engine.log.begin(), engine.log.end(), line)); }
-
-    testkit::TempDir folder;
-    std::unique_ptr<testkit::ScopedWorkingDirectory> cwd;
-    testkit::GlEngine engine;
 };
 
 TEST_F(ShaderTable, ANameIsLoadedOnceAndKeepsItsHandle) {

@@ -2,7 +2,6 @@
 // the loader's limits, and the sample shaders of data/shaders in both shader sets.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,7 @@
 #include "engine/render/ShaderLoader.h"
 #include "engine/render/ShaderProgram.h"
 #include "platform/Platform.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using Quorvan::ShaderProgram;
@@ -76,26 +76,15 @@ class ShaderTest : public ::testing::Test {
 
     void SetUp() override {
         if (!glReady) GTEST_SKIP() << "no display with OpenGL 2.0";
-        oldFolder = fs::current_path();
-        folder =
-            fs::temp_directory_path() / ("qv-shaders-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder / "data/shaders/post");
-        fs::current_path(folder);
+        Platform::makeDirectories(folder.file("data/shaders/post"));
         liveBefore = liveObjects();
         Quorvan::captureLog(&lines);
     }
 
-    void TearDown() override {
-        Quorvan::captureLog(nullptr);
-        if (folder.empty()) return;
-        fs::current_path(oldFolder);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { Quorvan::captureLog(nullptr); }
 
     void write(const std::string& path, const std::string& text) {
-        std::ofstream(folder / "data/shaders" / (path + ".shader"), std::ios::binary) << text;
+        folder.write("data/shaders/" + path + ".shader", text);
     }
 
     // Shader and program names that exist in the context (every record here is released at the end
@@ -140,8 +129,8 @@ class ShaderTest : public ::testing::Test {
         EXPECT_EQ(p.currentProgram, 0u);
     }
 
-    fs::path folder;
-    fs::path oldFolder;
+    testkit::TempDir folder;
+    testkit::ScopedWorkingDirectory cwd{folder.path()};
     int liveBefore = 0;
     std::vector<std::string> lines;
 };
@@ -402,7 +391,7 @@ TEST_F(ShaderTest, ReleaseDeletesEveryVariantAndEnsureLoadedRebuilds) {
 
     // A re-load that fails leaves the record not loaded, with program 0 and nothing leaked, each retry.
     p.release();
-    fs::remove(folder / "data/shaders/lights.shader");
+    fs::remove(folder.file("data/shaders/lights.shader"));
     for (int retry = 0; retry < 3; ++retry) {
         p.ensureLoaded("post");
         EXPECT_FALSE(p.loaded);

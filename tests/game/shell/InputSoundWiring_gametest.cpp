@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Managers.h"
-#include "engine/core/Timer.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
@@ -11,6 +10,7 @@
 #include "platform/Inject.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/TempDir.h"
 
 using namespace Quorvan;
@@ -19,10 +19,8 @@ namespace {
 
 TEST(InputSoundWiring, TheFrameUpdatesSoundAndInputInEveryStep) {
     if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
-    testkit::TempDir documents, folder;
-    Platform::useManualClock(0);
-    Platform::setDocumentsFolderOverride(documents.path());
-    TimerManager::destroyInstance();
+    testkit::EngineSandbox sandbox;
+    testkit::TempDir folder;
     // The working folder holds no shaders: the sketch flicker's loads fail, which is not this
     // test's business.
     Platform::setMessageBoxAnswerer(
@@ -60,12 +58,7 @@ TEST(InputSoundWiring, TheFrameUpdatesSoundAndInputInEveryStep) {
         }
     };
     runProgram(hooks);
-    Platform::setDocumentsFolderOverride("");
-    Platform::useRealClock();
-    Platform::setMessageBoxAnswerer([](const Platform::MessageBoxRequest& request) {
-        ADD_FAILURE() << "unexpected message box: " << request.text;
-        return Platform::MessageAnswer::No;
-    });
+    testkit::failOnUnexpectedMessageBoxes();
 
     EXPECT_TRUE(deviceOpen);  // the dummy driver of the test environment
     EXPECT_TRUE(playerMade);

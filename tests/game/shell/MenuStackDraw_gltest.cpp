@@ -30,15 +30,14 @@ const char kUnlitShader[] =
     "VERTEX\n#version 110\nvoid main() { gl_Position = ftransform(); }\n"
     "PIXEL\n#version 110\nuniform vec4 basecolor;\nvoid main() { gl_FragColor = basecolor; }\n";
 
-class MenuStackDraw : public testing::Test {
+class MenuStackDraw : public testkit::GlFolderTest {
   protected:
     void SetUp() override {
-        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
+        GlFolderTest::SetUp();
+        if (!ready()) return;
         folder.write("data/shaders/unlit.shader", kUnlitShader);
         Writers::writeFile(folder.file("data/units/menubox.mesh"),
                            Writers::writeMesh(testkit::boxMesh("menublue", {-10, -10, -10}, {10, 10, 10})));
-        cwd = std::make_unique<testkit::ScopedWorkingDirectory>(folder.path());
-        ASSERT_TRUE(engine.start(kWidth, kHeight));
         Quorvan::Material* blue = engine.managers->materialManager->getMaterial("menublue");
         blue->shader = engine.renderer->loadShader("unlit");
         blue->colour[0] = 0, blue->colour[1] = 0, blue->colour[2] = 1, blue->colour[3] = 1;
@@ -63,9 +62,6 @@ class MenuStackDraw : public testing::Test {
         return testkit::readPixel(static_cast<int>(fx * kWidth), static_cast<int>((1 - fy) * kHeight));
     }
 
-    testkit::TempDir folder;
-    std::unique_ptr<testkit::ScopedWorkingDirectory> cwd;
-    testkit::GlEngine engine;
     std::unique_ptr<MenuStack> stack;
     testkit::MenuJournal journal;
 };

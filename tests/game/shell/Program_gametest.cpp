@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/Managers.h"
-#include "engine/core/Timer.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/render/Renderer.h"
 #include "game/shell/Game.h"
@@ -35,31 +34,21 @@ class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
-        Platform::useManualClock(0);
-        Platform::setDocumentsFolderOverride(documents.path());
-        Quorvan::TimerManager::destroyInstance();
         hooks.logPath = folder.file("log.txt");
         hooks.afterFrame = [this] { ++frames; };
     }
-    void TearDown() override {
-        Platform::setDocumentsFolderOverride("");
-        Platform::useRealClock();
-        Platform::setMessageBoxAnswerer([](const Platform::MessageBoxRequest& request) {
-            ADD_FAILURE() << "unexpected message box: " << request.text;
-            return Platform::MessageAnswer::No;
-        });
-    }
+    void TearDown() override { testkit::failOnUnexpectedMessageBoxes(); }
     void onPass(int pass, std::function<void()> action) {
         hooks.beforePass = [this, pass, action] {
             if (++passes == pass) action();
         };
     }
     void writeSettings(const std::string& text) {
-        documents.write("Games/SarvekDunmoe/settings.sav", text);
+        sandbox.documents.write("Games/SarvekDunmoe/settings.sav", text);
     }
     std::vector<std::string> log() { return lines(testkit::readFile(hooks.logPath)); }
 
-    testkit::TempDir documents;
+    testkit::EngineSandbox sandbox;
     testkit::TempDir folder;
     ProgramHooks hooks;
     int passes = 0;

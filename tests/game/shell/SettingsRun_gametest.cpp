@@ -4,25 +4,22 @@
 
 #include <string>
 
-#include "engine/core/Timer.h"
 #include "game/shell/Game.h"
 #include "game/shell/Program.h"
 #include "game/shell/Settings.h"
 #include "platform/Inject.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 TEST(SettingsRun, AreLoadedAtStartAndWrittenWhenTheWindowCloses) {
     if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
-    testkit::TempDir documents;
+    testkit::EngineSandbox sandbox;
     testkit::TempDir folder;
-    Platform::useManualClock(0);
-    Platform::setDocumentsFolderOverride(documents.path());
-    Quorvan::TimerManager::destroyInstance();
-    documents.write("Games/SarvekDunmoe/settings.sav",
+    sandbox.documents.write("Games/SarvekDunmoe/settings.sav",
                     "Resolution 800 600\nFullScreen 0\n\nOptionFlicker 0\nLevelsUnlocked 4\nLevelsCleared 15\n"
                     "FireKey 67\n");
 
@@ -40,13 +37,11 @@ TEST(SettingsRun, AreLoadedAtStartAndWrittenWhenTheWindowCloses) {
         Platform::inject::windowClose();
     };
     runProgram(hooks);
-    Platform::setDocumentsFolderOverride("");
-    Platform::useRealClock();
 
     EXPECT_EQ(level, 4);
     EXPECT_EQ(flicker, 0);
     EXPECT_GT(modes, 0);
-    EXPECT_EQ(testkit::readFile(documents.file("Games/SarvekDunmoe/settings.sav")),
+    EXPECT_EQ(testkit::readFile(sandbox.documents.file("Games/SarvekDunmoe/settings.sav")),
               "Resolution 800 600\n"
               "FullScreen 0\n"
               "\n"
