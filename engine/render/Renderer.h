@@ -192,9 +192,6 @@ public:
     // Pass 0: before the first entry of smaller z; pass 1: before the first of larger z. Equal z
     // keeps insertion order.
     void addToGuiList(GuiDrawItem* item, int pass);
-    // True when the object's quad lies wholly off the screen (panels never are).
-    bool isRectOutside(GuiObject* object, float originX, float originY, float originZ, float angle,
-                       Camera* camera);
 
     // The transform of the scene workspace being drawn: its tree's points are carried into the
     // world as position + rotation applied to (scale x point).
