@@ -231,16 +231,9 @@ void GlRenderer::releaseGLObjects() {
         if (texture.loaded) glDeleteTextures(1, &texture.glTexture);
         texture.loaded = false;
     }
-    if (framebuffersSupported) {
-        for (size_t i = 1; i < renderTargets.size(); ++i) {
-            RenderTarget& target = renderTargets[i];
-            if (!target.created) continue;
-            glDeleteFramebuffersEXT(1, &target.framebuffer);
-            GLuint depth = static_cast<GLuint>(target.depthTexture);
-            glDeleteTextures(1, &depth);
-            target.created = false;
-        }
-    }
+    // The colour textures are gone with the table above; the targets' own objects follow.
+    if (framebuffersSupported)
+        for (size_t i = 1; i < renderTargets.size(); ++i) deleteTargetObjects(static_cast<int>(i));
     for (ShaderProgram& shader : shaders)
         if (shader.loaded) shader.release();
     currentShader = -1;
