@@ -139,7 +139,7 @@ void Renderer::updateGuiList(GuiObject* parent, float originX, float originY, fl
             }
             case kGuiText: {
                 Font* font = object->getFont();
-                const std::string text = object->getText();
+                const std::string& text = object->getText();
                 if (!font || text.empty()) break;
                 GuiDrawItem* item = &guiItems[guiItemCount++];
                 item->useOwnStorage();
