@@ -133,7 +133,6 @@ void MaterialManager::loadFonts(const std::string& path) {
 
         reader->readWord(font.source);
         if (renderer && !font.source.empty()) font.texture = renderer->getTextureIndex(font.source, 0);
-        for (GlyphRect& g : font.glyphs) g = GlyphRect();
         reader->readWord(word);  // "base" in generated files
         float base = reader->readFloat();
         if (reader->eof) base = 1;
