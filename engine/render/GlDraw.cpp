@@ -97,9 +97,18 @@ void GlRenderer::setLights(Scene* scene, Camera* camera, Unit* unit) {
     shadowCasterCount = 0;
     int used = 0;
     if (scene) {
+        // The unit's world box, made at the first light that needs it and kept for the others.
+        Bounds box;
+        bool boxMade = false;
         for (Light* light : scene->lights) {
             if (used >= kMaxLights) break;
-            if (light->type != kLightDirectional && !lightAffects(light, unit, kLightThreshold)) continue;
+            if (light->type != kLightDirectional) {
+                if (!boxMade) {
+                    box = unit->updateWorldBounds();
+                    boxMade = true;
+                }
+                if (!lightAffectsBox(*light, box, kLightThreshold)) continue;
+            }
             setupLight(used++, *light, *camera);
         }
     }

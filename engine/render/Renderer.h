@@ -28,6 +28,7 @@ class Camera;
 class Unit;
 class Scene;
 struct Light;
+struct Bounds;
 struct SubMesh;
 struct SubMeshInstance;
 class ParticleSystem;
@@ -170,6 +171,8 @@ public:
     // True when the light's colour sum over its attenuation at the unit's world box exceeds the
     // threshold.
     bool lightAffects(Light* light, Unit* unit, float threshold);
+    // The same test against a world box already at hand (one unit tested against many lights).
+    static bool lightAffectsBox(const Light& light, const Bounds& box, float threshold);
     // Radians between two vectors (each normalised when longer than 0.001), in double precision.
     float angleBetween(Vec3 a, Vec3 b);
 
