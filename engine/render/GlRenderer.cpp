@@ -374,7 +374,8 @@ void GlRenderer::bindShader(int handle) {
     float viewportW = static_cast<float>(std::max(1, viewportPixelWidth));
     float viewportH = static_cast<float>(std::max(1, viewportPixelHeight));
     glUniform4f(shader->uniform(kUniformResScale), 1.75f, -1.3f, 3.5f / viewportW, -(2.6f / viewportH));
-    glUniform4f(shader->uniform(kUniformAlphaCol), 0.84f, 0.65f, 0.62f, 1.0f);
+    glUniform4f(shader->uniform(kUniformAlphaCol), kAlphaColTint[0], kAlphaColTint[1], kAlphaColTint[2],
+                1.0f);
 }
 
 int GlRenderer::getUniformLoc(unsigned int program, const char* uniformName) {
