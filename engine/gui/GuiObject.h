@@ -60,7 +60,11 @@ class GuiObject {
     virtual Font* getFont() { return nullptr; }
     virtual float getTextSize() { return 0; }
     virtual float getTextWidthScale() { return 0; }
-    virtual std::string getText() { return std::string(); }
+    // Read in place by every GUI pass: the base returns a shared empty text.
+    virtual const std::string& getText() {
+        static const std::string kNoText;
+        return kNoText;
+    }
     // Panel (GuiPanel): the children the renderer walks; null for every other kind.
     virtual std::vector<GuiObject*>* getChildren() { return nullptr; }
     // Panel (GuiPanel): makes, removes and destroys children.
@@ -118,7 +122,7 @@ class GuiText : public GuiObject {
     Font* getFont() override { return font; }
     float getTextSize() override { return textSize; }
     float getTextWidthScale() override { return widthScale; }
-    std::string getText() override { return text; }
+    const std::string& getText() override { return text; }
 };
 
 }  // namespace Quorvan

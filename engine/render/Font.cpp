@@ -11,13 +11,11 @@
 #include "engine/core/TextReader.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Tga.h"
 #include "platform/Platform.h"
 
 namespace Quorvan {
 namespace {
-
-constexpr size_t kTgaHeaderSize = 18;
-constexpr size_t kPaletteSize = 768;
 
 // Numbers as the default text form writes floats: up to six significant digits, no trailing
 // zeros, and always a decimal point whatever the user's locale.
@@ -35,13 +33,11 @@ bool isPlainFileName(const std::string& name) {
            name.find('\\') == std::string::npos;
 }
 
-bool readWholeFile(std::FILE* file, std::vector<unsigned char>& bytes) {
-    bytes.clear();
-    unsigned char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    return !std::ferror(file);
+// A channel of a marked image's pixel: 0 red, 2 blue; a grey image's one byte serves for both.
+unsigned char channel(const TgaImage& image, int x, int y, int c) {
+    const int perPixel = image.bytesPerPixel;
+    const size_t at = (static_cast<size_t>(y) * image.width + x) * static_cast<size_t>(perPixel);
+    return image.pixels[at + (perPixel == 1 ? 0 : c)];
 }
 
 }  // namespace
@@ -52,56 +48,7 @@ float Font::aspect(unsigned char byte) const {
     return h == 0 ? 0.0f : (g.right - g.left) / h;
 }
 
-bool decodeMarkedImage(const std::vector<unsigned char>& bytes, MarkedImage& image) {
-    image = MarkedImage();
-    if (bytes.size() < kTgaHeaderSize) return false;
-    const size_t idLength = bytes[0];
-    const bool hasPalette = bytes[1] == 1;
-    const int w = bytes[12] | (bytes[13] << 8);
-    const int h = bytes[14] | (bytes[15] << 8);
-    const int bits = bytes[16];
-    if (w == 0 || h == 0) return false;
-
-    size_t at = kTgaHeaderSize + idLength;
-    const unsigned char* palette = nullptr;
-    if (hasPalette) {
-        if (bytes.size() < at + kPaletteSize) return false;
-        palette = bytes.data() + at;
-        at += kPaletteSize;
-    }
-    const size_t perPixel = bits == 32 ? 4 : bits == 8 ? 1 : 3;
-    const size_t pixelBytes = static_cast<size_t>(w) * h * perPixel;
-    if (bytes.size() - std::min(bytes.size(), at) < pixelBytes) return false;
-
-    image.width = w;
-    image.height = h;
-    image.rgb.resize(static_cast<size_t>(w) * h * 3);
-    for (int y = 0; y < h; ++y) {
-        // The file stores the bottom row first.
-        const unsigned char* row = bytes.data() + at + static_cast<size_t>(h - 1 - y) * w * perPixel;
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* px = row + x * perPixel;
-            unsigned char* out = image.rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
-            if (perPixel == 1) {
-                // A palette entry is blue, green, red; without a palette the byte is grey.
-                if (palette) {
-                    out[0] = palette[px[0] * 3 + 2];
-                    out[1] = palette[px[0] * 3 + 1];
-                    out[2] = palette[px[0] * 3];
-                } else {
-                    out[0] = out[1] = out[2] = px[0];
-                }
-            } else {
-                out[0] = px[2];
-                out[1] = px[1];
-                out[2] = px[0];
-            }
-        }
-    }
-    return true;
-}
-
-void scanGlyphs(const MarkedImage& image, const std::vector<unsigned char>& characters, Font& font,
+void scanGlyphs(const TgaImage& image, const std::vector<unsigned char>& characters, Font& font,
                 std::string& lines) {
     const int W = image.width, H = image.height;
     if (W <= 0 || H <= 0) return;
@@ -117,27 +64,27 @@ void scanGlyphs(const MarkedImage& image, const std::vector<unsigned char>& char
             int y = rowTop + rowHeight;
             x = 0;
             rowHeight = 1;
-            while (y < H && image.red(0, y) < 200) ++y;
+            while (y < H && channel(image, 0, y, 0) < 200) ++y;
             if (y >= H) return;
             rowTop = y;
             int line = rowTop + 1;
             while (true) {
                 if (line >= H) return;
-                if (markedEnd(image.red(0, line))) break;
+                if (markedEnd(channel(image, 0, line, 0))) break;
                 ++rowHeight;
                 ++line;
             }
             newRow = false;
         }
         const int markLine = rowTop + 1;
-        while (x < W && image.blue(x, markLine) < 200) ++x;
+        while (x < W && channel(image, x, markLine, 2) < 200) ++x;
         if (x >= W) {
             newRow = true;  // the row is used up: the same glyph goes on the next row
             continue;
         }
         const int x0 = x;
         int width = 0;
-        while (x < W && !markedEnd(image.blue(x, markLine))) {
+        while (x < W && !markedEnd(channel(image, x, markLine, 2))) {
             ++width;
             ++x;
         }
@@ -186,7 +133,6 @@ void MaterialManager::loadFonts(const std::string& path) {
 
         reader->readWord(font.source);
         if (renderer && !font.source.empty()) font.texture = renderer->getTextureIndex(font.source, 0);
-        for (GlyphRect& g : font.glyphs) g = GlyphRect();
         reader->readWord(word);  // "base" in generated files
         float base = reader->readFloat();
         if (reader->eof) base = 1;
@@ -235,13 +181,11 @@ Font* MaterialManager::getFont(const std::string& name) {
 }
 
 void MaterialManager::generateFont(Font& font, const std::vector<unsigned char>& characters) {
-    std::FILE* marked = Platform::openDataFile("data/textures/" + font.source + "copy.tga", "rb");
-    if (!marked) return;
-    std::vector<unsigned char> bytes;
-    const bool read = readWholeFile(marked, bytes);
-    std::fclose(marked);
-    MarkedImage image;
-    if (!read || !decodeMarkedImage(bytes, image)) return;
+    // A marked image whose pixels end early is not measured.
+    TgaImage image;
+    if (readTgaFile("data/textures/" + font.source + "copy.tga", image) != TextureFileResult::Loaded ||
+        image.truncated)
+        return;
 
     std::string text =
         font.name + "\n{\ntype file\nsource " + font.source + "\nbase " + std::to_string(image.width) + "\n";

@@ -30,24 +30,12 @@ struct Font {
     float aspect(unsigned char byte) const;
 };
 
-// A marked font image read top-down into red, green, blue order.
-struct MarkedImage {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;  // width x height x 3, top row first
+struct TgaImage;
 
-    unsigned char red(int x, int y) const { return rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-    unsigned char blue(int x, int y) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + 2]; }
-};
-
-// Reads a marked image from the bytes of an uncompressed TGA file (24 or 32 bits, 8 bits with a
-// palette, or 8-bit grey). False, leaving the image empty, for a header, palette or pixel block
-// that the bytes do not hold, or a size of 0.
-bool decodeMarkedImage(const std::vector<unsigned char>& bytes, MarkedImage& image);
-
-// Scans a marked image for the listed glyphs in order: each one found gets its measured rectangle
-// in the font and one "glyph" line appended to lines; glyphs left when the scan ends keep theirs.
-void scanGlyphs(const MarkedImage& image, const std::vector<unsigned char>& characters, Font& font,
+// Scans a marked image (decoded as every texture is) for the listed glyphs in order: each one found
+// gets its measured rectangle in the font and one "glyph" line appended to lines; glyphs left when
+// the scan ends keep theirs.
+void scanGlyphs(const TgaImage& image, const std::vector<unsigned char>& characters, Font& font,
                 std::string& lines);
 
 }  // namespace Quorvan

@@ -97,9 +97,18 @@ void GlRenderer::setLights(Scene* scene, Camera* camera, Unit* unit) {
     shadowCasterCount = 0;
     int used = 0;
     if (scene) {
+        // The unit's world box, made at the first light that needs it and kept for the others.
+        Bounds box;
+        bool boxMade = false;
         for (Light* light : scene->lights) {
             if (used >= kMaxLights) break;
-            if (light->type != kLightDirectional && !lightAffects(light, unit, kLightThreshold)) continue;
+            if (light->type != kLightDirectional) {
+                if (!boxMade) {
+                    box = unit->updateWorldBounds();
+                    boxMade = true;
+                }
+                if (!lightAffectsBox(*light, box, kLightThreshold)) continue;
+            }
             setupLight(used++, *light, *camera);
         }
     }
@@ -210,7 +219,7 @@ void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
         glFogf(GL_FOG_END, 0.1f);
         float colour[4] = {use->colour[0], use->colour[1], use->colour[2], use->colour[3]};
         if (extrude) {
-            colour[0] *= 0.84f, colour[1] *= 0.65f, colour[2] *= 0.62f;
+            for (int i = 0; i < 3; ++i) colour[i] *= kAlphaColTint[i];
             float z = modelView.m[11];
             outline = (z < 0 ? -z : z) / 400;
             if (unit->scale.x > 0) outline /= unit->scale.x;

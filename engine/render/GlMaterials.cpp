@@ -37,7 +37,9 @@ void GlRenderer::setMaterial(Material* material) {
         if (baseColor != -1) {
             glUniform4f(baseColor, c[0], c[1], c[2], c[3]);
             int alphaCol = program->uniform(kUniformAlphaCol);
-            if (alphaCol != -1) glUniform4f(alphaCol, 0.84f * c[0], 0.65f * c[1], 0.62f * c[2], c[3]);
+            if (alphaCol != -1)
+                glUniform4f(alphaCol, kAlphaColTint[0] * c[0], kAlphaColTint[1] * c[1],
+                            kAlphaColTint[2] * c[2], c[3]);
         }
     }
 

@@ -231,16 +231,9 @@ void GlRenderer::releaseGLObjects() {
         if (texture.loaded) glDeleteTextures(1, &texture.glTexture);
         texture.loaded = false;
     }
-    if (framebuffersSupported) {
-        for (size_t i = 1; i < renderTargets.size(); ++i) {
-            RenderTarget& target = renderTargets[i];
-            if (!target.created) continue;
-            glDeleteFramebuffersEXT(1, &target.framebuffer);
-            GLuint depth = static_cast<GLuint>(target.depthTexture);
-            glDeleteTextures(1, &depth);
-            target.created = false;
-        }
-    }
+    // The colour textures are gone with the table above; the targets' own objects follow.
+    if (framebuffersSupported)
+        for (size_t i = 1; i < renderTargets.size(); ++i) deleteTargetObjects(static_cast<int>(i));
     for (ShaderProgram& shader : shaders)
         if (shader.loaded) shader.release();
     currentShader = -1;
@@ -381,7 +374,8 @@ void GlRenderer::bindShader(int handle) {
     float viewportW = static_cast<float>(std::max(1, viewportPixelWidth));
     float viewportH = static_cast<float>(std::max(1, viewportPixelHeight));
     glUniform4f(shader->uniform(kUniformResScale), 1.75f, -1.3f, 3.5f / viewportW, -(2.6f / viewportH));
-    glUniform4f(shader->uniform(kUniformAlphaCol), 0.84f, 0.65f, 0.62f, 1.0f);
+    glUniform4f(shader->uniform(kUniformAlphaCol), kAlphaColTint[0], kAlphaColTint[1], kAlphaColTint[2],
+                1.0f);
 }
 
 int GlRenderer::getUniformLoc(unsigned int program, const char* uniformName) {

@@ -25,6 +25,10 @@ struct RenderTarget {
     std::string name;
 };
 
+// The tint of the shaders' "alphaCol", of the tinted GUI items and of the outline drawn without
+// OpenGL 2.0: red, green and blue factors.
+inline constexpr float kAlphaColTint[3] = {0.84f, 0.65f, 0.62f};
+
 // Polygon-offset units of a mesh drawn with that depth bias at that view depth (negative in front
 // of the camera): near units get the larger offset.
 float meshDepthBiasUnits(float depthBias, float viewDepth);

@@ -252,8 +252,8 @@ void GlRenderer::renderGuiList(bool tint) {
         for (size_t i = first; i < end; ++i) {
             const GuiDrawItem& item = *guiList[i];
             if (tinted)
-                glColor4f(item.colour[0] * 0.84f, item.colour[1] * 0.65f, item.colour[2] * 0.62f,
-                          item.colour[3]);
+                glColor4f(item.colour[0] * kAlphaColTint[0], item.colour[1] * kAlphaColTint[1],
+                          item.colour[2] * kAlphaColTint[2], item.colour[3]);
             else
                 glColor4f(item.colour[0], item.colour[1], item.colour[2], item.colour[3]);
             for (int quad = 0; quad < item.quadCount; ++quad) {

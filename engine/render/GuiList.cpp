@@ -58,6 +58,41 @@ bool takenByPass(int pass, int type, float alpha, int blend) {
     return blend != kBlendOpaque && !(type == kGuiRect && blend == kBlendAlpha && alpha >= 1);
 }
 
+// True when the placed object's quad lies wholly off the screen (panels never are). A screen tree
+// (camera null) tests its four corners; a scene workspace's tree the first and the last corner,
+// carried into the world by the renderer's scene-workspace transform and projected.
+bool isRectOutside(const Renderer& renderer, const GuiObject& object, const Placement& p, Camera* camera) {
+    if (object.type == kGuiPanel) return false;
+    float corners[8];
+    writeQuad(corners, p, p.px, p.py, object.width, object.height);
+
+    if (!camera) {
+        bool left = true, above = true, right = true, below = true;
+        for (int c = 0; c < 4; ++c) {
+            const float cx = corners[2 * c], cy = corners[2 * c + 1];
+            left = left && cx < 0;
+            above = above && cy < 0;
+            right = right && cx > 1;
+            below = below && cy > 1;
+        }
+        return left || above || right || below;
+    }
+
+    const Vec3& scale = renderer.guiWorkspaceScale;
+    bool left = true, above = true, right = true, below = true;
+    for (int c : {0, 3}) {
+        const Vec3 local{scale.x * corners[2 * c], scale.y * corners[2 * c + 1], scale.z * p.pz};
+        Vec3 turned;
+        quatRotateVec3(turned, renderer.guiWorkspaceRotation, local);
+        const Vec3 screen = camera->project(renderer.guiWorkspacePosition + turned);
+        left = left && screen.x < 0;
+        above = above && screen.y < 0;
+        right = right && screen.x > 1;
+        below = below && screen.y > 1;
+    }
+    return left || above || right || below;
+}
+
 }  // namespace
 
 void Renderer::renderGui(GuiObject* root, int pass, Camera* camera) {
@@ -74,13 +109,13 @@ void Renderer::updateGuiList(GuiObject* parent, float originX, float originY, fl
     if (!children) return;
     for (GuiObject* object : *children) {
         if (guiItemCount >= guiItemCapacity) continue;
-        if (isRectOutside(object, originX, originY, originZ, angle, camera)) continue;
         if (!object->visible) continue;
         const float alpha = object->colour[3] * parentColour[3];
         const int blend = object->blendMode;
         if (!takenByPass(pass, object->type, alpha, blend)) continue;
-
         const Placement p = place(*object, originX, originY, originZ, angle);
+        if (isRectOutside(*this, *object, p, camera)) continue;
+
         float colour[4];
         for (int i = 0; i < 4; ++i) colour[i] = object->colour[i] * parentColour[i];
         const float itemZ = camera ? p.pz : p.pz * 0.1f - 100.0f;
@@ -104,7 +139,7 @@ void Renderer::updateGuiList(GuiObject* parent, float originX, float originY, fl
             }
             case kGuiText: {
                 Font* font = object->getFont();
-                const std::string text = object->getText();
+                const std::string& text = object->getText();
                 if (!font || text.empty()) break;
                 GuiDrawItem* item = &guiItems[guiItemCount++];
                 item->useOwnStorage();
@@ -172,41 +207,6 @@ void Renderer::addToGuiList(GuiDrawItem* item, int pass) {
                   : std::upper_bound(guiList.begin(), guiList.end(), item,
                                      [](const GuiDrawItem* a, const GuiDrawItem* b) { return a->z < b->z; });
     guiList.insert(at, item);
-}
-
-bool Renderer::isRectOutside(GuiObject* object, float originX, float originY, float originZ, float angle,
-                             Camera* camera) {
-    if (object->type == kGuiPanel) return false;
-    const Placement p = place(*object, originX, originY, originZ, angle);
-    float corners[8];
-    writeQuad(corners, p, p.px, p.py, object->width, object->height);
-
-    if (!camera) {
-        bool left = true, above = true, right = true, below = true;
-        for (int c = 0; c < 4; ++c) {
-            const float cx = corners[2 * c], cy = corners[2 * c + 1];
-            left = left && cx < 0;
-            above = above && cy < 0;
-            right = right && cx > 1;
-            below = below && cy > 1;
-        }
-        return left || above || right || below;
-    }
-
-    // A scene workspace: the first and the last corner, carried into the world and projected.
-    bool left = true, above = true, right = true, below = true;
-    for (int c : {0, 3}) {
-        const Vec3 local{guiWorkspaceScale.x * corners[2 * c], guiWorkspaceScale.y * corners[2 * c + 1],
-                         guiWorkspaceScale.z * p.pz};
-        Vec3 turned;
-        quatRotateVec3(turned, guiWorkspaceRotation, local);
-        const Vec3 screen = camera->project(guiWorkspacePosition + turned);
-        left = left && screen.x < 0;
-        above = above && screen.y < 0;
-        right = right && screen.x > 1;
-        below = below && screen.y > 1;
-    }
-    return left || above || right || below;
 }
 
 }  // namespace Quorvan

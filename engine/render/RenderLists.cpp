@@ -140,12 +140,15 @@ void Renderer::renderUnit(Unit* unit, int pass, Camera* camera) {
 }
 
 bool Renderer::lightAffects(Light* light, Unit* unit, float threshold) {
-    const Bounds box = unit->updateWorldBounds();
-    Vec3 nearest = light->position;
+    return lightAffectsBox(*light, unit->updateWorldBounds(), threshold);
+}
+
+bool Renderer::lightAffectsBox(const Light& light, const Bounds& box, float threshold) {
+    Vec3 nearest = light.position;
     vec3Clamp(nearest, nearest, box.min, box.max);
-    const float d = vec3Length(light->position - nearest);
-    const Vec3& a = light->attenuation;
-    const float strength = light->colour.x + light->colour.y + light->colour.z;
+    const float d = vec3Length(light.position - nearest);
+    const Vec3& a = light.attenuation;
+    const float strength = light.colour.x + light.colour.y + light.colour.z;
     return strength / (a.x + a.y * d + a.z * d * d) > threshold;
 }
 

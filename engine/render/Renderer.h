@@ -28,6 +28,7 @@ class Camera;
 class Unit;
 class Scene;
 struct Light;
+struct Bounds;
 struct SubMesh;
 struct SubMeshInstance;
 class ParticleSystem;
@@ -170,6 +171,8 @@ public:
     // True when the light's colour sum over its attenuation at the unit's world box exceeds the
     // threshold.
     bool lightAffects(Light* light, Unit* unit, float threshold);
+    // The same test against a world box already at hand (one unit tested against many lights).
+    static bool lightAffectsBox(const Light& light, const Bounds& box, float threshold);
     // Radians between two vectors (each normalised when longer than 0.001), in double precision.
     float angleBetween(Vec3 a, Vec3 b);
 
@@ -192,9 +195,6 @@ public:
     // Pass 0: before the first entry of smaller z; pass 1: before the first of larger z. Equal z
     // keeps insertion order.
     void addToGuiList(GuiDrawItem* item, int pass);
-    // True when the object's quad lies wholly off the screen (panels never are).
-    bool isRectOutside(GuiObject* object, float originX, float originY, float originZ, float angle,
-                       Camera* camera);
 
     // The transform of the scene workspace being drawn: its tree's points are carried into the
     // world as position + rotation applied to (scale x point).

@@ -106,8 +106,7 @@ std::vector<unsigned char> tgaToRgba(const TgaImage& image) {
     return rgba;
 }
 
-TextureFileResult readTextureFile(const std::string& name, TgaImage& image) {
-    const std::string path = "data/textures/" + name + ".tga";
+TextureFileResult readTgaFile(const std::string& path, TgaImage& image, std::string* reason) {
     std::FILE* file = Platform::openDataFile(path, "rb");
     if (!file) return TextureFileResult::Missing;
     std::vector<unsigned char> bytes;
@@ -116,13 +115,16 @@ TextureFileResult readTextureFile(const std::string& name, TgaImage& image) {
     while (bytes.size() < kMaxFileBytes && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + std::min(got, kMaxFileBytes - bytes.size()));
     std::fclose(file);
+    return decodeTga(bytes.data(), bytes.size(), image, reason) ? TextureFileResult::Loaded
+                                                                : TextureFileResult::Invalid;
+}
 
+TextureFileResult readTextureFile(const std::string& name, TgaImage& image) {
+    const std::string path = "data/textures/" + name + ".tga";
     std::string reason;
-    if (!decodeTga(bytes.data(), bytes.size(), image, &reason)) {
-        logLine("bad texture file " + path + ": " + reason);
-        return TextureFileResult::Invalid;
-    }
-    return TextureFileResult::Loaded;
+    const TextureFileResult result = readTgaFile(path, image, &reason);
+    if (result == TextureFileResult::Invalid) logLine("bad texture file " + path + ": " + reason);
+    return result;
 }
 
 }  // namespace Quorvan

@@ -36,6 +36,10 @@ std::vector<unsigned char> tgaToRgba(const TgaImage& image);
 
 enum class TextureFileResult { Loaded, Missing, Invalid };
 
+// Reads and decodes the TGA file at that data path through the data-file opener, logging nothing;
+// the reason of an invalid file when asked.
+TextureFileResult readTgaFile(const std::string& path, TgaImage& image, std::string* reason = nullptr);
+
 // Reads and decodes "data/textures/" + name + ".tga" through the data-file opener. An invalid
 // file logs one line naming it and the reason; a missing file logs nothing.
 TextureFileResult readTextureFile(const std::string& name, TgaImage& image);
