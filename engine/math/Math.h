@@ -57,6 +57,10 @@ inline Vec3 operator*(float s, const Vec3& v) {
 inline Vec3 operator/(const Vec3& v, float s) {
     return {v.x / s, v.y / s, v.z / s};
 }
+// Component by component, as a unit's scale applies to a point.
+inline Vec3 componentProduct(const Vec3& a, const Vec3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 inline Vec3& operator+=(Vec3& a, const Vec3& b) {
     return a = a + b;
 }

@@ -13,13 +13,6 @@
 #include "engine/scene/Unit.h"
 
 namespace Quorvan {
-namespace {
-
-Vec3 componentProduct(const Vec3& a, const Vec3& b) {
-    return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
-
-}  // namespace
 
 void Renderer::renderScene(Scene* scene, Camera* camera) {
     setCamera(camera);

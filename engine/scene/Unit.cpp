@@ -22,10 +22,6 @@ MaterialManager* materialManager() {
     return gManagers ? gManagers->materialManager : nullptr;
 }
 
-Vec3 componentProduct(const Vec3& a, const Vec3& b) {
-    return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
-
 }  // namespace
 
 // ---- Skinning ----------------------------------------------------------------------------------
