@@ -1,0 +1,7 @@
+#include "tools/content/Families.h"
+
+namespace Content {
+
+void addBossRows(Table&) {}
+
+}  // namespace Content

@@ -1,0 +1,7 @@
+#include "tools/content/Families.h"
+
+namespace Content {
+
+void addRobotRows(Table&) {}
+
+}  // namespace Content
