@@ -42,5 +42,5 @@ inline constexpr Rgb kRed{210, 45, 40};
 
 namespace Content {
 // The material of surfaces coloured by their vertex colours.
-inline const char* const kPaint = "pickup";
+inline const char* const kPaint = "paint";
 }  // namespace Content

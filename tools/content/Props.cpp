@@ -2,6 +2,7 @@
 // hand down the arm and points where the arm points), the hidden bullet and shot box, cakes,
 // blood decals, dynamite and bombs, the door, the marker, the mine cart and its rail pieces, the
 // bridge plank, the platforms, and the static hazards (saw, barrel, asteroid, fan).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -33,33 +34,37 @@ void gunBody(ShapeBuilder& b, float width, float length) {
     b.box({-width, -length, 0.1f}, {width, 0.3f, 1.1f});                   // the body
 }
 
+// Each gun's accent is the colour of its shots.
 void mainGun(ShapeBuilder& b) {
     gunBody(b, 0.4f, 1.8f);
-    b.cylinder({0, -1.8f, 0.65f}, {0, -3.2f, 0.65f}, 0.3f, 8);
+    b.colour({230, 120, 110}).cylinder({0, -1.8f, 0.65f}, {0, -3.2f, 0.65f}, 0.3f, 8);
 }
 
 void spreadGun(ShapeBuilder& b) {
     gunBody(b, 0.6f, 1.6f);
+    b.colour(kWarning);
     for (int i = -1; i <= 1; ++i)
         b.cylinder({0.45f * i, -1.6f, 0.65f}, {0.9f * i, -3.4f, 0.65f}, 0.22f, 0.3f, 6);
 }
 
 void homingGun(ShapeBuilder& b) {
     gunBody(b, 0.45f, 2.0f);
-    b.cylinder({0, -2.0f, 0.65f}, {0, -3.0f, 0.65f}, 0.3f, 8);
+    b.colour({235, 120, 235}).cylinder({0, -2.0f, 0.65f}, {0, -3.0f, 0.65f}, 0.3f, 8);
     b.cylinder({0, -3.0f, 0.65f}, {0, -3.6f, 0.65f}, 0.3f, 0.9f, 10);  // the seeker's dish
     b.box({-0.15f, -1.2f, 1.1f}, {0.15f, -0.2f, 1.7f});                // the sight
 }
 
 void rocketGun(ShapeBuilder& b) {
     gunBody(b, 0.45f, 1.0f);
-    b.cylinder({0, 0.8f, 0.9f}, {0, -3.8f, 0.9f}, 0.75f, 10);  // the tube over the shoulder
+    b.colour({110, 130, 70})
+        .cylinder({0, 0.8f, 0.9f}, {0, -3.8f, 0.9f}, 0.75f, 10);  // the tube over the shoulder
     b.cylinder({0, -3.8f, 0.9f}, {0, -4.2f, 0.9f}, 0.75f, 0.95f, 10);
 }
 
 void laserGun(ShapeBuilder& b) {
     gunBody(b, 0.35f, 2.2f);
     b.cylinder({0, -2.2f, 0.65f}, {0, -4.4f, 0.65f}, 0.18f, 8);
+    b.colour({60, 220, 230});
     for (int i = 0; i < 3; ++i) {
         const float y = -2.5f - 0.6f * static_cast<float>(i);
         b.cylinder({0, y, 0.65f}, {0, y - 0.2f, 0.65f}, 0.45f, 8);
@@ -69,7 +74,7 @@ void laserGun(ShapeBuilder& b) {
 void bounceGun(ShapeBuilder& b) {
     gunBody(b, 0.45f, 1.8f);
     b.cylinder({0, -1.8f, 0.65f}, {0, -2.6f, 0.65f}, 0.3f, 8);
-    b.ball({0, -3.2f, 0.65f}, 0.7f, 8, 5);
+    b.colour({180, 110, 250}).ball({0, -3.2f, 0.65f}, 0.7f, 8, 5);
 }
 
 // ---- Cakes, blood, bombs ---------------------------------------------------------------------------
@@ -86,25 +91,15 @@ void cake(ShapeBuilder& b, bool whole) {
     b.colour({250, 250, 240}).box({-0.2f, whole ? 2.6f : 1, -0.2f}, {0.2f, 3, 0.2f});  // a candle
 }
 
-// A flat splash in the x-y plane: a blob and drops around it; `seed` varies the shape.
-void splash(ShapeBuilder& b, int seed) {
-    const int points = 9;
-    b.colour({200, 20, 20});
-    for (int i = 0; i < points; ++i) {
-        const float a0 = 2 * kPi * static_cast<float>(i) / points,
-                    a1 = 2 * kPi * static_cast<float>(i + 1) / points;
-        const float r0 = 2.2f + 0.9f * std::sin(3.0f * a0 + static_cast<float>(seed));
-        const float r1 = 2.2f + 0.9f * std::sin(3.0f * a1 + static_cast<float>(seed));
-        b.triangle({0, 0, 0}, {r0 * std::cos(a0), r0 * std::sin(a0), 0},
-                   {r1 * std::cos(a1), r1 * std::sin(a1), 0});
-    }
-    for (int i = 0; i < 3 + seed; ++i) {
-        const float a = 1.3f * static_cast<float>(i * (seed + 2));
-        const float r = 3.6f + 0.5f * static_cast<float>(i % 2);
-        const Vec3 c{r * std::cos(a), r * std::sin(a), 0};
-        b.quad(c + Vec3{-0.4f, -0.4f, 0}, c + Vec3{0.4f, -0.4f, 0}, c + Vec3{0.4f, 0.4f, 0},
-               c + Vec3{-0.4f, 0.4f, 0});
-    }
+// A flat splash in the x-y plane showing the whole blood picture: square, spread wide, or run
+// down in a drip.
+void splash(ShapeBuilder& b, int kind) {
+    const float w = kind == 2 ? 6.0f : 4.0f, h = kind == 3 ? 6.0f : 4.0f;
+    const float size = std::max(w, h) * 2;
+    b.textureSpan({-size / 2, -size / 2, 0}, size);
+    b.frame({0, kind == 3 ? -1.5f : 0, 0}, turn(kind == 2 ? 20.0f : 0.0f, {0, 0, 1}));
+    b.colour({200, 20, 20}).quad({-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0});
+    b.resetFrame();
 }
 
 void dynamite(ShapeBuilder& b) {
@@ -217,7 +212,7 @@ void addPropRows(Table& table) {
         {"maingun", mainGun},     {"spreadgun", spreadGun}, {"hominggun", homingGun},
         {"rocketgun", rocketGun}, {"lasergun", laserGun},   {"bouncegun", bounceGun},
     };
-    for (const auto& [name, shape] : guns) table.meshes.push_back(prop(name, {"gun"}, shape));
+    for (const auto& [name, shape] : guns) table.meshes.push_back(prop(name, {kPaint}, shape));
 
     // Hidden: the bullet is drawn by sprites and the shot box never.
     MeshRow bullet = prop("bullet", {}, [](ShapeBuilder& b) {

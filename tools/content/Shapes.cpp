@@ -76,6 +76,12 @@ ShapeBuilder& ShapeBuilder::frame(Vec3 origin, Quat turn) {
     return *this;
 }
 
+ShapeBuilder& ShapeBuilder::textureSpan(Vec3 origin, float size) {
+    textureOrigin_ = origin;
+    textureSize_ = size > 0 ? size : 10;
+    return *this;
+}
+
 Vec3 ShapeBuilder::place(Vec3 p) const {
     Vec3 turned;
     return Quorvan::quatRotateVec3(turned, turn_, p) + origin_;
@@ -116,12 +122,13 @@ void ShapeBuilder::face(const std::vector<Vec3>& points, Vec3 normal) {
     const float ax = std::fabs(normal.x), ay = std::fabs(normal.y), az = std::fabs(normal.z);
     std::vector<std::uint32_t> index;
     for (const Vec3& p : points) {
-        float u = p.x, v = p.y;
+        const Vec3 t = p - textureOrigin_;
+        float u = t.x, v = t.y;
         if (ax >= ay && ax >= az)
-            u = p.z;
+            u = t.z;
         else if (ay >= az)
-            v = p.z;
-        index.push_back(vertex(p, normal, u / 10.0f, v / 10.0f));
+            v = t.z;
+        index.push_back(vertex(p, normal, u / textureSize_, v / textureSize_));
     }
     auto& indices = mesh_.submeshes[current_].indices;
     for (std::size_t i = 2; i < index.size(); ++i)

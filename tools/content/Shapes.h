@@ -7,6 +7,7 @@
 // shaded except the sides of cylinders and balls. Texture coordinates follow the face's plane, one
 // repeat per 10 units, so tiled textures repeat once per tile cell. Every vertex carries the
 // current colour (shaders that read vertex colours show it) and the current bone weights.
+// Texture coordinates are taken in mesh space, after the frame.
 
 #include <cstdint>
 #include <string>
@@ -46,6 +47,9 @@ class ShapeBuilder {
     // Following shapes are given relative to this origin, turned by `turn`.
     ShapeBuilder& frame(Vec3 origin, Quat turn = Quat{});
     ShapeBuilder& resetFrame() { return frame(Vec3{}); }
+    // Following faces take their texture coordinates from `origin` on, one repeat per `size` units
+    // (10 from 0 at the start: one repeat per tile cell).
+    ShapeBuilder& textureSpan(Vec3 origin, float size);
 
     ShapeBuilder& box(Vec3 lo, Vec3 hi);
     // A block from its eight corners: the four at the bottom (y low) then the four at the top, each
@@ -92,6 +96,8 @@ class ShapeBuilder {
     std::vector<std::pair<int, float>> weights_;
     Vec3 origin_;
     Quat turn_;
+    Vec3 textureOrigin_;
+    float textureSize_ = 10;
     bool hasBox_ = false;
     Vec3 boxMin_, boxMax_;
 };
