@@ -239,16 +239,18 @@ TEST_F(ContentCheck, TheTableRefusesAMixStateNameAndADanglingSkeleton) {
     EXPECT_FALSE(std::ifstream(folder.file("refused/units/mixed.mesh")).good());
 }
 
-TEST_F(ContentCheck, ACharacterFacingZEnclosesItsHitBoxAlongZEitherWay) {
+TEST_F(ContentCheck, ACharacterFacingZEnclosesItsHitBoxAlongZ) {
+    // Facing +x the world's x is the model's z: the box x 0..2 must lie in the mesh's z range.
     MeshRow turned = row("turned");
     turned.facing = Facing::PlusZ;
-    turned.hitBox = HitBox{0, 2, 0, 4};  // mirrored: the z range must reach -2 and 2
+    turned.shape = [](ShapeBuilder& b) { b.bone("root").box({-0.5f, 0, -1}, {0.5f, 4, 2}); };
+    turned.hitBox = HitBox{0, 2, 0, 4};
     EXPECT_TRUE(check(turned, skeleton(turned)).empty());
-    MeshRow narrow = row("narrow");
-    narrow.facing = Facing::PlusZ;
-    narrow.shape = [](ShapeBuilder& b) { b.bone("root").box({-4, 0, -1}, {4, 4, 2}); };
-    narrow.hitBox = HitBox{0, 2, 0, 4};
-    EXPECT_TRUE(mentions(check(narrow, skeleton(narrow)), "box z"));
+    MeshRow behind = turned;
+    behind.name = "behind";
+    behind.skeleton = "behind.skeleton";
+    behind.hitBox = HitBox{-2, 0, 0, 4};
+    EXPECT_TRUE(mentions(check(behind, skeleton(behind)), "box z"));
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ void checkSkeleton(const MeshRow& row, const Quorvan::MeshData& mesh, std::vecto
         if (parent < 0 || data.boneNames[parent] != name.substr(0, bar))
             problems.push_back("bone " + name + " is not a child of " + name.substr(0, bar));
     }
+    // The skinning writes only the vertices of submeshes that have bone weights: a drawn part
+    // without any would sit at the origin.
+    for (const Quorvan::SubMesh& sub : mesh.submeshes)
+        if (sub.skinRecordCount == 0 && sub.name != "shadow" && sub.name != "collision")
+            problems.push_back("submesh " + sub.name + " follows no bone");
     Quorvan::Skeleton skeleton(&data);
     for (const std::string& bone : row.bones)
         if (skeleton.findBone(bone) < 0) problems.push_back("no bone " + bone);
@@ -86,15 +91,11 @@ std::vector<std::string> checkMesh(const MeshRow& row, const Quorvan::MeshData& 
         checkSkeleton(row, mesh, problems);
     }
     if (row.hitBox) {
-        // A character modelled facing +z is turned a quarter either way: the world's x is its z,
-        // in either sense.
-        HitBox hit = *row.hitBox;
+        // A character modelled facing +z is turned a quarter to face +x: the world's x is then its
+        // z (facing -x, both the box and the mesh mirror).
+        const HitBox& hit = *row.hitBox;
         float x0 = mesh.boxMin.x * row.unitScale.x, x1 = mesh.boxMax.x * row.unitScale.x;
-        if (row.facing == Facing::PlusZ) {
-            const float reach = std::max(std::fabs(hit.x0), std::fabs(hit.x1));
-            hit.x0 = -reach, hit.x1 = reach;
-            x0 = mesh.boxMin.z * row.unitScale.z, x1 = mesh.boxMax.z * row.unitScale.z;
-        }
+        if (row.facing == Facing::PlusZ) x0 = mesh.boxMin.z * row.unitScale.z, x1 = mesh.boxMax.z * row.unitScale.z;
         const float y0 = mesh.boxMin.y * row.unitScale.y, y1 = mesh.boxMax.y * row.unitScale.y;
         if (x0 > hit.x0 || x1 < hit.x1 || y0 > hit.y0 || y1 < hit.y1)
             problems.push_back(std::string("box ") + (row.facing == Facing::PlusZ ? "z " : "x ") + text(x0) +

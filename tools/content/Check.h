@@ -3,13 +3,14 @@
 // the skeleton file it names). Each problem is one line; none means the row holds.
 //
 // A row holds when its submeshes are there in its order, each a defined material or a plain
-// texture that exists; a skinned row's skeleton is the file it names, with every bone it looks up
+// texture that exists; a skinned row's drawn submeshes follow bones (the skinning places no other
+// vertex); its skeleton is the file it names, with every bone it looks up
 // (findBone), at least the bones it addresses by index, true paths (a name with "|" has the path
 // without its last level as its parent), every animation it asks for (getAnimation), none that it
 // excludes, and every track of every animation either empty or of three keys or more with
 // distinct, rising times; and its mesh box times its unit scale encloses its hit box (for a
-// character modelled facing +z, which the game turns a quarter either way, its z range encloses the
-// hit box's x range mirrored).
+// character modelled facing +z its z range encloses the hit box's x range, the box being the one
+// of the character facing +x).
 //
 // Skeleton lookups go through a Quorvan::Skeleton, which reads the "main" timer: the engine's
 // managers must exist.

@@ -57,7 +57,7 @@ const Rig& rocketRig() {
     static const Rig rig = [] {
         std::vector<std::pair<std::string, Vec3>> joints = kPlayerJoints;
         // Its frame looks back along the rocket, so the exhaust, 6 along its z, sits at the nozzle.
-        joints.push_back({"rocket", {0, 0.7f, -1.0f}});
+        joints.push_back({"rocket", {0, 0.6f, -1.0f}});
         return buildRig({"P+rocket",
                          std::string(kPlayerBones) + "rocket\n",
                          {{"rocket", ""}},
@@ -242,7 +242,7 @@ std::vector<Motion> rocketMotions() {
 
 // The rocket under the rider, along +z: body, nose cone, fins and nozzle on the bone "rocket".
 void rocket(ShapeBuilder& b) {
-    const float y = 0.7f, r = 2.2f;
+    const float y = 0.6f, r = 2.2f;
     b.material("player").bone("rocket");
     b.colour(kRed).cylinder({0, y, -6.2f}, {0, y, 3.5f}, r, 12);
     b.colour(kWhite).cylinder({0, y, 3.5f}, {0, y, 7.5f}, r, 0.15f, 12);

@@ -139,7 +139,7 @@ void door(ShapeBuilder& b) {
 }
 
 void minecart(ShapeBuilder& b) {
-    b.material("metal").taper({-12, 2, -6}, {12, 10, 6}, 1.16f, 1.1f);
+    b.material("metal").taper({-12, 2, -6}, {12, 10, 6}, 14.1f / 12, 1.1f);
     for (float x : {-8.0f, 8.0f})
         for (float z : {-6.5f, 6.5f}) b.cylinder({x, 2, z}, {x, 2, z + (z < 0 ? -1.0f : 1.0f)}, 2.2f, 10);
     b.material("wood").box({-13.5f, 9.2f, -6.6f}, {13.5f, 10, 6.6f});
@@ -173,7 +173,7 @@ void barrel(ShapeBuilder& b) {
 }
 
 void asteroid(ShapeBuilder& b) {
-    b.ball({0, 0, 0}, {5, 4.4f, 4.7f}, 9, 6);
+    b.ball({0, 0, 0}, {5.2f, 5.1f, 4.9f}, 9, 6);
     b.ball({2.5f, 2.2f, 1}, 2.4f, 7, 4)
         .ball({-2.8f, -1.5f, 1.5f}, 2.2f, 7, 4)
         .ball({-1, 3, -1.5f}, 1.8f, 6, 4);
@@ -268,7 +268,7 @@ void addPropRows(Table& table) {
     MeshRow railPlatform = prop("platforms/railplatform", {"platform", "metal"}, [](ShapeBuilder& b) {
         b.box({-10, 0, -5}, {10, 5, 5});
         b.material("metal").box({-9, -3, -4}, {9, 0, 4});
-        for (float x : {-6.0f, 0.0f, 6.0f}) b.cylinder({x, -3, 4}, {x, -3, 5}, 2, 10);
+        for (float x : {-6.0f, 0.0f, 6.0f}) b.cylinder({x, -3, 4}, {x, -3, 5}, 2.3f, 10);
     });
     railPlatform.hitBox = HitBox{-10, 10, -5, 5};
     table.meshes.push_back(railPlatform);
@@ -281,7 +281,7 @@ void addPropRows(Table& table) {
     MeshRow shroom = prop("platforms/shroom", {kPaint}, [](ShapeBuilder& b) {
         b.colour(kWhite).cylinder({0, 0, 0}, {0, 6, 0}, 1.8f, 1.4f, 10);
         b.colour(kRed)
-            .cylinder({0, 6, 0}, {0, 8, 0}, 5, 4.2f, 14)
+            .cylinder({0, 6, 0}, {0, 8, 0}, 5.15f, 4.2f, 14)
             .cylinder({0, 8, 0}, {0, 10, 0}, 4.2f, 1.5f, 14);
         b.colour(kWhite).ball({-2.5f, 8.4f, 2.3f}, 0.7f, 6, 3).ball({2, 8.8f, 2.4f}, 0.6f, 6, 3);
     });
@@ -302,7 +302,7 @@ void addPropRows(Table& table) {
     table.meshes.push_back(rot);
     MeshRow p1 = prop("tiles/forest/p1shroom", {kPaint}, [](ShapeBuilder& b) {
         b.colour({240, 200, 90})
-            .cylinder({0, -2, 0}, {0, 0.5f, 0}, 5, 4.5f, 14)
+            .cylinder({0, -2, 0}, {0, 0.5f, 0}, 5.15f, 4.5f, 14)
             .cylinder({0, 0.5f, 0}, {0, 2, 0}, 4.5f, 2, 14);
         b.colour({230, 225, 210}).cylinder({0, -6, 0}, {0, -2, 0}, 1.2f, 10);
     });

@@ -1,5 +1,6 @@
 #include "tools/content/Rig.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace Content {
@@ -81,6 +82,20 @@ std::vector<Writers::SkeletonSource::BoneSource> Rig::skeletonBones() const {
         out.push_back({bone.name, bone.parent, local, bone.angle, bone.axis});
     }
     return out;
+}
+
+RigSpec::Turn turnTaking(const std::string& bone, Quorvan::Vec3 from, Quorvan::Vec3 to) {
+    Quorvan::vec3Normalize(from);
+    Quorvan::vec3Normalize(to);
+    Quorvan::Vec3 axis = Quorvan::vec3Cross(from, to);
+    const float s = Quorvan::vec3Length(axis), c = Quorvan::vec3Dot(from, to);
+    if (s < 1e-6f) return {bone, c > 0 ? 0.0f : 180.0f, {0, 1, 0}};
+    return {bone, std::atan2(s, c) * 180.0f / 3.14159265f, axis / s};
+}
+
+Quorvan::Vec3 jointOf(const Rig& rig, const std::string& name) {
+    const int index = rig.find(name);
+    return index >= 0 ? rig.bones[static_cast<std::size_t>(index)].joint : Quorvan::Vec3{};
 }
 
 Rig buildRig(const RigSpec& spec) {

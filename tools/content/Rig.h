@@ -58,4 +58,10 @@ struct Rig {
 
 Rig buildRig(const RigSpec& spec);
 
+// The bind turn of a bone that carries the direction `from` of its own frame onto `to` (both in
+// model space at rest): for bones whose frame the game reads (a muzzle offset in the bone's frame).
+RigSpec::Turn turnTaking(const std::string& bone, Quorvan::Vec3 from, Quorvan::Vec3 to);
+// A bone's joint in a rig by its whole name ((0, 0, 0) for a name it lacks).
+Quorvan::Vec3 jointOf(const Rig& rig, const std::string& name);
+
 }  // namespace Content

@@ -187,6 +187,31 @@ ShapeBuilder& ShapeBuilder::taper(Vec3 lo, Vec3 hi, float topX, float topZ) {
     return block(corners);
 }
 
+ShapeBuilder& ShapeBuilder::segment(Vec3 a, Vec3 b, float rx, float rz, float end) {
+    const Vec3 d = b - a;
+    const float length = Quorvan::vec3Length(d);
+    if (length < 1e-6f) return *this;
+    // The frame whose y runs from a to b: a turn of (0, 1, 0) onto d.
+    const Vec3 dir = d / length;
+    Vec3 axis = Quorvan::vec3Cross(Vec3{0, 1, 0}, dir);
+    const float s = Quorvan::vec3Length(axis), c = dir.y;
+    Quat along;
+    if (s > 1e-6f)
+        Quorvan::quatFromAxisAngle(along, std::atan2(s, c), axis / s);
+    else if (c < 0)
+        Quorvan::quatFromAxisAngle(along, kPi, Vec3{0, 0, 1});
+    const Vec3 savedOrigin = origin_;
+    const Quat savedTurn = turn_;
+    Quat combined;
+    Quorvan::quatMultiply(combined, savedTurn, along);
+    origin_ = place(a);
+    turn_ = combined;
+    taper({-rx, 0, -rz}, {rx, length, rz}, end, end);
+    origin_ = savedOrigin;
+    turn_ = savedTurn;
+    return *this;
+}
+
 ShapeBuilder& ShapeBuilder::wedge(Vec3 lo, Vec3 hi) {
     const Vec3 corners[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
                              {lo.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
