@@ -230,7 +230,7 @@ TEST_F(ContentPicture, DrawsEveryCharacterAndPropAtRestAndMidAnimation) {
         }
         const unsigned char rule[3] = {200, 195, 185};
         picture.fill(x0 + 2 * kCell - 1, y0, 1, kCell + kLabel, rule);
-        labels.write(picture, x0 + 4, y0 + kCell + 2, row.name + "  (" + row.family + ")");
+        labels.write(picture, x0 + 4, y0 + kCell + 2, row.name);
         labels.write(picture, x0 + kCell + 4, y0 + kCell + 2, second);
     }
     const std::string path =

@@ -16,8 +16,8 @@ namespace Content {
 namespace BanditRig {
 
 std::string limbLines() {
-    return kElbow[0] + "|r_wrist|r_hand\n" + kElbow[1] + "|l_wrist|l_hand\n" + kHead + "\n" + kFoot[0] + "\n" +
-           kFoot[1] + "\n";
+    return kElbow[0] + "|r_wrist|r_hand\n" + kElbow[1] + "|l_wrist|l_hand\n" + kHead + "\n" + kFoot[0] +
+           "\n" + kFoot[1] + "\n";
 }
 
 std::vector<std::pair<std::string, Quorvan::Vec3>> joints(float height, Quorvan::Vec3 offset) {
@@ -31,10 +31,14 @@ std::vector<std::pair<std::string, Quorvan::Vec3>> joints(float height, Quorvan:
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -1.0f : 1.0f;
         const std::string p = side == 0 ? "r_" : "l_";
-        j.insert(j.end(), {{p + "collar", at(0.8f * x, 15.5f, 0)}, {p + "shoulder", at(2.4f * x, 15.5f, 0)},
-                           {p + "elbow", at(2.6f * x, 12.6f, 0)},  {p + "wrist", at(2.7f * x, 9.8f, 0)},
-                           {p + "hand", at(2.7f * x, 9.3f, 0)},    {p + "finger1", at(2.7f * x, 8.5f, 0)},
-                           {p + "hip", at(1.1f * x, 9.3f, 0)},     {p + "knee", at(1.1f * x, 5, 0)},
+        j.insert(j.end(), {{p + "collar", at(0.8f * x, 15.5f, 0)},
+                           {p + "shoulder", at(2.4f * x, 15.5f, 0)},
+                           {p + "elbow", at(2.6f * x, 12.6f, 0)},
+                           {p + "wrist", at(2.7f * x, 9.8f, 0)},
+                           {p + "hand", at(2.7f * x, 9.3f, 0)},
+                           {p + "finger1", at(2.7f * x, 8.5f, 0)},
+                           {p + "hip", at(1.1f * x, 9.3f, 0)},
+                           {p + "knee", at(1.1f * x, 5, 0)},
                            {p + "foot", at(1.1f * x, 0.9f, 0)}});
     }
     return j;
@@ -114,18 +118,26 @@ void banditFigure(ShapeBuilder& b, const Rig& rig, const std::string& body, cons
         limb(b, rig, kHip[s], kKnee[s], 0.75f, 0.8f, 0.9f);
         limb(b, rig, kKnee[s], kFoot[s], 0.65f, 0.7f);
         const Vec3 foot = jointOf(rig, kFoot[s]);
-        b.bone(kFoot[s]).colour(kBoots).box({foot.x - 0.75f, o.y, foot.z - 0.85f}, {foot.x + 0.75f, o.y + 1.7f, foot.z + 1.6f});
+        b.bone(kFoot[s]).colour(kBoots).box({foot.x - 0.75f, o.y, foot.z - 0.85f},
+                                            {foot.x + 0.75f, o.y + 1.7f, foot.z + 1.6f});
         b.colour(kBanditCoat);
         limb(b, rig, kArm[s], kElbow[s], 0.6f, 0.65f, 0.9f);
         limb(b, rig, kElbow[s], kWrist[s], 0.5f, 0.55f);
         const Vec3 wrist = jointOf(rig, kWrist[s]);
-        b.bone(kWrist[s]).colour(kSkin).box(wrist + Vec3{-0.45f, -1.1f, -0.45f}, wrist + Vec3{0.45f, 0, 0.45f});
+        b.bone(kWrist[s]).colour(kSkin).box(wrist + Vec3{-0.45f, -1.1f, -0.45f},
+                                            wrist + Vec3{0.45f, 0, 0.45f});
     }
     // The poncho over hips and chest, bending at the waist.
-    b.bone(kPelvis).colour(kBanditCoat).taper(o + Vec3{-1.9f, 7.6f, -1.3f}, o + Vec3{1.9f, 11, 1.3f}, 0.85f, 0.85f);
-    b.bones({{kWaist, 0.6f}, {kShoulder, 0.4f}}).taper(o + Vec3{-1.7f, 11, -1.1f}, o + Vec3{1.7f, 14, 1.1f}, 1.2f, 1.1f);
-    b.bone(kShoulder).colour(kBanditHat).taper(o + Vec3{-2.8f, 13.6f, -1.5f}, o + Vec3{2.8f, 16, 1.5f}, 0.6f, 0.8f);
-    b.colour(kBoots).segment(o + Vec3{-1.8f, 15.2f, 1.15f}, o + Vec3{1.6f, 11.2f, 1.15f}, 0.3f, 0.15f);  // the bandolier
+    b.bone(kPelvis)
+        .colour(kBanditCoat)
+        .taper(o + Vec3{-1.9f, 7.6f, -1.3f}, o + Vec3{1.9f, 11, 1.3f}, 0.85f, 0.85f);
+    b.bones({{kWaist, 0.6f}, {kShoulder, 0.4f}})
+        .taper(o + Vec3{-1.7f, 11, -1.1f}, o + Vec3{1.7f, 14, 1.1f}, 1.2f, 1.1f);
+    b.bone(kShoulder)
+        .colour(kBanditHat)
+        .taper(o + Vec3{-2.8f, 13.6f, -1.5f}, o + Vec3{2.8f, 16, 1.5f}, 0.6f, 0.8f);
+    b.colour(kBoots).segment(o + Vec3{-1.8f, 15.2f, 1.15f}, o + Vec3{1.6f, 11.2f, 1.15f}, 0.3f,
+                             0.15f);  // the bandolier
     // Head, bandana, eyes and the wide hat.
     b.bone(kHead).colour(kSkin).box(o + Vec3{-1.05f, 16.4f, -1.05f}, o + Vec3{1.05f, 18.9f, 1.05f});
     b.colour(kBanditBandana).box(o + Vec3{-1.15f, 16.3f, -1.15f}, o + Vec3{1.15f, 17.6f, 1.2f});
@@ -135,7 +147,10 @@ void banditFigure(ShapeBuilder& b, const Rig& rig, const std::string& body, cons
     b.cylinder(o + Vec3{0, 19.2f, 0}, o + Vec3{0, 20.6f, 0}, 1.35f, 1.0f, 10);
     // The rifle, from the stock along the forearm to the muzzle 6.4 down the arm.
     const Vec3 hand = jointOf(rig, "gunJoint");
-    b.material(gun).bone("gunJoint").colour(kWood).box(hand + Vec3{-0.3f, -0.6f, -0.6f}, hand + Vec3{0.3f, 1.8f, 0.2f});
+    b.material(gun)
+        .bone("gunJoint")
+        .colour(kWood)
+        .box(hand + Vec3{-0.3f, -0.6f, -0.6f}, hand + Vec3{0.3f, 1.8f, 0.2f});
     b.colour(kGunMetal).cylinder(hand + Vec3{0, -0.6f, 0}, hand + Vec3{0, -6.4f, 0}, 0.22f, 6);
 }
 
@@ -160,7 +175,11 @@ std::vector<Motion> hatchMotions() {
     die.channels.push_back(ease("bandit_rig", Axis::MoveY, 0, -7));
     die.channels.push_back(ease(kWaist, Axis::TurnX, 0, 45));
     die.channels.push_back(hold("hatch|lid", Axis::TurnX, open));
-    return {hidden, up, sink, die, with(stand, {hold("hatch|lid", Axis::TurnX, open)}),
+    return {hidden,
+            up,
+            sink,
+            die,
+            with(stand, {hold("hatch|lid", Axis::TurnX, open)}),
             with(*bipedMotion(b, "fire"), {hold("hatch|lid", Axis::TurnX, open)})};
 }
 
@@ -197,9 +216,10 @@ void addBanditRows(Table& table) {
     bandit.submeshes = {"bandit1", kPaint};
     bandit.hitBox = HitBox{-3, 3, 0, 20};
     bandit.bones = bones;
-    bandit.animations = {"idle", "idle_up", "idle_down", "fire", "fire_up", "fire_down", "walk1",
-                         "run",  "crouch",  "cover",     "cover_shoot", "dynamite_idle", "dynamite_throw",
-                         "jump", "fall",    "land",      "hang", "hangfire", "armfire", "die", "die2"};
+    bandit.animations = {"idle",           "idle_up", "idle_down", "fire",  "fire_up",     "fire_down",
+                         "walk1",          "run",     "crouch",    "cover", "cover_shoot", "dynamite_idle",
+                         "dynamite_throw", "jump",    "fall",      "land",  "hang",        "hangfire",
+                         "armfire",        "die",     "die2"};
     bandit.facing = Facing::PlusZ;
     bandit.shape = [](ShapeBuilder& b) { banditFigure(b, banditRig(), "bandit1", kPaint); };
     table.meshes.push_back(bandit);

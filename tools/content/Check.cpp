@@ -95,7 +95,8 @@ std::vector<std::string> checkMesh(const MeshRow& row, const Quorvan::MeshData& 
         // z (facing -x, both the box and the mesh mirror).
         const HitBox& hit = *row.hitBox;
         float x0 = mesh.boxMin.x * row.unitScale.x, x1 = mesh.boxMax.x * row.unitScale.x;
-        if (row.facing == Facing::PlusZ) x0 = mesh.boxMin.z * row.unitScale.z, x1 = mesh.boxMax.z * row.unitScale.z;
+        if (row.facing == Facing::PlusZ)
+            x0 = mesh.boxMin.z * row.unitScale.z, x1 = mesh.boxMax.z * row.unitScale.z;
         const float y0 = mesh.boxMin.y * row.unitScale.y, y1 = mesh.boxMax.y * row.unitScale.y;
         if (x0 > hit.x0 || x1 < hit.x1 || y0 > hit.y0 || y1 < hit.y1)
             problems.push_back(std::string("box ") + (row.facing == Facing::PlusZ ? "z " : "x ") + text(x0) +

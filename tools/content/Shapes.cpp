@@ -50,6 +50,11 @@ ShapeBuilder& ShapeBuilder::material(const std::string& name) {
     return *this;
 }
 
+ShapeBuilder& ShapeBuilder::submesh(std::size_t index) {
+    if (index < mesh_.submeshes.size()) current_ = index;
+    return *this;
+}
+
 int ShapeBuilder::boneIndex(const std::string& name) const {
     return rig_ && !name.empty() ? rig_->find(name) : -1;
 }

@@ -39,6 +39,8 @@ class ShapeBuilder {
 
     // Selects the submesh of that name; a name outside the list is appended to it.
     ShapeBuilder& material(const std::string& name);
+    // Selects the submesh at that place in the list (for meshes with two submeshes of one name).
+    ShapeBuilder& submesh(std::size_t index);
     // Following vertices follow that bone alone ("" or no rig: none, they stay where they are).
     ShapeBuilder& bone(const std::string& name);
     // Following vertices follow these bones with these weights.
