@@ -186,6 +186,7 @@ TEST_F(ContentCheck, EachBrokenRowFails) {
     const Case cases[] = {
         {"missingbone", [](MeshRow& r, std::vector<Motion>&) { r.bones.push_back("root|leg"); },
          "no bone root|leg"},
+        {"firstbone", [](MeshRow& r, std::vector<Motion>&) { r.firstBone = "root|arm"; }, "bone 0 is root"},
         {"twokeys",
          [](MeshRow&, std::vector<Motion>& m) {
              m.push_back(Motion("walk", 1, {sine("root|arm", Axis::TurnX, 20)}, 2));

@@ -259,6 +259,12 @@ std::optional<Motion> bipedMotion(const Biped& b, const std::string& name) {
         append(c, breathing(b));
         return motion(name, 1.0f, c);
     }
+    if (has(name, "mouth")) {
+        c = holdPose(stand);
+        c.push_back(oneShot(b.head, Axis::TurnX, -25));
+        c.push_back(oneShot(b.chest, Axis::TurnX, -8));
+        return motion(name, 0.6f, c);
+    }
     if (has(name, "fire") || has(name, "shoot") || has(name, "recoil")) {
         c = holdPose(over(stand, aimPose(b, side, pitch)));
         c.push_back(oneShot(b.shoulder[side], Axis::TurnX, -20));
@@ -287,12 +293,6 @@ std::optional<Motion> bipedMotion(const Biped& b, const std::string& name) {
                       easePose(stand, {{b.shoulder[0], Axis::TurnZ, -110},
                                        {b.shoulder[1], Axis::TurnZ, 110},
                                        {b.head, Axis::TurnX, -15}}));
-    }
-    if (has(name, "mouth")) {
-        c = holdPose(stand);
-        c.push_back(oneShot(b.head, Axis::TurnX, -25));
-        c.push_back(oneShot(b.chest, Axis::TurnX, -8));
-        return motion(name, 0.6f, c);
     }
     if (has(name, "look")) {
         c = holdPose(stand);

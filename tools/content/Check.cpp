@@ -44,6 +44,8 @@ void checkSkeleton(const MeshRow& row, const Quorvan::MeshData& mesh, std::vecto
     if (data.boneCount < row.minBones)
         problems.push_back(std::to_string(data.boneCount) + " bones, fewer than " +
                            std::to_string(row.minBones));
+    if (!row.firstBone.empty() && data.boneNames[0] != row.firstBone)
+        problems.push_back("bone 0 is " + data.boneNames[0] + ", not " + row.firstBone);
     for (int i = 0; i < data.boneCount; ++i) {
         const std::string& name = data.boneNames[i];
         const std::size_t bar = name.rfind('|');

@@ -4,7 +4,7 @@
 //
 // A row holds when its submeshes are there in its order, each a defined material or a plain
 // texture that exists; a skinned row's drawn submeshes follow bones (the skinning places no other
-// vertex); its skeleton is the file it names, with every bone it looks up
+// vertex); its skeleton is the file it names, with the bone 0 it names, every bone it looks up
 // (findBone), at least the bones it addresses by index, true paths (a name with "|" has the path
 // without its last level as its parent), every animation it asks for (getAnimation), none that it
 // excludes, and every track of every animation either empty or of three keys or more with

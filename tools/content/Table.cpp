@@ -19,6 +19,20 @@ bool has(const std::string& name, const char* part) {
 
 }  // namespace
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const std::size_t a = line.find_first_not_of(" \t\r"), b = line.find_last_not_of(" \t\r");
+        if (a != std::string::npos) lines.push_back(line.substr(a, b - a + 1));
+        start = end + 1;
+    }
+    return lines;
+}
+
 const MeshRow* Table::mesh(const std::string& name) const {
     for (const MeshRow& row : meshes)
         if (row.name == name) return &row;

@@ -41,6 +41,7 @@ struct MeshRow {
     Vec3 unitScale{1, 1, 1};
     std::vector<std::string> bones;       // looked up by name
     int minBones = 0;                     // bones addressed by index
+    std::string firstBone;                // the name bone 0 must have, where the code asks for it
     std::vector<std::string> animations;  // asked for by name
     std::vector<std::string> excluded;    // names that must not be in the skeleton file (mix states)
     Facing facing = Facing::None;
@@ -66,6 +67,9 @@ struct Table {
     // order, then its own, each once.
     std::vector<std::string> animationNames(const SkeletonRow& skeleton) const;
 };
+
+// The names of a bone list given one a line (blank lines skipped).
+std::vector<std::string> linesOf(const std::string& text);
 
 // Every row of every family, made on the first call.
 const Table& contentTable();
