@@ -2,7 +2,7 @@
 // sketch shaders of the run folder under Xvfb, in its rest pose and in the middle of one of its
 // animations (a static mesh: from the front and turned), in a labelled grid written as
 // content-picture.png in the build folder, for people to look at. The test checks that every mesh
-// draws ink and that every animation shown moves its mesh.
+// draws something and that every animation shown moves its mesh.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -153,10 +153,14 @@ class ContentPicture : public ::testing::Test {
     Quorvan::Scene scene;
 };
 
-int inkPixels(const std::vector<unsigned char>& rgb) {
-    int ink = 0;
-    for (std::size_t i = 0; i < rgb.size(); i += 3) ink += (rgb[i] + rgb[i + 1] + rgb[i + 2]) < 3 * 150;
-    return ink;
+// Pixels that are not the bare paper: what the drawing put down.
+int drawnPixels(const std::vector<unsigned char>& rgb) {
+    int drawn = 0;
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+        drawn += std::abs(rgb[i] - kPaper[0]) + std::abs(rgb[i + 1] - kPaper[1]) +
+                     std::abs(rgb[i + 2] - kPaper[2]) >
+                 24;
+    return drawn;
 }
 
 int differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
@@ -217,7 +221,7 @@ TEST_F(ContentPicture, DrawsEveryCharacterAndPropAtRestAndMidAnimation) {
             other = draw(unit, frameScale);
             second = "turned";
         }
-        EXPECT_GT(inkPixels(rest) + inkPixels(other), 30) << row.name << " draws nothing";
+        EXPECT_GT(drawnPixels(rest) + drawnPixels(other), 100) << row.name << " draws nothing";
         scene.destroyUnit(unit);
 
         const int x0 = static_cast<int>(i % kPairs) * 2 * kCell,

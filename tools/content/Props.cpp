@@ -205,6 +205,22 @@ void fanBlades(ShapeBuilder& b) {
     b.resetFrame();
 }
 
+// Rig PLATFORM: the platform and its propeller; rig RAILPLATFORM: the platform and three wheels.
+const Rig& platformRig() {
+    static const Rig rig =
+        buildRig({"PLATFORM", "root\nroot|propeller\n", {}, {{"propeller", {5, -4.6f, 0}}}});
+    return rig;
+}
+
+const Rig& railPlatformRig() {
+    static const Rig rig =
+        buildRig({"RAILPLATFORM",
+                  "root\nroot|wheel1\nroot|wheel2\nroot|wheel3\n",
+                  {},
+                  {{"wheel1", {-6, -3, 4.5f}}, {"wheel2", {0, -3, 4.5f}}, {"wheel3", {6, -3, 4.5f}}}});
+    return rig;
+}
+
 }  // namespace
 
 void addPropRows(Table& table) {
@@ -259,19 +275,37 @@ void addPropRows(Table& table) {
     }));
 
     // Platforms: boxes the code makes are matched by the meshes.
+    // The moving platform spins its propeller (bone 1) about y; the rail platform turns its three
+    // wheels (bones 1 to 3) about z.
     MeshRow platform = prop("platforms/platform", {"platform", "metal"}, [](ShapeBuilder& b) {
-        b.box({-5, -1, -5}, {15, 5, 5});
-        b.material("metal").taper({-4, -5, -4}, {14, -1, 4}, 0.8f, 0.8f);
+        b.bone("root").box({-5, -1, -5}, {15, 5, 5});
+        b.material("metal").taper({-4, -4, -4}, {14, -1, 4}, 0.8f, 0.8f);
+        b.bone("root|propeller").cylinder({5, -5, 0}, {5, -4, 0}, 0.8f, 8);
+        for (int i = 0; i < 2; ++i)
+            b.frame({5, -4.6f, 0}, turn(90.0f * static_cast<float>(i), {0, 1, 0}))
+                .box({-6, -0.4f, -0.8f}, {6, 0, 0.8f});
+        b.resetFrame();
     });
+    platform.skeleton = "platforms/platform.skeleton";
+    platform.minBones = 2;
     platform.hitBox = HitBox{-5, 15, -5, 5};
     table.meshes.push_back(platform);
+    table.skeletons.push_back({"platforms/platform.skeleton", &platformRig(), {}, nullptr, {}});
     MeshRow railPlatform = prop("platforms/railplatform", {"platform", "metal"}, [](ShapeBuilder& b) {
-        b.box({-10, 0, -5}, {10, 5, 5});
+        b.bone("root").box({-10, 0, -5}, {10, 5, 5});
         b.material("metal").box({-9, -3, -4}, {9, 0, 4});
-        for (float x : {-6.0f, 0.0f, 6.0f}) b.cylinder({x, -3, 4}, {x, -3, 5}, 2.3f, 10);
+        const char* const wheels[] = {"root|wheel1", "root|wheel2", "root|wheel3"};
+        for (int i = 0; i < 3; ++i) {
+            const float x = -6.0f + 6.0f * static_cast<float>(i);
+            b.bone(wheels[i]).cylinder({x, -3, 4}, {x, -3, 5}, 2.3f, 10);
+            b.box({x - 0.3f, -5.0f, 5}, {x + 0.3f, -1.0f, 5.2f});
+        }
     });
+    railPlatform.skeleton = "platforms/railplatform.skeleton";
+    railPlatform.minBones = 4;
     railPlatform.hitBox = HitBox{-10, 10, -5, 5};
     table.meshes.push_back(railPlatform);
+    table.skeletons.push_back({"platforms/railplatform.skeleton", &railPlatformRig(), {}, nullptr, {}});
     MeshRow log = prop("platforms/log", {"wood"}, [](ShapeBuilder& b) {
         b.cylinder({0, 0, -6}, {0, 0, 6}, 15, 16);
         b.cylinder({0, 0, 6}, {0, 0, 6.4f}, 11, 16);

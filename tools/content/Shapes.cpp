@@ -81,9 +81,10 @@ ShapeBuilder& ShapeBuilder::frame(Vec3 origin, Quat turn) {
     return *this;
 }
 
-ShapeBuilder& ShapeBuilder::textureSpan(Vec3 origin, float size) {
+ShapeBuilder& ShapeBuilder::textureSpan(Vec3 origin, float size, float sizeV) {
     textureOrigin_ = origin;
     textureSize_ = size > 0 ? size : 10;
+    textureSizeV_ = sizeV > 0 ? sizeV : textureSize_;
     return *this;
 }
 
@@ -133,7 +134,7 @@ void ShapeBuilder::face(const std::vector<Vec3>& points, Vec3 normal) {
             u = t.z;
         else if (ay >= az)
             v = t.z;
-        index.push_back(vertex(p, normal, u / textureSize_, v / textureSize_));
+        index.push_back(vertex(p, normal, u / textureSize_, v / textureSizeV_));
     }
     auto& indices = mesh_.submeshes[current_].indices;
     for (std::size_t i = 2; i < index.size(); ++i)

@@ -50,8 +50,8 @@ class ShapeBuilder {
     ShapeBuilder& frame(Vec3 origin, Quat turn = Quat{});
     ShapeBuilder& resetFrame() { return frame(Vec3{}); }
     // Following faces take their texture coordinates from `origin` on, one repeat per `size` units
-    // (10 from 0 at the start: one repeat per tile cell).
-    ShapeBuilder& textureSpan(Vec3 origin, float size);
+    // (10 from 0 at the start: one repeat per tile cell); `sizeV` when v repeats otherwise.
+    ShapeBuilder& textureSpan(Vec3 origin, float size, float sizeV = 0);
 
     ShapeBuilder& box(Vec3 lo, Vec3 hi);
     // A block from its eight corners: the four at the bottom (y low) then the four at the top, each
@@ -102,7 +102,7 @@ class ShapeBuilder {
     Vec3 origin_;
     Quat turn_;
     Vec3 textureOrigin_;
-    float textureSize_ = 10;
+    float textureSize_ = 10, textureSizeV_ = 10;
     bool hasBox_ = false;
     Vec3 boxMin_, boxMax_;
 };
