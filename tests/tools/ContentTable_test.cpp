@@ -92,6 +92,31 @@ TEST(ContentMotion, EveryPosedTrackHasThreeKeysOrMoreAtRisingTimes) {
     EXPECT_TRUE(own.tracks[2].empty());
 }
 
+// A row that only names its animations gets the default motion for each: posed tracks, a death
+// that ends turned over.
+TEST(ContentMotion, NamesWithoutAMotionGetTheDefaultOne) {
+    const Rig rig = buildRig({"plain", "root\nroot|tail\n"});
+    Table table;
+    MeshRow mesh;
+    mesh.name = "plain";
+    mesh.skeleton = "plain.skeleton";
+    mesh.animations = {"walk", "die", "look"};
+    table.meshes.push_back(mesh);
+    table.skeletons.push_back({"plain.skeleton", &rig, {}, nullptr, {"default"}});
+    const Writers::SkeletonSource skeleton = makeSkeleton(table.skeletons[0], table);
+    ASSERT_EQ(skeleton.animations.size(), 4u);
+    EXPECT_EQ(skeleton.animations[3].name, "default");
+    for (const auto& animation : skeleton.animations) {
+        EXPECT_GT(animation.length, 0.0f) << animation.name;
+        ASSERT_GE(animation.tracks[0].size(), 3u) << animation.name;
+        bool moves = false;
+        for (const auto& key : animation.tracks[0]) moves |= key.position.y != 0 || key.rotation.w < 0.9999f;
+        EXPECT_TRUE(moves) << animation.name;
+    }
+    const auto& death = skeleton.animations[1].tracks[0].back();
+    EXPECT_LT(death.rotation.w, 0.8f);  // 80 degrees over at its end
+}
+
 TEST(ContentShapes, SubmeshesKeepTheirOrderSkinsFollowBoneNamesAndTheBoxFollowsTheGeometry) {
     const Rig rig = buildRig({"two", "root\nroot|arm\n"});
     ShapeBuilder b({"first", "second"}, &rig);

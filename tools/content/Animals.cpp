@@ -16,14 +16,9 @@ using namespace Palette;
 
 MeshRow animal(const std::string& name, const std::string& skeleton, std::vector<std::string> animations,
                std::function<void(ShapeBuilder&)> shape) {
-    MeshRow row;
-    row.name = name;
-    row.family = "animals";
-    row.skeleton = skeleton;
-    row.submeshes = {kPaint};
+    MeshRow row = meshRow(name, "animals", skeleton, {kPaint}, std::move(shape));
     row.animations = std::move(animations);
     row.facing = Facing::PlusZ;
-    row.shape = std::move(shape);
     return row;
 }
 

@@ -45,19 +45,7 @@ std::vector<std::pair<std::string, Quorvan::Vec3>> joints(float height, Quorvan:
 }
 
 Biped biped(float height, bool armed) {
-    Biped b;
-    b.body = {"bandit_rig"};
-    b.chest = kWaist;
-    b.head = kHead;
-    for (int s = 0; s < 2; ++s) {
-        b.shoulder[s] = kArm[s];
-        b.elbow[s] = kElbow[s];
-        b.hip[s] = kHip[s];
-        b.knee[s] = kKnee[s];
-    }
-    b.legLength = 9.5f * height / 20.0f;
-    b.armed = armed;
-    return b;
+    return bipedOf({"bandit_rig"}, kWaist, kHead, kArm, kElbow, kHip, kKnee, 9.5f * height / 20.0f, armed);
 }
 
 }  // namespace BanditRig
@@ -104,25 +92,20 @@ const Rig& windowRig() {
     return rig;
 }
 
-void limb(ShapeBuilder& b, const Rig& rig, const std::string& bone, const std::string& to, float rx, float rz,
-          float end = 1) {
-    b.bone(bone).segment(jointOf(rig, bone), jointOf(rig, to), rx, rz, end);
-}
-
 // The bandit's body (in `body`) and rifle (in `gun`), on a rig's joints.
 void banditFigure(ShapeBuilder& b, const Rig& rig, const std::string& body, const std::string& gun) {
     const Vec3 o = jointOf(rig, "bandit_rig") - Vec3{0, 9.5f, 0};  // the feet
     b.material(body);
     for (int s = 0; s < 2; ++s) {
         b.colour(kBanditTrousers);
-        limb(b, rig, kHip[s], kKnee[s], 0.75f, 0.8f, 0.9f);
-        limb(b, rig, kKnee[s], kFoot[s], 0.65f, 0.7f);
+        b.limb(kHip[s], kKnee[s], 0.75f, 0.8f, 0.9f);
+        b.limb(kKnee[s], kFoot[s], 0.65f, 0.7f);
         const Vec3 foot = jointOf(rig, kFoot[s]);
         b.bone(kFoot[s]).colour(kBoots).box({foot.x - 0.75f, o.y, foot.z - 0.85f},
                                             {foot.x + 0.75f, o.y + 1.7f, foot.z + 1.6f});
         b.colour(kBanditCoat);
-        limb(b, rig, kArm[s], kElbow[s], 0.6f, 0.65f, 0.9f);
-        limb(b, rig, kElbow[s], kWrist[s], 0.5f, 0.55f);
+        b.limb(kArm[s], kElbow[s], 0.6f, 0.65f, 0.9f);
+        b.limb(kElbow[s], kWrist[s], 0.5f, 0.55f);
         const Vec3 wrist = jointOf(rig, kWrist[s]);
         b.bone(kWrist[s]).colour(kSkin).box(wrist + Vec3{-0.45f, -1.1f, -0.45f},
                                             wrist + Vec3{0.45f, 0, 0.45f});

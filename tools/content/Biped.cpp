@@ -57,6 +57,23 @@ float pitchOf(const std::string& name) {
 
 }  // namespace
 
+Biped bipedOf(std::vector<std::string> body, std::string chest, std::string head, const SidePair& shoulder,
+              const SidePair& elbow, const SidePair& hip, const SidePair& knee, float legLength, bool armed) {
+    Biped b;
+    b.body = std::move(body);
+    b.chest = std::move(chest);
+    b.head = std::move(head);
+    for (int s = 0; s < 2; ++s) {
+        b.shoulder[s] = shoulder[s];
+        b.elbow[s] = elbow[s];
+        b.hip[s] = hip[s];
+        b.knee[s] = knee[s];
+    }
+    b.legLength = legLength;
+    b.armed = armed;
+    return b;
+}
+
 Pose standPose(const Biped& b) {
     Pose p = {{b.shoulder[0], Axis::TurnZ, -6},
               {b.shoulder[1], Axis::TurnZ, 6},

@@ -21,6 +21,12 @@ struct Biped {
     bool armed = false;  // holds a gun in the right hand: standing poses aim it
 };
 
+// The roles from the limb chains of a rig (index 0 right, 1 left).
+using SidePair = std::string[2];
+Biped bipedOf(std::vector<std::string> body, std::string chest, std::string head, const SidePair& shoulder,
+              const SidePair& elbow, const SidePair& hip, const SidePair& knee, float legLength,
+              bool armed = false);
+
 // One held value of one bone's axis.
 struct PoseValue {
     std::string bone;

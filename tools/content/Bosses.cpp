@@ -16,18 +16,7 @@ using namespace Palette;
 
 MeshRow boss(const std::string& name, const std::string& skeleton, std::vector<std::string> submeshes,
              std::function<void(ShapeBuilder&)> shape) {
-    MeshRow row;
-    row.name = name;
-    row.family = "bosses";
-    row.skeleton = skeleton;
-    row.submeshes = std::move(submeshes);
-    row.shape = std::move(shape);
-    return row;
-}
-
-void limb(ShapeBuilder& b, const Rig& rig, const std::string& bone, const std::string& to, float rx, float rz,
-          float end = 1) {
-    b.bone(bone).segment(jointOf(rig, bone), jointOf(rig, to), rx, rz, end);
+    return meshRow(name, "bosses", skeleton, std::move(submeshes), std::move(shape));
 }
 
 // ---- BigMacBoss -----------------------------------------------------------------------------------
@@ -44,7 +33,9 @@ root|pelvis|l_hip|l_knee|l_foot
 )";
 const std::string kMacShoulder = "root|pelvis|waist|shoulder";
 const std::string kMacArm[2] = {kMacShoulder + "|r_arm", kMacShoulder + "|l_arm"};
+const std::string kMacElbow[2] = {kMacArm[0] + "|r_elbow", kMacArm[1] + "|l_elbow"};
 const std::string kMacHip[2] = {"root|pelvis|r_hip", "root|pelvis|l_hip"};
+const std::string kMacKnee[2] = {kMacHip[0] + "|r_knee", kMacHip[1] + "|l_knee"};
 
 // The gun is 20 long along its own x (muzzle (20, 2, 0), casing point (-2, 2, 0)): at rest that
 // x points forward from the right hand.
@@ -69,18 +60,8 @@ const Rig& bigMacRig() {
 }
 
 Biped bigMacBiped() {
-    Biped b;
-    b.body = {"root"};
-    b.chest = "root|pelvis|waist";
-    b.head = kMacShoulder + "|neck|head";
-    for (int s = 0; s < 2; ++s) {
-        b.shoulder[s] = kMacArm[s];
-        b.elbow[s] = kMacArm[s] + (s == 0 ? "|r_elbow" : "|l_elbow");
-        b.hip[s] = kMacHip[s];
-        b.knee[s] = kMacHip[s] + (s == 0 ? "|r_knee" : "|l_knee");
-    }
-    b.legLength = 17;
-    return b;
+    return bipedOf({"root"}, "root|pelvis|waist", kMacShoulder + "|neck|head", kMacArm, kMacElbow, kMacHip,
+                   kMacKnee, 17);
 }
 
 void bigMac(ShapeBuilder& b) {
@@ -91,14 +72,14 @@ void bigMac(ShapeBuilder& b) {
         const std::string knee = kMacHip[s] + (s == 0 ? "|r_knee" : "|l_knee"),
                           foot = knee + (s == 0 ? "|r_foot" : "|l_foot");
         b.colour(suit);
-        limb(b, rig, kMacHip[s], knee, 1.7f, 1.8f, 0.85f);
-        limb(b, rig, knee, foot, 1.4f, 1.5f);
+        b.limb(kMacHip[s], knee, 1.7f, 1.8f, 0.85f);
+        b.limb(knee, foot, 1.4f, 1.5f);
         b.bone(foot).colour(kInk).box(j(foot) + Vec3{-1.6f, -1.5f, -1.8f}, j(foot) + Vec3{1.6f, 1.0f, 3.2f});
         const std::string elbow = kMacArm[s] + (s == 0 ? "|r_elbow" : "|l_elbow"),
                           hand = elbow + (s == 0 ? "|r_hand" : "|l_hand");
         b.colour(suit);
-        limb(b, rig, kMacArm[s], elbow, 1.6f, 1.6f, 0.85f);
-        limb(b, rig, elbow, hand, 1.3f, 1.3f);
+        b.limb(kMacArm[s], elbow, 1.6f, 1.6f, 0.85f);
+        b.limb(elbow, hand, 1.3f, 1.3f);
         b.bone(hand).colour(kSkin).ball(j(hand), 1.4f, 8, 4);
     }
     b.bone("root|pelvis").colour(suit).taper({-4, 14.5f, -2.8f}, {4, 19.5f, 2.8f}, 1.05f, 1.05f);
@@ -163,15 +144,15 @@ void bionic(ShapeBuilder& b) {
     const Rgb coat = kBossPurple;
     for (int side = 0; side < 2; ++side) {
         b.colour({70, 60, 80});
-        limb(b, rig, kHip[side], kKnee[side], 1.0f, 1.1f, 0.9f);
-        limb(b, rig, kKnee[side], kFoot[side], 0.9f, 1.0f);
+        b.limb(kHip[side], kKnee[side], 1.0f, 1.1f, 0.9f);
+        b.limb(kKnee[side], kFoot[side], 0.9f, 1.0f);
         b.bone(kFoot[side])
             .colour(kInk)
             .box(j(kFoot[side]) + Vec3{-1, -1.3f, -1.1f}, j(kFoot[side]) + Vec3{1, 1, 2.4f});
         // The right arm in the coat; the left one bionic steel.
         b.colour(side == 0 ? coat : kSteel);
-        limb(b, rig, kArm[side], kElbow[side], 0.85f, 0.9f, 0.9f);
-        limb(b, rig, kElbow[side], kWrist[side], side == 0 ? 0.7f : 0.9f, side == 0 ? 0.75f : 0.9f);
+        b.limb(kArm[side], kElbow[side], 0.85f, 0.9f, 0.9f);
+        b.limb(kElbow[side], kWrist[side], side == 0 ? 0.7f : 0.9f, side == 0 ? 0.75f : 0.9f);
         if (side == 1) b.bone(kElbow[side]).colour(kWarning).ball(j(kElbow[side]), 0.9f, 8, 4);
     }
     b.bone(kWrist[0]).colour(kSkin).box(j(kWrist[0]) + Vec3{-0.6f, -1.4f, -0.6f},
@@ -261,14 +242,14 @@ void mech(ShapeBuilder& b) {
     b.material(kPaint);
     for (int side = 0; side < 2; ++side) {
         b.material(kPaint).colour(kBossPurple);
-        limb(b, rig, kHip[side], kKnee[side], 2.6f, 2.8f, 0.85f);
-        limb(b, rig, kKnee[side], kFoot[side], 2.3f, 2.5f);
+        b.limb(kHip[side], kKnee[side], 2.6f, 2.8f, 0.85f);
+        b.limb(kKnee[side], kFoot[side], 2.3f, 2.5f);
         b.bone(kFoot[side])
             .colour(kDarkSteel)
             .box(j(kFoot[side]) + Vec3{-3, -2.5f, -3.5f}, j(kFoot[side]) + Vec3{3, 2.5f, 6});
         b.colour(kBossPurple);
-        limb(b, rig, kArm[side], kElbow[side], 2.2f, 2.2f, 0.9f);
-        limb(b, rig, kElbow[side], kWrist[side], 2.0f, 2.0f);
+        b.limb(kArm[side], kElbow[side], 2.2f, 2.2f, 0.9f);
+        b.limb(kElbow[side], kWrist[side], 2.0f, 2.0f);
         b.material("metal")
             .bone(kArm[side])
             .box(j(kArm[side]) + Vec3{-3.2f, -3, -3.2f}, j(kArm[side]) + Vec3{3.2f, 3, 3.2f});

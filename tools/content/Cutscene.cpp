@@ -15,17 +15,16 @@ using namespace Palette;
 
 MeshRow scenery(const std::string& name, std::vector<std::string> submeshes,
                 std::function<void(ShapeBuilder&)> shape) {
-    MeshRow row;
-    row.name = name;
-    row.family = "cutscene";
-    row.submeshes = std::move(submeshes);
-    row.shape = std::move(shape);
-    return row;
+    return meshRow(name, "cutscene", "", std::move(submeshes), std::move(shape));
 }
 
 // ---- The damsel -----------------------------------------------------------------------------------
 
 const std::string kDamselSpine = "root|pelvis|waist|chest";
+const std::string kDamselArm[2] = {kDamselSpine + "|r_arm", kDamselSpine + "|l_arm"};
+const std::string kDamselElbow[2] = {kDamselArm[0] + "|r_elbow", kDamselArm[1] + "|l_elbow"};
+const std::string kDamselHip[2] = {"root|pelvis|r_hip", "root|pelvis|l_hip"};
+const std::string kDamselKnee[2] = {kDamselHip[0] + "|r_knee", kDamselHip[1] + "|l_knee"};
 const char* const kDamselBones = R"(
 root|pelvis|waist|chest|neck|head
 root|pelvis|waist|chest|r_arm|r_elbow|r_hand
@@ -58,19 +57,8 @@ const Rig& damselRig() {
 }
 
 Biped damselBiped() {
-    Biped b;
-    b.body = {"root"};
-    b.chest = "root|pelvis|waist";
-    b.head = kDamselSpine + "|neck|head";
-    for (int s = 0; s < 2; ++s) {
-        const std::string p = s == 0 ? "r_" : "l_";
-        b.shoulder[s] = kDamselSpine + "|" + p + "arm";
-        b.elbow[s] = b.shoulder[s] + "|" + p + "elbow";
-        b.hip[s] = "root|pelvis|" + p + "hip";
-        b.knee[s] = b.hip[s] + "|" + p + "knee";
-    }
-    b.legLength = 8;
-    return b;
+    return bipedOf({"root"}, "root|pelvis|waist", kDamselSpine + "|neck|head", kDamselArm, kDamselElbow,
+                   kDamselHip, kDamselKnee, 8);
 }
 
 // In a long pink dress and a straw hat, golden hair down her back; she faces +z.

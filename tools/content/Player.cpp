@@ -68,17 +68,7 @@ const Rig& rocketRig() {
 }
 
 Biped playerBiped() {
-    Biped b;
-    b.body = {kNeck, kPelvis};
-    b.chest = kNeck;
-    b.head = kNeck;
-    for (int s = 0; s < 2; ++s) {
-        b.shoulder[s] = kArm[s];
-        b.elbow[s] = kElbow[s];
-        b.hip[s] = kHip[s];
-        b.knee[s] = kKnee[s];
-    }
-    return b;
+    return bipedOf({kNeck, kPelvis}, kNeck, kNeck, kArm, kElbow, kHip, kKnee, 7);
 }
 
 // The figure: head, scarf, jacket, arms and legs, each box on its bone; the torso bends between

@@ -18,12 +18,7 @@ constexpr float kPi = 3.14159265f;
 
 MeshRow prop(const std::string& name, std::vector<std::string> submeshes,
              std::function<void(ShapeBuilder&)> shape) {
-    MeshRow row;
-    row.name = name;
-    row.family = "props";
-    row.submeshes = std::move(submeshes);
-    row.shape = std::move(shape);
-    return row;
+    return meshRow(name, "props", "", std::move(submeshes), std::move(shape));
 }
 
 // ---- Guns ------------------------------------------------------------------------------------------

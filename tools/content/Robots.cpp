@@ -15,13 +15,7 @@ using namespace Palette;
 
 MeshRow machine(const std::string& name, const std::string& skeleton,
                 std::function<void(ShapeBuilder&)> shape) {
-    MeshRow row;
-    row.name = name;
-    row.family = "robots";
-    row.skeleton = skeleton;
-    row.submeshes = {kPaint};
-    row.shape = std::move(shape);
-    return row;
+    return meshRow(name, "robots", skeleton, {kPaint}, std::move(shape));
 }
 
 void eye(ShapeBuilder& b, Vec3 at, float r) {

@@ -218,6 +218,12 @@ ShapeBuilder& ShapeBuilder::segment(Vec3 a, Vec3 b, float rx, float rz, float en
     return *this;
 }
 
+ShapeBuilder& ShapeBuilder::limb(const std::string& bone, const std::string& to, float rx, float rz,
+                                 float end) {
+    if (!rig_) return *this;
+    return this->bone(bone).segment(jointOf(*rig_, bone), jointOf(*rig_, to), rx, rz, end);
+}
+
 ShapeBuilder& ShapeBuilder::wedge(Vec3 lo, Vec3 hi) {
     const Vec3 corners[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
                              {lo.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};

@@ -70,6 +70,8 @@ class ShapeBuilder {
     // A limb from a to b: a box whose cross-section is 2 rx by 2 rz (rx across the limb in the x-y
     // plane, rz in depth), shrunk to `end` of that at b.
     ShapeBuilder& segment(Vec3 a, Vec3 b, float rx, float rz, float end = 1);
+    // A segment from one bone's joint to another's, skinned to the first (the rig's joints).
+    ShapeBuilder& limb(const std::string& bone, const std::string& to, float rx, float rz, float end = 1);
     // An ellipsoid of the three radii in `rings` bands of `sides` faces.
     ShapeBuilder& ball(Vec3 centre, Vec3 radii, int sides = 10, int rings = 6);
     ShapeBuilder& ball(Vec3 centre, float radius, int sides = 10, int rings = 6) {

@@ -33,6 +33,17 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+MeshRow meshRow(std::string name, std::string family, std::string skeleton,
+                std::vector<std::string> submeshes, std::function<void(ShapeBuilder&)> shape) {
+    MeshRow row;
+    row.name = std::move(name);
+    row.family = std::move(family);
+    row.skeleton = std::move(skeleton);
+    row.submeshes = std::move(submeshes);
+    row.shape = std::move(shape);
+    return row;
+}
+
 const MeshRow* Table::mesh(const std::string& name) const {
     for (const MeshRow& row : meshes)
         if (row.name == name) return &row;

@@ -49,6 +49,10 @@ struct MeshRow {
     std::function<void(ShapeBuilder&)> shape;
 };
 
+// A row of that name, family, skeleton file, submeshes and shape; everything else as a row starts.
+MeshRow meshRow(std::string name, std::string family, std::string skeleton,
+                std::vector<std::string> submeshes, std::function<void(ShapeBuilder&)> shape);
+
 struct SkeletonRow {
     std::string file;  // stored name, data/units/<file>
     const Rig* rig = nullptr;

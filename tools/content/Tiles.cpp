@@ -95,12 +95,7 @@ void tileShape(ShapeBuilder& b, const TileRecord& r) {
 
 MeshRow tileRow(const std::string& name, std::vector<std::string> materials,
                 std::function<void(ShapeBuilder&)> shape) {
-    MeshRow row;
-    row.name = name;
-    row.family = "tiles";
-    row.submeshes = std::move(materials);
-    row.shape = std::move(shape);
-    return row;
+    return meshRow(name, "tiles", "", std::move(materials), std::move(shape));
 }
 
 // The rotating beam's hub: a block on bone 0 and the turning emitter head on bone 1, whose +y is
