@@ -1,5 +1,8 @@
 #include "game/menus/MenuTable.h"
 
+#include "game/menus/LevelSelectMenu.h"
+#include "game/menus/OptionsMenu.h"
+
 namespace {
 
 MenuMaker gStandIns[kMenuIdCount] = {};
@@ -13,6 +16,10 @@ bool opensById(int menuId) {
 // (case kMenuTitle: return new TitleMenu(); ... case kMenuLevelStart: return new LevelStartMenu(0);).
 MenuBase* createGameMenu(int menuId) {
     switch (menuId) {
+        case kMenuOptions:
+            return new OptionsMenu();
+        case kMenuLevelSelect:
+            return new LevelSelectMenu();
         default:
             return nullptr;
     }

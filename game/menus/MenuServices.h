@@ -1,0 +1,51 @@
+#pragma once
+// What the menus and their controls share of the game: the menu scene and camera, the pointer and
+// the left mouse button, the controller of player 0, projection of points lying in a scene
+// workspace, and the hold a menu puts on the timer "game".
+//
+// Everything is looked up at the moment of use (the Game, its menu stack, the managers); callers
+// keep none of these pointers beyond their own update.
+
+#include "engine/math/Math.h"
+
+namespace Quorvan {
+class Camera;
+class GuiSceneWorkspace;
+class Scene;
+class VirtualController;
+}  // namespace Quorvan
+
+class MenuStack;
+class Settings;
+
+MenuStack* menuStack();
+Quorvan::Scene* menuScene();
+Quorvan::Camera* menuCamera();
+Settings* gameSettings();
+Quorvan::VirtualController* menuPad();
+
+// The pointer in fractions of the client area, origin top left.
+float pointerX();
+float pointerY();
+// The left mouse button is down in this update step; it went down in this step.
+bool mouseDown();
+bool mousePressed();
+
+// A point of a scene workspace's GUI (x right, y as the workspace's scale turns it) in the world:
+// scaled per axis, turned by the workspace's rotation and moved to its position.
+Quorvan::Vec3 workspaceToWorld(const Quorvan::GuiSceneWorkspace& workspace, Quorvan::Vec3 point);
+// A world point of the menu scene on the screen, through the menu camera (fractions, origin top
+// left).
+Quorvan::Vec3 projectToScreen(Quorvan::Vec3 world);
+// A GUI point on the screen: through the workspace and the menu camera, or as it stands without a
+// workspace (screen GUI coordinates already are screen fractions).
+Quorvan::Vec3 guiToScreen(const Quorvan::GuiSceneWorkspace* workspace, Quorvan::Vec3 point);
+
+// The rotation by angle radians about the z axis, w first.
+Quorvan::Quat zRotation(float angle);
+
+// A menu that stops the level while it lives pauses the timer "game" through these two, once each
+// per owner: the hold is taken in the owner's constructor and given back in its destructor. When
+// the last hold goes, "game" returns to the state it had before the first was taken.
+void holdGameTimer(const void* owner);
+void releaseGameTimer(const void* owner);
