@@ -46,6 +46,10 @@ MenuRig::~MenuRig() {
     game_.reset();
 }
 
+void MenuRig::endGame() {
+    game_.reset();
+}
+
 MenuStack& MenuRig::stack() {
     return *game_->menuStack;
 }

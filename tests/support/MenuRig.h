@@ -45,6 +45,8 @@ class MenuRig {
     MenuRig& operator=(const MenuRig&) = delete;
 
     Game& game() { return *game_; }
+    // Destroys the game now, which writes the settings file; the rig's other parts stay.
+    void endGame();
     MenuStack& stack();
     Settings& settings();
     Quorvan::ControllerManager& input();
