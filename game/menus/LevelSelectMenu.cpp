@@ -173,24 +173,22 @@ void LevelSelectMenu::update(float time, float dt, bool isTop) {
 
     if (!closing && launchCountdown <= 0.0f) {
         VirtualController* pad = menuPad();
-        const Vec3 now = pad->direction;
-        const Vec3 last = pad->getLastDirection();
         const int before = selection;
         if (focus == 0) {
-            if (now.x > 0.5f && last.x < 0.5f) {
+            if (stepRight(*pad)) {
                 setSelection(selection + 1);
                 markerShown = true;
-            } else if (now.x < -0.5f && last.x > -0.5f) {
+            } else if (stepLeft(*pad)) {
                 setSelection(selection - 1);
                 markerShown = true;
             }
             // The press that opened the menu does not launch.
             if (pad->pressed(pad->confirmMask) && clock > 0.1f) launchShot();
         }
-        if (now.y > 0.5f && last.y < 0.5f) {
+        if (stepUp(*pad)) {
             focus = 0;
             markerShown = true;
-        } else if (now.y < -0.5f && last.y > -0.5f) {
+        } else if (stepDown(*pad)) {
             focus = 1;
             markerShown = false;
         }
@@ -337,27 +335,12 @@ void LevelSelectMenu::launchShot() {
 }
 
 void LevelSelectMenu::animateBoard(float dt) {
-    using namespace Quorvan;
-    pivotVelocity.y = std::max(pivotVelocity.y - 1500.0f * dt, -1000.0f);
-    pivot += pivotVelocity * dt;
-    boardSpin = std::min(boardSpin + 2.0f * dt, 4.0f);
-    boardAngle += boardSpin * dt;
     // While closing there is no floor: the board falls away.
-    if (pivot.y <= 45.0f && !closing) {
-        pivot.y = 45.0f;
-        pivotVelocity.y *= -0.35f;
-        boardSpin = -7.0f * boardAngle;
-        boardAngle = boardAngle + dt < 0.0f ? boardAngle + dt : std::max(boardAngle - dt, 0.0f);
-    }
-    Quat q = zRotation(boardAngle);
-    Vec3 turned;
-    quatRotateVec3(turned, q, pivotOffset);
-    quatNormalize(q);
-    boardUnit->position = pivot - turned;
-    boardUnit->rotation = q;
+    swingBoard(pivot, pivotVelocity, boardAngle, boardSpin, 2.0f, !closing, dt);
+    const Quorvan::Quat q = hangBoard(*boardUnit, pivot, pivotOffset, boardAngle);
     mapUnit->position = boardUnit->position;
     mapUnit->rotation = q;
-    const Vec3& at = boardUnit->position;
+    const Quorvan::Vec3& at = boardUnit->position;
     boardWorkspace->setTransform(at.x, at.y, at.z, q.w, q.x, q.y, q.z, kBoardGuiScale.x, kBoardGuiScale.y,
                                  kBoardGuiScale.z);
 }

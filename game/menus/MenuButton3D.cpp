@@ -15,11 +15,6 @@ constexpr float kCaptionSize = 11.0f;
 // The caption stands in world units with the GUI's y running down.
 constexpr Quorvan::Vec3 kCaptionScale{1.0f, -1.0f, 1.0f};
 
-// One coordinate moved toward its target by at most step.
-float stepToward(float value, float target, float step) {
-    return Quorvan::floatClamp(target, value - step, value + step);
-}
-
 }  // namespace
 
 MenuButton3D::MenuButton3D(const std::string& unitName, const std::string& captionText, float x, float y,
@@ -59,9 +54,9 @@ void MenuButton3D::animate(float time, float dt, bool closing) {
     const float delay = closing ? closeTime : openTime;
     const float step = (closing ? closeSpeed : openSpeed) * dt;
     if (delay < time) {
-        position.x = stepToward(position.x, target.x, step);
-        position.y = stepToward(position.y, target.y, step);
-        position.z = stepToward(position.z, target.z, step);
+        position.x = moveToward(position.x, target.x, step);
+        position.y = moveToward(position.y, target.y, step);
+        position.z = moveToward(position.z, target.z, step);
     }
     place(position + offset);
 }

@@ -44,20 +44,6 @@ constexpr KeyRow kKeyRows[] = {
     {"Shoot:", 47.57143f, 0.0f, Settings::kKeyFire},
 };
 
-// A direction step: the value crossed 0.5 (or -0.5) in this step.
-bool stepUp(const Quorvan::VirtualController& pad) {
-    return pad.direction.y > 0.5f && pad.getLastDirection().y < 0.5f;
-}
-bool stepDown(const Quorvan::VirtualController& pad) {
-    return pad.direction.y < -0.5f && pad.getLastDirection().y > -0.5f;
-}
-bool stepRight(const Quorvan::VirtualController& pad) {
-    return pad.direction.x > 0.5f && pad.getLastDirection().x < 0.5f;
-}
-bool stepLeft(const Quorvan::VirtualController& pad) {
-    return pad.direction.x < -0.5f && pad.getLastDirection().x > -0.5f;
-}
-
 Quorvan::SoundManager* sound() {
     return Quorvan::gManagers->soundManager;
 }
@@ -242,29 +228,9 @@ void OptionsMenu::update(float, float dt, bool isTop) {
 }
 
 void OptionsMenu::moveBoard(float dt) {
-    using namespace Quorvan;
-    boardVelocity.y = std::max(boardVelocity.y - 1500.0f * dt, -1000.0f);
-    boardPivot += boardVelocity * dt;
-    boardSpin = std::max(boardSpin - 2.0f * dt, -4.0f);
-    boardAngle += boardSpin * dt;
     // After close nothing stops the fall.
-    if (!closing && boardPivot.y <= 45.0f) {
-        boardPivot.y = 45.0f;
-        boardVelocity.y *= -0.35f;
-        boardSpin = -7.0f * boardAngle;
-        if (boardAngle + dt < 0.0f)
-            boardAngle += dt;
-        else if (boardAngle - dt > 0.0f)
-            boardAngle -= dt;
-        else
-            boardAngle = 0.0f;
-    }
-    Quat q = zRotation(boardAngle);
-    Vec3 turned;
-    quatRotateVec3(turned, q, boardOffset);
-    quatNormalize(q);
-    board->position = boardPivot - turned;
-    board->rotation = q;
+    swingBoard(boardPivot, boardVelocity, boardAngle, boardSpin, -2.0f, !closing, dt);
+    hangBoard(*board, boardPivot, boardOffset, boardAngle);
 }
 
 void OptionsMenu::moveFocus() {

@@ -1,10 +1,13 @@
 #include "tests/support/MenuRig.h"
 
 #include "engine/core/Timer.h"
+#include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/menus/MenuButton3D.h"
 #include "game/shell/Game.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Settings.h"
@@ -88,6 +91,13 @@ void MenuRig::stepStack(float dt) {
     step(dt, [this](float t, float d) { stack().update(t, d); });
 }
 
+void MenuRig::tap(int code, float dt) {
+    key(code, true);
+    stepStack(dt);
+    key(code, false);
+    stepStack(dt);
+}
+
 float MenuRig::time() const {
     return static_cast<float>(Quorvan::TimerManager::instance()->getTimer("main")->total);
 }
@@ -100,6 +110,13 @@ Quorvan::Vec3 MenuRig::screenOf(const Quorvan::GuiSceneWorkspace& workspace, Quo
     Quorvan::Vec3 turned;
     Quorvan::quatRotateVec3(turned, workspace.rotation, Quorvan::componentProduct(gui, workspace.scale));
     return screenOf(workspace.position + turned);
+}
+
+Quorvan::Vec3 MenuRig::captionCentre(const MenuButton3D& button) {
+    Quorvan::Vec3 half;
+    Quorvan::quatRotateVec3(half, button.unit->rotation,
+                            Quorvan::Vec3{button.caption->width / 2, -button.caption->height / 2, 0});
+    return screenOf(button.unit->position + half);
 }
 
 bool MenuRig::played(const std::string& name) {

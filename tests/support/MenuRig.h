@@ -18,6 +18,7 @@
 #include "tests/support/TempDir.h"
 
 class Game;
+class MenuButton3D;
 class MenuStack;
 class Settings;
 namespace Quorvan {
@@ -63,12 +64,16 @@ class MenuRig {
     void step(float dt, const std::function<void(float time, float dt)>& body);
     // The same with the menu stack's update as the body.
     void stepStack(float dt = 1.0f / 60.0f);
+    // A key held for one step of the menu stack and released in the next.
+    void tap(int code, float dt = 1.0f / 60.0f);
     // Total seconds of the timer "main".
     float time() const;
 
     // Screen point of a world point of the menu scene, and of a GUI point of a scene workspace.
     Quorvan::Vec3 screenOf(Quorvan::Vec3 world);
     Quorvan::Vec3 screenOf(const Quorvan::GuiSceneWorkspace& workspace, Quorvan::Vec3 gui);
+    // The middle of a 3D button's caption box on the screen.
+    Quorvan::Vec3 captionCentre(const MenuButton3D& button);
 
     // True when a step since the last forgetSounds started the named sound ("fullballoon",
     // "dropballoon", "shot1").

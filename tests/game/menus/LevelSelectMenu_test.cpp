@@ -42,13 +42,7 @@ class LevelSelect : public ::testing::Test {
     void steps(int count, float dt = kStep) {
         for (int i = 0; i < count; ++i) rig.stepStack(dt);
     }
-    // A key held for one step, then released for one.
-    void tap(int key) {
-        rig.key(key, true);
-        rig.stepStack(kStep);
-        rig.key(key, false);
-        rig.stepStack(kStep);
-    }
+    void tap(int key) { rig.tap(key, kStep); }
     Vec3 centreOfItem(size_t i) {
         const Quorvan::GuiObject& item = *menu->pageItems[i];
         return rig.screenOf(*menu->boardWorkspace,

@@ -22,13 +22,6 @@ class Button3D : public ::testing::Test {
     std::unique_ptr<MenuButton3D> make(const char* caption, float x, float y) {
         return std::make_unique<MenuButton3D>("title/startbtn", caption, x, y, 1.0f);
     }
-    // The middle of the caption's box on the screen.
-    Vec3 captionCentre(const MenuButton3D& b) {
-        Vec3 half;
-        Quorvan::quatRotateVec3(half, b.unit->rotation,
-                                Vec3{b.caption->width / 2, -b.caption->height / 2, 0});
-        return rig.screenOf(b.unit->position + half);
-    }
     bool update(MenuButton3D& b, bool selected = false) {
         bool pressed = false;
         rig.step(1.0f / 60.0f, [&](float, float) { pressed = b.update(selected); });
@@ -87,7 +80,7 @@ TEST_F(Button3D, AMouseClickNeedsAPressOverItAndARelease) {
     };
     for (const Case& c : cases) {
         auto b = make("START", 0, 50);
-        const Vec3 over = captionCentre(*b);
+        const Vec3 over = rig.captionCentre(*b);
         bool pressed = false;
         for (auto [isOver, down] : c.steps) {
             rig.pointAt(isOver ? over : Vec3{0.02f, 0.02f, 0});
@@ -101,7 +94,7 @@ TEST_F(Button3D, AMouseClickNeedsAPressOverItAndARelease) {
 
     // A press and its release between two steps never count.
     auto b = make("START", 0, 50);
-    rig.pointAt(captionCentre(*b));
+    rig.pointAt(rig.captionCentre(*b));
     rig.forgetSounds();
     rig.mouse(true);
     rig.mouse(false);
@@ -119,7 +112,7 @@ TEST_F(Button3D, AMouseClickNeedsAPressOverItAndARelease) {
 TEST_F(Button3D, ConfirmPressesOnlyTheSelectedButtonEvenWithTheMouseHeld) {
     auto selected = make("START", 0, 60);
     auto hovered = make("QUIT", 0, 30);
-    rig.pointAt(captionCentre(*hovered));
+    rig.pointAt(rig.captionCentre(*hovered));
     rig.mouse(true);
     update(*hovered);  // armed by the mouse
     selected->highlighted = true;
@@ -154,7 +147,7 @@ TEST_F(Button3D, TheHighlightTintsAndPopsOutTowardTheViewer) {
 
     // Armed and hovered: lit, with the pop-out kept as it was.
     b->highlighted = false;
-    rig.pointAt(captionCentre(*b));
+    rig.pointAt(rig.captionCentre(*b));
     rig.mouse(true);
     update(*b);
     EXPECT_FLOAT_EQ(b->offset.z, 15.0f);

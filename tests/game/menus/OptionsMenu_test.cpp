@@ -36,23 +36,11 @@ class Options : public ::testing::Test {
     void steps(int count) {
         for (int i = 0; i < count; ++i) rig.stepStack(kStep);
     }
-    void tap(int key) {
-        rig.key(key, true);
-        rig.stepStack(kStep);
-        rig.key(key, false);
-        rig.stepStack(kStep);
-    }
+    void tap(int key) { rig.tap(key, kStep); }
     // Where the focus stands: tab, on the page, the page's control (-1 without a page).
     std::string focus() {
         return std::to_string(menu->tabIndex) + (menu->pageFocused ? " page " : " tabs ") +
                std::to_string(menu->page ? menu->page->focusIndex : -1);
-    }
-    // The middle of a 3D button's caption on the screen.
-    Vec3 captionOf(const MenuButton3D& b) {
-        Vec3 half;
-        Quorvan::quatRotateVec3(half, b.unit->rotation,
-                                Vec3{b.caption->width / 2, -b.caption->height / 2, 0});
-        return rig.screenOf(b.unit->position + half);
     }
     void clickAt(Vec3 where) {
         rig.pointAt(where);
@@ -157,12 +145,12 @@ TEST_F(Options, ClickingTheShownTabKeepsItsPageAndAnotherTabBuildsItsOwn) {
     OptionsPage* shown = menu->page;
     tap(testkit::kVkRight);
     rig.forgetSounds();
-    clickAt(captionOf(*menu->buttons[0]));
+    clickAt(rig.captionCentre(*menu->buttons[0]));
     EXPECT_EQ(menu->page, shown);
     EXPECT_TRUE(menu->pageFocused) << "its state stays";
     EXPECT_FALSE(rig.played("fullballoon"));
 
-    clickAt(captionOf(*menu->buttons[2]));
+    clickAt(rig.captionCentre(*menu->buttons[2]));
     ASSERT_NE(menu->page, nullptr);
     EXPECT_EQ(menu->page->pageIndex, 2);
     EXPECT_EQ(menu->tabIndex, 2);
