@@ -104,6 +104,8 @@ GameCamera::GameCamera() {
 }
 
 GameCamera::~GameCamera() {
+    // A camera replaced in mid-flight (a restart, a new level) gives its hold on "game" back.
+    releaseGameTimer();
     releaseCamera();
     delete overlay;
     delete viewport;
@@ -192,7 +194,7 @@ void GameCamera::update() {
 
     if (boundsMoving) {
         if (updateBoundsMove(dt)) {
-            if (Quorvan::Timer* gameTimer = timer("game")) gameTimer->paused = 0.0f;
+            releaseGameTimer();
             boundsMoving = false;
         }
         return;
@@ -282,7 +284,15 @@ void GameCamera::setBounds(Vec3 min, Vec3 max, bool instant, Event* owner) {
     verticalFirst = std::fabs(at.y - goal.y) > std::fabs(at.x - goal.x);
     moveVelocity = Vec3{};
     boundsMoving = true;
-    if (Quorvan::Timer* gameTimer = timer("game")) gameTimer->paused = 1.0f;
+    // The flight's own hold: the pause menu or a popup may hold "game" as well, and the game must
+    // not start again under them when the camera arrives.
+    heldTimer_ = timer("game");
+    if (heldTimer_) heldTimer_->hold(this);
+}
+
+void GameCamera::releaseGameTimer() {
+    if (heldTimer_) heldTimer_->release(this);
+    heldTimer_ = nullptr;
 }
 
 bool GameCamera::updateBoundsMove(float dt) {

@@ -7,7 +7,8 @@
 //   other part reaches it through Game::gameCamera.
 // - update() runs on the timer "main", so it goes on while "game" is paused. Each step either
 //   follows the target inside the bounds (with pan, shake and the menus' pose on top), or flies to
-//   new bounds while "game" is held.
+//   new bounds while the camera holds "game" (Timer::hold): on arrival, and when the camera is
+//   destroyed in mid-flight, it releases its own hold, and "game" stays paused under any other.
 // - Shakes and fades are started by writing shakeAmount/shakeDecay and fade directly.
 // - The render targets "framebuffer", "blurBuffer1" and "blurBuffer2" belong to the renderer and
 //   are shared by every level of the run; the camera only remembers their handles and sizes
@@ -105,6 +106,10 @@ class GameCamera {
 
   private:
     Quorvan::Timer* mainTimer_ = nullptr;  // "main", looked up once by initForLevel
+    Quorvan::Timer* heldTimer_ = nullptr;  // "game" while the flight holds it
+
+    // Gives back the flight's hold on "game", if it has one.
+    void releaseGameTimer();
 
     // Hands the sound listener back and deletes the engine camera.
     void releaseCamera();

@@ -154,6 +154,32 @@ TEST_F(CameraTest, FliesToNewBoundsZoomingInFirstAndHoldsTheGameTimerUntilItArri
     EXPECT_EQ(timer("game")->paused, 0.0f);
 }
 
+// The flight releases only its own hold: arriving while another owner (a pause menu) holds "game"
+// leaves the game paused until that owner lets go; a camera destroyed in mid-flight lets go too.
+TEST_F(CameraTest, AFlightArrivingUnderAnotherHoldLeavesTheGamePaused) {
+    auto hero = player(Vec3{0, 0, 0});
+    step(0.02f);
+    Quorvan::Timer* game = timer("game");
+    int pauseMenu = 0;
+    camera.setBounds(Vec3{300, -50, 0}, Vec3{400, 50, 0}, false, nullptr);
+    game->hold(&pauseMenu);
+    for (int steps = 0; camera.boundsMoving && steps < 2000; ++steps) step(1.0f / 60.0f);
+    ASSERT_FALSE(camera.boundsMoving);
+    EXPECT_NE(game->paused, 0.0f);
+    EXPECT_FALSE(game->heldBy(&camera));
+    game->release(&pauseMenu);
+    EXPECT_EQ(game->paused, 0.0f);
+
+    {
+        GameCamera replaced;
+        replaced.initForLevel(&scene, Vec3{0, 0, 180}, Quorvan::Quat{});
+        replaced.setBounds(Vec3{3000, -50, 0}, Vec3{3100, 50, 0}, false, nullptr);
+        EXPECT_TRUE(game->heldBy(&replaced));
+    }
+    EXPECT_FALSE(game->held());
+    EXPECT_EQ(game->paused, 0.0f);
+}
+
 // The longer axis goes first; the other axis moves once the first is within 50; zooming out waits
 // until both are.
 TEST_F(CameraTest, FlightMovesAlongTheLongerAxisFirstAndZoomsOutLast) {
