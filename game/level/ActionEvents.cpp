@@ -4,7 +4,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/level/EventBlock.h"
 #include "game/level/EventClasses.h"
-#include "game/shell/Game.h"
+#include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
 
@@ -13,8 +13,7 @@ OpenMenuEvent::OpenMenuEvent(const EventBlock& block) : menuId(block.menuId) {
 }
 
 void OpenMenuEvent::activate() {
-    Game* game = Game::current();
-    if (game && game->menuStack) game->menuStack->openMenu(menuId);
+    if (MenuStack* menus = level::menus()) menus->openMenu(menuId);
 }
 
 MusicEvent::MusicEvent(const EventBlock& block) : musicName(block.musicName == "_" ? "" : block.musicName) {
@@ -31,8 +30,8 @@ OptionEvent::OptionEvent(const EventBlock& block) : option(block.option), value(
 }
 
 void OptionEvent::activate() {
-    Game* game = Game::current();
-    if (option == 0 && game && game->session) game->session->physicsFactor = value;
+    Session* session = level::session();
+    if (option == 0 && session) session->physicsFactor = value;
 }
 
 Event* createOpenMenuEvent(const EventBlock& block) {

@@ -12,8 +12,8 @@
 #include "game/level/EventBlock.h"
 #include "game/level/EventClasses.h"
 #include "game/level/EventManager.h"
-#include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
+#include "game/shell/Level.h"
 #include "game/world/RailThingy.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
@@ -28,16 +28,6 @@ constexpr float kRespawnDelay = 3.0f;
 constexpr float kDespawnDistance = 2.6f;
 constexpr float kBandInner = 1.25f;
 constexpr float kBandOuter = 1.5f;
-
-World* world() {
-    Game* game = Game::current();
-    return game ? game->world : nullptr;
-}
-
-GameCamera* gameCamera() {
-    Game* game = Game::current();
-    return game ? game->gameCamera : nullptr;
-}
 
 void preloadMaterials(const std::string& meshName) {
     if (Quorvan::gManagers && Quorvan::gManagers->unitManager)
@@ -55,7 +45,7 @@ void release(Thingy*& object) {
 
 Thingy* spawnForEvent(Event& event, int typeId, const std::string& meshName, Vec3 position,
                       Quorvan::Quat rotation) {
-    World* target = world();
+    World* target = level::world();
     if (!target) return nullptr;
     Thingy* object = target->spawnThingy(typeId, meshName, position, rotation, 0);
     if (!object) return nullptr;
@@ -84,7 +74,7 @@ void SpawnEnemyEvent::reset() {
 }
 
 void SpawnEnemyEvent::update(float /*time*/, float dt) {
-    GameCamera* camera = gameCamera();
+    GameCamera* camera = level::camera();
     if (spawned) {
         if (camera && camera->screenDistance(spawned->unit->position) > kDespawnDistance) {
             spawned->dead = true;
@@ -140,8 +130,8 @@ void RepeatedSpawnEvent::update(float /*time*/, float dt) {
     const float offsetX = Quorvan::randomRange(0, spread.x);
     Vec3 p = position + Vec3{offsetX, offsetY, 0};
 
-    World* target = world();
-    GameCamera* camera = gameCamera();
+    World* target = level::world();
+    GameCamera* camera = level::camera();
     Thingy* player = target ? target->findNearest(0, p.x, p.y, p.z) : nullptr;
     float screenX = 0.5f;
     if (player) {
@@ -251,7 +241,7 @@ RailEvent::RailEvent(const EventBlock& block) {
 }
 
 void RailEvent::activate() {
-    World* target = world();
+    World* target = level::world();
     rail = target ? target->spawnThingy(kRailType, "", position, Quorvan::Quat{}, 0) : nullptr;
     collect(rail);
 }

@@ -17,6 +17,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/level/CameraEvents.h"
 #include "game/shell/Game.h"
+#include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Settings.h"
 #include "game/world/Player.h"
@@ -79,17 +80,9 @@ void wireUnit(Quorvan::Material* material, size_t unit, const char* texture) {
                      texture);
 }
 
-// The menu stack while menus are open (their poses blend into the camera's), else null.
-MenuStack* openMenus() {
-    Game* game = Game::current();
-    MenuStack* menus = game ? game->menuStack : nullptr;
-    return menus && !menus->menus.empty() ? menus : nullptr;
-}
-
 // The menus' 3D pass over the level (it draws nothing while no menu is open).
 void renderMenus3D(float aspect, float x, float y, float width, float height) {
-    Game* game = Game::current();
-    if (game && game->menuStack) game->menuStack->render3D(aspect, x, y, width, height);
+    if (MenuStack* menus = level::menus()) menus->render3D(aspect, x, y, width, height);
 }
 
 }  // namespace
@@ -215,7 +208,8 @@ void GameCamera::update() {
 
     // The menus' pose, and the colour they hand back: the death screen tints the picture through it.
     float colour[4] = {1, 1, 1, 0};
-    if (MenuStack* menus = openMenus()) {
+    MenuStack* menus = level::menus();
+    if (menus && !menus->menus.empty()) {
         float weight = 0.0f;
         Vec3 menuPosition;
         Quorvan::Quat menuRotation;

@@ -6,6 +6,7 @@
 #include "engine/scene/Unit.h"
 #include "game/level/EventManager.h"
 #include "game/shell/Game.h"
+#include "game/shell/Level.h"
 #include "game/world/World.h"
 #include "platform/Platform.h"
 
@@ -155,8 +156,7 @@ StandInEnemy::~StandInEnemy() {
 void StandInEnemy::update(float, float) {
     if (!dying || dead) return;
     dead = true;
-    Game* game = Game::current();
-    if (game && game->eventManager) game->eventManager->notifySpawnDone(linkedEvent);
+    if (EventManager* events = level::events()) events->notifySpawnDone(linkedEvent);
 }
 
 void StandInEnemy::setParam(int key, float value) {

@@ -62,8 +62,8 @@ class EventClasses : public ::testing::Test {
         game->startSession();
     }
     Session& session() { return *game->session; }
-    EventManager& events() { return *game->eventManager; }
-    GameCamera& camera() { return *game->gameCamera; }
+    EventManager& events() { return *session().eventManager; }
+    GameCamera& camera() { return *session().gameCamera; }
     template <typename T>
     T* event(int index) {
         return dynamic_cast<T*>(events().getEvent(index));

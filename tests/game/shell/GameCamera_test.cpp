@@ -18,6 +18,7 @@
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
+#include "tests/support/BorrowedLevel.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/ShellKit.h"
 
@@ -34,12 +35,9 @@ class CameraTest : public ::testing::Test {
     Game& game = engine.game();
     Quorvan::Scene scene;
     GameCamera camera;
+    testkit::BorrowedLevel level{game, &camera};
 
-    void SetUp() override {
-        camera.initForLevel(&scene, Vec3{70, 24, 165}, Quorvan::Quat{});
-        game.gameCamera = &camera;
-    }
-    void TearDown() override { game.gameCamera = nullptr; }
+    void SetUp() override { camera.initForLevel(&scene, Vec3{70, 24, 165}, Quorvan::Quat{}); }
 
     Quorvan::Timer* timer(const char* name) { return Quorvan::TimerManager::instance()->getTimer(name); }
     // One update step of dt on every running timer, then the camera's update.
