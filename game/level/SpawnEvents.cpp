@@ -34,11 +34,24 @@ void preloadMaterials(const std::string& meshName) {
         Quorvan::gManagers->unitManager->preloadMaterials(meshName);
 }
 
+// The object a ref names while it lives, else null; a ref whose object is gone is emptied.
+Thingy* resolve(ThingyRef& ref) {
+    World* world = level::world();
+    Thingy* object = world ? world->resolve(ref) : nullptr;
+    if (!object) ref = ThingyRef{};
+    return object;
+}
+
+// The ref an event keeps of an object it spawned (empty for none).
+ThingyRef keep(Thingy* object) {
+    World* world = level::world();
+    return world ? world->ref(object) : ThingyRef{};
+}
+
 // Lets go of an object: the world removes it once it is off screen.
-void release(Thingy*& object) {
-    if (!object) return;
-    object->removeWhenOffScreen = true;
-    object = nullptr;
+void release(ThingyRef& ref) {
+    if (Thingy* object = resolve(ref)) object->removeWhenOffScreen = true;
+    ref = ThingyRef{};
 }
 
 }  // namespace
@@ -75,10 +88,10 @@ void SpawnEnemyEvent::reset() {
 
 void SpawnEnemyEvent::update(float /*time*/, float dt) {
     GameCamera* camera = level::camera();
-    if (spawned) {
-        if (camera && camera->screenDistance(spawned->unit->position) > kDespawnDistance) {
-            spawned->dead = true;
-            spawned = nullptr;
+    if (Thingy* object = resolve(spawned)) {
+        if (camera && camera->screenDistance(object->unit->position) > kDespawnDistance) {
+            object->dead = true;
+            spawned = ThingyRef{};
         }
     } else if (respawnDelay > 0) {
         respawnDelay -= dt;
@@ -87,8 +100,8 @@ void SpawnEnemyEvent::update(float /*time*/, float dt) {
         const bool inBand = d < kBandOuter && d > kBandInner;
         if (!inBand) spawnFailed = false;
         if (d < kBandOuter && (inBand || forceSpawn) && !spawnFailed) {
-            spawned = spawnForEvent(*this, typeId, meshName, position, rotation);
-            spawnFailed = !spawned && inBand;
+            spawned = keep(spawnForEvent(*this, typeId, meshName, position, rotation));
+            spawnFailed = spawned.empty() && inBand;
         }
     }
     forceSpawn = false;
@@ -97,7 +110,7 @@ void SpawnEnemyEvent::update(float /*time*/, float dt) {
 void SpawnEnemyEvent::onSpawnDone() {
     fireTriggers();
     respawnDelay = kRespawnDelay;
-    spawned = nullptr;
+    spawned = ThingyRef{};
 }
 
 // ---- RepeatedSpawnEvent ------------------------------------------------------------------------------
@@ -180,7 +193,7 @@ SpawnThingyEvent::SpawnThingyEvent(const EventBlock& block) : meshName(block.mes
 }
 
 void SpawnThingyEvent::activate() {
-    if (!spawned) spawned = spawnForEvent(*this, typeId, meshName, position, rotation);
+    if (!resolve(spawned)) spawned = keep(spawnForEvent(*this, typeId, meshName, position, rotation));
 }
 
 void SpawnThingyEvent::reset() {
@@ -190,7 +203,7 @@ void SpawnThingyEvent::reset() {
 
 void SpawnThingyEvent::onSpawnDone() {
     fireTriggers();
-    spawned = nullptr;
+    spawned = ThingyRef{};
 }
 
 // ---- ThingyEvent -------------------------------------------------------------------------------------
@@ -201,7 +214,7 @@ ThingyEvent::ThingyEvent(const EventBlock& block) : meshName(block.meshName), ty
 }
 
 void ThingyEvent::activate() {
-    if (spawned) spawned->activate();
+    if (Thingy* object = resolve(spawned)) object->activate();
 }
 
 void ThingyEvent::reset() {
@@ -211,12 +224,12 @@ void ThingyEvent::reset() {
 
 void ThingyEvent::onSpawnDone() {
     fireTriggers();
-    spawned = nullptr;
+    spawned = ThingyRef{};
 }
 
 void ThingyEvent::onLevelStart() {
     release(spawned);
-    spawned = spawnForEvent(*this, typeId, meshName, position, rotation);
+    spawned = keep(spawnForEvent(*this, typeId, meshName, position, rotation));
 }
 
 // ---- SpawnPlayerEvent --------------------------------------------------------------------------------
@@ -242,8 +255,9 @@ RailEvent::RailEvent(const EventBlock& block) {
 
 void RailEvent::activate() {
     World* target = level::world();
-    rail = target ? target->spawnThingy(kRailType, "", position, Quorvan::Quat{}, 0) : nullptr;
-    collect(rail);
+    Thingy* object = target ? target->spawnThingy(kRailType, "", position, Quorvan::Quat{}, 0) : nullptr;
+    rail = keep(object);
+    collect(object);
 }
 
 void RailEvent::collect(Thingy* railObject) {

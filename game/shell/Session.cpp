@@ -58,10 +58,6 @@ void Session::init(int level) {
         world->screenDistance = [camera](float x, float y, float z) {
             return camera->screenDistance(x, y, z);
         };
-        EventManager* events = eventManager;
-        world->forgetLinked = [events](Thingy* gone) {
-            if (Event* event = events->getEvent(gone->linkedEvent)) event->forgetThingy(gone);
-        };
     }
 
     scene->fogMode = 1;
@@ -84,7 +80,6 @@ Session::~Session() {
         delete world->trailWorkspace;
         world->trailWorkspace = nullptr;
         world->screenDistance = nullptr;
-        world->forgetLinked = nullptr;
     }
     delete tileMap;
     tileMap = nullptr;

@@ -69,6 +69,8 @@ class EventClasses : public ::testing::Test {
         return dynamic_cast<T*>(events().getEvent(index));
     }
     int fired(int probe) { return events().getEvent(probe)->hits; }
+    // The object an event keeps, while it lives.
+    Thingy* resolved(ThingyRef ref) { return game->world->resolve(ref); }
 
     void step(float dt = 1.0f / 60.0f) {
         Quorvan::TimerManager* timers = Quorvan::TimerManager::instance();
@@ -150,7 +152,7 @@ TEST_F(EventClasses, SpawnEnemyLetsGoBeyondTwoPointSixAndMayComeBackAtOnce) {
     step();  // flagged in the first step, deleted by the world in the next
     EXPECT_TRUE(enemies().empty());
     EXPECT_EQ(fired(2), 0);  // a despawn is not a death
-    EXPECT_EQ(event<SpawnEnemyEvent>(1)->spawned, nullptr);
+    EXPECT_EQ(resolved(event<SpawnEnemyEvent>(1)->spawned), nullptr);
     movePlayer(50 - 1.4f * kHalfWidth);
     step();
     EXPECT_EQ(enemies().size(), 1u);  // no respawn delay
@@ -168,7 +170,7 @@ TEST_F(EventClasses, SpawnEnemyForgetsAnObjectTheWorldRemovedOffScreen) {
     step();
     step();
     EXPECT_TRUE(enemies().empty());
-    EXPECT_EQ(event<SpawnEnemyEvent>(1)->spawned, nullptr);
+    EXPECT_EQ(resolved(event<SpawnEnemyEvent>(1)->spawned), nullptr);
     EXPECT_EQ(fired(2), 0);
     run(0.5f);  // the spawner's updates touch nothing freed
     movePlayer(50 - 1.4f * kHalfWidth);
@@ -299,7 +301,7 @@ TEST_F(EventClasses, SpawnThingySpawnsOnDemandAndOnlyWhileItHoldsNone) {
     StandInEnemy* held = enemies()[0];
     event<SpawnThingyEvent>(1)->reset();
     EXPECT_TRUE(held->removeWhenOffScreen);
-    EXPECT_EQ(event<SpawnThingyEvent>(1)->spawned, nullptr);
+    EXPECT_EQ(resolved(event<SpawnThingyEvent>(1)->spawned), nullptr);
 }
 
 TEST_F(EventClasses, ThingyExistsFromLevelStartAndForwardsActivations) {
@@ -313,7 +315,7 @@ TEST_F(EventClasses, ThingyExistsFromLevelStartAndForwardsActivations) {
     session().restart();
     ASSERT_EQ(enemies().size(), 1u);  // a restart makes it again
     EXPECT_EQ(enemies()[0]->activations, 0);
-    EXPECT_EQ(event<ThingyEvent>(1)->spawned, enemies()[0]);
+    EXPECT_EQ(resolved(event<ThingyEvent>(1)->spawned), enemies()[0]);
 }
 
 TEST_F(EventClasses, SpawnPlayerSpawnsOneUnitBelowItselfOnEveryActivation) {
@@ -347,8 +349,16 @@ TEST_F(EventClasses, RailChainsAddTheirPointsDepthFirstAndALoopEnds) {
     for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(rail->points[i].x, xs[i]) << i;
     EXPECT_FLOAT_EQ(rail->boundsMax[1], 5.0f);
     EXPECT_EQ(fired(5), 0);
-    EXPECT_EQ(event<RailEvent>(1)->rail, rail);
+    EXPECT_EQ(resolved(event<RailEvent>(1)->rail), rail);
     EXPECT_FALSE(rail->unit->visible);
+
+    // A restart deletes the rail with the world's clear: the event's old link reads as none, and the
+    // chain's new rail is the one it keeps.
+    const ThingyRef before = event<RailEvent>(1)->rail;
+    session().restart();
+    EXPECT_EQ(resolved(before), nullptr);
+    ASSERT_EQ(testkit::liveObjects(6).size(), 1u);
+    EXPECT_EQ(resolved(event<RailEvent>(1)->rail), testkit::liveObjects(6)[0]);
 }
 
 // ---- Player areas --------------------------------------------------------------------------------
