@@ -3,7 +3,6 @@
 #include "engine/core/Managers.h"
 #include "engine/sound/SoundManager.h"
 #include "game/level/EventBlock.h"
-#include "game/level/EventClasses.h"
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
@@ -32,14 +31,4 @@ OptionEvent::OptionEvent(const EventBlock& block) : option(block.option), value(
 void OptionEvent::activate() {
     Session* session = level::session();
     if (option == 0 && session) session->physicsFactor = value;
-}
-
-Event* createOpenMenuEvent(const EventBlock& block) {
-    return new OpenMenuEvent(block);
-}
-Event* createMusicEvent(const EventBlock& block) {
-    return new MusicEvent(block);
-}
-Event* createOptionEvent(const EventBlock& block) {
-    return new OptionEvent(block);
 }

@@ -1,7 +1,6 @@
 #include "game/level/CameraEvents.h"
 
 #include "game/level/EventBlock.h"
-#include "game/level/EventClasses.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 
@@ -18,11 +17,4 @@ CameraEdgeEvent::CameraEdgeEvent(const EventBlock& block)
 
 void CameraEdgeEvent::activate() {
     if (GameCamera* camera = level::camera()) camera->edges.push_back(this);
-}
-
-Event* createCameraBoundsEvent(const EventBlock& block) {
-    return new CameraBoundsEvent(block);
-}
-Event* createCameraEdgeEvent(const EventBlock& block) {
-    return new CameraEdgeEvent(block);
 }

@@ -7,7 +7,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
 #include "game/level/EventBlock.h"
-#include "game/level/EventClasses.h"
 #include "game/shell/Level.h"
 #include "game/world/Player.h"
 #include "game/world/World.h"
@@ -140,16 +139,4 @@ void TeleportPlayerEvent::activate() {
     std::vector<Thingy*> players;
     where->collectGroup(0, players);
     for (Thingy* player : players) player->teleport(target.x, target.y, target.z);
-}
-
-// ---- Creators ----------------------------------------------------------------------------------------
-
-Event* createPlayerInBoxEvent(const EventBlock& block) {
-    return new PlayerInBoxEvent(block);
-}
-Event* createFieldEvent(const EventBlock& block) {
-    return new FieldEvent(block);
-}
-Event* createTeleportPlayerEvent(const EventBlock& block) {
-    return new TeleportPlayerEvent(block);
 }

@@ -10,7 +10,6 @@
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
 #include "game/level/EventBlock.h"
-#include "game/level/EventClasses.h"
 #include "game/level/EventManager.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
@@ -276,25 +275,4 @@ void RailEvent::collect(Thingy* railObject) {
         for (auto it = event->triggers.rbegin(); it != event->triggers.rend(); ++it)
             if (auto* next = dynamic_cast<RailEvent*>(event->manager->getEvent(*it))) pending.push_back(next);
     }
-}
-
-// ---- Creators ----------------------------------------------------------------------------------------
-
-Event* createSpawnPlayerEvent(const EventBlock& block) {
-    return new SpawnPlayerEvent(block);
-}
-Event* createSpawnEnemyEvent(const EventBlock& block) {
-    return new SpawnEnemyEvent(block);
-}
-Event* createSpawnThingyEvent(const EventBlock& block) {
-    return new SpawnThingyEvent(block);
-}
-Event* createThingyEvent(const EventBlock& block) {
-    return new ThingyEvent(block);
-}
-Event* createRepeatedSpawnEvent(const EventBlock& block) {
-    return new RepeatedSpawnEvent(block);
-}
-Event* createRailEvent(const EventBlock& block) {
-    return new RailEvent(block);
 }
