@@ -8,8 +8,8 @@
 #include "engine/scene/Unit.h"
 #include "game/level/EventBlock.h"
 #include "game/shell/Level.h"
-#include "game/world/Player.h"
 #include "game/world/World.h"
+#include "game/world/player/Player.h"
 
 using Quorvan::Vec3;
 

@@ -20,7 +20,7 @@
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Settings.h"
-#include "game/world/Player.h"
+#include "game/world/player/Player.h"
 
 using Quorvan::Vec3;
 

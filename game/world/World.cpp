@@ -8,8 +8,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
-#include "game/world/MovingPlatform.h"
 #include "game/world/Thingy.h"
+#include "game/world/platforms/MovingPlatform.h"
 
 using Quorvan::Vec3;
 

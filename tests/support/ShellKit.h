@@ -11,8 +11,8 @@
 
 #include "engine/core/Managers.h"
 #include "engine/render/NullRenderer.h"
-#include "game/world/Player.h"
 #include "game/world/RailThingy.h"
+#include "game/world/player/Player.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "game/world/Player.h"
+#include "game/world/player/Player.h"
 
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
