@@ -1,5 +1,8 @@
 #pragma once
-// GameCamera: the camera of a loaded level and the owner of the frame's drawing of that level.
+// GameCamera: the camera of a loaded level and the owner of the frame's drawing of that level. Its
+// motion (following, bounds, flight, pan, shake, fade keys, screen distances, edges) stands in
+// GameCamera.cpp, its frame chain (render targets, blur and post, the direct chain) in
+// GameCameraFrame.cpp.
 //
 // Contract:
 // - The Session creates it, calls initForLevel once and then update() in every update step that no
@@ -113,6 +116,9 @@ class GameCamera {
 
     // Hands the sound listener back and deletes the engine camera.
     void releaseCamera();
+    // The frame chain of a new level: the viewport record, the shared render targets, the chain's
+    // materials wired to them and the overlay (GameCameraFrame.cpp).
+    void initFrameChain();
     // Where following aims: the target's unit position + (0, 0, 180) + its look offset, else goal.
     Quorvan::Vec3 followPosition() const;
     void renderDirect(float share);
