@@ -39,10 +39,11 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::askToGoWindowed() {
-    Platform::MessageAnswer answer = ask(kWindowTitle,
-                                         "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. "
-                                         "Use Windowed Mode Instead?",
-                                         Platform::MessageButtons::YesNo, Platform::MessageIcon::Exclamation);
+    Platform::MessageAnswer answer =
+        ask(kWindowTitle,
+            "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. "
+            "Use Windowed Mode Instead?",
+            Platform::MessageButtons::YesNo, Platform::MessageIcon::Exclamation);
     return answer == Platform::MessageAnswer::Yes;
 }
 
@@ -237,7 +238,7 @@ void GlRenderer::releaseGLObjects() {
     for (ShaderProgram& shader : shaders)
         if (shader.loaded) shader.release();
     currentShader = -1;
-    if (gManagers && gManagers->materialManager) gManagers->materialManager->invalidateShaderParams();
+    gManagers->materialManager->invalidateShaderParams();
 }
 
 void GlRenderer::handleWindowEvent(const Platform::Event& event) {
@@ -259,9 +260,13 @@ void GlRenderer::handleWindowEvent(const Platform::Event& event) {
     Renderer::handleWindowEvent(event);
 }
 
-bool GlRenderer::isActive() { return active; }
+bool GlRenderer::isActive() {
+    return active;
+}
 
-void GlRenderer::setActive(bool isActiveNow) { active = isActiveNow; }
+void GlRenderer::setActive(bool isActiveNow) {
+    active = isActiveNow;
+}
 
 void GlRenderer::endFrame() {
     if (!Platform::hasWindow()) return;
@@ -387,7 +392,7 @@ void GlRenderer::reloadShaders(std::string prefix) {
     shaderPrefix = prefix;
     for (ShaderProgram& shader : shaders)
         if (shader.loaded) shader.release();
-    if (gManagers && gManagers->materialManager) gManagers->materialManager->invalidateShaderParams();
+    gManagers->materialManager->invalidateShaderParams();
 }
 
 }  // namespace Quorvan

@@ -20,8 +20,7 @@ MusicEvent::MusicEvent(const EventBlock& block) : musicName(block.musicName == "
 }
 
 void MusicEvent::activate() {
-    if (Quorvan::gManagers && Quorvan::gManagers->soundManager)
-        Quorvan::gManagers->soundManager->fadeToMusic(musicName);
+    Quorvan::gManagers->soundManager->fadeToMusic(musicName);
 }
 
 OptionEvent::OptionEvent(const EventBlock& block) : option(block.option), value(block.value) {

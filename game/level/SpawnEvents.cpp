@@ -29,8 +29,7 @@ constexpr float kBandInner = 1.25f;
 constexpr float kBandOuter = 1.5f;
 
 void preloadMaterials(const std::string& meshName) {
-    if (Quorvan::gManagers && Quorvan::gManagers->unitManager)
-        Quorvan::gManagers->unitManager->preloadMaterials(meshName);
+    Quorvan::gManagers->unitManager->preloadMaterials(meshName);
 }
 
 // The object a ref names while it lives, else null; a ref whose object is gone is emptied.

@@ -95,8 +95,7 @@ void World::deleteAt(int group, size_t slot) {
 }
 
 void World::update() {
-    int frame =
-        Quorvan::gManagers && Quorvan::gManagers->renderer ? Quorvan::gManagers->renderer->updateCounter : 0;
+    const int frame = Quorvan::gManagers->renderer->updateCounter;
     for (int g = kGroupCount - 1; g >= 0; --g) {
         // The length is read at every slot: objects appended during the pass are visited in it.
         for (size_t slot = 0; slot < groups[g].size(); ++slot) {

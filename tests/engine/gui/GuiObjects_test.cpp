@@ -203,11 +203,13 @@ TEST(Overlay, RegisteredWorkspacesAreItsChildrenInOrderUntilTheyAreDestroyed) {
     EXPECT_EQ(drawn->size(), 1u);
 }
 
+// The registry outlives every engine object, but its managers may go first at a tear-down.
 TEST(Overlay, AWorkspaceOutlivingTheOverlayLeavesWithoutTouchingIt) {
-    auto engine = std::make_unique<testkit::HeadlessEngine>();
+    testkit::HeadlessEngine engine;
     auto late = std::make_unique<GuiScreenWorkspace>(0, 0, 1, 1, 1, 1, true);
     late->panel.createObject(kGuiText, 0, 0, 0, 1, 1);
-    engine.reset();
+    engine.managers->destroyManagers();
+    ASSERT_EQ(engine.managers->overlayManager, nullptr);
     late.reset();
 }
 

@@ -29,6 +29,7 @@ class Bindings : public ::testing::Test {
         input.endFrame();
         return input.getController();
     }
+    testkit::HeadlessEngine engine;  // the registry every engine object may reach
     ControllerManager input;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/input/ControllerManager.h"
 #include "platform/InjectPads.h"
 #include "platform/Pads.h"
+#include "tests/support/Headless.h"
 
 using namespace Quorvan;
 
@@ -52,6 +53,7 @@ class PadInput : public ::testing::Test {
         return false;
     }
 
+    testkit::HeadlessEngine engine;  // the registry every engine object may reach
     std::unique_ptr<ControllerManager> input = std::make_unique<ControllerManager>();
     int gamepad = -1, stickA = -1, stickB = -1;
 };
