@@ -1,9 +1,11 @@
 #include "game/level/SpawnEvents.h"
 
 #include <cmath>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Managers.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Camera.h"
@@ -132,10 +134,23 @@ void RepeatedSpawnEvent::activate() {
 }
 
 void RepeatedSpawnEvent::update(float /*time*/, float dt) {
+    if (interval <= 0.0f) {
+        if (!intervalReported)
+            Quorvan::logLine("RepeatedSpawn event " + std::to_string(index) + ": interval " +
+                             std::to_string(interval) + " is not above 0, spawning once per activation");
+        intervalReported = true;
+        // Idle until the next activation arms it again.
+        active = false;
+        spawnOne();
+        return;
+    }
     countdown -= dt;
     if (!(countdown < 0)) return;
     countdown += interval;
+    spawnOne();
+}
 
+void RepeatedSpawnEvent::spawnOne() {
     // The y offset is drawn before the x offset.
     const float offsetY = Quorvan::randomRange(0, spread.y);
     const float offsetX = Quorvan::randomRange(0, spread.x);

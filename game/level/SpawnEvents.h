@@ -41,7 +41,9 @@ class SpawnEnemyEvent : public Event {
 };
 
 // A stream of objects at a fixed interval, at the event's spot (spread at random) or beside the
-// view; the objects are not kept.
+// view; the objects are not kept. At most one object comes per update step. An interval of 0 or less
+// would ask for one in every step for ever: such an event spawns once per activation and says so in
+// the log (once).
 class RepeatedSpawnEvent : public Event {
   public:
     explicit RepeatedSpawnEvent(const EventBlock& block);
@@ -57,6 +59,11 @@ class RepeatedSpawnEvent : public Event {
     bool relativeToPlayer = false;
     float interval = 0.0f;
     float countdown = 0.0f;
+    bool intervalReported = false;  // the log line about an interval of 0 or less was written
+
+  private:
+    // One object of the stream, unless the side spawn is skipped near that edge.
+    void spawnOne();
 };
 
 // One object on demand: spawned on activation while the event holds none.

@@ -219,6 +219,32 @@ TEST_F(EventClasses, RepeatedSpawnKeepsItsIntervalFromItsFirstUpdate) {
     EXPECT_EQ(event<RepeatedSpawnEvent>(1)->hits, 1);  // its deaths fire its triggers (none here)
 }
 
+// An interval of 0 or less would spawn in every step for ever: such a stream spawns once per
+// activation, and the log says so once per event.
+TEST_F(EventClasses, RepeatedSpawnWithoutAPositiveIntervalSpawnsOncePerActivation) {
+    auto reports = [&] {
+        int n = 0;
+        for (const std::string& line : engine.log)
+            n += line.find("spawning once per activation") != std::string::npos;
+        return n;
+    };
+    int expectedReports = 0;
+    for (const std::string interval : {"0", "-1"}) {
+        SCOPED_TRACE("interval " + interval);
+        load(kPlayer +
+                 "RepeatedSpawn{ pos 30 0 0 rot 0 0 1 0 mesh enemy type 213 size 0 0 spawntype 0 interval " +
+                 interval + " }\n",
+             "2 0 1");
+        run(1.0f);
+        EXPECT_EQ(enemies().size(), 1u);
+        events().fire(1);
+        events().fire(1);  // a second hit before the next step changes nothing
+        run(1.0f);
+        EXPECT_EQ(enemies().size(), 2u);
+        EXPECT_EQ(reports(), ++expectedReports);
+    }
+}
+
 TEST_F(EventClasses, RepeatedSpawnSidesAndRelativeSpots) {
     struct Case {
         int spawnType;
