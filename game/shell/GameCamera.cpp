@@ -183,8 +183,10 @@ void GameCamera::setBounds(Vec3 min, Vec3 max, bool instant, Event* owner) {
     if (boundsOwner) boundsOwner->reset();
     boundsOwner = owner;
     edges.clear();
-    boundsMin = min;
-    boundsMax = max;
+    // A level may name the corners the wrong way round; unordered, a negative span would put the
+    // camera behind the play plane.
+    boundsMin = Vec3{std::min(min.x, max.x), std::min(min.y, max.y), std::min(min.z, max.z)};
+    boundsMax = Vec3{std::max(min.x, max.x), std::max(min.y, max.y), std::max(min.z, max.z)};
     if (instant) return;
     goal = clampToBounds(followPosition());
     const Vec3 at = camera ? camera->position : goal;

@@ -56,8 +56,9 @@ class GameCamera {
     // Draws the frame's level image (straight, or through the blur and post chain); the back buffer
     // is bound when it returns.
     void renderFrame();
-    // New bounds. The previous owner event is reset, the registered edges are dropped; unless
-    // instant, the camera flies to the new framing and holds the timer "game" until it arrives.
+    // New bounds, min and max ordered per axis. The previous owner event is reset, the registered
+    // edges are dropped; unless instant, the camera flies to the new framing and holds the timer
+    // "game" until it arrives.
     void setBounds(Quorvan::Vec3 min, Quorvan::Vec3 max, bool instant, Event* owner);
     // speed > 0 blends toward (x, y, z) over 1/speed s, 0 holds it at once, -1000 < speed < 0 blends
     // back out at that rate, speed <= -1000 lets go at once.

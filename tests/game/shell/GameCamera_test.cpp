@@ -113,6 +113,27 @@ TEST_F(CameraTest, KeepsTheViewInsideTheBoundsAndComesCloserWhenTheyAreNarrow) {
     EXPECT_NEAR(narrow.x, 50.0f, 1e-3f);
 }
 
+// Corners given the wrong way round on an axis are the same bounds: the view stays in front of the
+// play plane and inside them.
+TEST_F(CameraTest, BoundsWithMaxBelowMinAreOrderedPerAxis) {
+    const Vec3 lo{0, 0, -5}, hi{100, 60, 5};
+    const Vec3 p{40, 30, 180};
+    camera.setBounds(lo, hi, true, nullptr);
+    const Vec3 expected = camera.clampToBounds(p);
+    ASSERT_GT(expected.z, 0.0f);
+    const std::pair<Vec3, Vec3> swapped[] = {
+        {{100, 0, -5}, {0, 60, 5}},  // x
+        {{0, 60, -5}, {100, 0, 5}},  // y
+        {hi, lo},                    // every axis
+    };
+    for (const auto& [min, max] : swapped) {
+        camera.setBounds(min, max, true, nullptr);
+        expectNear(camera.boundsMin, lo, 0.0f, "min");
+        expectNear(camera.boundsMax, hi, 0.0f, "max");
+        expectNear(camera.clampToBounds(p), expected, 1e-4f, "clamped");
+    }
+}
+
 // A flight to far, narrow bounds: first zooming in while the goal is more than 40 nearer, then
 // along x; "game" stays held until the camera is within 1.5 of its goal.
 TEST_F(CameraTest, FliesToNewBoundsZoomingInFirstAndHoldsTheGameTimerUntilItArrives) {
