@@ -10,7 +10,9 @@
 // destructor.
 //
 // An object that a level event spawned carries that event's index in `linkedEvent` and, no later than
-// the update in which its `dead` gets set, tells the event it is gone (EventManager::notifySpawnDone).
+// the update in which its `dead` gets set, tells the event it is gone (EventManager::notifySpawnDone;
+// notifySpawningEvent in game/enemies/EnemyDeath.h tells it once). An object keeps another across
+// updates only as a ThingyRef (World::ref, World::resolve), never as a pointer.
 
 #include <cstdint>
 #include <string>
