@@ -4,8 +4,9 @@
 // manager is made, so managers may reach the registry from their own constructors.
 //
 // The rule: gManagers is set whenever an engine object lives (tests install a registry through their
-// engine fixture before they make any), so no code tests it for null. Its managers exist from the end
-// of its constructor until destroyManagers, which tests run before the objects made late are gone.
+// engine fixture before they make any), so no code tests it for null. The managers exist from the end
+// of its constructor until destroyManagers; a destructor that may run after that (a workspace that
+// outlives the overlay manager in a test's tear-down) tests its manager, and nothing else does.
 //
 // At shut-down the program destroys the renderer, then frees the registry; the other managers
 // live until the process ends (they hold nothing the system must release).
