@@ -96,7 +96,7 @@ TEST(GuiObjects, TextWidthSumsGlyphAspectsAndCountsUndefinedBytesAsNothing) {
     EXPECT_EQ(text->getTextWidth(), 0);
 
     Font font;
-    font.glyphs['A'] = GlyphRect{0, 0, 0.1f, 0.2f};
+    font.glyphs[int{'A'}] = GlyphRect{0, 0, 0.1f, 0.2f};
     font.glyphs[0xE9] = GlyphRect{0, 0, 0.3f, 0.1f};
     auto* t = static_cast<GuiText*>(text);
     t->font = &font;
