@@ -334,12 +334,14 @@ int GlRenderer::loadShader(std::string name) {
     if (!shadersSupported) return -1;
     for (size_t i = 0; i < shaders.size(); ++i)
         if (shaders[i].name == name) return static_cast<int>(i);
+    if (failedShaders.count(name)) return -1;
     logLine("load shader ");
     ShaderProgram record;
     record.load(name, shaderPrefix);
     if (record.failed) {
         record.release();
         shaderFailed = true;
+        failedShaders.insert(name);
         return -1;
     }
     shaders.push_back(record);
@@ -385,6 +387,7 @@ int GlRenderer::getUniformLoc(unsigned int program, const char* uniformName) {
 
 void GlRenderer::reloadShaders(std::string prefix) {
     shaderPrefix = prefix;
+    failedShaders.clear();
     for (ShaderProgram& shader : shaders)
         if (shader.loaded) shader.release();
     if (gManagers && gManagers->materialManager) gManagers->materialManager->invalidateShaderParams();
