@@ -41,7 +41,9 @@ void startEngine() {
     renderer->init("fuzz", 640, 480, 32, false);
 }
 
-std::string documentsFolder() { return (gScratch / "documents").string(); }
+std::string documentsFolder() {
+    return (gScratch / "documents").string();
+}
 
 void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
     fs::path target = gScratch / path;
