@@ -168,14 +168,6 @@ TEST(GuiObjects, RemovingAPanelDestroysItsSubtreeAndStrangersAreIgnored) {
     EXPECT_EQ(gAlive, 0);
 }
 
-TEST(GuiObjects, HidingAPanelLeavesItsChildrensOwnFlags) {
-    GuiPanel root;
-    GuiObject* panel = root.createObject(kGuiPanel, 0, 0, 0, 1, 1);
-    GuiObject* child = panel->createObject(kGuiRect, 0, 0, 0, 1, 1);
-    panel->visible = false;
-    EXPECT_TRUE(child->visible);
-}
-
 TEST(Overlay, RegisteredWorkspacesAreItsChildrenInOrderUntilTheyAreDestroyed) {
     testkit::HeadlessEngine engine;
     OverlayManager& overlay = *engine.managers->overlayManager;
@@ -203,12 +195,21 @@ TEST(Overlay, RegisteredWorkspacesAreItsChildrenInOrderUntilTheyAreDestroyed) {
     EXPECT_EQ(drawn->size(), 1u);
 }
 
+// A workspace that outlives the overlay it joined (owners torn down after the managers) still frees
+// its tree, and leaves alone the overlay of an engine made since.
 TEST(Overlay, AWorkspaceOutlivingTheOverlayLeavesWithoutTouchingIt) {
+    gAlive = 0;
     auto engine = std::make_unique<testkit::HeadlessEngine>();
     auto late = std::make_unique<GuiScreenWorkspace>(0, 0, 1, 1, 1, 1, true);
-    late->panel.createObject(kGuiText, 0, 0, 0, 1, 1);
+    late->panel.getChildren()->push_back(new CountedRect());
     engine.reset();
+    testkit::HeadlessEngine next;
+    GuiScreenWorkspace current(0, 0, 1, 1, 1, 1, true);
+    std::vector<GuiObject*>* drawn = next.managers->overlayManager->root.getChildren();
+    ASSERT_EQ(*drawn, (std::vector<GuiObject*>{&current.panel}));
     late.reset();
+    EXPECT_EQ(gAlive, 0);
+    EXPECT_EQ(*drawn, (std::vector<GuiObject*>{&current.panel}));
 }
 
 }  // namespace

@@ -109,6 +109,9 @@ TEST_F(GuiList, ATranslucentPanelGoesToTheSecondPassWithItsChildrenAtItsAlpha) {
     panel->visible = false;
     EXPECT_TRUE(draw(0).empty());
     EXPECT_TRUE(draw(1).empty());
+    // Hiding the panel left the child's own flag alone: shown again, the child is drawn again.
+    panel->visible = true;
+    EXPECT_EQ(draw(0).size(), 1u);
 }
 
 TEST_F(GuiList, ThePassesSortFrontToBackThenBackToFront) {
