@@ -84,10 +84,12 @@ void translate(const SDL_Event& sdl) {
                     gPending.push_back(makeEvent(EventKind::Close));
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    detail::setPadsForeground(true);
                     gPending.push_back(makeEvent(EventKind::FocusGained));
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     detail::releaseHeldInputs();
+                    detail::setPadsForeground(false);
                     gPending.push_back(makeEvent(EventKind::FocusLost));
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

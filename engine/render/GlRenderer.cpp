@@ -339,12 +339,14 @@ int GlRenderer::loadShader(std::string name) {
     if (!shadersSupported) return -1;
     for (size_t i = 0; i < shaders.size(); ++i)
         if (shaders[i].name == name) return static_cast<int>(i);
+    if (failedShaders.count(name)) return -1;
     logLine("load shader ");
     ShaderProgram record;
     record.load(name, shaderPrefix);
     if (record.failed) {
         record.release();
         shaderFailed = true;
+        failedShaders.insert(name);
         return -1;
     }
     shaders.push_back(record);
@@ -390,6 +392,7 @@ int GlRenderer::getUniformLoc(unsigned int program, const char* uniformName) {
 
 void GlRenderer::reloadShaders(std::string prefix) {
     shaderPrefix = prefix;
+    failedShaders.clear();
     for (ShaderProgram& shader : shaders)
         if (shader.loaded) shader.release();
     gManagers->materialManager->invalidateShaderParams();

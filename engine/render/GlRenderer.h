@@ -6,6 +6,7 @@
 // an index so the table may grow) and the render-target table (target 0 is the back buffer).
 // A video-mode change releases every GL object; each comes back on its next use.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
     int viewportPixelHeight = 0;
     std::vector<ShaderProgram> shaders;
     std::string shaderPrefix;
+    // Names that failed to build under the current shader set: loadShader answers -1 for them without
+    // trying again (a caller asking every frame would fill the log) until reloadShaders changes the set.
+    std::set<std::string> failedShaders;
     int currentShader = -1;
     int shadowCasterCount = 0;
     bool fogEnabled = false;

@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
-#include <utility>
 
 #include <unistd.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Managers.h"
 #include "engine/core/TextReader.h"
 #include "engine/input/ControllerManager.h"
@@ -41,55 +41,6 @@ int saturatedInt(float value) {
     if (value <= -2147483648.0f) return INT_MIN;
     return static_cast<int>(value);
 }
-
-bool isSpace(char c) {
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-
-// Reads the settings file as the old runtime's formatted input did: words separated by white
-// space, and whole numbers that stop at the first character that is not a digit.
-class WordReader {
-  public:
-    explicit WordReader(std::string text) : text_(std::move(text)) {}
-
-    // False at the end of the text.
-    bool word(std::string& out) {
-        skipSpace();
-        if (pos_ >= text_.size()) return false;
-        size_t start = pos_;
-        while (pos_ < text_.size() && !isSpace(text_[pos_])) ++pos_;
-        out.assign(text_, start, pos_ - start);
-        return true;
-    }
-
-    // An optional sign and at least one digit, saturated at the int range. False, leaving the
-    // position anywhere, when no number stands there.
-    bool number(long long& out) {
-        skipSpace();
-        bool negative = false;
-        if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+'))
-            negative = text_[pos_++] == '-';
-        size_t digits = 0;
-        long long value = 0;
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
-            if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (text_[pos_] - '0');
-            ++pos_;
-            ++digits;
-        }
-        if (digits == 0) return false;
-        if (negative) value = -value;
-        out = std::clamp<long long>(value, INT_MIN, INT_MAX);
-        return true;
-    }
-
-  private:
-    void skipSpace() {
-        while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
-    }
-
-    std::string text_;
-    size_t pos_ = 0;
-};
 
 Quorvan::ControllerManager* input() {
     return Quorvan::gManagers->controllerManager;
@@ -158,19 +109,17 @@ void Settings::load(const std::vector<Platform::DisplayMode>& reportedModes) {
 
 void Settings::readFile(const std::string& path) {
     if (path.empty()) return;
-    std::unique_ptr<Quorvan::TextReader> file(Quorvan::TextReader::open(std::fopen(path.c_str(), "rb")));
-    if (!file) return;
-    WordReader reader(std::string(file->data.begin(), file->data.end()));
+    std::unique_ptr<Quorvan::TextReader> reader(Quorvan::TextReader::open(std::fopen(path.c_str(), "rb")));
+    if (!reader) return;
 
     // The resolution and full-screen lines were read before the window existed.
     std::string word;
     for (int i = 0; i < 5; ++i)
-        if (!reader.word(word)) return;
+        if (!reader->readToken(word)) return;
 
     Quorvan::ControllerManager* controls = input();
-    long long number = 0;
-    while (reader.word(word) && reader.number(number)) {
-        int value = static_cast<int>(number);
+    int value = 0;
+    while (reader->readToken(word) && reader->readNumber(value)) {
         if (word == "OptionSuperSample") {
             options[kSuperSample] = value;
         } else if (word == "OptionFlicker") {
@@ -190,8 +139,8 @@ void Settings::readFile(const std::string& path) {
             for (int slot = 0; slot < kKeySlotCount; ++slot) {
                 if (word != kKeyWords[slot]) continue;
                 // A code outside the input codes would index past the input state.
-                bool valid = number >= 0 && number < Quorvan::kInputCodeCount;
-                controls->bindings[slot] = static_cast<uint16_t>(valid ? number : kDefaultKeys[slot]);
+                bool valid = value >= 0 && value < Quorvan::kInputCodeCount;
+                controls->bindings[slot] = static_cast<uint16_t>(valid ? value : kDefaultKeys[slot]);
                 break;
             }
         }
@@ -248,12 +197,17 @@ void Settings::save() {
     std::string path = folder + "/settings.sav";
     std::string temporary = path + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return;
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
+    bool written = file != nullptr;
+    if (file) {
+        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        written = std::fflush(file) == 0 && written;
+        written = fsync(fileno(file)) == 0 && written;
+        written = std::fclose(file) == 0 && written;
+    }
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
+    if (file) std::remove(temporary.c_str());
+    // The old file is kept whole; a player whose progress seems lost can find why in the log.
+    Quorvan::logLine("settings not saved, the old file is kept: " + path);
 }
 
 void Settings::applyOption(int option, float value) {

@@ -147,7 +147,7 @@ TEST_F(GuiDraw, MultiLineTextDrawsItsGlyphsLineByLine) {
     Font& font = *fonts.back();
     font.name = "TESTFONT";
     font.texture = renderer().getTexture("fonttex");
-    font.glyphs['A'] = GlyphRect{0, 0, 1, 1};
+    font.glyphs[int{'A'}] = GlyphRect{0, 0, 1, 1};
 
     GuiScreenWorkspace workspace(0, 0, 1, 1, 1, 1, true);
     GuiObject* text = workspace.panel.createObject(kGuiText, 0.2f, 0.1f, 0, 0, 0);

@@ -60,7 +60,7 @@ TEST_F(KeyInput, SystemKeysAreNotRecorded) {
     Platform::inject::key(true, "X", /*alt=*/true);
     pump();
     EXPECT_EQ(input().current[121], 0);
-    EXPECT_EQ(input().current['X'], 0);
+    EXPECT_EQ(input().current[int{'X'}], 0);
 }
 
 TEST_F(KeyInput, AKeyOrButtonHeldWhenTheFocusGoesIsReleased) {

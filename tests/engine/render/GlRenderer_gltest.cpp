@@ -418,7 +418,7 @@ TEST(GlRenderer, WindowEventsWriteTheInputCodes) {
     Platform::inject::mouseButton(true, 2, 5, 5);
     Platform::inject::mouseWheel(1);
     engine.pumpEvents();
-    EXPECT_EQ(input.current['Z'], 1);
+    EXPECT_EQ(input.current[int{'Z'}], 1);
     EXPECT_EQ(input.current[Quorvan::kCodeMouseMiddle], 1);
     EXPECT_EQ(input.current[Quorvan::kCodeWheelAway], 1);
     EXPECT_EQ(input.current[Quorvan::kCodeWheelTowards], 0);
@@ -426,7 +426,7 @@ TEST(GlRenderer, WindowEventsWriteTheInputCodes) {
     Platform::inject::key(false, "Z");
     engine.pumpEvents();
     EXPECT_EQ(input.current[Quorvan::kCodeWheelTowards], 1);
-    EXPECT_EQ(input.current['Z'], 0);
+    EXPECT_EQ(input.current[int{'Z'}], 0);
     input.endFrame();
     EXPECT_EQ(input.current[Quorvan::kCodeWheelAway], 0);
     EXPECT_EQ(input.current[Quorvan::kCodeWheelTowards], 0);

@@ -48,16 +48,26 @@ TEST_F(ShaderTable, ANameIsLoadedOnceAndKeepsItsHandle) {
     EXPECT_FALSE(r.shaderFailed);
 }
 
-TEST_F(ShaderTable, AFailedShaderIsNotKeptAndIsTriedAgain) {
+TEST_F(ShaderTable, AFailedShaderIsNotKeptAndIsTriedAgainAfterASetReload) {
     Quorvan::GlRenderer& r = *engine.renderer;
     size_t before = r.shaders.size();
     EXPECT_EQ(r.loadShader("broken"), -1);
     EXPECT_TRUE(r.shaderFailed);
     EXPECT_EQ(r.shaders.size(), before);
+    // Asked again (as the sketch flicker asks every 0.09 s): -1 at once, no second build, no log.
     r.shaderFailed = false;
+    size_t logged = engine.log.size();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(r.loadShader("broken"), -1);
+    EXPECT_FALSE(r.shaderFailed);
+    EXPECT_EQ(engine.log.size(), logged);
+    // A reload of the set tries it once more, and a mended file then builds.
+    r.reloadShaders("post");
     EXPECT_EQ(r.loadShader("broken"), -1);
     EXPECT_TRUE(r.shaderFailed);
     EXPECT_EQ(count("loading shader: broken"), 2);
+    folder.write("data/shaders/broken.shader", kSolid);
+    r.reloadShaders("post");
+    EXPECT_GE(r.loadShader("broken"), 0);
     EXPECT_EQ(r.loadShader("missing"), -1);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
@@ -450,7 +451,8 @@ TEST(Unit, MaterialsAreSharedUntilMadeUniqueOnce) {
 TEST(Scene, OwnsItsUnitsAndLights) {
     SceneEngine engine;
     engine.writeMesh("box", testkit::boxMesh("box", {-1, -1, -1}, {1, 1, 1}));
-    Scene scene;
+    auto owner = std::make_unique<Scene>();
+    Scene& scene = *owner;
     EXPECT_EQ(0, scene.fogMode);
     Unit* a = scene.createUnit("box", Vec3{1, 2, 3}, Quat{});
     Unit* b = scene.createUnit("box", Vec3{}, Quat{});
@@ -469,9 +471,16 @@ TEST(Scene, OwnsItsUnitsAndLights) {
     EXPECT_EQ(30.0f, lamp->spotCutoff);
     EXPECT_FALSE(lamp->castsShadows);
     EXPECT_EQ((std::vector<Light*>{sun, lamp}), scene.lights);
-    // The rest goes with the scene (leak-checked under the sanitizer build).
+    // The rest goes with the scene, attached units included: each gives back its private materials.
     Unit* parent = scene.createUnit("box", Vec3{}, Quat{});
-    scene.attachUnit(parent, scene.createUnit("box", Vec3{}, Quat{}), "");
+    Unit* child = scene.createUnit("box", Vec3{}, Quat{});
+    scene.attachUnit(parent, child, "");
+    for (Unit* unit : {b, parent, child}) unit->makeMaterialsUnique();
+    const auto& copies = engine.managers->materialManager->instances;
+    EXPECT_EQ(copies.size(), 3 * b->submeshes.size());
+    ASSERT_FALSE(copies.empty());
+    owner.reset();
+    EXPECT_TRUE(copies.empty());
 }
 
 TEST(Camera, ProjectsToScreenFractionsFromTheTopLeft) {

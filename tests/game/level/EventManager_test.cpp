@@ -176,12 +176,14 @@ TEST_F(Events, EveryBlockLoadsIntoEventsInFileOrderWithItsFields) {
 }
 
 TEST_F(Events, BlockWordsAndBracesAsTheReaderTakesThem) {
+    using namespace std::string_literals;
     struct Case {
-        const char* text;
+        std::string text;
         size_t events;
     };
     const Case cases[] = {
         {"{ }", 0},
+        {"{ \0} NonReset{ pos 0 0 0 } \0 }"s, 1},  // a word starting with a NUL byte is empty
         {"", 0},
         {"NonReset{ pos 1 2 3 } Delay{ pos 0 0 0 time 1 } }", 2},    // no root brace
         {"{ NonReset{ pos 1 2 3 } } Delay{ pos 0 0 0 time 1 }", 1},  // nothing after the root ends

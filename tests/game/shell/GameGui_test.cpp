@@ -20,7 +20,7 @@ TEST(GameGui, TheConstructorReadsTheFontDescription) {
     auto game = std::make_unique<Game>();
     Quorvan::Font* font = engine.managers->materialManager->getFont("SMALL");
     ASSERT_NE(font, nullptr);
-    EXPECT_FLOAT_EQ(font->glyphs['A'].right, 0.5f);
+    EXPECT_FLOAT_EQ(font->glyph('A').right, 0.5f);
 }
 
 TEST(GameGui, EveryFrameDrawsTheOverlaysTwoPasses) {

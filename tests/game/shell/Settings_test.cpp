@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/sound/SoundManager.h"
 #include "game/shell/Settings.h"
@@ -310,14 +311,19 @@ TEST_F(SettingsFile, SaveCreatesTheFoldersAndAFailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(fs::is_regular_file(path()));
     const std::string before = testkit::readFile(path());
 
-    // The temporary file cannot be made: nothing changes.
+    // The temporary file cannot be made: nothing changes, and the log says so once.
+    std::vector<std::string> log;
+    Quorvan::captureLog(&log);
     fs::create_directory(path() + ".tmp");
     settings.options[Settings::kLevelsUnlocked] = 9;
     settings.save();
     EXPECT_EQ(testkit::readFile(path()), before);
+    EXPECT_EQ(log, (std::vector<std::string>{"settings not saved, the old file is kept: " + path()}));
     fs::remove(path() + ".tmp");
     settings.save();
+    Quorvan::captureLog(nullptr);
     EXPECT_NE(testkit::readFile(path()), before);
+    EXPECT_EQ(log.size(), 1u);  // a save that works logs nothing
 }
 
 TEST_F(SettingsFile, SaveWritesNothingWhereTheFolderCannotBeMade) {
