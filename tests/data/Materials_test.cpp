@@ -8,7 +8,7 @@
 
 #include "engine/render/MaterialManager.h"
 #include "engine/render/Tga.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 

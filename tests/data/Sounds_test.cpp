@@ -8,7 +8,7 @@
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/Audio.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
 

@@ -11,7 +11,7 @@
 #include "engine/effects/ParticleManager.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tests/support/TileGrid.h"
 
 namespace {

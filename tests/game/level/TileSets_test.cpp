@@ -9,7 +9,7 @@
 #include "engine/render/MaterialManager.h"
 #include "engine/scene/UnitManager.h"
 #include "game/level/TileMap.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tests/support/TempDir.h"
 
 namespace {

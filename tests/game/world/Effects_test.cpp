@@ -8,7 +8,7 @@
 #include "engine/effects/ParticleManager.h"
 #include "engine/scene/Scene.h"
 #include "game/world/Effects.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
