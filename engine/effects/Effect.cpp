@@ -17,7 +17,9 @@ void Effect::create(const std::string& name, float px, float py, float pz, float
         finished = true;
         return;
     }
-    const EffectDef* def = gManagers->particleManager->getEffectDef(name);
+    ParticleManager& particles = *gManagers->particleManager;
+    if (particles.effectStarted) particles.effectStarted(name, Vec3{px, py, pz});
+    const EffectDef* def = particles.getEffectDef(name);
     if (SoundManager* sounds = gManagers->soundManager)
         for (int index : def->sounds) sounds->playSoundIndexAt(index, px, py, pz, 1.0f);
 
