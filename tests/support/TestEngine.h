@@ -2,8 +2,8 @@
 // The engine on a renderer of the test's choice: the Managers registry on a NullRenderer or on a
 // renderer that records the calls it gets, the manual clock (starting at 0 ms), a captured log and a
 // temporary documents folder. With Workdir::Temporary the engine works in a folder of its own, made
-// before the engine and left after it, whose data/ the test fills. Everything is torn down when the
-// object goes, so each test starts from nothing.
+// before the engine and left after it, whose data/ the test fills; with Workdir::Run in the build's
+// run folder. Everything is torn down when the object goes, so each test starts from nothing.
 //
 // The kits name their engines after it (HeadlessEngine, MenuEngine, SceneEngine, ShellEngine); a
 // test with a recorder of its own writes TestEngine<ItsRecorder>.
@@ -22,13 +22,16 @@ namespace testkit {
 enum class Workdir {
     Current,    // the test's working folder as it is
     Temporary,  // `folder`, for the engine's whole life
+    Run,        // the build's run folder, whose data/ holds the sample content
 };
 
 template <class RendererType = Quorvan::NullRenderer>
 class TestEngine : public EngineSandbox {
   public:
     explicit TestEngine(Workdir workdir = Workdir::Current, int width = 1280, int height = 720) {
-        if (workdir == Workdir::Temporary) cwd_ = std::make_unique<ScopedWorkingDirectory>(folder.path());
+        if (workdir != Workdir::Current)
+            cwd_ = std::make_unique<ScopedWorkingDirectory>(workdir == Workdir::Run ? QV_RUN_DIR
+                                                                                    : folder.path());
         renderer = new RendererType();
         managers = new Quorvan::Managers(renderer);
         renderer->init("test", width, height, 32, false);
