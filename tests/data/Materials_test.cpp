@@ -13,8 +13,7 @@
 namespace {
 
 TEST(SampleContent, TheMaterialFilesDefineTheNamedMaterialsWithTheirTextures) {
-    testkit::HeadlessEngine engine;
-    testkit::ScopedWorkingDirectory cwd(QV_RUN_DIR);
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Quorvan::MaterialManager& manager = *engine.managers->materialManager;
     for (const char* file : {"robot", "ts1", "train"}) EXPECT_TRUE(manager.loadMaterialFile(file)) << file;
 

@@ -20,8 +20,7 @@ using Quorvan::Vec3;
 
 class SampleMeshes : public testing::Test {
   protected:
-    testkit::HeadlessEngine engine;
-    testkit::ScopedWorkingDirectory cwd{QV_RUN_DIR};
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Quorvan::Scene scene;
 };
 

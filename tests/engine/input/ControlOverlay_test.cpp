@@ -15,8 +15,7 @@ namespace {
 using namespace Quorvan;
 
 TEST(ControlOverlay, TheFirstUpdateMakesItAndEveryUpdateHidesItAgain) {
-    testkit::HeadlessEngine engine;
-    testkit::ScopedWorkingDirectory cwd(QV_RUN_DIR);
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
     ControllerManager& input = *engine.managers->controllerManager;
     VirtualController* pad = input.getController();
     EXPECT_EQ(pad->overlay, nullptr);
