@@ -15,7 +15,7 @@
 #include "engine/math/Random.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/sound/SoundManager.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 

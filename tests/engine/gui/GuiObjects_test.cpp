@@ -13,7 +13,7 @@
 #include "engine/gui/OverlayManager.h"
 #include "engine/render/Font.h"
 #include "engine/render/MaterialManager.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 

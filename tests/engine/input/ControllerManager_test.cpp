@@ -7,7 +7,7 @@
 
 #include "engine/input/ControllerManager.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 using namespace Quorvan;
 

@@ -10,7 +10,7 @@
 #include "platform/InjectPads.h"
 #include "platform/Pads.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 using namespace Quorvan;
 

@@ -7,7 +7,7 @@
 
 #include "engine/render/Font.h"
 #include "engine/render/MaterialManager.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tools/writers/FontSheet.h"
 #include "tools/writers/TgaWriter.h"
 
@@ -17,9 +17,8 @@ using namespace Quorvan;
 
 class Fonts : public ::testing::Test {
   protected:
-    testkit::HeadlessEngine engine;
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    testkit::TempDir& folder = engine.folder;
     MaterialManager& manager = *engine.managers->materialManager;
 
     void load(const std::string& description) {

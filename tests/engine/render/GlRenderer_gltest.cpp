@@ -12,7 +12,7 @@
 #include "platform/Inject.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 

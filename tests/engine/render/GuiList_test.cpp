@@ -11,7 +11,7 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/gui/OverlayManager.h"
 #include "engine/render/Font.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/core/Timer.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/Tga.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tools/writers/TgaWriter.h"
 
 namespace {
@@ -227,9 +227,8 @@ TEST(Tga, TheCubeStripStacksSixFacesFromTheTop) {
 }
 
 TEST(TextureFile, MissingInvalidAndGoodFiles) {
-    testkit::HeadlessEngine engine;
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd(folder.path());
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    testkit::TempDir& folder = engine.folder;
     TgaPicture picture;
     picture.width = 3;
     picture.height = 2;

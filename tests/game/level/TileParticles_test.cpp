@@ -12,7 +12,7 @@
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
 #include "tests/support/BorrowedLevel.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tests/support/TileGrid.h"
 
 namespace {

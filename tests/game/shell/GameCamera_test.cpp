@@ -19,6 +19,7 @@
 #include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
 #include "tests/support/BorrowedLevel.h"
+#include "tests/support/EventKit.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/ShellKit.h"
 
@@ -228,19 +229,8 @@ TEST_F(CameraTest, FlightMovesAlongTheLongerAxisFirstAndZoomsOutLast) {
     expectNear(at(), Vec3{150, 610, 180}, 1.5f);
 }
 
-class RecordingEvent : public Event {
-  public:
-    void reset() override {
-        ++resets;
-        Event::reset();
-    }
-    void activate() override { ++activations; }
-    int resets = 0;
-    int activations = 0;
-};
-
 TEST_F(CameraTest, NewBoundsResetTheirPreviousOwnerAndDropTheEdges) {
-    RecordingEvent first, second;
+    testkit::RecordingEvent first, second;
     camera.setBounds(Vec3{-100, -100, 0}, Vec3{100, 100, 0}, true, &first);
     EXPECT_EQ(first.resets, 0);
     EventBlock block;
@@ -388,7 +378,7 @@ TEST_F(CameraTest, FieldOfViewFollowsTheAspect) {
 
 TEST_F(CameraTest, CameraEdgesFireWhenThePointLiesBeyondTheirBound) {
     EventManager events;
-    auto* recorder = new RecordingEvent();
+    auto* recorder = new testkit::RecordingEvent();
     events.addEvent(recorder);
     auto addEdge = [&](int side, Vec3 min, Vec3 max) {
         EventBlock block;

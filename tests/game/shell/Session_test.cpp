@@ -23,7 +23,7 @@
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
 #include "game/world/World.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/ShellKit.h"
 

@@ -13,7 +13,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/shell/Settings.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
