@@ -35,7 +35,7 @@ inline constexpr float kAlphaColTint[3] = {0.84f, 0.65f, 0.62f};
 float meshDepthBiasUnits(float depthBias, float viewDepth);
 
 class GlRenderer : public Renderer {
-public:
+  public:
     GlRenderer();
     ~GlRenderer() override;
 
@@ -125,7 +125,7 @@ public:
     // The material "edge", looked up at the first outline and kept.
     Material* edgeMaterial = nullptr;
 
-private:
+  private:
     bool isRenderTarget(int target) const;
     // A requested target size clamped to 8 .. the largest texture size.
     int clampTargetSize(int size);

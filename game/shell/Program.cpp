@@ -55,10 +55,10 @@ DisplayRequest fitDisplayRequest(DisplayRequest request, const std::vector<Platf
             request.height = desktop->height;
         }
     } else if (desktop) {
-        request.width = static_cast<int>(std::min(static_cast<unsigned>(request.width),
-                                                  static_cast<unsigned>(desktop->width)));
-        request.height = static_cast<int>(std::min(static_cast<unsigned>(request.height),
-                                                   static_cast<unsigned>(desktop->height)));
+        request.width = static_cast<int>(
+            std::min(static_cast<unsigned>(request.width), static_cast<unsigned>(desktop->width)));
+        request.height = static_cast<int>(
+            std::min(static_cast<unsigned>(request.height), static_cast<unsigned>(desktop->height)));
     }
     return request;
 }

@@ -10,8 +10,8 @@
 #include "engine/core/Timer.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
-#include "tests/support/TestEngine.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -21,17 +21,20 @@ const char kSolid[] =
     "void main() { gl_FragColor = alphaCol * resScale.x * time; }\n";
 
 class ShaderTable : public testkit::GlFolderTest {
-protected:
+  protected:
     void SetUp() override {
         GlFolderTest::SetUp();
         if (!ready()) return;
         folder.write("data/shaders/solid.shader", kSolid);
         folder.write("data/shaders/post/tinted.shader", kSolid);
         folder.write("data/shaders/direct/tinted.shader", kSolid);
-        folder.write("data/shaders/broken.shader", "VERTEX\nvoid main() { nonsense }\nPIXEL\nvoid main() {}\n");
+        folder.write("data/shaders/broken.shader",
+                     "VERTEX\nvoid main() { nonsense }\nPIXEL\nvoid main() {}\n");
         engine.renderer->reloadShaders("post");
     }
-    int count(const std::string& line) { return static_cast<int>(std::count(engine.log.begin(), engine.log.end(), line)); }
+    int count(const std::string& line) {
+        return static_cast<int>(std::count(engine.log.begin(), engine.log.end(), line));
+    }
 };
 
 TEST_F(ShaderTable, ANameIsLoadedOnceAndKeepsItsHandle) {
@@ -44,7 +47,8 @@ TEST_F(ShaderTable, ANameIsLoadedOnceAndKeepsItsHandle) {
     EXPECT_EQ(r.loadShader("solid"), solid);
     EXPECT_EQ(count("loading shader: solid"), 1);
     // The renderer's own line comes before the loader's.
-    EXPECT_TRUE(testkit::containsInOrder(engine.log, {"load shader ", "load shader solid", "loading shader: solid"}));
+    EXPECT_TRUE(
+        testkit::containsInOrder(engine.log, {"load shader ", "load shader solid", "loading shader: solid"}));
     EXPECT_FALSE(r.shaderFailed);
 }
 

@@ -194,12 +194,12 @@ TEST(Unit, SkinningMatchesEachVertexsBlendOverRunsOfEveryLength) {
         float weight;
     };
     std::vector<std::vector<Pair>> groups(vertices);
-    for (int v = 0; v <= 10; ++v) groups[v] = {{1, 1}};                // a run of 11
-    for (int v = 11; v <= 16; ++v) groups[v] = {{2, 1}};               // 6
-    for (int v = 17; v <= 26; ++v) groups[v] = {{0, 0.3f}, {2, 0.7f}}; // one blend, 10 times
-    groups[27] = {{99, 1}};                                            // no such bone
-    for (int v = 28; v <= 40; ++v) groups[v] = {{3, 1}};               // 13
-    for (int v = 41; v <= 44; ++v) groups[v] = {{1, 0.5f}};            // w of 0.5
+    for (int v = 0; v <= 10; ++v) groups[v] = {{1, 1}};                 // a run of 11
+    for (int v = 11; v <= 16; ++v) groups[v] = {{2, 1}};                // 6
+    for (int v = 17; v <= 26; ++v) groups[v] = {{0, 0.3f}, {2, 0.7f}};  // one blend, 10 times
+    groups[27] = {{99, 1}};                                             // no such bone
+    for (int v = 28; v <= 40; ++v) groups[v] = {{3, 1}};                // 13
+    for (int v = 41; v <= 44; ++v) groups[v] = {{1, 0.5f}};             // w of 0.5
     for (int v = 45; v <= 60; ++v) groups[v] = {{0, 1}};
     groups[50].clear();  // gaps: no group, the store keeps what it held
     groups[55].clear();
@@ -255,7 +255,8 @@ TEST(Unit, SkinningMatchesEachVertexsBlendOverRunsOfEveryLength) {
                     if (p.weight > 0)
                         for (float& e : blend) e = 0;
                 }
-                for (int i = 0; i < 16; ++i) blend[i] = p.weight >= 1 ? bone[i] : blend[i] + p.weight * bone[i];
+                for (int i = 0; i < 16; ++i)
+                    blend[i] = p.weight >= 1 ? bone[i] : blend[i] + p.weight * bone[i];
             }
             const float* pv = &m.positions[3 * v];
             const float* nv = &m.normals[3 * v];

@@ -35,7 +35,8 @@ class EnemyDeathTest : public ::testing::Test {
 
     // Event 0 spawns an enemy on demand and fires event 1, a probe that counts its hits.
     void SetUp() override {
-        engine.write("data/effects/animal_death.effect", "Effect { ParticleSet { num_particles 1 Emitter { } } }\n");
+        engine.write("data/effects/animal_death.effect",
+                     "Effect { ParticleSet { num_particles 1 Emitter { } } }\n");
         engine.write("data/levels/level007.event",
                      "{\nSpawnThingy{ pos 30 5 0 rot 0 0 1 0 mesh enemy type 213\ntriggers 1 1\n}\n"
                      "Delay{ pos 0 0 0 time 1000 }\n}\n");

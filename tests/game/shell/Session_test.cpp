@@ -23,9 +23,9 @@
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
 #include "game/world/World.h"
-#include "tests/support/TestEngine.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/ShellKit.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 

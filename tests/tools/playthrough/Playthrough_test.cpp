@@ -13,8 +13,8 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
 #include "game/menus/MenuTable.h"
-#include "game/world/player/Player.h"
 #include "game/world/World.h"
+#include "game/world/player/Player.h"
 #include "platform/Platform.h"
 #include "tests/support/TestEngine.h"
 
