@@ -14,16 +14,6 @@
 
 namespace {
 
-struct GameHolds {
-    std::vector<const void*> owners;
-    float pausedBefore = 0.0f;  // "game" as it was when the first hold was taken
-};
-
-GameHolds& gameHolds() {
-    static GameHolds holds;
-    return holds;
-}
-
 Quorvan::ControllerManager* input() {
     return Quorvan::gManagers->controllerManager;
 }
@@ -126,23 +116,4 @@ Quorvan::Quat hangBoard(Quorvan::Unit& board, Quorvan::Vec3 pivot, Quorvan::Vec3
     board.position = pivot - turned;
     board.rotation = q;
     return q;
-}
-
-void holdGameTimer(const void* owner) {
-    Quorvan::Timer* game = Quorvan::TimerManager::instance()->getTimer("game");
-    if (!game) return;
-    GameHolds& holds = gameHolds();
-    if (holds.owners.empty()) holds.pausedBefore = game->paused;
-    holds.owners.push_back(owner);
-    game->paused = 1.0f;
-}
-
-void releaseGameTimer(const void* owner) {
-    GameHolds& holds = gameHolds();
-    auto it = std::find(holds.owners.begin(), holds.owners.end(), owner);
-    if (it == holds.owners.end()) return;
-    holds.owners.erase(it);
-    if (!holds.owners.empty()) return;
-    if (Quorvan::Timer* game = Quorvan::TimerManager::instance()->getTimer("game"))
-        game->paused = holds.pausedBefore;
 }

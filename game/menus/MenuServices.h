@@ -64,9 +64,3 @@ void swingBoard(Quorvan::Vec3& pivot, Quorvan::Vec3& velocity, float& angle, flo
 // The board unit hung from the pivot by offset (pivot seen from the board's origin), turned by
 // angle about the z axis; the board's rotation is returned.
 Quorvan::Quat hangBoard(Quorvan::Unit& board, Quorvan::Vec3 pivot, Quorvan::Vec3 offset, float angle);
-
-// A menu that stops the level while it lives pauses the timer "game" through these two, once each
-// per owner: the hold is taken in the owner's constructor and given back in its destructor. When
-// the last hold goes, "game" returns to the state it had before the first was taken.
-void holdGameTimer(const void* owner);
-void releaseGameTimer(const void* owner);

@@ -1,5 +1,7 @@
 #include "game/menus/PopupMenu.h"
 
+#include "engine/core/Timer.h"
+
 #include "engine/core/Managers.h"
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
@@ -33,11 +35,12 @@ PopupMenu::PopupMenu(const std::string& message) {
     text->width = text->getTextWidth() * kTextSize;
     text->x = 0.5f - text->width / 2.0f;
     text->colour[3] = 0.0f;
-    holdGameTimer(this);
+    // The level stops while the popup lives.
+    Quorvan::TimerManager::instance()->getTimer("game")->hold(this);
 }
 
 PopupMenu::~PopupMenu() {
-    releaseGameTimer(this);
+    Quorvan::TimerManager::instance()->getTimer("game")->release(this);
 }
 
 void PopupMenu::animate(float dt) {

@@ -16,9 +16,9 @@
 
 #include "engine/math/Math.h"
 #include "tools/generator/Generator.h"
+#include "tools/writers/BoxFaces.h"
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/SkeletonWriter.h"
-#include "tools/writers/BoxFaces.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "tools/generator/Generator.h"
+#include "tools/writers/BoxFaces.h"
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/SkeletonWriter.h"
-#include "tools/writers/BoxFaces.h"
 
 namespace {
 

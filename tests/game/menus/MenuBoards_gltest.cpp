@@ -119,11 +119,6 @@ class MenuBoards : public testkit::GlFolderTest {
     float time = 0;
 };
 
-::testing::AssertionResult pixelIs(const Pixel& pixel, int red, int green, int blue) {
-    if (testkit::near(pixel, red, green, blue, 12)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << pixel.r << " " << pixel.g << " " << pixel.b;
-}
-
 TEST_F(MenuBoards, TheLevelSelectWipesItsMapInOnTheBoard) {
     auto* menu = new LevelSelectMenu();
     game->menuStack->pushMenu(menu);
@@ -131,11 +126,10 @@ TEST_F(MenuBoards, TheLevelSelectWipesItsMapInOnTheBoard) {
     const Vec3 spot{8, 72, 1};
     run(0.6f);
     draw();
-    EXPECT_TRUE(pixelIs(at(*menu->boardWorkspace, spot), 128, 128, 128))
-        << "still wiped out: the board shows";
+    EXPECT_PIXEL(at(*menu->boardWorkspace, spot), 128, 128, 128, 12) << "still wiped out: the board shows";
     run(1.5f);
     draw();
-    EXPECT_TRUE(pixelIs(at(*menu->boardWorkspace, spot), 0, 255, 0));
+    EXPECT_PIXEL(at(*menu->boardWorkspace, spot), 0, 255, 0, 12);
 }
 
 TEST_F(MenuBoards, TheOptionsBoardShowsTheSliderFillAndTheTick) {
@@ -153,8 +147,8 @@ TEST_F(MenuBoards, TheOptionsBoardShowsTheSliderFillAndTheTick) {
     auto tinted = [tint](int c, int r, int g, int b) {
         return static_cast<int>(std::lround((c == 0 ? r : c == 1 ? g : b) * tint[c]));
     };
-    EXPECT_TRUE(pixelIs(at(board, Vec3{35 + 10, 10 + 5, 0}), tinted(0, 255, 0, 0), 0, 0)) << "the fill";
-    EXPECT_TRUE(pixelIs(at(board, Vec3{35 + 40, 10 + 5, 0}), 128, 128, 128)) << "past the fill: the board";
+    EXPECT_PIXEL(at(board, Vec3{35 + 10, 10 + 5, 0}), tinted(0, 255, 0, 0), 0, 0, 12) << "the fill";
+    EXPECT_PIXEL(at(board, Vec3{35 + 40, 10 + 5, 0}), 128, 128, 128, 12) << "past the fill: the board";
 
     tap(testkit::kVkDown);
     tap(testkit::kVkDown);
@@ -163,10 +157,10 @@ TEST_F(MenuBoards, TheOptionsBoardShowsTheSliderFillAndTheTick) {
     run(0.1f);
     draw();
     // Without a font the captions are 0 wide: the boxes stand 60 right of the controls.
-    EXPECT_TRUE(pixelIs(at(board, Vec3{25 + 60 + 2.45f, 40 + 1.05f + 2.45f, 0}), 0, tinted(1, 0, 255, 0), 0))
+    EXPECT_PIXEL(at(board, Vec3{25 + 60 + 2.45f, 40 + 1.05f + 2.45f, 0}), 0, tinted(1, 0, 255, 0), 0, 12)
         << "the tick";
-    EXPECT_TRUE(pixelIs(at(board, Vec3{25 + 60 + 2.45f, 10 + 1.05f + 2.45f, 0}), tinted(0, 255, 255, 255),
-                        tinted(1, 255, 255, 255), tinted(2, 255, 255, 255)))
+    EXPECT_PIXEL(at(board, Vec3{25 + 60 + 2.45f, 10 + 1.05f + 2.45f, 0}), tinted(0, 255, 255, 255),
+                 tinted(1, 255, 255, 255), tinted(2, 255, 255, 255), 12)
         << "no tick: the empty box";
 }
 
