@@ -59,7 +59,7 @@ class LevelRun {
     void frame(int post) {
         game->settings->options[Settings::kPostProcessing] = post;
         Quorvan::Renderer* r = managers->renderer;
-        game->gameCamera->renderFrame();
+        game->session->gameCamera->renderFrame();
         r->clearDepth();
         managers->overlayManager->renderFirstPass();
         managers->overlayManager->renderSecondPass();

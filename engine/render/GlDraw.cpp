@@ -186,11 +186,11 @@ void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
     Material* own = instance->material;
     const SubMesh* sub = instance->submesh;
     if (!own || !sub || !instance->indices) return;
-    MaterialManager* materials = gManagers ? gManagers->materialManager : nullptr;
+    MaterialManager* materials = gManagers->materialManager;
 
     Material* use = own;
     if (outlinePass) {
-        if (!edgeMaterial && materials) edgeMaterial = materials->getMaterial("edge");
+        if (!edgeMaterial) edgeMaterial = materials->getMaterial("edge");
         if (edgeMaterial) {
             use = edgeMaterial;
             std::copy(own->colour, own->colour + 4, edgeMaterial->colour);

@@ -6,6 +6,7 @@
 // an index so the table may grow) and the render-target table (target 0 is the back buffer).
 // A video-mode change releases every GL object; each comes back on its next use.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ inline constexpr float kAlphaColTint[3] = {0.84f, 0.65f, 0.62f};
 float meshDepthBiasUnits(float depthBias, float viewDepth);
 
 class GlRenderer : public Renderer {
-public:
+  public:
     GlRenderer();
     ~GlRenderer() override;
 
@@ -100,6 +101,9 @@ public:
     int viewportPixelHeight = 0;
     std::vector<ShaderProgram> shaders;
     std::string shaderPrefix;
+    // Names that failed to build under the current shader set: loadShader answers -1 for them without
+    // trying again (a caller asking every frame would fill the log) until reloadShaders changes the set.
+    std::set<std::string> failedShaders;
     int currentShader = -1;
     int shadowCasterCount = 0;
     bool fogEnabled = false;
@@ -121,7 +125,7 @@ public:
     // The material "edge", looked up at the first outline and kept.
     Material* edgeMaterial = nullptr;
 
-private:
+  private:
     bool isRenderTarget(int target) const;
     // A requested target size clamped to 8 .. the largest texture size.
     int clampTargetSize(int size);

@@ -29,9 +29,9 @@ bool gDestroying = false;
 
 // The shaders whose line offsets jitter, in the order they get their new offsets.
 const char* const kSketchShaders[] = {
-    "sketchshader",  "sketchalphashader", "sketchstatic", "sketchshaderflat",
-    "sketchparticle", "sketchcolor",      "sketchshaderflatbg", "mapshader",
-    "ladder",        "sketchshaderbg",    "sketchcollight",
+    "sketchshader",   "sketchalphashader", "sketchstatic",       "sketchshaderflat",
+    "sketchparticle", "sketchcolor",       "sketchshaderflatbg", "mapshader",
+    "ladder",         "sketchshaderbg",    "sketchcollight",
 };
 
 constexpr float kFlickerPeriod = 0.09f;
@@ -40,19 +40,20 @@ constexpr float kFlickerPeriod = 0.09f;
 const char* const kMaterialFiles[] = {"robot", "ts1", "train"};
 const char* const kPostMaterials[] = {"post", "blur1", "blur2"};
 const char* const kUnitMaterials[] = {
-    "bullet", "bomb1", "bombfish", "pickups/cake1", "pickups/cake2", "tiles/tiles6/bridge_plank",
-    "blood1", "blood2", "blood3", "tiles/box", "dynamite",
+    "bullet", "bomb1",  "bombfish", "pickups/cake1", "pickups/cake2", "tiles/tiles6/bridge_plank",
+    "blood1", "blood2", "blood3",   "tiles/box",     "dynamite",
 };
 const char* const kEffects[] = {
-    "turret_flash", "bullet_hit", "bomb1_explosion", "animal_death", "bandit_death", "boss1_shells",
-    "main_gun_flash", "medusa_smoke", "robot1_wheel_dust", "rocket", "trainbombflame",
+    "turret_flash",   "bullet_hit",   "bomb1_explosion",   "animal_death", "bandit_death",   "boss1_shells",
+    "main_gun_flash", "medusa_smoke", "robot1_wheel_dust", "rocket",       "trainbombflame",
 };
 const char* const kTextures[] = {"bullet", "homingbullet", "fireball"};
 const char* const kSounds[] = {
-    "boss1firedown", "boss1fireup", "boss1land", "boss2fire", "boss2punch", "boss2punchload", "boss3grapple",
-    "boss3linkclaw", "boss3rope", "boss3punch", "bullethit", "cartjump", "cartland", "dropballoon",
-    "duck", "elecbeam", "explosion1", "firebomb", "fullballoon", "hit", "horse",
-    "land1", "laser", "pickup", "playerdie", "playerhurt", "shot1",
+    "boss1firedown", "boss1fireup",   "boss1land", "boss2fire",  "boss2punch", "boss2punchload",
+    "boss3grapple",  "boss3linkclaw", "boss3rope", "boss3punch", "bullethit",  "cartjump",
+    "cartland",      "dropballoon",   "duck",      "elecbeam",   "explosion1", "firebomb",
+    "fullballoon",   "hit",           "horse",     "land1",      "laser",      "pickup",
+    "playerdie",     "playerhurt",    "shot1",
 };
 
 }  // namespace
@@ -62,7 +63,9 @@ Game* Game::instance() {
     return gInstance;
 }
 
-Game* Game::current() { return gInstance; }
+Game* Game::current() {
+    return gInstance;
+}
 
 Game::Game() {
     using namespace Quorvan;
@@ -115,8 +118,7 @@ Game::~Game() {
     // Gone after the session, whose tear-down has cleared it.
     delete world;
     world = nullptr;
-    if (Quorvan::gManagers && Quorvan::gManagers->particleManager)
-        Quorvan::gManagers->particleManager->tileQuery = nullptr;
+    Quorvan::gManagers->particleManager->tileQuery = nullptr;
 
     delete settings;
     settings = nullptr;

@@ -22,8 +22,8 @@
 #include "engine/scene/UnitManager.h"
 #include "platform/Audio.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 #include "tools/content/Check.h"
 #include "tools/content/Table.h"
 

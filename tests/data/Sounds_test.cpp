@@ -8,9 +8,9 @@
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/Audio.h"
-#include "tests/support/Headless.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 
 using namespace Quorvan;
 
@@ -33,8 +33,7 @@ class SampleSounds : public ::testing::Test {
         ASSERT_TRUE(Platform::openAudio(Platform::AudioOutput::Manual));
         engine.managers->soundManager->initDirectSound();
     }
-    testkit::ScopedWorkingDirectory cwd{QV_RUN_DIR};
-    testkit::HeadlessEngine engine;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
 };
 
 TEST_F(SampleSounds, EveryPreloadedSoundLoadsInMonoAndStereoAtBothRates) {

@@ -11,8 +11,8 @@
 
 #include "engine/core/Managers.h"
 #include "engine/scene/UnitManager.h"
-#include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 #include "tools/content/Check.h"
 #include "tools/content/Table.h"
 #include "tools/writers/FileWriter.h"

@@ -16,6 +16,7 @@
 #include "game/shell/GameCamera.h"
 #include "game/shell/Settings.h"
 #include "platform/Platform.h"
+#include "tests/support/BorrowedLevel.h"
 #include "tests/support/GlEngine.h"
 
 namespace {
@@ -29,6 +30,7 @@ class CameraFrame : public ::testing::Test {
     std::unique_ptr<Game> game;
     std::unique_ptr<Quorvan::Scene> scene;
     std::unique_ptr<GameCamera> camera;
+    std::unique_ptr<testkit::BorrowedLevel> level;
 
     void SetUp() override {
         if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
@@ -45,10 +47,10 @@ class CameraFrame : public ::testing::Test {
                         Vec3{1, 0, 0});
         camera = std::make_unique<GameCamera>();
         camera->initForLevel(scene.get(), Vec3{0, 0, 180}, Quorvan::Quat{});
-        game->gameCamera = camera.get();
+        level = std::make_unique<testkit::BorrowedLevel>(*game, camera.get());
     }
     void TearDown() override {
-        if (game) game->gameCamera = nullptr;
+        level.reset();
         camera.reset();
         scene.reset();
         game.reset();

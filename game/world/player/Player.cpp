@@ -1,25 +1,20 @@
-#include "game/world/Player.h"
+#include "game/world/player/Player.h"
 
-#include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
+#include "game/shell/Level.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-GameCamera* gameCamera() {
-    Game* game = Game::current();
-    return game ? game->gameCamera : nullptr;
-}
-
 }  // namespace
 
 Player::Player(Quorvan::Unit* unit, int playerKind) : Thingy(unit, 0), kind(playerKind) {
-    if (GameCamera* camera = gameCamera()) camera->target = this;
+    if (GameCamera* camera = level::camera()) camera->target = this;
 }
 
 Player::~Player() {
-    GameCamera* camera = gameCamera();
+    GameCamera* camera = level::camera();
     if (camera && camera->target == this) camera->target = nullptr;
 }
 
