@@ -229,8 +229,8 @@ TEST_F(ContentPicture, DrawsEveryCharacterAndPropAtRestAndMidAnimation) {
         for (int pass = 0; pass < 2; ++pass) {
             const std::vector<unsigned char>& cell = pass == 0 ? rest : other;
             for (int y = 0; y < kCell; ++y)
-                std::copy(&cell[y * kCell * 3], &cell[(y + 1) * kCell * 3],
-                          &picture.rgb[((y0 + y) * picture.width + x0 + pass * kCell) * 3]);
+                std::copy(cell.data() + y * kCell * 3, cell.data() + (y + 1) * kCell * 3,
+                          picture.rgb.data() + ((y0 + y) * picture.width + x0 + pass * kCell) * 3);
         }
         const unsigned char rule[3] = {200, 195, 185};
         picture.fill(x0 + 2 * kCell - 1, y0, 1, kCell + kLabel, rule);
