@@ -6,6 +6,7 @@
 #include "game/world/Effects.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
+#include "game/world/props/Pickup.h"
 
 bool killEnemy(Thingy& enemy, const EnemyDeath& death, int side) {
     if (enemy.dead) return false;
@@ -15,6 +16,7 @@ bool killEnemy(Thingy& enemy, const EnemyDeath& death, int side) {
     if (death.effect && world && world->levelScene)
         spawnEffect(world->levelScene, death.effect, at, enemy.unit->rotation);
     if (death.blood) spawnBlood(world, at.x, at.y, at.z, side);
+    if (death.drop) dropPickup(level::session(), death.dropAt.value_or(at));
     notifySpawningEvent(enemy);
     return true;
 }

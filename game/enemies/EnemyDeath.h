@@ -5,16 +5,22 @@
 //      again before the world deletes it, and must not run its death steps twice;
 //   2. the death effect at the unit's position and rotation;
 //   3. blood, turned toward the side the hit came from;
-//   4. (the random drop joins here when the pickups come);
+//   4. the random drop (dropPickup), at a point on its body;
 //   5. the one notification of the level event that spawned it.
 // A class with a dying phase (the bandits' death animations, the duck's and the wolf's fall) calls it
 // when that phase ends, and may notify earlier, at the killing hit, through notifySpawningEvent.
+
+#include <optional>
+
+#include "engine/math/Math.h"
 
 class Thingy;
 
 struct EnemyDeath {
     const char* effect = nullptr;  // "animal_death", "bandit_death", "bomb1_explosion"; null for none
     bool blood = false;
+    bool drop = false;                      // the random drop of the current session
+    std::optional<Quorvan::Vec3> dropAt{};  // where on the body it drops; none: the unit position
 };
 
 // Runs the death steps; false, doing nothing, when the enemy is dead already. side is +1 or -1, the

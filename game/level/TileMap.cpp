@@ -253,6 +253,10 @@ void TileMap::removeTile(TileDef* tile) {
 void TileMap::addTileAt(float x, float y, float /*z*/) {
     int ix, iy;
     if (!cellOf(x, y, ix, iy)) return;
+    // A cell that already holds such a record (a closed door set again, a door over the cells a
+    // deleted one left) keeps it: a second record would cover the first for ever.
+    const TileDef* present = cellAt(ix, iy);
+    if (present && !present->unit) return;
     auto* tile = new TileDef();
     tile->position =
         Vec3{originX + 10.0f * static_cast<float>(ix), originY + 10.0f * static_cast<float>(iy), 0.0f};

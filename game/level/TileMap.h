@@ -107,7 +107,8 @@ class TileMap {
     int findFreeSpan(float x, float y, float z, int direction, int rows) const;
 
     // ---- Changing the grid -----------------------------------------------------------------------
-    // Makes the cell holding (x, y) a solid one-cell tile without a unit (doors, timed tiles).
+    // Makes the cell holding (x, y) a solid one-cell tile without a unit (doors, timed tiles); a cell
+    // that already holds a record without a unit keeps it.
     void addTileAt(float x, float y, float z);
     // Clears every cell of the tile's rectangle and deletes the record (not its unit); null: nothing.
     void removeTile(TileDef* tile);

@@ -4,6 +4,16 @@
 #include "game/shell/ClassTable.h"
 #include "game/world/Marker.h"
 #include "game/world/World.h"
+#include "game/world/platforms/BounceShroom.h"
+#include "game/world/platforms/CircleingPlatform.h"
+#include "game/world/platforms/FallPlatform.h"
+#include "game/world/platforms/MovingPlatform.h"
+#include "game/world/props/BloodSplatter.h"
+#include "game/world/props/DisappearingTile.h"
+#include "game/world/props/Door.h"
+#include "game/world/props/Pickup.h"
+#include "game/world/props/TileFallThingy.h"
+#include "game/world/props/WeaponDropThingy.h"
 
 namespace {
 
@@ -17,6 +27,16 @@ constexpr ThingyCreator thingy = make<T, Thingy, Quorvan::Unit*>;
 
 ClassTable<ThingyClass>& thingyClasses() {
     static ClassTable<ThingyClass> table({
+        {18, thingy<MovingPlatform>},
+        {34, thingy<DisappearingTile>},
+        {37, thingy<CircleingPlatform>},
+        {45, thingy<BounceShroom>},
+        {46, thingy<FallPlatform>},
+        {70, thingy<Door>},
+        {71, thingy<Pickup>},
+        {100, thingy<BloodSplatter>},
+        {101, thingy<WeaponDropThingy>},
+        {102, thingy<TileFallThingy>},
         {200, thingy<Marker>},
     });
     return table;

@@ -101,6 +101,13 @@ void World::update() {
         for (size_t slot = 0; slot < groups[g].size(); ++slot) {
             Thingy* thingy = groups[g][slot];
             if (!thingy) continue;
+            // Flagged from outside since its last update (a bullet's hit, its event): its life is
+            // over, so it is not updated again; no death runs twice and nothing is notified twice.
+            if (thingy->dead) {
+                freeSlots[g].push_back(static_cast<int>(slot));
+                deleteAt(g, slot);
+                continue;
+            }
             Quorvan::Unit* unit = thingy->unit;
             Quorvan::Timer* timer = unit->timer;
             if (!timer || timer->paused == 0.0f) {
@@ -185,7 +192,8 @@ int World::hitBox(int group, Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float d
     // By index: a hit may spawn objects into this very group.
     for (size_t slot = 0; slot < groups[group].size(); ++slot) {
         Thingy* thingy = groups[group][slot];
-        if (!thingy) continue;
+        // A dead object has had its end: a second killing hit must not run its death again.
+        if (!thingy || thingy->dead) continue;
         Quorvan::Unit* unit = thingy->unit;
         unit->updateWorldBounds();
         // The grown box stays in the unit until its bounds are next recomputed.

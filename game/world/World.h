@@ -84,7 +84,10 @@ class World {
     Thingy* resolve(ThingyRef ref) const;
 
     // One pass over all objects: groups 9 down to 0, slots upward. An object on a paused timer is
-    // neither updated nor animated; an off-screen or dead one is deleted all the same.
+    // neither updated nor animated; an off-screen or dead one is deleted all the same. The dead rule:
+    // an object whose flag is already set when its slot comes is deleted without another update (one
+    // that sets its own flag in its update is deleted right after it), so no class ever runs once
+    // more after its end.
     void update();
     // Deletes every object (the players last) and empties every list, then the trail workspace's
     // sprites.
@@ -101,9 +104,10 @@ class World {
     void collectInBox(std::vector<Thingy*>& out, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax) const;
     // The same over any group, in the argument order some callers use.
     void collectInBox(int group, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, std::vector<Thingy*>& out) const;
-    // Damage through a box: each object of the group whose bounds, grown by its boxHalfExtents, overlap
-    // the box strictly in x and y (z is not tested) is asked through Thingy::hit. Returns the first
-    // non-zero answer, or with all the last positive one; a negative answer ends the query at once.
+    // Damage through a box: each live object of the group whose bounds, grown by its boxHalfExtents,
+    // overlap the box strictly in x and y (z is not tested) is asked through Thingy::hit; objects
+    // flagged dead are skipped. Returns the first non-zero answer, or with all the last positive one;
+    // a negative answer ends the query at once.
     int hitBox(int group, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
                int kind, Quorvan::Vec3 direction, bool all);
     // True when a moving platform (group 3) contains the point.

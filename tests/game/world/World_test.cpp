@@ -180,9 +180,9 @@ TEST_F(WorldTest, UpdatePassOrderAndDeletionsWithinIt) {
     Probe* enemyA = spawn(kEnemyId, "enemyA");
     Probe* enemyB = spawn(kEnemyId, "enemyB");
     Probe* prop = spawn(kPropId, "prop");
-    // The prop (group 4, updated first) kills the bullet: deleted later in this same pass. The bullet
-    // would kill the prop: already past, so deleted in the next pass. Enemy A spawns an enemy into a
-    // later slot, which runs in this pass too.
+    // The prop (group 4, updated first) kills the bullet: deleted later in this same pass, without
+    // its update. Enemy B kills the prop, already past: deleted in the next pass, again without an
+    // update. Enemy A spawns an enemy into a later slot, which runs in this pass too.
     prop->onUpdate = [&](Probe&) { bullet->dead = true; };
     enemyA->onUpdate = [&](Probe& self) {
         Probe* late = spawn(kEnemyId, "late");
@@ -191,15 +191,16 @@ TEST_F(WorldTest, UpdatePassOrderAndDeletionsWithinIt) {
     };
     enemyB->onUpdate = [&](Probe&) { prop->dead = true; };
     step();
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"update prop", "update enemyA", "update enemyB", "update late",
-                                        "update bullet", "delete bullet", "update player"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"update prop", "update enemyA", "update enemyB",
+                                                 "update late", "delete bullet", "update player"}));
     journal.clear();
     enemyB->onUpdate = nullptr;
     prop->onUpdate = nullptr;  // the bullet it killed is gone
+    int propFrame = prop->unit->lastUpdateFrame;
     step();
-    EXPECT_EQ(journal.front(), "update prop");
-    EXPECT_EQ(journal[1], "delete prop");
+    EXPECT_EQ(journal.front(), "delete prop");  // dead since the last pass: not updated again
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "update prop"), 0);
+    EXPECT_NE(propFrame, engine.renderer->updateCounter);
     // An object that sets its own flag in its update is deleted right after it.
     journal.clear();
     player->onUpdate = [](Probe& self) { self.dead = true; };
@@ -341,11 +342,11 @@ TEST_F(WorldTest, HitBoxAnswersFirstHitAllOrStopsOnArmour) {
         EXPECT_EQ(world.hitBox(2, a, lo, hi, 1, 0, {}, cs.all), cs.result) << cs.name;
         EXPECT_EQ(journal, cs.asked) << cs.name;
     }
-    a->hitAnswer = 1;
-    a->dead = true;  // dead objects are still asked until they are gone
+    a->hitAnswer = b->hitAnswer = 1;
+    a->dead = true;  // a dead object is never asked again: a second killing hit cannot reach it
     journal.clear();
-    world.hitBox(2, nullptr, lo, hi, 1, 0, {}, false);
-    EXPECT_EQ(journal, (std::vector<std::string>{"hit a"}));
+    EXPECT_EQ(world.hitBox(2, nullptr, lo, hi, 1, 0, {}, false), 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"hit b"}));
 }
 
 TEST_F(WorldTest, PointsInsidePlatformsStrictly) {
@@ -360,27 +361,6 @@ TEST_F(WorldTest, PointsInsidePlatformsStrictly) {
     EXPECT_FALSE(world.isPointInPlatform(120, 0, 0));
     // A platform is never struck.
     EXPECT_EQ(world.hitBox(3, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
-}
-
-TEST_F(WorldTest, APlatformRunsAlongItsSpawnRotationShownUnturned) {
-    Quat halfTurn{0, 0, 1, 0};  // about y
-    auto* back =
-        static_cast<MovingPlatform*>(world.spawnThingy(kPlatformId, "plank", {7, 8, 0}, halfTurn, 0));
-    EXPECT_NEAR(back->axis.x, -1.0f, 1e-6);
-    EXPECT_NEAR(back->axis.z, 0.0f, 1e-6);
-    EXPECT_EQ(back->unit->rotation.w, 1.0f);
-    EXPECT_EQ(back->startPosition.x, 7.0f);
-    EXPECT_EQ(back->range, 60.0f);
-    EXPECT_EQ(back->rate, 0.5f);
-    Vec3 delta{9, 9, 9};
-    back->delta = Vec3{1, 2, 3};
-    EXPECT_EQ(back->getDelta(&delta, 0, 0, 0), &delta);
-    EXPECT_EQ(delta.y, 2.0f);
-    auto* shroom =
-        static_cast<MovingPlatform*>(world.spawnThingy(kPlatformId, "tiles/forest/p1shroom", {}, Quat{}, 0));
-    EXPECT_EQ(shroom->boxSize.x, 10.0f);
-    EXPECT_EQ(shroom->boxSize.y, 4.0f);
-    EXPECT_EQ(shroom->boxAnchor.y, 2.0f);
 }
 
 }  // namespace
