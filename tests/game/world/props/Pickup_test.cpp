@@ -91,9 +91,10 @@ TEST_F(PickupTest, APickupPopsUpFallsAndRestsFourAboveTheTile) {
     const Quat turn = cake->unit->rotation;
     rig.step(kStep);
     EXPECT_NE(cake->unit->rotation.w, turn.w);  // it turns
-    EXPECT_NEAR(cake->unit->rotation.w * cake->unit->rotation.w + cake->unit->rotation.y * cake->unit->rotation.y +
-                    cake->unit->rotation.x * cake->unit->rotation.x + cake->unit->rotation.z * cake->unit->rotation.z,
-                1.0f, 1e-5f);
+    EXPECT_NEAR(
+        cake->unit->rotation.w * cake->unit->rotation.w + cake->unit->rotation.y * cake->unit->rotation.y +
+            cake->unit->rotation.x * cake->unit->rotation.x + cake->unit->rotation.z * cake->unit->rotation.z,
+        1.0f, 1e-5f);
 
     // From high up it falls at 150 per second at most. (Expiry off: it would leave the view.)
     Pickup* high = pickup("pickups/cake1", {100, 400, 0});
@@ -126,7 +127,7 @@ TEST_F(PickupTest, WithoutGravityItHangsButStillExpires) {
     EXPECT_EQ(p->basePosition.y, 40.0f);
     EXPECT_FALSE(p->dead);
     EXPECT_FLOAT_EQ(p->unit->scale.x, 2.0f * kStep);  // shrinking away in its tenth second
-    rig.step(kStep);  // 10 s exactly, on screen
+    rig.step(kStep);                                  // 10 s exactly, on screen
     EXPECT_TRUE(lying().empty());
     EXPECT_EQ(rig.event(event).spawnDones, 1);
 }

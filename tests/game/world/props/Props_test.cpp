@@ -31,7 +31,9 @@ class PropsTest : public ::testing::Test {
   protected:
     bool solidAt(float x, float y) { return rig.tiles().getTileAt(x, y, 0, kTileSolid) != nullptr; }
     TileDef* cellAt(float x, float y) { return rig.tiles().getTileAt(x, y, 0, kTileAny); }
-    int bullethits() { return static_cast<int>(starts.of(testkit::StartRecorder::Kind::Sound, "bullethit").size()); }
+    int bullethits() {
+        return static_cast<int>(starts.of(testkit::StartRecorder::Kind::Sound, "bullethit").size());
+    }
 
     testkit::WorldRig rig;
     testkit::StartRecorder starts;
@@ -56,14 +58,25 @@ TEST_F(PropsTest, TimedTilesShowAndVanishOnTheirCycle) {
         {"the defaults",
          {},
          false,
-         {{1, true, true, 1}, {14, true, true, 1}, {15, false, false, 1}, {47, false, false, 1},
-          {48, true, true, 2}, {62, true, true, 2}, {63, false, false, 2}}},
+         {{1, true, true, 1},
+          {14, true, true, 1},
+          {15, false, false, 1},
+          {47, false, false, 1},
+          {48, true, true, 2},
+          {62, true, true, 2},
+          {63, false, false, 2}}},
         // Start 2.5: shown at once with 0.5 s left, and again at 2.5 s over the cycle's end.
         {"shown time over the cycle's end",
          {{0, 2.5f}},
          true,
-         {{1, true, true, 0}, {7, true, true, 0}, {8, false, false, 0}, {39, false, false, 0},
-          {40, true, true, 1}, {50, true, true, 1}, {54, true, true, 1}, {55, false, false, 1}}},
+         {{1, true, true, 0},
+          {7, true, true, 0},
+          {8, false, false, 0},
+          {39, false, false, 0},
+          {40, true, true, 1},
+          {50, true, true, 1},
+          {54, true, true, 1},
+          {55, false, false, 1}}},
     };
     float x = 0.0f;
     for (const Case& c : cases) {
@@ -108,7 +121,9 @@ TEST_F(PropsTest, ATimedTileStaysPassableUntilThePlayerHasLeftItsCell) {
         bool solid;
     };
     const Case cases[] = {
-        {{3, 10, 0}, false},   {{-6.9f, 2.1f, 0}, false}, {{0, 22.9f, 0}, false},
+        {{3, 10, 0}, false},
+        {{-6.9f, 2.1f, 0}, false},
+        {{0, 22.9f, 0}, false},
         {{7, 10, 0}, true},  // |dx| 7 is out of the blocking range
     };
     for (const Case& c : cases) {
