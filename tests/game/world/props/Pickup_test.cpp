@@ -145,9 +145,11 @@ TEST_F(PickupTest, ItIsGoneOffScreenOrWhenTakenAndItsEventHearsItOnce) {
 
     // Taken just before its time runs out: the world deletes it without another update, so it
     // cannot expire and tell its event a second time.
+    rig.fillTiles({"###########"}, 20.0f, 0.0f);  // a floor to land on, in view
     Pickup* taken = pickup("rocketgun", {70, 24, 0});
     taken->linkedEvent = event;
     for (int i = 0; i < 159; ++i) rig.step(kStep);
+    ASSERT_EQ(lying().size(), 1u);
     EXPECT_EQ(taken->getKind(), 4);
     EXPECT_TRUE(taken->dead);
     EXPECT_EQ(rig.event(event).spawnDones, 2);
