@@ -264,6 +264,19 @@ TEST_F(MinecartBanditTest, ShotsCountInItsBodyAndPassWhileItDies) {
     EXPECT_EQ(recorder.of(Kind::Sound, "hit").size(), 3u);
 }
 
+TEST_F(MinecartBanditTest, ABanditWithoutSkeletonStillRidesAndDies) {
+    // A mesh without a file: no submeshes, no skeleton, no "idle", "die2" or pelvis.
+    Quat right;
+    Quorvan::quatFromAxisAngle(right, 1.5707963f, Vec3{0, 1, 0});
+    auto& b = *static_cast<MinecartBandit*>(bed.spawn(43, "enemies/nosuchbandit", {0, 5, 0}, right));
+    EXPECT_EQ(b.unit->skeleton, nullptr);
+    bed.step(kStep);
+    EXPECT_EQ(b.hit(nullptr, {-1, 0, 0}, {1, 10, 0}, 3, 0, {}), 1);
+    EXPECT_TRUE(b.dying);
+    bed.run(1.2f, kStep);
+    EXPECT_FALSE(alive(&b));
+}
+
 TEST_F(MinecartBanditTest, TheHitTintCoversBodyAndCart) {
     MinecartBandit& b = bandit({0, 5, 0});
     ASSERT_FALSE(b.unit->submeshes.empty());
