@@ -1,8 +1,13 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
+#include "game/enemies/MinecartBandit.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/Marker.h"
+#include "game/world/Minecart.h"
+#include "game/world/MovingLadder.h"
+#include "game/world/RailThingy.h"
+#include "game/world/TrainEnvThingy.h"
 #include "game/world/World.h"
 #include "game/world/platforms/BounceShroom.h"
 #include "game/world/platforms/CircleingPlatform.h"
@@ -27,9 +32,14 @@ constexpr ThingyCreator thingy = make<T, Thingy, Quorvan::Unit*>;
 
 ClassTable<ThingyClass>& thingyClasses() {
     static ClassTable<ThingyClass> table({
+        {7, thingy<TrainEnvThingy>},
         {18, thingy<MovingPlatform>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
+        {38, thingy<MovingLadder>},
+        {41, thingy<Minecart>},
+        {42, thingy<RailThingy>},
+        {43, thingy<MinecartBandit>},
         {45, thingy<BounceShroom>},
         {46, thingy<FallPlatform>},
         {70, thingy<Door>},
