@@ -28,6 +28,8 @@ LevelBed::LevelBed() : camera(std::make_unique<GameCamera>()) {
     camera->camera = new Quorvan::Camera();
     camera->camera->init(&scene, Quorvan::Vec3{0, 0, 400}, Quorvan::Quat{}, 30.0f, 16.0f / 9.0f);
     level_ = std::make_unique<BorrowedLevel>(game, camera.get(), &tiles, &events);
+    level_->session.world = game.world;
+    tiles.scene = &scene;
     game.world->levelScene = &scene;
     gameTimer = Quorvan::TimerManager::instance()->getTimer("game");
     setThingyClass(kTargetType, makeTarget);
@@ -37,11 +39,16 @@ LevelBed::~LevelBed() {
     game.world->clear();
     game.world->levelScene = nullptr;
     setThingyClass(kTargetType, nullptr);
+    level_->session.world = nullptr;  // the session's tear-down must find nothing of the game's
     level_.reset();
 }
 
 World& LevelBed::world() {
     return *game.world;
+}
+
+Session& LevelBed::session() {
+    return level_->session;
 }
 
 Thingy* LevelBed::spawn(int typeId, const std::string& meshName, Quorvan::Vec3 position,
@@ -67,6 +74,10 @@ void LevelBed::step(float dt) {
 
 void LevelBed::run(float seconds, float dt) {
     for (float t = 0; t < seconds - 1e-6f; t += dt) step(dt);
+}
+
+float LevelBed::now() const {
+    return static_cast<float>(gameTimer->total);
 }
 
 }  // namespace testkit

@@ -2,8 +2,9 @@
 // Test kit of single game objects in a level: the engine headless in the build's run folder (the
 // sample content's meshes, skeletons and sounds), a game, and level parts the test owns that the game
 // hands out as its session's (game/shell/Level.h): a scene the world spawns into, a tile map that
-// stays empty until the test fills it, a game camera whose engine camera stands at (0, 0, 400), and an
-// event manager. step() runs one world pass on the timer "game" with a step of the test's choice.
+// stays empty until the test fills it (tiles placed by name go into the scene), a game camera whose engine
+// camera stands at (0, 0, 400), and an event manager. step() runs one world pass on the timer "game" with a
+// step of the test's choice.
 //
 // A Target is a stand-in player (group 0) with a box of the test's choice that counts the hits it
 // takes, for objects that look for the player or ram it.
@@ -48,9 +49,17 @@ class LevelBed {
     LevelBed& operator=(const LevelBed&) = delete;
 
     World& world();
+    // The borrowed session the game hands out: its world is the game's; the test may set its level
+    // index and physics factor.
+    Session& session();
     // World::spawnThingy.
     Thingy* spawn(int typeId, const std::string& meshName, Quorvan::Vec3 position,
                   Quorvan::Quat rotation = {});
+    // The same, as the class the type id makes.
+    template <class T>
+    T* spawnAs(int typeId, const std::string& meshName, Quorvan::Vec3 position, Quorvan::Quat rotation = {}) {
+        return static_cast<T*>(spawn(typeId, meshName, position, rotation));
+    }
     // A target whose bounds reach from boxMin to boxMax about its position.
     Target* spawnTarget(Quorvan::Vec3 position, Quorvan::Vec3 boxMin = {-4.5f, 0, -1},
                         Quorvan::Vec3 boxMax = {4.5f, 18, 1});
@@ -58,6 +67,8 @@ class LevelBed {
     void step(float dt);
     // Steps of dt until `seconds` have passed (the last one may overshoot).
     void run(float seconds, float dt);
+    // Total seconds of the timer "game".
+    float now() const;
 
     HeadlessEngine engine{Workdir::Run};
     Game game;

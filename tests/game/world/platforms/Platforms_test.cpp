@@ -16,8 +16,9 @@
 #include "game/world/platforms/CircleingPlatform.h"
 #include "game/world/platforms/FallPlatform.h"
 #include "game/world/platforms/MovingPlatform.h"
+#include "tests/support/LevelBed.h"
 #include "tests/support/SceneKit.h"
-#include "tests/support/WorldRig.h"
+#include "tests/support/TileGrid.h"
 
 namespace {
 
@@ -41,10 +42,10 @@ bool finite(const Vec3& v) {
 class PlatformTest : public ::testing::Test {
   protected:
     MovingPlatform* platform(Vec3 at, Quat rotation = {}) {
-        return rig.spawnAs<MovingPlatform>(18, "platforms/platform", at, rotation);
+        return bed.spawnAs<MovingPlatform>(18, "platforms/platform", at, rotation);
     }
 
-    testkit::WorldRig rig;
+    testkit::LevelBed bed;
 };
 
 TEST_F(PlatformTest, ThePathRunsAlongTheSpawnRotationWithItsKeysInOrder) {
@@ -82,7 +83,7 @@ TEST_F(PlatformTest, ThePathRunsAlongTheSpawnRotationWithItsKeysInOrder) {
         // Every key places the unit, ignored ones too: at phase 0, the start.
         EXPECT_NE(p->unit->position.y, 1.0f) << c.what;
         if (c.atStart) expectNear(p->unit->position, {0, 0, 0}, 1e-6f, c.what);
-        for (int i = 0; i < 300; ++i) rig.step(kStep);
+        for (int i = 0; i < 300; ++i) bed.step(kStep);
         EXPECT_TRUE(finite(p->unit->position)) << c.what;
         EXPECT_TRUE(finite(p->delta)) << c.what;
     }
@@ -129,7 +130,7 @@ TEST_F(PlatformTest, ThePhaseWrapsBothWaysAndTheEasedEndsMeetTheMiddle) {
     float furthest = 0.0f;
     for (int i = 0; i < 240; ++i) {
         const Vec3 before = q->unit->position;
-        rig.step(kStep);
+        bed.step(kStep);
         expectNear(q->delta, q->unit->position - before, 1e-5f, "delta");
         furthest = std::max(furthest, q->unit->position.x);
         if (i == 119) {
@@ -142,7 +143,7 @@ TEST_F(PlatformTest, ThePhaseWrapsBothWaysAndTheEasedEndsMeetTheMiddle) {
 }
 
 TEST_F(PlatformTest, BoxesArePushedToTheNearestSideAndMarkTheTop) {
-    rig.fillTiles({"##....."}, -20.0f, 0.0f);  // solid ground at x -20 and -10, top at y 5
+    testkit::fillTileGrid(bed.tiles, {"##....."}, -20.0f, 0.0f);  // solid ground at x -20 and -10, top at y 5
     // The default box around (0, 10): x -5..15, y 5..15.
     struct Case {
         const char* what;
@@ -186,10 +187,10 @@ TEST_F(PlatformTest, BoxesArePushedToTheNearestSideAndMarkTheTop) {
     EXPECT_TRUE(p->containsPoint(14.9f, 14.9f, 0));
     EXPECT_FALSE(p->containsPoint(-5, 10, 0));  // on the border
     EXPECT_FALSE(p->containsPoint(0, 15, 0));
-    EXPECT_TRUE(rig.world().isPointInPlatform(0, 10, 0));
-    EXPECT_EQ(rig.world().hitBox(3, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
+    EXPECT_TRUE(bed.world().isPointInPlatform(0, 10, 0));
+    EXPECT_EQ(bed.world().hitBox(3, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
 
-    auto* shroomTop = rig.spawnAs<MovingPlatform>(18, "tiles/forest/p1shroom", {0, 0, 0});
+    auto* shroomTop = bed.spawnAs<MovingPlatform>(18, "tiles/forest/p1shroom", {0, 0, 0});
     expectNear(shroomTop->boxSize, {10, 4, 20}, 0.0f, "p1shroom size");
     expectNear(shroomTop->boxAnchor, {5, 2, 10}, 0.0f, "p1shroom anchor");
 }
@@ -198,8 +199,8 @@ TEST_F(PlatformTest, ASecondBoneSpinsAboutYAndAOneBoneSkeletonIsLeftAlone) {
     MovingPlatform* p = platform({0, 0, 0});
     ASSERT_NE(p->unit->skeleton, nullptr);
     ASSERT_GE(p->unit->skeleton->bones.size(), 2u);
-    rig.step(0.1f);
-    const float half = 7.5f * rig.now();
+    bed.step(0.1f);
+    const float half = 7.5f * bed.now();
     Quat expected;
     Quorvan::quatMultiply(expected, p->unit->skeleton->bones[1].bindLocalRotation,
                           Quat{std::cos(half), 0, std::sin(half), 0});
@@ -209,21 +210,21 @@ TEST_F(PlatformTest, ASecondBoneSpinsAboutYAndAOneBoneSkeletonIsLeftAlone) {
 
     // A platform mesh with a single bone has no bone 1 to write.
     Quorvan::SkeletonData oneBone = testkit::makeSkeleton({{"root", -1, {0, 0, 0}}});
-    MovingPlatform* plain = rig.spawnAs<MovingPlatform>(18, "props/unskinned", {0, 0, 0});
+    MovingPlatform* plain = bed.spawnAs<MovingPlatform>(18, "props/unskinned", {0, 0, 0});
     ASSERT_EQ(plain->unit->skeleton, nullptr);
     plain->unit->skeleton = new Quorvan::Skeleton(&oneBone);
     plain->unit->skeleton->timer = plain->unit->timer;
     const Quat rest = plain->unit->skeleton->bones[0].localRotation;
-    rig.step(0.1f);
+    bed.step(0.1f);
     EXPECT_EQ(plain->unit->skeleton->bones[0].localRotation.y, rest.y);
     plain->dead = true;  // gone, with its skeleton, before the record it reads
-    rig.step(0.1f);
+    bed.step(0.1f);
 }
 
 TEST_F(PlatformTest, AFallPlatformShakesAfterOneTouchThenFallsForGood) {
-    auto* p = rig.spawnAs<FallPlatform>(46, "platforms/fallplatform", {0, 0, 0});
+    auto* p = bed.spawnAs<FallPlatform>(46, "platforms/fallplatform", {0, 0, 0});
     expectNear(p->boxSize, {10, 10, 20}, 0.0f, "size");
-    rig.step(kStep);
+    bed.step(kStep);
     EXPECT_EQ(p->shakeTime, 0.0f);  // untouched, it stands still
     Vec3 normal, feet{0, 4, 0}, velocity;
     p->collideBox(&normal, &feet, &kPlayerHalf, &velocity);  // touched for one frame
@@ -231,7 +232,7 @@ TEST_F(PlatformTest, AFallPlatformShakesAfterOneTouchThenFallsForGood) {
 
     float shook = 0.0f;
     for (int i = 0; i < 20; ++i) {  // a third of a second: shaking in place
-        rig.step(kStep);
+        bed.step(kStep);
         shook = std::max(shook, std::fabs(p->unit->position.x));
         EXPECT_EQ(p->basePosition.y, 0.0f);
         expectNear(p->delta, {0, 0, 0}, 0.0f, "the shake carries no rider");
@@ -239,13 +240,13 @@ TEST_F(PlatformTest, AFallPlatformShakesAfterOneTouchThenFallsForGood) {
     EXPECT_GT(shook, 0.3f);
     EXPECT_LE(shook, 0.5f);
     int more = 0;
-    for (; p->velocity.y == 0.0f && more < 10; ++more) rig.step(kStep);
+    for (; p->velocity.y == 0.0f && more < 10; ++more) bed.step(kStep);
     EXPECT_LE(more, 3);  // the fall starts once 0.35 s have passed
     EXPECT_GT(p->shakeTime, 0.35f);
     const float jitter = p->unit->position.x;
     float previous = p->velocity.y;
     for (int i = 0; i < 120; ++i) {
-        rig.step(kStep);
+        bed.step(kStep);
         EXPECT_NEAR(p->velocity.y, std::max(previous - 4.0f, -65.0f), 1e-3f);
         EXPECT_NEAR(p->delta.y, p->velocity.y * kStep, 1e-4f);
         EXPECT_EQ(p->unit->position.x, jitter);  // frozen once the shake stopped
@@ -262,7 +263,7 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
         float amplitude;
     };
     for (const Case& c : {Case{-130, true, 0.5f}, Case{-80, false, 0.3f}}) {
-        auto* s = rig.spawnAs<BounceShroom>(45, "platforms/shroom", {0, 0, 0});
+        auto* s = bed.spawnAs<BounceShroom>(45, "platforms/shroom", {0, 0, 0});
         EXPECT_EQ(s->path.rate, 0.0f);
         Vec3 normal, feet{0, 9, 0}, velocity{0, c.landing, 0};
         s->collideBox(&normal, &feet, &kPlayerHalf, &velocity);
@@ -271,7 +272,7 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
         EXPECT_EQ(s->wobbleTime, 1.0f);
         float peak = 0.0f;
         for (int i = 0; i < 120; ++i) {
-            rig.step(kStep);
+            bed.step(kStep);
             peak = std::max(peak, std::fabs(s->unit->scale.y - 1.0f));
             EXPECT_NEAR(s->boxSize.y, 10.0f * s->unit->scale.y, 1e-5f);  // the top follows the stretch
             EXPECT_NEAR(s->unit->scale.x, 2.0f - s->unit->scale.y, 1e-5f);
@@ -282,7 +283,7 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
         EXPECT_NEAR(peak, c.amplitude, 0.02f) << c.landing;
     }
 
-    auto* s = rig.spawnAs<BounceShroom>(45, "platforms/shroom", {0, 0, 0});
+    auto* s = bed.spawnAs<BounceShroom>(45, "platforms/shroom", {0, 0, 0});
     auto land = [&](float vy) {  // onto the top, wherever the wobble has it
         Vec3 normal, feet{0, s->boxSize.y - 1.0f, 0}, velocity{0, vy, 0};
         s->collideBox(&normal, &feet, &kPlayerHalf, &velocity);
@@ -291,7 +292,7 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
     land(-130);
     // Standing on it holds the cooldown: a new landing after 0.5 s starts no second wobble.
     for (int i = 0; i < 30; ++i) {
-        rig.step(kStep);
+        bed.step(kStep);
         land(0);
     }
     const float wobbling = s->wobbleTime;
@@ -301,7 +302,7 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
     EXPECT_EQ(s->wobbleTime, wobbling);
     EXPECT_TRUE(s->bigBounce);
     // With nobody on it the cooldown runs out, and the next landing bounces again.
-    for (int i = 0; i < 20; ++i) rig.step(kStep);
+    for (int i = 0; i < 20; ++i) bed.step(kStep);
     EXPECT_LE(s->bounceCooldown, 0.0f);
     land(-80);
     EXPECT_EQ(s->wobbleTime, 1.0f);
@@ -310,7 +311,7 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
     // A rising box over a growing mushroom is lifted but not standing: the stretch throws it.
     int lifted = 0;
     for (int i = 0; i < 60 && lifted == 0; ++i) {
-        rig.step(kStep);
+        bed.step(kStep);
         if (s->unit->scale.y <= s->previousScaleY) continue;
         Vec3 normal, feet{0, s->boxSize.y - 1.0f, 0}, velocity{0, 40, 0};
         s->collideBox(&normal, &feet, &kPlayerHalf, &velocity);
@@ -323,7 +324,7 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
 }
 
 TEST_F(PlatformTest, ACirclingPlatformSwingsOverTheTopAndRestsAtTheEnds) {
-    auto* c = rig.spawnAs<CircleingPlatform>(37, "platforms/platform", {0, 0, 0});
+    auto* c = bed.spawnAs<CircleingPlatform>(37, "platforms/platform", {0, 0, 0});
     expectNear(c->boxSize, {20, 5, 20}, 0.0f, "size");
     expectNear(c->unit->position, {-5, 35, 0}, 1e-4f, "placed at angle 0, 35 above its centre");
     c->setParam(2, 1);  // arc mode, the default angles
@@ -345,7 +346,7 @@ TEST_F(PlatformTest, ACirclingPlatformSwingsOverTheTopAndRestsAtTheEnds) {
     c->setParam(0, 0);
     c->setParam(1, 4);  // a swing of 4 s: 2 s each way
     EXPECT_FLOAT_EQ(c->path.rate, 0.5f);
-    for (int i = 0; i < 60; ++i) rig.step(kStep);
+    for (int i = 0; i < 60; ++i) bed.step(kStep);
     expectNear(c->unit->position, {-5, 35, 0}, 1e-2f, "after 1 s");
 
     // A rest of 1 s in each 2 s leg comes at its end: over the top at a quarter, resting by three.
@@ -373,14 +374,14 @@ TEST_F(PlatformTest, ACirclingPlatformSwingsOverTheTopAndRestsAtTheEnds) {
     EXPECT_NEAR(c->path.period, 4.0f, 1e-5f);
 
     // Circles: a negative period runs the other way, wrapping below 0; a period of 0 is ignored.
-    auto* round = rig.spawnAs<CircleingPlatform>(37, "platforms/platform", {0, 0, 0});
+    auto* round = bed.spawnAs<CircleingPlatform>(37, "platforms/platform", {0, 0, 0});
     round->setParam(7, 10);
     round->setParam(1, -4);
     EXPECT_FLOAT_EQ(round->path.period, 4.0f);
     EXPECT_FLOAT_EQ(round->path.rate, -0.25f);
     round->setParam(1, 0);
     EXPECT_FLOAT_EQ(round->path.rate, -0.25f);
-    rig.step(1.0f);  // a quarter turn back: the circle point 10 left of the centre
+    bed.step(1.0f);  // a quarter turn back: the circle point 10 left of the centre
     EXPECT_NEAR(round->path.phase, 1.75f, 1e-5f);
     expectNear(round->unit->position, {-15, 0, 0}, 1e-3f, "a quarter turn back");
     expectNear(round->delta, {-10, -10, 0}, 1e-3f, "its move");

@@ -15,7 +15,9 @@
 #include "game/shell/Session.h"
 #include "game/world/World.h"
 #include "game/world/props/Pickup.h"
-#include "tests/support/WorldRig.h"
+#include "tests/support/EventKit.h"
+#include "tests/support/LevelBed.h"
+#include "tests/support/TileGrid.h"
 
 namespace {
 
@@ -26,16 +28,24 @@ constexpr float kStep = 1.0f / 16.0f;
 
 class PickupTest : public ::testing::Test {
   protected:
-    Pickup* pickup(const std::string& mesh, Vec3 at) { return rig.spawnAs<Pickup>(71, mesh, at); }
+    Pickup* pickup(const std::string& mesh, Vec3 at) { return bed.spawnAs<Pickup>(71, mesh, at); }
+    // A recording event of the level, whose index a pickup's linkedEvent takes.
+    int addEvent() {
+        bed.events.addEvent(new testkit::RecordingEvent());
+        return static_cast<int>(bed.events.events.size()) - 1;
+    }
+    int notified(int event) {
+        return static_cast<testkit::RecordingEvent*>(bed.events.getEvent(event))->spawnDones;
+    }
     // The pickups in the world that are not taken yet.
     std::vector<Pickup*> lying() {
         std::vector<Pickup*> out;
-        for (Thingy* t : rig.world().groups[5])
+        for (Thingy* t : bed.world().groups[5])
             if (t && !t->dead) out.push_back(static_cast<Pickup*>(t));
         return out;
     }
 
-    testkit::WorldRig rig;
+    testkit::LevelBed bed;
 };
 
 TEST_F(PickupTest, TheMeshGivesTheKindTheSizeAndTheTurn) {
@@ -64,32 +74,33 @@ TEST_F(PickupTest, TheMeshGivesTheKindTheSizeAndTheTurn) {
 
     // It grows in over 1/6 s, to twice the size for a gun.
     Pickup* gun = pickup("lasergun", {70, 40, 0});
-    rig.step(kStep);
+    bed.step(kStep);
     EXPECT_FLOAT_EQ(gun->unit->scale.x, 2.0f * 6.0f * kStep);
-    rig.step(kStep);
-    rig.step(kStep);
+    bed.step(kStep);
+    bed.step(kStep);
     EXPECT_FLOAT_EQ(gun->unit->scale.y, 2.0f);
 }
 
 TEST_F(PickupTest, APickupPopsUpFallsAndRestsFourAboveTheTile) {
-    rig.fillTiles({"###########"}, 20.0f, 0.0f);  // floor cells centred at y 0: the top at 5
+    testkit::fillTileGrid(bed.tiles, {"###########"}, 20.0f,
+                          0.0f);  // floor cells centred at y 0: the top at 5
     Pickup* cake = pickup("pickups/cake1", {70, 30, 0});
     EXPECT_EQ(cake->velocity.y, 50.0f);
     EXPECT_EQ(cake->gravity, 200.0f);
     float highest = 0.0f;
     for (int i = 0; i < 48 && cake->falling; ++i) {
-        rig.step(kStep);
+        bed.step(kStep);
         highest = std::max(highest, cake->basePosition.y);
     }
     EXPECT_GT(highest, 34.5f);  // it popped up first
     EXPECT_FALSE(cake->falling);
     EXPECT_EQ(cake->basePosition.y, 9.0f);
     EXPECT_EQ(cake->velocity.y, 0.0f);
-    rig.step(kStep);
-    EXPECT_NEAR(cake->unit->position.y, 9.0f + 2.0f * std::sin(2.0f * rig.now()), 1e-4f);  // the bob
+    bed.step(kStep);
+    EXPECT_NEAR(cake->unit->position.y, 9.0f + 2.0f * std::sin(2.0f * bed.now()), 1e-4f);  // the bob
     EXPECT_EQ(cake->unit->position.x, 70.0f);
     const Quat turn = cake->unit->rotation;
-    rig.step(kStep);
+    bed.step(kStep);
     EXPECT_NE(cake->unit->rotation.w, turn.w);  // it turns
     EXPECT_NEAR(
         cake->unit->rotation.w * cake->unit->rotation.w + cake->unit->rotation.y * cake->unit->rotation.y +
@@ -101,7 +112,7 @@ TEST_F(PickupTest, APickupPopsUpFallsAndRestsFourAboveTheTile) {
     high->expires = false;
     float fastest = 0.0f;
     for (int i = 0; i < 80; ++i) {
-        rig.step(kStep);
+        bed.step(kStep);
         fastest = std::min(fastest, high->velocity.y);
     }
     EXPECT_EQ(fastest, -150.0f);
@@ -109,54 +120,54 @@ TEST_F(PickupTest, APickupPopsUpFallsAndRestsFourAboveTheTile) {
 
     // One still rising into a tile is lifted onto it but keeps rising.
     Pickup* low = pickup("pickups/cake1", {40, 4, 0});
-    rig.step(kStep);
+    bed.step(kStep);
     EXPECT_TRUE(low->falling);
     EXPECT_EQ(low->basePosition.y, 9.0f);
     EXPECT_GT(low->velocity.y, 0.0f);
 }
 
 TEST_F(PickupTest, WithoutGravityItHangsButStillExpires) {
-    rig.session().physicsFactor = 0.0f;
+    bed.session().physicsFactor = 0.0f;
     Pickup* p = pickup("hominggun", {70, 40, 0});
-    const int event = rig.addEvent();
+    const int event = addEvent();
     p->linkedEvent = event;
     EXPECT_FALSE(p->falling);
     EXPECT_EQ(p->velocity.y, 0.0f);
     EXPECT_EQ(p->gravity, 0.0f);
-    for (int i = 0; i < 159; ++i) rig.step(kStep);
+    for (int i = 0; i < 159; ++i) bed.step(kStep);
     EXPECT_EQ(p->basePosition.y, 40.0f);
     EXPECT_FALSE(p->dead);
     EXPECT_FLOAT_EQ(p->unit->scale.x, 2.0f * kStep);  // shrinking away in its tenth second
-    rig.step(kStep);                                  // 10 s exactly, on screen
+    bed.step(kStep);                                  // 10 s exactly, on screen
     EXPECT_TRUE(lying().empty());
-    EXPECT_EQ(rig.event(event).spawnDones, 1);
+    EXPECT_EQ(notified(event), 1);
 }
 
 TEST_F(PickupTest, ItIsGoneOffScreenOrWhenTakenAndItsEventHearsItOnce) {
-    const int event = rig.addEvent();
+    const int event = addEvent();
     Pickup* off = pickup("pickups/cake1", {70, 24, 0});
     off->linkedEvent = event;
-    rig.step(kStep);
+    bed.step(kStep);
     EXPECT_FALSE(off->dead);
     off->basePosition = off->unit->position = Vec3{3000, 24, 0};  // the view moved away
-    rig.step(kStep);
+    bed.step(kStep);
     EXPECT_TRUE(lying().empty());
-    EXPECT_EQ(rig.event(event).spawnDones, 1);
+    EXPECT_EQ(notified(event), 1);
 
     // Taken just before its time runs out: the world deletes it without another update, so it
     // cannot expire and tell its event a second time.
-    rig.fillTiles({"###########"}, 20.0f, 0.0f);  // a floor to land on, in view
+    testkit::fillTileGrid(bed.tiles, {"###########"}, 20.0f, 0.0f);  // a floor to land on, in view
     Pickup* taken = pickup("rocketgun", {70, 24, 0});
     taken->linkedEvent = event;
-    for (int i = 0; i < 159; ++i) rig.step(kStep);
+    for (int i = 0; i < 159; ++i) bed.step(kStep);
     ASSERT_EQ(lying().size(), 1u);
     EXPECT_EQ(taken->getKind(), 4);
     EXPECT_TRUE(taken->dead);
-    EXPECT_EQ(rig.event(event).spawnDones, 2);
-    rig.step(kStep);
-    rig.step(kStep);
+    EXPECT_EQ(notified(event), 2);
+    bed.step(kStep);
+    bed.step(kStep);
     EXPECT_TRUE(lying().empty());
-    EXPECT_EQ(rig.event(event).spawnDones, 2);
+    EXPECT_EQ(notified(event), 2);
 }
 
 TEST_F(PickupTest, LevelKeysSetTheKindOrPlaceItForGood) {
@@ -190,7 +201,7 @@ TEST_F(PickupTest, LevelKeysSetTheKindOrPlaceItForGood) {
     EXPECT_FALSE(kept->falling);
     EXPECT_FALSE(kept->expires);
     EXPECT_EQ(kept->velocity.y, 0.0f);
-    for (int i = 0; i < 16 * 12; ++i) rig.step(kStep);
+    for (int i = 0; i < 16 * 12; ++i) bed.step(kStep);
     EXPECT_FALSE(kept->dead);
     EXPECT_EQ(kept->basePosition.y, 40.0f);
     EXPECT_EQ(kept->unit->scale.x, 1.0f);
@@ -247,15 +258,15 @@ TEST_F(DropTest, CakesByHealthAndGunsByLevelInTheOrderOfTheDraws) {
         {"level 19: else spread", true, 4, 4, 19, {2047, 0, 409}, "spreadgun", 3},
     };
     for (const Case& c : cases) {
-        testkit::StandInPlayer* player = c.player ? rig.spawnPlayer({500, 0, 0}) : nullptr;
+        testkit::Target* player = c.player ? bed.spawnTarget({500, 0, 0}) : nullptr;
         if (player) {
             player->health = c.health;
             player->maxHealth = c.maxHealth;
         }
-        rig.session().levelIndex = c.level;
+        bed.session().levelIndex = c.level;
         gDraws = c.draws;
         gDrawn = 0;
-        dropPickup(&rig.session(), Vec3{30, 40, 0});
+        dropPickup(&bed.session(), Vec3{30, 40, 0});
         EXPECT_EQ(gDrawn, c.drawn) << c.what;
         std::vector<Pickup*> dropped = lying();
         if (!c.drop) {
@@ -269,7 +280,7 @@ TEST_F(DropTest, CakesByHealthAndGunsByLevelInTheOrderOfTheDraws) {
         }
         for (Pickup* p : dropped) p->dead = true;
         if (player) player->dead = true;
-        rig.step(kStep);
+        bed.step(kStep);
     }
     gDrawn = 0;
     dropPickup(nullptr, Vec3{});  // no session: nothing, no draw
@@ -277,8 +288,8 @@ TEST_F(DropTest, CakesByHealthAndGunsByLevelInTheOrderOfTheDraws) {
 }
 
 TEST_F(DropTest, ADyingEnemyDropsAtTheBodyPointItGives) {
-    rig.spawnPlayer({0, 0, 0});
-    Thingy* enemy = rig.spawn(testkit::kStandInEnemyType, "enemy", {60, 10, 0});
+    bed.spawnTarget({0, 0, 0});  // the player, at full health of none
+    Thingy* enemy = bed.spawn(200, "props/marker", {60, 10, 0});
     gDraws = {0};
     gDrawn = 0;
     EXPECT_TRUE(killEnemy(*enemy, EnemyDeath{nullptr, false, true, Vec3{61, 18, 0}}, 1));
@@ -287,13 +298,13 @@ TEST_F(DropTest, ADyingEnemyDropsAtTheBodyPointItGives) {
     EXPECT_FALSE(killEnemy(*enemy, EnemyDeath{nullptr, false, true, Vec3{61, 18, 0}}, 1));  // once only
     EXPECT_EQ(gDrawn, 1u);
 
-    Thingy* other = rig.spawn(testkit::kStandInEnemyType, "enemy", {80, 10, 0});
+    Thingy* other = bed.spawn(200, "props/marker", {80, 10, 0});
     gDraws = {0};
     gDrawn = 0;
     killEnemy(*other, EnemyDeath{nullptr, false, true}, 1);  // no point given: its unit position
     ASSERT_EQ(lying().size(), 2u);
     EXPECT_EQ(lying()[1]->basePosition.x, 80.0f);
-    Thingy* plain = rig.spawn(testkit::kStandInEnemyType, "enemy", {90, 10, 0});
+    Thingy* plain = bed.spawn(200, "props/marker", {90, 10, 0});
     killEnemy(*plain, EnemyDeath{"animal_death", true}, 1);  // no drop asked for
     EXPECT_EQ(lying().size(), 2u);
 }

@@ -17,8 +17,9 @@
 #include "game/world/props/Door.h"
 #include "game/world/props/TileFallThingy.h"
 #include "game/world/props/WeaponDropThingy.h"
+#include "tests/support/LevelBed.h"
 #include "tests/support/StartRecorder.h"
-#include "tests/support/WorldRig.h"
+#include "tests/support/TileGrid.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ constexpr float kStep = 1.0f / 16.0f;
 
 class PropsTest : public ::testing::Test {
   protected:
-    bool solidAt(float x, float y) { return rig.tiles().getTileAt(x, y, 0, kTileSolid) != nullptr; }
-    TileDef* cellAt(float x, float y) { return rig.tiles().getTileAt(x, y, 0, kTileAny); }
+    bool solidAt(float x, float y) { return bed.tiles.getTileAt(x, y, 0, kTileSolid) != nullptr; }
+    TileDef* cellAt(float x, float y) { return bed.tiles.getTileAt(x, y, 0, kTileAny); }
     int bullethits() {
         return static_cast<int>(starts.of(testkit::StartRecorder::Kind::Sound, "bullethit").size());
     }
 
-    testkit::WorldRig rig;
+    testkit::LevelBed bed;
     testkit::StartRecorder starts;
 };
 
@@ -82,7 +83,7 @@ TEST_F(PropsTest, TimedTilesShowAndVanishOnTheirCycle) {
     for (const Case& c : cases) {
         x += 100.0f;
         starts.clear();
-        auto* tile = rig.spawnAs<DisappearingTile>(34, "tiles/area1/block", {x, 20, 0});
+        auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {x, 20, 0});
         EXPECT_EQ(tile->unit->position.z, -10.0f) << c.what;
         for (auto [key, value] : c.keys) tile->setParam(key, value);
         EXPECT_EQ(tile->shown, c.shownAtFirst) << c.what;
@@ -91,7 +92,7 @@ TEST_F(PropsTest, TimedTilesShowAndVanishOnTheirCycle) {
         int step = 0;
         for (const Sample& s : c.samples) {
             while (step < s.step) {
-                rig.step(kStep);
+                bed.step(kStep);
                 ++step;
             }
             EXPECT_EQ(tile->shown, s.shown) << c.what << " at step " << step;
@@ -99,23 +100,23 @@ TEST_F(PropsTest, TimedTilesShowAndVanishOnTheirCycle) {
             EXPECT_EQ(bullethits(), s.sounds) << c.what << " at step " << step;
         }
         tile->dead = true;
-        rig.step(kStep);
+        bed.step(kStep);
     }
 
     // It moves toward the play plane and grows when shown, and back when hidden.
     starts.clear();
-    auto* tile = rig.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
-    rig.step(kStep);
+    auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
+    bed.step(kStep);
     EXPECT_EQ(tile->unit->position.z, 0.0f);  // 700 per second
     EXPECT_NEAR(tile->scale, 0.2f + 10.0f * kStep, 1e-6f);
-    rig.step(kStep);
+    bed.step(kStep);
     EXPECT_EQ(tile->unit->scale.y, 1.0f);
     EXPECT_EQ(bullethits(), 1);
 }
 
 TEST_F(PropsTest, ATimedTileStaysPassableUntilThePlayerHasLeftItsCell) {
-    auto* player = rig.spawnPlayer({3, 10, 0});  // feet in the tile's cell at (0, 20)
-    auto* tile = rig.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
+    testkit::Target* player = bed.spawnTarget({3, 10, 0});  // feet in the tile's cell at (0, 20)
+    auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
     struct Case {
         Vec3 feet;
         bool solid;
@@ -127,8 +128,8 @@ TEST_F(PropsTest, ATimedTileStaysPassableUntilThePlayerHasLeftItsCell) {
         {{7, 10, 0}, true},  // |dx| 7 is out of the blocking range
     };
     for (const Case& c : cases) {
-        player->moveTo(c.feet);
-        rig.step(kStep);
+        player->unit->position = c.feet;
+        bed.step(kStep);
         EXPECT_TRUE(tile->shown);
         EXPECT_EQ(solidAt(0, 20), c.solid) << c.feet.x << ", " << c.feet.y;
     }
@@ -136,43 +137,43 @@ TEST_F(PropsTest, ATimedTileStaysPassableUntilThePlayerHasLeftItsCell) {
 
     // Feet exactly on the lower edge of the range do not block.
     tile->dead = true;
-    rig.step(kStep);
-    player->moveTo({0, 2, 0});
-    rig.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
-    rig.step(kStep);
+    bed.step(kStep);
+    player->unit->position = Vec3{0, 2, 0};
+    bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
+    bed.step(kStep);
     EXPECT_TRUE(solidAt(0, 20));
 }
 
 TEST_F(PropsTest, ADeletedTimedTileLeavesNoCellBehind) {
     for (int shownSteps : {3, 20}) {  // deleted while shown and solid, and while hidden
-        auto* tile = rig.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
-        for (int i = 0; i < shownSteps; ++i) rig.step(kStep);
+        auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
+        for (int i = 0; i < shownSteps; ++i) bed.step(kStep);
         EXPECT_EQ(solidAt(0, 20), shownSteps < 15);
         tile->dead = true;
-        rig.step(kStep);
+        bed.step(kStep);
         EXPECT_EQ(cellAt(0, 20), nullptr) << shownSteps;
     }
     // Off screen its event lets it go: it is gone in that update, its cell with it. It is never
     // struck.
-    auto* tile = rig.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
-    rig.step(kStep);
-    EXPECT_EQ(rig.world().hitBox(4, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
+    auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
+    bed.step(kStep);
+    EXPECT_EQ(bed.world().hitBox(4, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
     const int slot = tile->slot;
     tile->removeWhenOffScreen = true;
-    rig.step(kStep);
-    EXPECT_EQ(rig.world().groups[4][slot], nullptr);
+    bed.step(kStep);
+    EXPECT_EQ(bed.world().groups[4][slot], nullptr);
     EXPECT_EQ(cellAt(0, 20), nullptr);
 }
 
 TEST_F(PropsTest, DoorsStartOpenAndChangeTheirCellsAtOnceWhileTheySlide) {
     // A door standing on the floor at y 5: its cells are centred at (100, 10) and (100, 20).
-    auto* door = rig.spawnAs<Door>(70, "props/door", {100, 5, 0});
+    auto* door = bed.spawnAs<Door>(70, "props/door", {100, 5, 0});
     EXPECT_TRUE(door->open);
     EXPECT_EQ(door->unit->position.y, 23.0f);
     EXPECT_FALSE(solidAt(100, 10));
     EXPECT_FALSE(solidAt(100, 20));
 
-    auto* player = rig.spawnPlayer({100, 5, 0});  // in the doorway: the cells close all the same
+    testkit::Target* player = bed.spawnTarget({100, 5, 0});  // in the doorway: the cells close all the same
     door->activate();
     EXPECT_FALSE(door->open);
     EXPECT_TRUE(solidAt(100, 10));
@@ -180,14 +181,14 @@ TEST_F(PropsTest, DoorsStartOpenAndChangeTheirCellsAtOnceWhileTheySlide) {
     EXPECT_FALSE(solidAt(100, 30));
     const float slide[] = {18.5f, 14.0f, 9.5f, 5.0f, 5.0f};  // 18 units in a quarter second
     for (float y : slide) {
-        rig.step(kStep);
+        bed.step(kStep);
         EXPECT_FLOAT_EQ(door->unit->position.y, y);
     }
-    player->moveTo({0, 5, 0});
+    player->unit->position = Vec3{0, 5, 0};
     door->activate();  // opens: the cells go at once, the door slides up
     EXPECT_FALSE(solidAt(100, 10));
     EXPECT_FALSE(solidAt(100, 20));
-    rig.step(kStep);
+    bed.step(kStep);
     EXPECT_FLOAT_EQ(door->unit->position.y, 9.5f);
 
     door->setParam(0, 0);  // closed at once
@@ -209,21 +210,21 @@ TEST_F(PropsTest, DoorsStartOpenAndChangeTheirCellsAtOnceWhileTheySlide) {
     door->setParam(0, 0);
     lower = cellAt(100, 10);
     door->dead = true;
-    rig.step(kStep);
+    bed.step(kStep);
     EXPECT_EQ(cellAt(100, 10), lower);
-    rig.tiles().addTileAt(100, 10, 0);  // as a closed door or a shown tile over that cell does
+    bed.tiles.addTileAt(100, 10, 0);  // as a closed door or a shown tile over that cell does
     EXPECT_EQ(cellAt(100, 10), lower);
 
     // Any object's base hit: a door is struck and flashes.
-    auto* other = rig.spawnAs<Door>(70, "props/door", {200, 5, 0});
-    EXPECT_EQ(rig.world().hitBox(4, nullptr, {195, 0, 0}, {205, 40, 0}, 1, 0, {}, false), 1);
+    auto* other = bed.spawnAs<Door>(70, "props/door", {200, 5, 0});
+    EXPECT_EQ(bed.world().hitBox(4, nullptr, {195, 0, 0}, {205, 40, 0}, 1, 0, {}, false), 1);
     EXPECT_EQ(other->hitFlash, 1.0f);
 }
 
 TEST_F(PropsTest, BloodScrollsAndIsGoneAfterHalfASecondWithOrWithoutAMaterial) {
-    spawnBlood(&rig.world(), 30, 5, 0, -1);  // a hit from the left: turned half a turn about y
-    ASSERT_EQ(rig.world().groups[4].size(), 1u);
-    auto* blood = dynamic_cast<BloodSplatter*>(rig.world().groups[4][0]);
+    spawnBlood(&bed.world(), 30, 5, 0, -1);  // a hit from the left: turned half a turn about y
+    ASSERT_EQ(bed.world().groups[4].size(), 1u);
+    auto* blood = dynamic_cast<BloodSplatter*>(bed.world().groups[4][0]);
     ASSERT_NE(blood, nullptr);
     EXPECT_EQ(blood->typeId, 100);
     EXPECT_NEAR(std::fabs(blood->unit->rotation.y), 1.0f, 1e-6f);
@@ -231,28 +232,28 @@ TEST_F(PropsTest, BloodScrollsAndIsGoneAfterHalfASecondWithOrWithoutAMaterial) {
     Quorvan::Material* material = blood->unit->submeshes[0].material;
     ASSERT_NE(material, nullptr);
     EXPECT_TRUE(blood->unit->materialsUnique);
-    auto* bare = rig.spawnAs<BloodSplatter>(100, "blood-without-file", {0, 0, 0});
+    auto* bare = bed.spawnAs<BloodSplatter>(100, "blood-without-file", {0, 0, 0});
     ASSERT_TRUE(bare->unit->submeshes.empty());
 
     const float scroll[] = {-0.15625f, -0.3125f, -0.46875f, -0.625f, -0.7f, -0.7f, -0.7f, -0.7f};
     for (float s : scroll) {
-        rig.step(kStep);
+        bed.step(kStep);
         ASSERT_NE(material->findShaderParam("scroll"), nullptr);
         EXPECT_FLOAT_EQ(material->findShaderParam("scroll")->value, s);
     }
     EXPECT_FALSE(blood->dead);  // 0.5 s: still there
     EXPECT_FALSE(bare->dead);
-    rig.step(kStep);
-    EXPECT_EQ(rig.world().groups[4][0], nullptr);
-    EXPECT_EQ(rig.world().groups[4][1], nullptr);
+    bed.step(kStep);
+    EXPECT_EQ(bed.world().groups[4][0], nullptr);
+    EXPECT_EQ(bed.world().groups[4][1], nullptr);
 }
 
 TEST_F(PropsTest, TheThrownGunTumblesAwayForOneAndAHalfSeconds) {
-    auto* gun = rig.spawnAs<WeaponDropThingy>(101, "rocketgun", {0, 50, 0});
+    auto* gun = bed.spawnAs<WeaponDropThingy>(101, "rocketgun", {0, 50, 0});
     EXPECT_EQ(gun->unit->scale.x, 1.3f);
     Vec3 axis;
     Quorvan::vec3Normalized(axis, Vec3{0.4f, 0.1f, 0.7f});
-    for (int i = 0; i < 8; ++i) rig.step(kStep);  // half a second: 4 radians about its axis
+    for (int i = 0; i < 8; ++i) bed.step(kStep);  // half a second: 4 radians about its axis
     const Quat& q = gun->unit->rotation;
     EXPECT_NEAR(std::fabs(q.w), std::fabs(std::cos(2.0f)), 1e-4f);
     const float s = q.w * std::cos(2.0f) > 0 ? 1.0f : -1.0f;
@@ -262,12 +263,12 @@ TEST_F(PropsTest, TheThrownGunTumblesAwayForOneAndAHalfSeconds) {
     EXPECT_NEAR(gun->unit->position.z, 10.0f, 1e-4f);
     EXPECT_NEAR(gun->velocity.y, 60.0f - 300.0f * 0.5f, 1e-3f);
     const int slot = gun->slot;
-    for (int i = 8; i < 24; ++i) rig.step(kStep);
+    for (int i = 8; i < 24; ++i) bed.step(kStep);
     EXPECT_FALSE(gun->dead);  // 1.5 s
     EXPECT_LT(gun->unit->position.y, -100.0f);
     EXPECT_NEAR(gun->velocity.y, 60.0f - 300.0f * 1.5f, 1e-3f);
-    rig.step(kStep);
-    EXPECT_EQ(rig.world().groups[4][slot], nullptr);
+    bed.step(kStep);
+    EXPECT_EQ(bed.world().groups[4][slot], nullptr);
 }
 
 std::vector<int> gDraws;
@@ -280,7 +281,7 @@ TEST_F(PropsTest, ABrokenBridgeDropsTwoTumblingPlanksThatDrawTheirThrowInOrder) 
     gDraws = {2047, 0, 0, 1023, 2047};  // U1 = 1, U2 = 0, U3 = 0, U4 = 1023 / 2047, U5 = 1
     gDrawn = 0;
     Quorvan::setRandomSource(queuedDraw);
-    auto* plank = rig.spawnAs<TileFallThingy>(102, "tiles/tiles6/bridge_plank", {0, 0, 0});
+    auto* plank = bed.spawnAs<TileFallThingy>(102, "tiles/tiles6/bridge_plank", {0, 0, 0});
     Quorvan::setRandomSource(nullptr);
     EXPECT_EQ(gDrawn, 5u);
     EXPECT_FLOAT_EQ(plank->velocity.x, 40.0f);
@@ -293,23 +294,23 @@ TEST_F(PropsTest, ABrokenBridgeDropsTwoTumblingPlanksThatDrawTheirThrowInOrder) 
     EXPECT_NEAR(plank->spinAxis.z, -1.0f / std::sqrt(2.0f), 1e-3f);
     plank->dead = true;
 
-    rig.tiles().placeByName("tiles/tiles6/bridge", {50, 10, 0});
+    bed.tiles.placeByName("tiles/tiles6/bridge", {50, 10, 0});
     ASSERT_NE(cellAt(50, 10), nullptr);
-    rig.tiles().destroyTileAt(50, 10, 0, 1);
+    bed.tiles.destroyTileAt(50, 10, 0, 1);
     EXPECT_EQ(cellAt(50, 10), nullptr);
     std::vector<TileFallThingy*> planks;
-    for (Thingy* t : rig.world().groups[4])
+    for (Thingy* t : bed.world().groups[4])
         if (auto* p = dynamic_cast<TileFallThingy*>(t); p && !p->dead) planks.push_back(p);
     ASSERT_EQ(planks.size(), 2u);
     EXPECT_EQ(planks[0]->unit->getMeshName(), "tiles/tiles6/bridge_plank");
     EXPECT_FLOAT_EQ(planks[0]->unit->position.x, 47.5f);
     EXPECT_FLOAT_EQ(planks[1]->unit->position.x, 52.5f);
     EXPECT_FLOAT_EQ(planks[1]->unit->position.y, 13.0f);
-    for (int i = 0; i < 24; ++i) rig.step(kStep);
+    for (int i = 0; i < 24; ++i) bed.step(kStep);
     EXPECT_FALSE(planks[0]->dead);
     EXPECT_LT(planks[0]->unit->position.y, 13.0f);
-    rig.step(kStep);
-    for (Thingy* t : rig.world().groups[4]) EXPECT_EQ(t, nullptr);
+    bed.step(kStep);
+    for (Thingy* t : bed.world().groups[4]) EXPECT_EQ(t, nullptr);
 }
 
 }  // namespace
