@@ -4,6 +4,7 @@
 #include "game/shell/ClassTable.h"
 #include "game/world/Marker.h"
 #include "game/world/World.h"
+#include "game/world/player/PlayerStandard.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr ThingyCreator thingy = make<T, Thingy, Quorvan::Unit*>;
 
 ClassTable<ThingyClass>& thingyClasses() {
     static ClassTable<ThingyClass> table({
+        {1, thingy<PlayerStandard>},
         {200, thingy<Marker>},
     });
     return table;

@@ -73,6 +73,10 @@ class StandInPlayer : public Player {
     explicit StandInPlayer(Quorvan::Unit* unit);
     void update(float time, float dt) override;
     void teleport(float x, float y, float z) override;
+    // Never struck; the bounds and the look-ahead are the running player's, not the stand-in's.
+    int hit(Thingy*, Quorvan::Vec3, Quorvan::Vec3, float, int, Quorvan::Vec3) override { return 0; }
+    void clampToCamera() override {}
+    void updateCamera(float, float) override {}
     // Moves the feet (unit) and the centre together.
     void moveTo(Quorvan::Vec3 feet);
 

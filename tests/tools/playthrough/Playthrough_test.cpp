@@ -35,6 +35,10 @@ class DiesOnJump : public Player {
         const Quorvan::VirtualController* pad = Quorvan::gManagers->controllerManager->getController();
         if (pad->pressed(pad->jumpMask)) dead = true;
     }
+    void teleport(float, float, float) override {}
+    int hit(Thingy*, Quorvan::Vec3, Quorvan::Vec3, float, int, Quorvan::Vec3) override { return 0; }
+    void clampToCamera() override {}
+    void updateCamera(float, float) override {}
 };
 Thingy* makeDiesOnJump(Quorvan::Unit* unit) {
     return new DiesOnJump(unit);
