@@ -16,6 +16,11 @@ Player::Player(Quorvan::Unit* unit, int playerKind) : Thingy(unit, 0), kind(play
 Player::~Player() {
     GameCamera* camera = level::camera();
     if (camera && camera->target == this) camera->target = nullptr;
+    delete weapon;
+}
+
+PlayerWeapon* Player::heldWeapon(std::uint64_t serial) const {
+    return weapon && weapon->serial == serial ? weapon : nullptr;
 }
 
 void Player::setGravityFrame(Quorvan::Vec3 up, Quorvan::Vec3 right) {

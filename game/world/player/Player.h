@@ -5,11 +5,15 @@
 //
 // A player makes itself the object the game camera follows when it is created and lets go of the
 // camera when it is destroyed, so the camera never holds a player that is gone.
+//
+// The player owns its weapon (`weapon`, deleted by ~Player) and answers its bullets' reports for it
+// (WeaponHolder, game/world/player/PlayerWeapon.h).
 
 #include "engine/math/Math.h"
 #include "game/world/Thingy.h"
+#include "game/world/player/PlayerWeapon.h"
 
-class Player : public Thingy {
+class Player : public Thingy, public WeaponHolder {
   public:
     // The Thingy part in group 0; kind 0 the running player, 1 the rocket player.
     Player(Quorvan::Unit* unit, int kind);
@@ -22,6 +26,10 @@ class Player : public Thingy {
     Quorvan::Vec3 cameraOffset{0, 10, 0};  // look offset the game camera adds to the unit position
     float targetRollAngle = 0.0f;          // roll the body turns toward, by gravity direction
     bool inGravityField = false;           // setGravityFrame ran since the end of the last update
+    PlayerWeapon* weapon = nullptr;        // owned; the current gun
+
+    // The current weapon when it has that serial.
+    PlayerWeapon* heldWeapon(std::uint64_t serial) const override;
 
     // A new gravity frame: the velocity, which is local to the frame, keeps its world direction, and
     // the roll the body turns toward follows the new up axis. A frame whose up axis is none of the
