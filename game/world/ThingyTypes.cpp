@@ -2,7 +2,13 @@
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
 #include "game/shell/ClassTable.h"
+#include "game/world/BounceBullet.h"
+#include "game/world/Bullet.h"
+#include "game/world/HomingBullet.h"
+#include "game/world/LaserBullet.h"
 #include "game/world/Marker.h"
+#include "game/world/PlayerStandardBullet.h"
+#include "game/world/RocketBullet.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
 
@@ -19,6 +25,12 @@ constexpr ThingyCreator thingy = make<T, Thingy, Quorvan::Unit*>;
 ClassTable<ThingyClass>& thingyClasses() {
     static ClassTable<ThingyClass> table({
         {1, thingy<PlayerStandard>},
+        {2, thingy<Bullet>},
+        {72, thingy<HomingBullet>},
+        {73, thingy<RocketBullet>},
+        {74, thingy<LaserBullet>},
+        {75, thingy<BounceBullet>},
+        {76, thingy<PlayerStandardBullet>},
         {200, thingy<Marker>},
     });
     return table;

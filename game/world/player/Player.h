@@ -11,6 +11,11 @@
 // once and lets go of the camera when it is destroyed, so the camera never holds a player that is
 // gone. The platform it stood on is kept as a ThingyRef and resolved before each use.
 //
+// Ownership: the player owns its input, its weapon (answering its bullets' reports for it through
+// WeaponHolder, game/world/player/PlayerWeapon.h) and its HUD health bar, and deletes them with
+// itself. The gun unit hangs on the player's unit through gunAttachment, a record of the unit's
+// attachment list, which stays at its address while attached; setWeapon destroys the old gun.
+//
 // Class-wide physics: gravity, jumpHoldGravity and maxFallSpeed are one value for all players,
 // written by every player's constructor from the level's physics factor and read by the movement
 // states.
@@ -18,11 +23,17 @@
 #include "engine/math/Math.h"
 #include "game/world/Thingy.h"
 #include "game/world/ThingyRef.h"
+#include "game/world/player/PlayerWeapon.h"
 
+namespace Quorvan {
+struct Attachment;
+}
+
+class HealthBar;
 class MovingPlatform;
 class PlayerInput;
 
-class Player : public Thingy {
+class Player : public Thingy, public WeaponHolder {
   public:
     static inline float gravity = 300.0f;         // downward acceleration, units/s^2
     static inline float jumpHoldGravity = 60.0f;  // while jump is held after a jump
@@ -47,6 +58,20 @@ class Player : public Thingy {
     // takes effect.
     virtual void updateCamera(float direction, float dt) = 0;
 
+    // Fires the weapon from the left or right hand, 2 ahead and 2 up, in normal gravity; true when
+    // a shot left (the rocket player's shot).
+    virtual bool fireWeapon(bool leftHand);
+
+    // Replaces the weapon by the one of that id (0..5; anything else is the default gun) and hangs
+    // its gun on the hand where the old one hung. A special gun given up is thrown away (a type 101
+    // drop at the hand); the default gun never is. The same id changes nothing.
+    void setWeapon(int id);
+    // The current weapon when it has that serial.
+    PlayerWeapon* heldWeapon(std::uint64_t serial) const override;
+    // Where the right (or left) hand bone is now in the world: unit position + unit scale x (unit
+    // rotation applied to the bone's position); the unit position for a bone the skeleton lacks.
+    Quorvan::Vec3 handPoint(bool leftHand) const;
+
     // A new gravity frame: the velocity, which is local to the frame, keeps its world direction;
     // the roll the body turns toward and the input's stick axes follow the new up axis. A frame
     // whose up axis is none of the four axis directions changes nothing but the axes.
@@ -67,10 +92,13 @@ class Player : public Thingy {
     // The collision of this update: x the side a wall pushed the body to, y +1 standing, -1 head
     // against something.
     Quorvan::Vec3 contactNormal;
-    ThingyRef platform;                    // the moving platform stood on at the last collision pass
-    Quorvan::Vec3 cameraOffset{0, 10, 0};  // look offset the game camera adds to the unit position
-    Quorvan::Vec3 previousPosition;        // unit position at the end of the last update
-    float rollAngle = 0.0f;                // roll of the body about world z
-    float targetRollAngle = 0.0f;          // roll the body turns toward, by gravity direction
-    bool inGravityField = false;           // setGravityFrame ran since the end of the last update
+    PlayerWeapon* weapon = nullptr;                // owned; never null once constructed
+    ThingyRef platform;                            // the moving platform stood on at the last collision pass
+    Quorvan::Attachment* gunAttachment = nullptr;  // the gun unit's record on the hand bone
+    HealthBar* healthBar = nullptr;                // owned; the player layout
+    Quorvan::Vec3 cameraOffset{0, 10, 0};          // look offset the game camera adds to the unit position
+    Quorvan::Vec3 previousPosition;                // unit position at the end of the last update
+    float rollAngle = 0.0f;                        // roll of the body about world z
+    float targetRollAngle = 0.0f;                  // roll the body turns toward, by gravity direction
+    bool inGravityField = false;                   // setGravityFrame ran since the end of the last update
 };

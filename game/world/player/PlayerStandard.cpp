@@ -229,6 +229,7 @@ int PlayerStandard::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*
         camera->shakeDecay = 4.0f;
     }
     playSound("playerhurt");
+    setWeapon(kDefaultGun);  // a hit costs the special gun
     // Riding a cart keeps the player in it (the cart state's own hurt); anywhere else it is hurt.
     const bool inCart = stateIndex == kInCart;
     if (!inCart) changeState(kHurt);
@@ -255,6 +256,27 @@ void PlayerStandard::die(bool skipReaction) {
     if (MenuStack* menus = level::menus()) menus->pushMenu(new DeathMenu());
 }
 
-bool PlayerStandard::shoot(bool, Vec3) {
-    return false;  // TODO(weapons-api)
+bool PlayerStandard::shoot(bool leftHand, Vec3 shooterVelocity) {
+    if (!weapon) return false;
+    Vec3 m = handPoint(leftHand);
+    m.z = Quorvan::floatClamp(m.z, -1.0f, 1.0f);
+    const Vec3 u = unit->position;
+    const float f = static_cast<float>(facing);
+    // Whatever pose the animation has, the shot leaves 2 ahead and 2 up in the player's frame, at a
+    // height along up of 10.5 to 16 above the feet (0 to 9.5 crouching).
+    const float low = crouching ? 0.0f : 10.5f, high = crouching ? 9.5f : 16.0f;
+    if (gravityUp.y > 0.5f) {
+        m = m + Vec3{2.0f * f, 2.0f, 0.0f};
+        m.y = Quorvan::floatClamp(m.y, u.y + low, u.y + high);
+    } else if (gravityUp.y < -0.5f) {
+        m = m + Vec3{2.0f * f, -2.0f, 0.0f};
+        m.y = Quorvan::floatClamp(m.y, u.y - high, u.y - low);
+    } else if (gravityUp.x > 0.5f) {
+        m = m + Vec3{2.0f, 2.0f * f, 0.0f};
+        m.x = Quorvan::floatClamp(m.x, u.x + low, u.x + high);
+    } else if (gravityUp.x < -0.5f) {
+        m = m + Vec3{-2.0f, 2.0f * f, 0.0f};
+        m.x = Quorvan::floatClamp(m.x, u.x - high, u.x - low);
+    }
+    return weapon->fire(now(), m, f, gravityUp, shooterVelocity);
 }
