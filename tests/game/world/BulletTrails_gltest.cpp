@@ -3,8 +3,6 @@
 // laser's cyan head is drawn in front of it.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/scene/Camera.h"
@@ -15,52 +13,27 @@
 #include "game/shell/Settings.h"
 #include "game/world/Bullet.h"
 #include "game/world/World.h"
-#include "tests/support/BorrowedLevel.h"
-#include "tests/support/GlEngine.h"
+#include "tests/support/GlLevel.h"
 
 namespace {
 
 using Quorvan::Vec3;
 
-class BulletTrails : public ::testing::Test {
+class BulletTrails : public testkit::GlLevelTest {
   protected:
-    testkit::GlEngine engine;
-    testkit::ScopedWorkingDirectory cwd{QV_RUN_DIR};
-    std::unique_ptr<Game> game;
-    std::unique_ptr<Quorvan::Scene> scene;
-    std::unique_ptr<GameCamera> camera;
-    std::unique_ptr<testkit::BorrowedLevel> level;
+    BulletTrails() : GlLevelTest(640, 360, {"ts1"}) {}
 
     void SetUp() override {
-        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
-        postChainTargets() = PostChainTargets{};
-        ASSERT_TRUE(engine.start(640, 360));
-        game = std::make_unique<Game>();
-        ASSERT_TRUE(engine.managers->materialManager->loadMaterialFile("ts1"));
-        scene = std::make_unique<Quorvan::Scene>();
+        GlLevelTest::SetUp();
+        if (!ready()) return;
         // A block 20 units wide around (30, 0, 0), its front face at z 10.
         Quorvan::Unit* block = scene->createUnit("tiles/area1/ground", Vec3{30, 0, 0}, Quorvan::Quat{});
         block->scale = Vec3{2, 2, 2};
         scene->addLight(Quorvan::kLightDirectional, Vec3{1, 1, 1}, Vec3{1, 0, 0}, Vec3{-1, -1, -1}, 0,
                         Vec3{1, 0, 0});
-        camera = std::make_unique<GameCamera>();
-        camera->initForLevel(scene.get(), Vec3{0, 0, 180}, Quorvan::Quat{});
-        level = std::make_unique<testkit::BorrowedLevel>(*game, camera.get());
         World& world = *game->world;
         world.levelScene = scene.get();
         world.trailWorkspace = new Quorvan::GuiSceneWorkspace(scene.get(), 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
-    }
-    void TearDown() override {
-        if (game) {
-            game->world->clear();
-            game->world->levelScene = nullptr;
-            game->world->trailWorkspace = nullptr;
-        }
-        level.reset();
-        camera.reset();
-        scene.reset();
-        game.reset();
-        postChainTargets() = PostChainTargets{};
     }
 
     // A bullet of the type at the point, its trail placed.
