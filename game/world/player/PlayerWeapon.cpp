@@ -148,37 +148,26 @@ bool HomingWeapon::fire(float time, Vec3 muzzle, float facing, Vec3 up, Vec3 sho
     return true;
 }
 
-RocketWeapon::RocketWeapon(Thingy* ownerArg, Quorvan::Unit* gunUnitArg)
-    : PlayerWeapon(ownerArg, gunUnitArg, kRocketGun) {}
+SingleShotWeapon::SingleShotWeapon(Thingy* ownerArg, Quorvan::Unit* gunUnitArg, int id, int bulletType,
+                                   int slots, float reload)
+    : PlayerWeapon(ownerArg, gunUnitArg, id), bulletType_(bulletType), slots_(slots), reload_(reload) {}
 
-bool RocketWeapon::fire(float time, Vec3 muzzle, float facing, Vec3 up, Vec3 shooterVelocity) {
-    if (takeSlot(time, 1, 0.5f) < 0) return false;
-    if (Bullet* bullet = spawnBullet(kRocketBulletType, muzzle, weaponAimRotation(facing, up)))
+bool SingleShotWeapon::fire(float time, Vec3 muzzle, float facing, Vec3 up, Vec3 shooterVelocity) {
+    if (slots_ > 0 && takeSlot(time, slots_, reload_) < 0) return false;
+    if (Bullet* bullet = spawnBullet(bulletType_, muzzle, weaponAimRotation(facing, up)))
         bullet->velocity += shooterVelocity;
     spawnFlash(muzzle, facing, facingYaw(facing));
     return true;
 }
+
+RocketWeapon::RocketWeapon(Thingy* ownerArg, Quorvan::Unit* gunUnitArg)
+    : SingleShotWeapon(ownerArg, gunUnitArg, kRocketGun, kRocketBulletType, 1, 0.5f) {}
 
 LaserWeapon::LaserWeapon(Thingy* ownerArg, Quorvan::Unit* gunUnitArg)
-    : PlayerWeapon(ownerArg, gunUnitArg, kLaserGun) {}
-
-bool LaserWeapon::fire(float time, Vec3 muzzle, float facing, Vec3 up, Vec3 shooterVelocity) {
-    if (takeSlot(time, 3, 0.2f) < 0) return false;
-    if (Bullet* bullet = spawnBullet(kLaserBulletType, muzzle, weaponAimRotation(facing, up)))
-        bullet->velocity += shooterVelocity;
-    spawnFlash(muzzle, facing, facingYaw(facing));
-    return true;
-}
+    : SingleShotWeapon(ownerArg, gunUnitArg, kLaserGun, kLaserBulletType, 3, 0.2f) {}
 
 BounceWeapon::BounceWeapon(Thingy* ownerArg, Quorvan::Unit* gunUnitArg)
-    : PlayerWeapon(ownerArg, gunUnitArg, kBounceGun) {}
-
-bool BounceWeapon::fire(float /*time*/, Vec3 muzzle, float facing, Vec3 up, Vec3 shooterVelocity) {
-    if (Bullet* bullet = spawnBullet(kBounceBulletType, muzzle, weaponAimRotation(facing, up)))
-        bullet->velocity += shooterVelocity;
-    spawnFlash(muzzle, facing, facingYaw(facing));
-    return true;
-}
+    : SingleShotWeapon(ownerArg, gunUnitArg, kBounceGun, kBounceBulletType, 0, 0.0f) {}
 
 // ---- Shared -----------------------------------------------------------------------------------
 

@@ -106,28 +106,39 @@ class HomingWeapon : public DefaultWeapon {
               Quorvan::Vec3 shooterVelocity) override;
 };
 
-// Gun 3: one slot of 0.5 s, a RocketBullet.
-class RocketWeapon : public PlayerWeapon {
+// The guns that fire one bullet of their own type along the aim, from their slots.
+class SingleShotWeapon : public PlayerWeapon {
   public:
-    RocketWeapon(Thingy* owner, Quorvan::Unit* gunUnit);
     bool fire(float time, Quorvan::Vec3 muzzle, float facing, Quorvan::Vec3 up,
               Quorvan::Vec3 shooterVelocity) override;
+
+  protected:
+    // slots 0: no slots, it fires at every call.
+    SingleShotWeapon(Thingy* owner, Quorvan::Unit* gunUnit, int weaponId, int bulletType, int slots,
+                     float reload);
+
+  private:
+    int bulletType_;
+    int slots_;
+    float reload_;
+};
+
+// Gun 3: one slot of 0.5 s, a RocketBullet.
+class RocketWeapon : public SingleShotWeapon {
+  public:
+    RocketWeapon(Thingy* owner, Quorvan::Unit* gunUnit);
 };
 
 // Gun 4: three slots of 0.2 s, a LaserBullet.
-class LaserWeapon : public PlayerWeapon {
+class LaserWeapon : public SingleShotWeapon {
   public:
     LaserWeapon(Thingy* owner, Quorvan::Unit* gunUnit);
-    bool fire(float time, Quorvan::Vec3 muzzle, float facing, Quorvan::Vec3 up,
-              Quorvan::Vec3 shooterVelocity) override;
 };
 
 // Gun 5: no slots, a BounceBullet at every call.
-class BounceWeapon : public PlayerWeapon {
+class BounceWeapon : public SingleShotWeapon {
   public:
     BounceWeapon(Thingy* owner, Quorvan::Unit* gunUnit);
-    bool fire(float time, Quorvan::Vec3 muzzle, float facing, Quorvan::Vec3 up,
-              Quorvan::Vec3 shooterVelocity) override;
 };
 
 // The weapon of an id with the owner and gun unit; an id outside 0..5 gives the default gun.
