@@ -1,5 +1,6 @@
 #include "game/menus/MenuTable.h"
 
+#include "game/menus/DeathMenu.h"
 #include "game/menus/LevelSelectMenu.h"
 #include "game/menus/OptionsMenu.h"
 #include "game/shell/ClassTable.h"
@@ -23,6 +24,7 @@ ClassTable<MenuClass>& menuClasses() {
     static ClassTable<MenuClass> table({
         {kMenuOptions, make<OptionsMenu, MenuBase>},
         {kMenuLevelSelect, make<LevelSelectMenu, MenuBase>},
+        {kMenuDeath, make<DeathMenu, MenuBase>},
     });
     return table;
 }

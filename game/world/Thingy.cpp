@@ -12,6 +12,7 @@
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/TilePush.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;
@@ -86,6 +87,11 @@ Quorvan::Animation* playAnimation(Quorvan::Unit* unit, const std::string& name, 
     return unit->skeleton->playAnimation(name, crossfade);
 }
 
+Quorvan::Animation* playAnimationReversed(Quorvan::Unit* unit, const std::string& name, float crossfade) {
+    if (!unit || !unit->skeleton) return nullptr;
+    return unit->skeleton->playAnimationReversed(name, crossfade);
+}
+
 void setNextAnimation(Quorvan::Animation* animation, const std::string& name, float crossfade) {
     if (!animation) return;
     animation->setFollowUp(name, crossfade);
@@ -97,73 +103,31 @@ Vec3& collideBoxWithTiles(Thingy* object, Vec3& normal, Vec3 size, Vec3 offset) 
 }
 
 Vec3& collideBoxWithTiles(const TileMap* map, Thingy* object, Vec3& normal, Vec3 size, Vec3 offset) {
-    using Quorvan::floatAbs;
     normal = Vec3{};
     Quorvan::Unit* unit = object->unit;
-    auto solid = [map](float x, float y) { return map && map->getTileAt(x, y, 0.0f, kTileSolid) != nullptr; };
+    const float hw = size.x / 2.0f, hh = size.y / 2.0f;
+    const float dt = unit->timer ? unit->timer->dt : 0.0f;
 
-    float hw = size.x / 2.0f, hh = size.y / 2.0f;
-    float vx = object->velocity.x, vy = object->velocity.y;
-    float dt = unit->timer ? unit->timer->dt : 0.0f;
-
-    Vec3 c{unit->position.x - offset.x, unit->position.y - offset.y + hh, 0.0f};
-    float xMin = c.x - (hw + 5.0f), xMax = c.x + (hw + 5.0f);
-    float yMin = c.y - (hh + 5.0f), yMax = c.y + (hh + 5.0f);
-    Vec3 r = c;
-
-    // Top middle, then clockwise.
-    const float samples[8][2] = {{0, hh},  {hw, hh},   {hw, 0},  {hw, -hh},
-                                 {0, -hh}, {-hw, -hh}, {-hw, 0}, {-hw, hh}};
-    for (const auto& s : samples) {
-        float px = s[0], py = s[1];
-        float qxs = c.x + px, qy = c.y + py;
-        if (!solid(qxs, qy)) continue;
-
-        float qx = (qxs < 0.0f && px > 0.0f) ? qxs + 0.01f : qxs;
-        float X = 10.0f * roundNearest(qx / 10.0f);
-        float Y = 10.0f * roundNearest(qy / 10.0f);
-        float dx = px > 0.0f ? -1.0f : px < 0.0f ? 1.0f : (c.x < X ? -1.0f : 1.0f);
-        float dy = py > 0.0f ? -1.0f : py < 0.0f ? 1.0f : (c.y < Y ? -1.0f : 1.0f);
-        float before = qy - vy * dt;
-        bool sideEntry = Y - 5.0f < before && before < Y + 5.0f;
-
-        bool horizontal;
-        if (py == 0.0f || solid(X, Y + 10.0f * dy)) {
-            horizontal = true;
-        } else {
-            float ax = qxs - (X + 5.0f * dx), ay = qy - Y;
-            float bx = qxs - X, by = qy - (Y + 5.0f * dy);
-            float dA = Quorvan::floatSqrt(ax * ax + ay * ay);
-            float dB = Quorvan::floatSqrt(bx * bx + by * by);
-            if (dB < dA)
-                horizontal = false;
-            else if (qxs != X + 5.0f * dx && floatAbs(vy) > floatAbs(vx) + 10.0f && dy * vy < 0.0f &&
-                     !sideEntry)
-                horizontal = false;  // a fast fall or jump into the cell
-            else if (px == 0.0f)
-                horizontal = false;
-            else
-                horizontal = !solid(X + 10.0f * dx, Y);
+    const Vec3 c{unit->position.x - offset.x, unit->position.y - offset.y + hh, 0.0f};
+    TilePushRange range(c, hw + 5.0f, hh + 5.0f);
+    if (map) {
+        // Top middle, then clockwise.
+        const float samples[8][2] = {{0, hh},  {hw, hh},   {hw, 0},  {hw, -hh},
+                                     {0, -hh}, {-hw, -hh}, {-hw, 0}, {-hw, hh}};
+        for (const auto& s : samples) {
+            if (!map->getTileAt(c.x + s[0], c.y + s[1], 0.0f, kTileSolid)) continue;
+            const TileProbePush push =
+                pushProbeOut(*map, kTileSolid, c, s[0], s[1], object->velocity, dt, 0.0f, 0.01f);
+            if (!push.alongX)
+                normal.y = push.sy;
+            else if (push.candidate.x != c.x)
+                normal.x = push.sx;
+            range.take(push.candidate);
         }
-
-        Vec3 candidate;
-        if (horizontal) {
-            candidate = Vec3{X + 5.0f * dx - px, c.y, 0.0f};
-            if (candidate.x != c.x) normal.x = dx;
-        } else {
-            candidate = Vec3{c.x, Y + 5.0f * dy - py - 0.01f, 0.0f};
-            normal.y = dy;
-        }
-        r.x = candidate.x > xMax ? xMax : candidate.x < xMin ? xMin : candidate.x;
-        r.y = candidate.y > yMax ? yMax : candidate.y < yMin ? yMin : candidate.y;
-        if (r.x < c.x) xMax = r.x;
-        if (r.x > c.x) xMin = r.x;
-        if (r.y < c.y) yMax = r.y;
-        if (r.y > c.y) yMin = r.y;
     }
 
-    unit->position.x = r.x + offset.x;
-    unit->position.y = r.y - hh + offset.y;
+    unit->position.x = range.result.x + offset.x;
+    unit->position.y = range.result.y - hh + offset.y;
     unit->position.z = unit->position.z + offset.z;
     return normal;
 }

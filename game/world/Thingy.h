@@ -95,6 +95,10 @@ void spawnBlood(World* world, float x, float y, float z, int side);
 // its pending one. Null for a unit without skeleton or a skeleton without that animation.
 Quorvan::Animation* playAnimation(Quorvan::Unit* unit, const std::string& name, float crossfade);
 
+// playAnimation, then the animation runs backwards, from its last frame when it stood at its start.
+// Null as playAnimation is.
+Quorvan::Animation* playAnimationReversed(Quorvan::Unit* unit, const std::string& name, float crossfade);
+
 // Sets the animation's standing follow-up: the named animation follows it, over the crossfade,
 // every time it is started. A null animation is ignored.
 void setNextAnimation(Quorvan::Animation* animation, const std::string& name, float crossfade);

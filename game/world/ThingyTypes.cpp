@@ -3,16 +3,23 @@
 // its line here as it arrives.
 #include "game/enemies/MinecartBandit.h"
 #include "game/shell/ClassTable.h"
+#include "game/world/BounceBullet.h"
+#include "game/world/Bullet.h"
+#include "game/world/HomingBullet.h"
+#include "game/world/LaserBullet.h"
 #include "game/world/Marker.h"
 #include "game/world/Minecart.h"
 #include "game/world/MovingLadder.h"
+#include "game/world/PlayerStandardBullet.h"
 #include "game/world/RailThingy.h"
+#include "game/world/RocketBullet.h"
 #include "game/world/TrainEnvThingy.h"
 #include "game/world/World.h"
 #include "game/world/platforms/BounceShroom.h"
 #include "game/world/platforms/CircleingPlatform.h"
 #include "game/world/platforms/FallPlatform.h"
 #include "game/world/platforms/MovingPlatform.h"
+#include "game/world/player/PlayerStandard.h"
 #include "game/world/props/BloodSplatter.h"
 #include "game/world/props/DisappearingTile.h"
 #include "game/world/props/Door.h"
@@ -32,6 +39,8 @@ constexpr ThingyCreator thingy = make<T, Thingy, Quorvan::Unit*>;
 
 ClassTable<ThingyClass>& thingyClasses() {
     static ClassTable<ThingyClass> table({
+        {1, thingy<PlayerStandard>},
+        {2, thingy<Bullet>},
         {7, thingy<TrainEnvThingy>},
         {18, thingy<MovingPlatform>},
         {34, thingy<DisappearingTile>},
@@ -44,6 +53,11 @@ ClassTable<ThingyClass>& thingyClasses() {
         {46, thingy<FallPlatform>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
+        {72, thingy<HomingBullet>},
+        {73, thingy<RocketBullet>},
+        {74, thingy<LaserBullet>},
+        {75, thingy<BounceBullet>},
+        {76, thingy<PlayerStandardBullet>},
         {100, thingy<BloodSplatter>},
         {101, thingy<WeaponDropThingy>},
         {102, thingy<TileFallThingy>},

@@ -1,6 +1,7 @@
-// Every level's playthrough: its script (tests/playthrough/<level>.script) played headless from
-// the level's start, to the stop and step range the script expects, with every held key seen by
-// the game's input in its step. One test per script, named after its level.
+// Every level's playthrough: its scripts (tests/playthrough/<name>.script, the level's own and its
+// variants such as level000_pit) played headless from the level's start, to the stop and step range
+// each script expects, with every held key seen by the game's input in its step. One test per
+// script, named after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Timer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Unit.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
+#include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
+#include "game/world/World.h"
+#include "game/world/player/PlayerStandard.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
@@ -46,32 +51,85 @@ TEST_P(Level, PlaysItsScriptToTheExpectedStop) {
     EXPECT_EQ(result.keysMissed, 0);
 }
 
-// Until the player exists, level000's script shows its keys reaching the game through the camera's
-// fade keys: F fades in and G out by 3 a second of the timer "main", step by step as the script
-// holds them.
-TEST(PlaythroughOfLevel000, TheFadeKeysMoveTheCameraFadeInTheStepsTheScriptHoldsThem) {
-    constexpr int kFadeIn = 'F';
-    constexpr int kFadeOut = 'G';
+// level000's script drives the running player through the game's own input: while right is held
+// it never moves left, each jump press lifts it off the floor within the step, the camera follows
+// it into the level's second half, and it reaches the stage clear alive, in the player box before
+// the flag. The intro cutscene was opened (and closed by the harness) half a second in.
+TEST(PlaythroughOfLevel000, TheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) {
+    constexpr int kRight = 39;
+    constexpr int kJump = 90;
     Playthrough::Script script;
     std::string error;
     ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level000.script", script, error)) << error;
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(script);
-    const Quorvan::Timer& main = *Quorvan::TimerManager::instance()->getTimer("main");
-    float expected = 0.0f;
-    int fadingSteps = 0;
+    const auto player = [&run]() -> PlayerStandard* {
+        std::vector<Thingy*> players;
+        run.game().world->collectGroup(0, players);
+        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
+    };
+    float lastX = 0.0f;
+    bool jumpHeld = false;
+    int jumps = 0;
     while (run.step()) {
+        const int step = run.result().steps;
+        const PlayerStandard* p = player();
+        ASSERT_NE(p, nullptr) << "step " << step;
         const std::vector<int>& held = run.heldKeys();
         const auto holds = [&](int key) { return std::find(held.begin(), held.end(), key) != held.end(); };
-        if (holds(kFadeIn))
-            expected = std::min(1.0f, expected + 3.0f * main.dt);
-        else if (holds(kFadeOut))
-            expected = std::max(0.0f, expected - 3.0f * main.dt);
-        fadingSteps += holds(kFadeIn) || holds(kFadeOut) ? 1 : 0;
-        ASSERT_NEAR(run.game().session->gameCamera->fade, expected, 1e-4f) << "step " << run.result().steps;
+        const float x = p->unit->position.x;
+        if (holds(kRight) && step > 1) {
+            EXPECT_GE(x, lastX - 1e-3f) << "step " << step;
+        } else if (step > 10) {
+            EXPECT_NEAR(x, -300.0f, 1e-3f) << "step " << step;
+        }
+        if (holds(kJump) && !jumpHeld) {
+            ++jumps;
+            EXPECT_EQ(p->stateIndex, PlayerStandard::kInAir) << "step " << step;
+            EXPECT_GT(p->velocity.y, 80.0f) << "step " << step;
+        }
+        jumpHeld = holds(kJump);
+        lastX = x;
     }
-    EXPECT_GT(fadingSteps, 0) << "the script holds neither fade key before its end";
-    EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(jumps, 4);
+    const Playthrough::Result& result = run.result();
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.deaths, 0);
+    ASSERT_GE(result.menus.size(), 2u);
+    EXPECT_EQ(result.menus.front().menuId, 11);
+    EXPECT_NEAR(result.menus.front().step, 30, 1);
+    const PlayerStandard* p = player();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->dying);
+    EXPECT_EQ(p->health, 4.0f);
+    EXPECT_GT(p->unit->position.x, 960.0f);
+    EXPECT_LT(p->unit->position.x, 975.0f);
+    const GameCamera& camera = *run.game().session->gameCamera;
+    EXPECT_EQ(camera.boundsMin.x, 480.0f);
+    EXPECT_EQ(camera.target, p);
+    EXPECT_GT(camera.camera->position.x, 700.0f);
+}
+
+// The pit: the spikes at its bottom kill the player where it fell, and the run stops at its death
+// screen.
+TEST(PlaythroughOfLevel000, FallingIntoThePitKillsThePlayerOnTheSpikes) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level000_pit.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    EXPECT_EQ(run.play().stop, Playthrough::Stop::Death);
+    std::vector<Thingy*> players;
+    run.game().world->collectGroup(0, players);
+    ASSERT_EQ(players.size(), 1u);
+    const auto* p = static_cast<const PlayerStandard*>(players[0]);
+    EXPECT_TRUE(p->dying);
+    EXPECT_EQ(p->health, 0.0f);
+    EXPECT_GT(p->unit->position.x, 155.0f);
+    EXPECT_LT(p->unit->position.x, 195.0f);
+    EXPECT_LT(p->unit->position.y, -14.0f);  // at the spikes' top, 15 below the floor's
+    EXPECT_TRUE(run.game().menuStack->hasMenu(10));
 }
 
 INSTANTIATE_TEST_SUITE_P(Playthrough, Level, ::testing::ValuesIn(scriptedLevels()),

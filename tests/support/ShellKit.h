@@ -73,6 +73,14 @@ class StandInPlayer : public Player {
     explicit StandInPlayer(Quorvan::Unit* unit);
     void update(float time, float dt) override;
     void teleport(float x, float y, float z) override;
+    // Struck by any box, as the base of every object is (flash and 1); the bounds and the
+    // look-ahead are the running player's, not the stand-in's.
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override {
+        return Thingy::hit(attacker, boxMin, boxMax, damage, kind, direction);
+    }
+    void clampToCamera() override {}
+    void updateCamera(float, float) override {}
     // Moves the feet (unit) and the centre together.
     void moveTo(Quorvan::Vec3 feet);
 

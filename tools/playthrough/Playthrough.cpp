@@ -12,6 +12,7 @@
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
 #include "game/shell/MenuBase.h"
+#include "game/shell/MenuStack.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 #include "platform/Inject.h"
@@ -149,6 +150,10 @@ bool Run::step() {
         }
         if (id == kDeathMenu && options_.deathMenuIsDeath) died = true;
     }
+    // The death screen the dying player pushes is opened by no id: it is seen on the stack.
+    const bool deathScreen = game_->menuStack && game_->menuStack->hasMenu(kDeathMenu);
+    if (deathScreen && !deathScreenShown_ && options_.deathMenuIsDeath) died = true;
+    deathScreenShown_ = deathScreen;
     const bool alive = playerAlive();
     if (playerWasAlive_ && !alive) died = true;
     playerWasAlive_ = alive;

@@ -11,6 +11,8 @@
 //
 // It stops after the step in which an end menu opened (the level ends 8, 12 and 13, and the
 // script's own), in which the player died (see Options::stopAtDeath), or at the script's step limit.
+// A dying player shows the death screen and the level restarts with a new player, so a death is
+// seen as its death screen coming onto the menu stack as well as its player going.
 //
 // Contract: the caller installs a fresh engine first (the Managers registry on a renderer without a
 // window, the manual clock, a documents folder the game may write its settings into) and works in
@@ -37,7 +39,8 @@ struct Options {
     std::vector<int> endMenus{8, 12, 13};
     // A death ends the run. Off, deaths are counted and the run goes on (a restart may follow).
     bool stopAtDeath = true;
-    // A death menu (id 10) opening counts as a death, as the player's object going does.
+    // A death menu (id 10) opening counts as a death, as the player's object going does: one opened
+    // by id, or the death screen the dying player pushes itself.
     bool deathMenuIsDeath = true;
 };
 
@@ -90,6 +93,7 @@ class Run {
     std::vector<int> held_;
     size_t menusSeen_ = 0;  // recorded menus already looked at
     bool playerWasAlive_ = false;
+    bool deathScreenShown_ = false;  // a death menu was on the stack after the last step
     bool switchedClock_ = false;
 };
 

@@ -245,7 +245,8 @@ TEST_F(SessionTest, LevelZeroUsesEveryEventClass) {
         ASSERT_FALSE(text.empty()) << ext;
         engine.write(std::string("data/levels/level000") + ext, text);
     }
-    // The game's own classes, none of which exist yet: the spawns leave scenery only.
+    // The game's own classes: the running player; the door, goomba, cake and bat have none yet and
+    // stand as scenery.
     setThingyClass(1, nullptr);
     setThingyClass(42, nullptr);
     start(0);
@@ -257,6 +258,22 @@ TEST_F(SessionTest, LevelZeroUsesEveryEventClass) {
     EXPECT_EQ(session().tileMap->getTileAt(170, 0, 0, 1), nullptr);  // the pit
     EXPECT_TRUE(engine.logged("No Thingy Spawned"));
     for (int i = 0; i < 60; ++i) step(1.0f / 60.0f);
+    const std::vector<Thingy*> players = testkit::liveObjects(0);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(session().gameCamera->target, players[0]);
+    const Vec3 at = session().gameCamera->camera->position;
+    EXPECT_GE(at.y - 0.267949192f * at.z, -20.0f - 1e-3f);  // the view inside the bounds
+}
+
+// Until a player makes itself the target, the camera keeps the pose the level gave it.
+TEST_F(SessionTest, WithoutAPlayerTheCameraKeepsTheLevelsStartPose) {
+    engine.write("data/levels/level008.level", kLayout);
+    engine.write("data/levels/level008.event",
+                 "{\nCameraBounds{ min -320 -20 max 520 170 instant 1 }\n"
+                 "StartupTriggers 1 0\n}\n");
+    start(8);
+    for (int i = 0; i < 60; ++i) step(1.0f / 60.0f);
+    EXPECT_EQ(session().gameCamera->target, nullptr);
     const Vec3 at = session().gameCamera->camera->position;
     EXPECT_NEAR(at.x, 70.0f, 1e-3f);
     EXPECT_NEAR(at.z, 165.0f, 1e-3f);

@@ -241,6 +241,17 @@ TEST_F(TileCollision, FloorsCeilingsAndTheLimitsOfOnePush) {
     EXPECT_LE(std::fabs(buried->unit->position.y - 15), 5 + 5 + 1e-4);
 }
 
+// Cells lie at the map's origin plus multiples of 10: a floor row centred at y 7 has its top at 12.
+TEST_F(TileCollision, AFloorUnderAnOriginOffTheMultiplesOf10HoldsTheBoxOnItsTop) {
+    testkit::fillTileGrid(map, {"....", "####"}, 3.0f, 7.0f);
+    Vec3 normal;
+    Thingy* t = boxAt({18, 11, 0});
+    collideBoxWithTiles(&map, t, normal, {8, 10, 0}, {});
+    EXPECT_EQ(normal.y, 1.0f);
+    EXPECT_NEAR(t->unit->position.y, 11.99f, 1e-4);
+    EXPECT_FLOAT_EQ(t->unit->position.x, 18.0f);
+}
+
 TEST_F(TileCollision, OutsideTheMapNothingMovesButZ) {
     testkit::fillTileGrid(map, {"#"});
     Vec3 normal{7, 7, 7};

@@ -13,6 +13,9 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
 #include "game/menus/MenuTable.h"
+#include "game/shell/Game.h"
+#include "game/shell/MenuBase.h"
+#include "game/shell/MenuStack.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 #include "platform/Platform.h"
@@ -35,9 +38,35 @@ class DiesOnJump : public Player {
         const Quorvan::VirtualController* pad = Quorvan::gManagers->controllerManager->getController();
         if (pad->pressed(pad->jumpMask)) dead = true;
     }
+    void teleport(float, float, float) override {}
+    int hit(Thingy*, Quorvan::Vec3, Quorvan::Vec3, float, int, Quorvan::Vec3) override { return 0; }
+    void clampToCamera() override {}
+    void updateCamera(float, float) override {}
 };
 Thingy* makeDiesOnJump(Quorvan::Unit* unit) {
     return new DiesOnJump(unit);
+}
+
+// The screen a dying player pushes itself, by no id: it stays until the run ends.
+class PushedDeathScreen : public MenuBase {
+  public:
+    PushedDeathScreen() { menuId = kMenuDeath; }
+    void update(float, float, bool) override {}
+    bool isBlocking() override { return false; }
+};
+
+// A player that stays in the world and pushes its death screen when jump goes down, as the running
+// player does.
+class ShowsDeathOnJump : public DiesOnJump {
+  public:
+    using DiesOnJump::DiesOnJump;
+    void update(float, float) override {
+        const Quorvan::VirtualController* pad = Quorvan::gManagers->controllerManager->getController();
+        if (pad->pressed(pad->jumpMask)) Game::current()->menuStack->pushMenu(new PushedDeathScreen());
+    }
+};
+Thingy* makeShowsDeathOnJump(Quorvan::Unit* unit) {
+    return new ShowsDeathOnJump(unit);
 }
 
 class Harness : public ::testing::Test {
@@ -190,9 +219,28 @@ TEST_F(Harness, ADeathMenuIsADeathUnlessTheOptionsSayOtherwise) {
     writeMenuLevel(kMenuDeath);
     Options menuOnly;
     menuOnly.deathMenuIsDeath = false;
-    Playthrough::Run run(script("limit 40\n"), menuOnly);
-    EXPECT_EQ(run.play().stop, Stop::StepLimit);
-    EXPECT_EQ(run.result().deaths, 0);
+    {
+        Playthrough::Run run(script("limit 40\n"), menuOnly);
+        EXPECT_EQ(run.play().stop, Stop::StepLimit);
+        EXPECT_EQ(run.result().deaths, 0);
+    }
+
+    // The death screen the player pushes itself, opened by no id, with the player still there.
+    setThingyClass(kPlayerType, makeShowsDeathOnJump);
+    freshEngine();
+    writeLevel("{\nSpawnPlayer{ pos 0 10 0 rot 0 0 1 0 mesh player }\nStartupTriggers 1 0\n}\n");
+    Options goOn;
+    goOn.stopAtDeath = false;
+    {
+        Playthrough::Run run(script("limit 30\n0\n10 jump\n"), goOn);
+        const Result& result = run.play();
+        EXPECT_EQ(result.deaths, 1) << "one death for as long as the screen stays";
+        EXPECT_TRUE(result.menus.empty()) << "nothing was opened by id";
+    }
+    freshEngine();
+    writeLevel("{\nSpawnPlayer{ pos 0 10 0 rot 0 0 1 0 mesh player }\nStartupTriggers 1 0\n}\n");
+    Playthrough::Run run(script("0\n10 jump\n"));
+    EXPECT_EQ(run.play().describe(), "death after 11 steps (0.18 s), 1 deaths");
 }
 
 TEST_F(Harness, TheSessionStartsOnARestartedRandomGeneratorAndTheRunLeavesNothingBehind) {

@@ -1,0 +1,171 @@
+#include "game/world/player/PlayerOnGroundState.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/scene/Unit.h"
+#include "game/level/TileMap.h"
+#include "game/menus/MenuTable.h"
+#include "game/shell/Level.h"
+#include "game/shell/MenuStack.h"
+#include "game/world/platforms/MovingPlatform.h"
+#include "game/world/player/PlayerInput.h"
+#include "game/world/player/PlayerStandard.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kJumpSpeed = 85.0f;
+constexpr float kBouncePressSpeed = 131.75f;
+constexpr float kBounceSpeed = 119.0f;
+constexpr int kBounceShroom = 45;  // the mushroom platform's type id
+constexpr float kRunSpeed = 45.0f;
+
+bool titleMenuOpen() {
+    const MenuStack* menus = level::menus();
+    return menus && menus->hasMenu(kMenuTitle);
+}
+
+}  // namespace
+
+PlayerOnGroundState::PlayerOnGroundState(PlayerStandard* owner) : PlayerState(owner) {}
+
+void PlayerOnGroundState::enter(float /*time*/, int previousIndex) {
+    if (previousIndex == PlayerStandard::kInAir) {
+        Quorvan::Animation* land = play("land", 0.05f);
+        const Quorvan::Vec3 stick = input->getStick();
+        if (stick.y < -0.5f) {
+            queue(land, byFacing("crouch", "crouch_flipped"), 0.25f);
+            setSpeed(land, 1.6f);
+            subHandler = &PlayerOnGroundState::updateCrouch;
+            nextTurnTime = 0.0f;
+        } else if (Quorvan::floatAbs(stick.x) > 0.5f) {
+            queue(land, "run", 0.2f);
+            setSpeed(land, 1.6f);
+            subHandler = &PlayerOnGroundState::updateRun;
+        } else {
+            queue(land, "idle", 0.2f);
+            setSpeed(land, 1.3f);
+            subHandler = &PlayerOnGroundState::updateIdle;
+        }
+    } else {
+        play("idle", 0.1f);
+        subHandler = &PlayerOnGroundState::updateIdle;
+    }
+    bounceTime = 0.0f;
+}
+
+void PlayerOnGroundState::exit(float /*time*/, int /*nextIndex*/) {
+    player->crouching = false;
+}
+
+void PlayerOnGroundState::update(float time, float dt) {
+    const bool title = titleMenuOpen();
+    if (title) subHandler = &PlayerOnGroundState::updateIdle;
+    (this->*subHandler)(time, dt);
+    if (title) return;
+
+    if (player->contactNormal.y <= 0.0f) {
+        player->changeState(PlayerStandard::kInAir);
+        play("fall", 0.25f);
+        return;
+    }
+    player->velocity.y = 0.0f;
+    const MovingPlatform* platform = player->standingPlatform();
+    const bool onShroom = platform && platform->typeId == kBounceShroom;
+    if (onShroom) bounceTime += dt;
+
+    const bool jump = input->wasPressed(kPlayerJump);
+    if (jump || bounceTime > 0.25f) {
+        float speed = kJumpSpeed;
+        if (onShroom && bounceTime > 0.04f) speed = jump ? kBouncePressSpeed : kBounceSpeed;
+        player->velocity.y = speed;
+        player->changeState(PlayerStandard::kInAir);
+        queue(play("jumpoff", 0.1f), "jump_up", 0.1f);
+        return;
+    }
+    player->tryGrabLadder();
+}
+
+void PlayerOnGroundState::startCrouch() {
+    play(byFacing("crouch", "crouch_flipped"), 0.1f);
+    nextTurnTime = 0.0f;
+    subHandler = &PlayerOnGroundState::updateCrouch;
+}
+
+void PlayerOnGroundState::updateIdle(float /*time*/, float dt) {
+    if (input->wasPressed(kPlayerFire) && player->shoot(false, Quorvan::Vec3{})) {
+        Quorvan::Animation* recoil = replay("idle_recoil", 0.07f);
+        setSpeed(recoil, 1.5f);
+        queue(recoil, "idle", 0.1f);
+    }
+    if (!titleMenuOpen()) {
+        const Quorvan::Vec3 stick = input->getStick();
+        if (stick.y < -0.5f) {
+            startCrouch();
+            return;  // no friction in this step
+        }
+        if (Quorvan::floatAbs(stick.x) > 0.5f) {
+            play("run", 0.1f);
+            subHandler = &PlayerOnGroundState::updateRun;
+        }
+    }
+    friction(180.0f, dt);
+    wallRule(false);
+}
+
+void PlayerOnGroundState::updateCrouch(float time, float dt) {
+    player->crouching = true;
+    if (input->wasPressed(kPlayerFire) && player->shoot(false, Quorvan::Vec3{}))
+        queue(replay(byFacing("crouch_recoil", "crouch_flipped_recoil"), 0.1f),
+              byFacing("crouch", "crouch_flipped"), 0.0f);
+
+    const Quorvan::Vec3 stick = input->getStick();
+    const bool turns = (stick.x < -0.5f && player->facing > 0) || (stick.x > 0.5f && player->facing < 0);
+    if (turns && nextTurnTime < time) {
+        nextTurnTime = time + 0.1f;
+        if (player->facing > 0)
+            queue(play("crouch_turn", 0.05f), "crouch_flipped", 0.01f);
+        else
+            queue(play("crouch_turn2", 0.05f), "crouch", 0.01f);
+        player->facing = -player->facing;
+        player->yaw = static_cast<float>(player->facing) * kPi / 2.0f;
+    }
+
+    friction(400.0f, dt);
+    wallRule(false);
+
+    const TileMap* map = level::tileMap();
+    const Quorvan::Vec3 head = unit->position + player->gravityUp * 15.0f;
+    if (stick.y > -0.4f && !(map && map->getTileAt(head.x, head.y, head.z, kTileSolid))) {
+        play("idle", 0.1f);
+        subHandler = &PlayerOnGroundState::updateIdle;
+        player->crouching = false;
+    }
+}
+
+void PlayerOnGroundState::updateRun(float /*time*/, float dt) {
+    if (input->wasPressed(kPlayerFire) && player->shoot(false, Quorvan::Vec3{})) {
+        // The arm's kick plays over the running legs.
+        if (Quorvan::Animation* recoil = setAnimation(unit, "arm_recoil")) {
+            recoil->setTime(1.0f / 30.0f);
+            recoil->weight = 1.0f;
+            recoil->layer = 0;
+            recoil->looping = false;
+        }
+    }
+    const Quorvan::Vec3 stick = input->getStick();
+    if (stick.y < -0.7f) {
+        startCrouch();
+        return;
+    }
+    if (Quorvan::floatAbs(stick.x) < 0.3f) {
+        play("idle", 0.2f);
+        subHandler = &PlayerOnGroundState::updateIdle;
+        return;
+    }
+    player->facing = stick.x < 0.0f ? -1 : 1;
+    player->updateCamera(static_cast<float>(player->facing), dt);
+    player->yaw = static_cast<float>(player->facing) * kPi / 2.0f;
+    player->velocity.x =
+        stepToward(player->velocity.x, kRunSpeed * static_cast<float>(player->facing), 200.0f * dt);
+    wallRule(true);
+}

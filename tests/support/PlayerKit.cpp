@@ -1,0 +1,144 @@
+#include "tests/support/PlayerKit.h"
+
+#include "engine/core/Timer.h"
+#include "engine/scene/Unit.h"
+#include "game/level/TileMap.h"
+#include "game/shell/Game.h"
+#include "game/shell/MenuStack.h"
+#include "game/shell/Session.h"
+#include "game/world/World.h"
+#include "game/world/player/PlayerInput.h"
+#include "game/world/player/PlayerStandard.h"
+#include "tests/support/TileGrid.h"
+#include "tools/content/Table.h"
+#include "tools/writers/FileWriter.h"
+
+namespace testkit {
+
+const char* const kWideBoundsEvents =
+    "{\nCameraBounds{ min -1000 -1000 max 1000 1000 instant 1 }\nStartupTriggers 1 0\n}\n";
+
+namespace {
+
+constexpr int kLevel = 9;
+
+}  // namespace
+
+PlayerLevel::PlayerLevel(const std::vector<std::string>& rows, float originX, float originY,
+                         const std::string& events) {
+    const Content::Table& table = Content::contentTable();
+    const Content::MeshRow* mesh = table.mesh("player");
+    const Content::SkeletonRow* skeleton = table.skeleton(mesh->skeleton);
+    Writers::writeFile(engine.folder.file("data/units/player.mesh"),
+                       Writers::writeMesh(Content::makeMesh(*mesh, table)));
+    Writers::writeFile(engine.folder.file("data/units/" + mesh->skeleton),
+                       Writers::writeSkeleton(Content::makeSkeleton(*skeleton, table)));
+    engine.write("data/levels/level009.level", "0 0 1 1\n");
+    engine.write("data/levels/level009.event", events);
+    game().currentLevel = kLevel;
+    game().startSession();
+    if (!rows.empty()) fillTileGrid(tiles(), rows, originX, originY);
+}
+
+PlayerLevel::~PlayerLevel() = default;
+
+Game& PlayerLevel::game() {
+    return engine.game();
+}
+
+Session& PlayerLevel::session() {
+    return *game().session;
+}
+
+World& PlayerLevel::world() {
+    return *game().world;
+}
+
+TileMap& PlayerLevel::tiles() {
+    return *session().tileMap;
+}
+
+GameCamera& PlayerLevel::camera() {
+    return *session().gameCamera;
+}
+
+float PlayerLevel::now() const {
+    return static_cast<float>(Quorvan::TimerManager::instance()->getTimer("game")->total);
+}
+
+PlayerStandard& PlayerLevel::spawn(Quorvan::Vec3 feet) {
+    player = static_cast<PlayerStandard*>(world().spawnThingy(1, "player", feet, Quorvan::Quat{}));
+    return *player;
+}
+
+PlayerStandard* PlayerLevel::onlyPlayer() {
+    const std::vector<Thingy*> players = liveObjects(0);
+    return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
+}
+
+bool PlayerLevel::step(float dt) {
+    Quorvan::TimerManager* timers = Quorvan::TimerManager::instance();
+    timers->step = dt;
+    timers->substeps = 1;
+    timers->updateTimers();
+    if (game().menuStack->update(static_cast<float>(timers->getTimer("main")->total), dt)) return true;
+    session().update(timers->getTimer("game")->dt);
+    return false;
+}
+
+void PlayerLevel::steps(int count, float dt) {
+    for (int i = 0; i < count; ++i) step(dt);
+}
+
+void PlayerLevel::hold(Quorvan::Vec3 stick, std::uint32_t buttons) {
+    PlayerInput& input = *player->input;
+    input.overrideActive = true;
+    input.overrideStick = stick;
+    input.overrideButtons = buttons;
+}
+
+// ---- StandInPlatform ----------------------------------------------------------------------------
+
+StandInPlatform::StandInPlatform(Quorvan::Unit* unitArg) : MovingPlatform(unitArg) {}
+
+void StandInPlatform::update(float, float) {
+    unit->position += move;
+    delta = move;
+}
+
+Quorvan::Vec3* StandInPlatform::collideBox(Quorvan::Vec3* normal, Quorvan::Vec3* position,
+                                           const Quorvan::Vec3* halfSize, Quorvan::Vec3*) {
+    *normal = Quorvan::Vec3{};
+    const float top = unit->position.y;
+    const bool over = position->x + halfSize->x > unit->position.x - 20.0f &&
+                      position->x - halfSize->x < unit->position.x + 20.0f;
+    if (over && position->y <= top && position->y > top - 5.0f) {
+        position->y = top;
+        *normal = Quorvan::Vec3{0, 1, 0};
+        ++pushes;
+    }
+    return normal;
+}
+
+namespace {
+
+Thingy* makePlatform(Quorvan::Unit* unit) {
+    return new StandInPlatform(unit);
+}
+
+}  // namespace
+
+StandInPlatforms::StandInPlatforms(int typeId) : typeId_(typeId) {
+    setThingyClass(typeId_, makePlatform);
+}
+
+StandInPlatforms::~StandInPlatforms() {
+    setThingyClass(typeId_, nullptr);
+}
+
+StandInPlatform& StandInPlatforms::spawn(Quorvan::Vec3 top) {
+    World* world = Game::current()->world;
+    return *static_cast<StandInPlatform*>(world->spawnThingy(typeId_, "platform", top, Quorvan::Quat{}));
+}
+
+}  // namespace testkit
