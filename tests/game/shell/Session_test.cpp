@@ -245,8 +245,8 @@ TEST_F(SessionTest, LevelZeroUsesEveryEventClass) {
         ASSERT_FALSE(text.empty()) << ext;
         engine.write(std::string("data/levels/level000") + ext, text);
     }
-    // The game's own classes: the running player; the door, goomba, cake and bat have none yet and
-    // stand as scenery.
+    // The game's own classes: the running player and the door; the goomba and the bat have none yet
+    // and stand as scenery.
     setThingyClass(1, nullptr);
     setThingyClass(42, nullptr);
     start(0);
@@ -256,7 +256,9 @@ TEST_F(SessionTest, LevelZeroUsesEveryEventClass) {
     EXPECT_EQ(Quorvan::gManagers->soundManager->musicName, "music_area1");
     EXPECT_NE(session().tileMap->getTileAt(0, 0, 0, 1), nullptr);
     EXPECT_EQ(session().tileMap->getTileAt(170, 0, 0, 1), nullptr);  // the pit
-    EXPECT_TRUE(engine.logged("No Thingy Spawned"));
+    const std::vector<Thingy*> props = testkit::liveObjects(4);
+    ASSERT_EQ(props.size(), 1u);  // the door, open at the start
+    EXPECT_EQ(props[0]->typeId, 70);
     for (int i = 0; i < 60; ++i) step(1.0f / 60.0f);
     const std::vector<Thingy*> players = testkit::liveObjects(0);
     ASSERT_EQ(players.size(), 1u);

@@ -37,6 +37,7 @@ constexpr int kBullet = 2, kHoming = 72, kRocket = 73, kLaser = 74, kBounce = 75
 class StillPlatform : public MovingPlatform {
   public:
     using MovingPlatform::MovingPlatform;
+    void update(float, float) override {}
     Vec3* collideBox(Vec3* normal, Vec3*, const Vec3*, Vec3*) override {
         *normal = Vec3{};
         return normal;
