@@ -79,6 +79,16 @@ class Player : public Thingy, public WeaponHolder {
     // The platform stood on at the last collision pass while it lives, else null.
     MovingPlatform* standingPlatform() const;
 
+    // The running player's body box in the world: 4 to each side along gravityRight, from the feet
+    // up 18 along gravityUp (10.5 crouching).
+    void bodyBox(Quorvan::Vec3& boxMin, Quorvan::Vec3& boxMax) const;
+    // Takes every pickup whose square of +-3 about its unit overlaps the player's box strictly (the
+    // body box; for the rocket its unit +-10 across and +-12 up and down): each plays "pickup" at the
+    // player and is taken; a small cake heals a point, the whole cake all of them, a gun becomes the
+    // weapon (one already held stays as it is), any other kind does nothing. Nothing while the player
+    // has no health left. Both player forms run it once in each update.
+    void collectPickups();
+
     float yaw = 0.0f;  // the yaw the body turns toward: facing x pi/2
     int facing = 1;    // +1 right (world +x), -1 left
     bool crouching = false;

@@ -207,13 +207,11 @@ void PlayerStandard::clampToCamera() {
 int PlayerStandard::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*damage*/, int /*kind*/,
                         Vec3 direction) {
     if (dying || hitFlash > 0.0f) return 0;
-    const float h = crouching ? 10.5f : 18.0f;
+    Vec3 lo, hi;
+    bodyBox(lo, hi);
+    if (!(hi.x > boxMin.x && lo.x < boxMax.x && hi.y > boxMin.y && lo.y < boxMax.y)) return 0;
+
     const Vec3 feet = centre - gravityUp * 10.0f;
-    const Vec3 a = feet - gravityRight * 4.0f;
-    const Vec3 b = feet + gravityRight * 4.0f + gravityUp * h;
-    const float minX = Quorvan::floatMin(a.x, b.x), maxX = a.x + b.x - minX;
-    const float minY = Quorvan::floatMin(a.y, b.y), maxY = a.y + b.y - minY;
-    if (!(maxX > boxMin.x && minX < boxMax.x && maxY > boxMin.y && minY < boxMax.y)) return 0;
 
     if (direction.x == 0.0f) direction.x = feet.x - (boxMin.x + boxMax.x) / 2.0f;
     const int side = direction.x < 0.0f ? -1 : 1;
