@@ -13,12 +13,12 @@ namespace testkit {
 namespace {
 
 Thingy* makeTarget(Quorvan::Unit* unit) {
-    return new LevelTarget(unit);
+    return new Target(unit);
 }
 
 }  // namespace
 
-int LevelTarget::hit(Thingy*, Quorvan::Vec3, Quorvan::Vec3, float damage, int, Quorvan::Vec3) {
+int Target::hit(Thingy*, Quorvan::Vec3, Quorvan::Vec3, float damage, int, Quorvan::Vec3) {
     ++hits;
     damageTaken += damage;
     return 1;
@@ -56,13 +56,13 @@ Thingy* LevelBed::spawn(int typeId, const std::string& meshName, Quorvan::Vec3 p
     return game.world->spawnThingy(typeId, meshName, position, rotation, 0);
 }
 
-LevelTarget* LevelBed::spawnTarget(Quorvan::Vec3 position, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax) {
+Target* LevelBed::spawnTarget(Quorvan::Vec3 position, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax) {
     // A mesh of its own per target, without a file, that only gives the box.
     const std::string mesh = "test/target" + std::to_string(targets_++);
     Quorvan::MeshData* data = engine.managers->unitManager->getMesh(mesh);
     data->boxMin = boxMin;
     data->boxMax = boxMax;
-    return static_cast<LevelTarget*>(spawn(kTargetType, mesh, position));
+    return static_cast<Target*>(spawn(kTargetType, mesh, position));
 }
 
 void LevelBed::step(float dt) {

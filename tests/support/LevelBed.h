@@ -6,7 +6,7 @@
 // camera stands at (0, 0, 400), and an event manager. step() runs one world pass on the timer "game" with a
 // step of the test's choice.
 //
-// A LevelTarget is a stand-in player (group 0) with a box of the test's choice that counts the hits it
+// A Target is a stand-in player (group 0) with a box of the test's choice that counts the hits it
 // takes, for objects that look for the player or ram it.
 #include <memory>
 #include <string>
@@ -28,9 +28,9 @@ class World;
 
 namespace testkit {
 
-class LevelTarget : public Thingy {
+class Target : public Thingy {
   public:
-    explicit LevelTarget(Quorvan::Unit* unit) : Thingy(unit, 0) {}
+    explicit Target(Quorvan::Unit* unit) : Thingy(unit, 0) {}
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 
@@ -61,8 +61,8 @@ class LevelBed {
         return static_cast<T*>(spawn(typeId, meshName, position, rotation));
     }
     // A target whose bounds reach from boxMin to boxMax about its position.
-    LevelTarget* spawnTarget(Quorvan::Vec3 position, Quorvan::Vec3 boxMin = {-4.5f, 0, -1},
-                             Quorvan::Vec3 boxMax = {4.5f, 18, 1});
+    Target* spawnTarget(Quorvan::Vec3 position, Quorvan::Vec3 boxMin = {-4.5f, 0, -1},
+                        Quorvan::Vec3 boxMax = {4.5f, 18, 1});
     // One world pass after the timer "game" advanced by dt.
     void step(float dt);
     // Steps of dt until `seconds` have passed (the last one may overshoot).

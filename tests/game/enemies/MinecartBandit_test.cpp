@@ -153,7 +153,7 @@ TEST_F(MinecartBanditTest, LeavesARailEndAlongItsSlopeAndLandsOnARailBelow) {
 TEST_F(MinecartBanditTest, RamsThePlayerOnceAndTumblesOutOfTheLevel) {
     testkit::StartRecorder recorder;
     rail({{-100, 0, 0}, {400, 0, 0}});
-    testkit::LevelTarget* player = bed.spawnTarget({60, 0, 0});
+    testkit::Target* player = bed.spawnTarget({60, 0, 0});
     auto* event = new testkit::RecordingEvent();
     bed.events.addEvent(event);
     MinecartBandit& b = bandit({0, 5, 0});

@@ -66,7 +66,7 @@ TEST_F(MovingLadderTest, ShowsAStretchedLadderBelowItsHiddenReference) {
 
 TEST_F(MovingLadderTest, AFreeLadderFollowsThePlayerAlongItsAxisToItsLimit) {
     MovingLadder& ladder = spawnLadder({0, 50, 0});
-    testkit::LevelTarget* player = bed.spawnTarget({25, 0, 0});
+    testkit::Target* player = bed.spawnTarget({25, 0, 0});
     float topSpeed = 0;
     for (int i = 0; i < 90; ++i) {
         const float before = ladder.speed;

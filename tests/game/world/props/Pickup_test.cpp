@@ -258,7 +258,7 @@ TEST_F(DropTest, CakesByHealthAndGunsByLevelInTheOrderOfTheDraws) {
         {"level 19: else spread", true, 4, 4, 19, {2047, 0, 409}, "spreadgun", 3},
     };
     for (const Case& c : cases) {
-        testkit::LevelTarget* player = c.player ? bed.spawnTarget({500, 0, 0}) : nullptr;
+        testkit::Target* player = c.player ? bed.spawnTarget({500, 0, 0}) : nullptr;
         if (player) {
             player->health = c.health;
             player->maxHealth = c.maxHealth;

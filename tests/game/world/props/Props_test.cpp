@@ -115,7 +115,7 @@ TEST_F(PropsTest, TimedTilesShowAndVanishOnTheirCycle) {
 }
 
 TEST_F(PropsTest, ATimedTileStaysPassableUntilThePlayerHasLeftItsCell) {
-    testkit::LevelTarget* player = bed.spawnTarget({3, 10, 0});  // feet in the tile's cell at (0, 20)
+    testkit::Target* player = bed.spawnTarget({3, 10, 0});  // feet in the tile's cell at (0, 20)
     auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
     struct Case {
         Vec3 feet;
@@ -173,8 +173,7 @@ TEST_F(PropsTest, DoorsStartOpenAndChangeTheirCellsAtOnceWhileTheySlide) {
     EXPECT_FALSE(solidAt(100, 10));
     EXPECT_FALSE(solidAt(100, 20));
 
-    testkit::LevelTarget* player =
-        bed.spawnTarget({100, 5, 0});  // in the doorway: the cells close all the same
+    testkit::Target* player = bed.spawnTarget({100, 5, 0});  // in the doorway: the cells close all the same
     door->activate();
     EXPECT_FALSE(door->open);
     EXPECT_TRUE(solidAt(100, 10));
