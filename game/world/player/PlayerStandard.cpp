@@ -10,6 +10,7 @@
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
+#include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerHurt.h"
 #include "game/world/player/PlayerInAirState.h"
 #include "game/world/player/PlayerInput.h"
@@ -106,6 +107,10 @@ void PlayerStandard::update(float time, float dt) {
     // A cutscene or a boss intro that drives the player may take it beyond the bounds.
     if (!input->overrideActive) clampToCamera();
 
+    if (healthBar) {
+        healthBar->target = health / maxHealth;
+        if (healthBar->visible) healthBar->update(dt);
+    }
     updateHitFlash(time, dt);
     previousPosition = unit->position;
     if (input->overrideActive) input->endOverrideStep();

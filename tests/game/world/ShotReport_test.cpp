@@ -41,6 +41,7 @@ class ShotReport : public ::testing::Test {
     // A player stand-in with a default gun that has fired its three shots at 1.0 (numbers 3, 4, 5).
     testkit::StandInPlayer* armedPlayer(float y) {
         testkit::StandInPlayer* player = range.spawnPlayer(Vec3{0, y, 0});
+        delete player->weapon;  // the one every player is made with
         player->weapon = new DefaultWeapon(player, nullptr);
         fireThree(*player->weapon, y);
         return player;

@@ -148,6 +148,8 @@ TEST(PlayerStates, TheHurtEndsIntoTheAir0Point3SecondsInAndADeadPlayerHangsWhere
     testkit::PlayerLevel other(kFloor);
     PlayerStandard& dead = standing(other);
     dead.die(false);
+    // Without its death screen, whose restart would take the player away.
+    other.game().menuStack->closeAllExcept(nullptr, true);
     EXPECT_FLOAT_EQ(dead.velocity.x, -30.0f);
     other.steps(60);
     const Vec3 rest = dead.unit->position;

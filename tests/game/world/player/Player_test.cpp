@@ -11,6 +11,7 @@
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
+#include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiPanel.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Material.h"
@@ -107,6 +108,20 @@ TEST(PlayerConstruction, StartsWholeOnTheCameraWithTheCarriedGunWhichTheNextPlay
     level.world().clear();
     EXPECT_EQ(level.camera().target, nullptr);
     EXPECT_EQ(hud.children.size(), hudObjects) << "the bars go with their players";
+}
+
+TEST(PlayerConstruction, ItsHealthBarShowsFullAfterTheFirstUpdateAndShortensAfterAHit) {
+    testkit::PlayerLevel level(kFloor);
+    PlayerStandard& p = level.spawn(Vec3{50, 5, 0});
+    ASSERT_NE(p.healthBar, nullptr);
+    ASSERT_NE(p.healthBar->rect, nullptr);
+    EXPECT_EQ(p.healthBar->rect->height, 0.0f);
+    level.step();
+    EXPECT_FLOAT_EQ(p.healthBar->rect->height, 0.35f);
+    strike(p);
+    level.steps(30);
+    EXPECT_FLOAT_EQ(p.healthBar->target, 0.75f);
+    EXPECT_FLOAT_EQ(p.healthBar->rect->height, 0.35f * 0.75f);
 }
 
 // A new player's first update reads a floor contact that nothing has set yet: it must not jump.
