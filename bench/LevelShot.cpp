@@ -1,14 +1,17 @@
 // level-shot: pictures of level000 as the game draws them, and their comparison, to prove that a
 // change to the renderer keeps the picture.
 //
-//   level-shot OUT.ppm [SUPERSAMPLE [POST]]   level000 at 1280 x 720 after 30 steps of 1/60 s, with
+//   level-shot OUT.ppm [SUPERSAMPLE [POST [crowd]]]
+//                                             level000 at 1280 x 720 after 30 steps of 1/60 s, with
 //                                             super-sampling 0..2 (default 1) through the post
 //                                             chain (POST 1, default) or the direct one (0); a list
 //                                             such as 2,1 draws a frame at each value in turn and
-//                                             takes the picture at the last
+//                                             takes the picture at the last; "crowd" adds 400
+//                                             tiles and 100 skinned running figures in view
 //   level-shot --compare A.ppm B.ppm [LIMIT]  per-channel differences of two pictures; exits 1
 //                                             when one exceeds LIMIT (default 9: the paper grain
-//                                             moves a channel by at most 3.5 %)
+//                                             of the post chain moves a channel by at most 3.5 %;
+//                                             the direct chain's by up to 12 %, a limit of 31)
 //
 // Run the first form under Xvfb from the build folder; bench/compare-shots runs both builds.
 #include <cstdio>
@@ -89,7 +92,8 @@ int main(int argc, char** argv) {
         return compare(args[1], args[2], args.size() > 3 ? std::atoi(args[3].c_str()) : 9);
     }
     if (args.empty()) {
-        std::fprintf(stderr, "usage: level-shot OUT.ppm [SUPERSAMPLE [POST]] | --compare A B [LIMIT]\n");
+        std::fprintf(stderr,
+                     "usage: level-shot OUT.ppm [SUPERSAMPLE [POST [crowd]]] | --compare A B [LIMIT]\n");
         return 2;
     }
     std::vector<int> superSamples;
@@ -103,6 +107,10 @@ int main(int argc, char** argv) {
     Bench::LevelRun run(superSamples.front());
     if (!run.ok()) return 2;
     run.setPostProcessing(post);
+    if (args.size() > 3 && args[3] == "crowd") {
+        run.addUnitsInView("tiles/area1/ground", 400, -20.0f, nullptr);
+        run.addUnitsInView("player", 100, 8.0f, "run");
+    }
     // The first frame builds the shaders and the chain's targets; the picture comes after.
     for (int value : superSamples) {
         run.setSuperSample(value);

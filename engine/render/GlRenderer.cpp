@@ -39,10 +39,11 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::askToGoWindowed() {
-    Platform::MessageAnswer answer = ask(kWindowTitle,
-                                         "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. "
-                                         "Use Windowed Mode Instead?",
-                                         Platform::MessageButtons::YesNo, Platform::MessageIcon::Exclamation);
+    Platform::MessageAnswer answer =
+        ask(kWindowTitle,
+            "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. "
+            "Use Windowed Mode Instead?",
+            Platform::MessageButtons::YesNo, Platform::MessageIcon::Exclamation);
     return answer == Platform::MessageAnswer::Yes;
 }
 
@@ -141,11 +142,18 @@ void GlRenderer::setInitialGlState() {
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glEnable(GL_TEXTURE_2D);
+    // A new context has texturing off on every unit but this one.
+    texturing2D = 0;
+    texturingCube = 0;
+    setTexturing(0, GL_TEXTURE_2D, true);
 
     GLint units = 8;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     textureUnitCount = std::clamp(static_cast<int>(units), 1, 32);
+    GLint stencil = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    windowStencilBits = stencil;
+    forgetLights();
 
     // The swap waits for the vertical blank where the driver allows; the main loop paces otherwise.
     vsyncActive = Platform::setSwapInterval(1);
@@ -158,6 +166,9 @@ void GlRenderer::resize(int newWidth, int newHeight) {
     aspect = static_cast<float>(newWidth) / static_cast<float>(newHeight);
     if (Platform::hasWindow()) {
         glViewport(0, 0, newWidth, newHeight);
+        viewportRect[0] = viewportRect[1] = 0;
+        viewportRect[2] = newWidth, viewportRect[3] = newHeight;
+        markViewportDrawn();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         gluPerspective(45.0, aspect, 1.0, 1000.0);
@@ -238,6 +249,13 @@ void GlRenderer::releaseGLObjects() {
         if (shader.loaded) shader.release();
     currentShader = -1;
     if (gManagers && gManagers->materialManager) gManagers->materialManager->invalidateShaderParams();
+    // Mesh buffers keep their handles and are filled again at their next drawing.
+    for (MeshBuffer& buffer : meshBuffers) {
+        if (!buffer.loaded) continue;
+        const GLuint names[2] = {buffer.vertexBuffer, buffer.indexBuffer};
+        glDeleteBuffers(2, names);
+        buffer.loaded = false;
+    }
 }
 
 void GlRenderer::handleWindowEvent(const Platform::Event& event) {
@@ -259,20 +277,33 @@ void GlRenderer::handleWindowEvent(const Platform::Event& event) {
     Renderer::handleWindowEvent(event);
 }
 
-bool GlRenderer::isActive() { return active; }
+bool GlRenderer::isActive() {
+    return active;
+}
 
-void GlRenderer::setActive(bool isActiveNow) { active = isActiveNow; }
+void GlRenderer::setActive(bool isActiveNow) {
+    active = isActiveNow;
+}
 
 void GlRenderer::endFrame() {
     if (!Platform::hasWindow()) return;
     Platform::swapWindow();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | depthClearBits());
+    // Cleared with whatever clear colour was last set: a target bound here is clean no more.
+    if (boundTarget > 0 && isRenderTarget(boundTarget)) renderTargets[boundTarget].drawnAll = true;
 }
 
 void GlRenderer::clearDepth() {
     if (!Platform::hasWindow()) return;
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(depthClearBits());
+}
+
+unsigned int GlRenderer::depthClearBits() const {
+    // Nothing reads the stencil: clearing it with the depth spares the driver a masked clear.
+    const bool window =
+        boundTarget == 0 || !isRenderTarget(boundTarget) || renderTargets[boundTarget].framebuffer == 0;
+    return GL_DEPTH_BUFFER_BIT | (window && windowStencilBits > 0 ? GL_STENCIL_BUFFER_BIT : 0);
 }
 
 void GlRenderer::setBlendMode(int mode, bool alphaTest, float alphaReference, bool fogAllowed) {
@@ -318,16 +349,35 @@ void GlRenderer::setBlendMode(int mode, bool alphaTest, float alphaReference, bo
 void GlRenderer::disableTextureUnits() {
     if (!glActiveTexture) {
         glDisable(GL_TEXTURE_2D);
+        texturing2D = texturingCube = 0;
         return;
     }
-    // Only the units the fixed-function pipeline has: touching more raises GL errors. A cube map
-    // left enabled would take precedence over the next 2D texture of its unit.
-    for (int unit = 0; unit < textureUnitCount; ++unit) {
+    // A cube map left enabled would take precedence over the next 2D texture of its unit. Units
+    // the renderer never switched on are off already; the masks never name a unit beyond the
+    // driver's, so no call raises a GL error.
+    const unsigned int on = texturing2D | texturingCube;
+    for (int unit = 0; unit < textureUnitCount && (on >> unit) != 0; ++unit) {
+        const unsigned int bit = 1u << unit;
+        if (!(on & bit)) continue;
         glActiveTexture(GL_TEXTURE0 + unit);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_TEXTURE_CUBE_MAP);
+        if (texturing2D & bit) glDisable(GL_TEXTURE_2D);
+        if (texturingCube & bit) glDisable(GL_TEXTURE_CUBE_MAP);
     }
     glActiveTexture(GL_TEXTURE0);
+    texturing2D = texturingCube = 0;
+}
+
+void GlRenderer::setTexturing(int unit, unsigned int target, bool on) {
+    if (unit < 0 || unit >= 32) return;
+    unsigned int& mask = target == GL_TEXTURE_CUBE_MAP ? texturingCube : texturing2D;
+    const unsigned int bit = 1u << unit;
+    if (on) {
+        glEnable(target);
+        mask |= bit;
+    } else {
+        glDisable(target);
+        mask &= ~bit;
+    }
 }
 
 int GlRenderer::loadShader(std::string name) {

@@ -100,6 +100,7 @@ void GlRenderer::createFramebuffer(int target) {
 
     rt.framebuffer = framebuffer;
     rt.depthTexture = static_cast<int>(depth);
+    rt.drawnAll = true;  // new textures hold nothing known
     if (rt.colourTexture >= 0 && rt.colourTexture < static_cast<int>(textures.size())) {
         Texture& entry = textures[rt.colourTexture];
         entry.glTexture = colour;
@@ -134,12 +135,65 @@ void GlRenderer::bindRenderTarget(int target, bool clear) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, rt.framebuffer);
     if (clear) {
         glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (target > 0)
+            clearBoundTarget();
+        else
+            glClear(GL_COLOR_BUFFER_BIT | depthClearBits());
     }
+    // Drawing goes on in the viewport the GL has, until the next setViewport.
+    markViewportDrawn();
     if (rt.framebuffer == 0)
         glEnable(GL_MULTISAMPLE);
     else
         glDisable(GL_MULTISAMPLE);
+}
+
+void GlRenderer::markViewportDrawn() {
+    if (boundTarget <= 0 || !isRenderTarget(boundTarget)) return;
+    RenderTarget& rt = renderTargets[boundTarget];
+    if (rt.drawnAll) return;
+    const int x0 = std::clamp(viewportRect[0], 0, rt.width);
+    const int y0 = std::clamp(viewportRect[1], 0, rt.height);
+    const int x1 = std::clamp(viewportRect[0] + viewportRect[2], 0, rt.width);
+    const int y1 = std::clamp(viewportRect[1] + viewportRect[3], 0, rt.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    int* d = rt.drawn;
+    if (d[2] <= d[0] || d[3] <= d[1]) {
+        d[0] = x0, d[1] = y0, d[2] = x1, d[3] = y1;
+    } else {
+        d[0] = std::min(d[0], x0), d[1] = std::min(d[1], y0);
+        d[2] = std::max(d[2], x1), d[3] = std::max(d[3], y1);
+    }
+}
+
+void GlRenderer::clearBoundTarget() {
+    RenderTarget& rt = renderTargets[boundTarget];
+    const int* d = rt.drawn;
+    const long long drawnArea =
+        d[2] > d[0] && d[3] > d[1] ? static_cast<long long>(d[2] - d[0]) * (d[3] - d[1]) : 0;
+    const long long area = static_cast<long long>(rt.width) * rt.height;
+    // A target that grew for super-sampling keeps its size when the setting goes down: clearing
+    // only the part drawn since the last clear spares the driver the rest. Some drivers clear a
+    // scissored part by drawing it, dearer per pixel than a whole clear, so a large part is
+    // cleared whole.
+    const bool part = !rt.drawnAll && drawnArea * 3 < area;
+    if (part && drawnArea > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(d[0], d[1], d[2] - d[0], d[3] - d[1]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    } else if (!part) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    // With depth writes off the depth stayed: the drawn part is not clean then.
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    if (!depthWrites) {
+        if (!part) rt.drawnAll = true;
+        return;
+    }
+    rt.drawnAll = false;
+    rt.drawn[0] = rt.drawn[1] = rt.drawn[2] = rt.drawn[3] = 0;
 }
 
 int GlRenderer::getMaxTextureSize() {
@@ -157,6 +211,9 @@ void GlRenderer::setViewport(float x, float y, float w, float h) {
     viewportPixelHeight = static_cast<int>(h * static_cast<float>(target.height));
     if (viewportPixelHeight == 0) viewportPixelHeight = 1;
     glViewport(px, py, viewportPixelWidth, viewportPixelHeight);
+    viewportRect[0] = px, viewportRect[1] = py;
+    viewportRect[2] = viewportPixelWidth, viewportRect[3] = viewportPixelHeight;
+    markViewportDrawn();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     modelView = kMat4Identity;  // the mesh drawing's copy of the model-view matrix starts over
@@ -223,7 +280,7 @@ void GlRenderer::renderGuiList(bool tint) {
         const bool textured = head.texture >= 0 && head.texture < static_cast<int>(textures.size());
         if (textured) {
             bindTexture(head.texture);
-            glEnable(GL_TEXTURE_2D);
+            setTexturing(0, GL_TEXTURE_2D, true);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
             const GLint filter = head.linearFilter ? GL_LINEAR : GL_NEAREST;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -239,7 +296,7 @@ void GlRenderer::renderGuiList(bool tint) {
             glScalef(1.0f - 1.0f / texW, 1.0f - 1.0f / texH, 1.0f);
             glMatrixMode(GL_MODELVIEW);
         } else {
-            glDisable(GL_TEXTURE_2D);
+            setTexturing(0, GL_TEXTURE_2D, false);
         }
         glDepthMask(head.blend == 0 ? GL_TRUE : GL_FALSE);
         if (head.blend & kGuiNoDepthTest)
