@@ -86,7 +86,7 @@ void LevelRun::frame() {
     // Every frame follows at least one update step: units animate and skin once per frame.
     ++r->updateCounter;
     game->gameCamera->renderFrame();
-    r->clearDepth();
+    if (game->settings->options[Settings::kPostProcessing] == 0) r->clearDepth();
     managers->overlayManager->renderFirstPass();
     managers->overlayManager->renderSecondPass();
     r->endFrame();
@@ -102,7 +102,7 @@ void LevelRun::emptyFrame() {
 std::vector<unsigned char> LevelRun::readPicture() {
     Quorvan::Renderer* r = managers->renderer;
     game->gameCamera->renderFrame();
-    r->clearDepth();
+    if (game->settings->options[Settings::kPostProcessing] == 0) r->clearDepth();
     managers->overlayManager->renderFirstPass();
     managers->overlayManager->renderSecondPass();
     glFinish();

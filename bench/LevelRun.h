@@ -41,8 +41,8 @@ class LevelRun {
 
     // One update step of dt seconds on the manual step, as Game::update runs it for the session.
     void step(float dt);
-    // The frame after the update steps as Game::update draws it (level chain, depth clear, the
-    // overlay's two passes, present), finished by the driver before it returns.
+    // The frame after the update steps as Game::update draws it (level chain, the depth clear after
+    // the direct chain, the overlay's two passes, present), finished by the driver before it returns.
     void frame();
     // Only the back buffer's clear and the present.
     void emptyFrame();

@@ -23,6 +23,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -57,6 +58,14 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Processor time of the whole process, the software renderer's threads included: the work a frame
+// asks of the driver, which a busy machine stretches less than the wall clock.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 Bench::LevelRun* levelRun() {
@@ -245,10 +254,12 @@ void frameBenchmark(benchmark::State& state, int superSample, int post) {
     run->setSuperSample(superSample);
     run->setPostProcessing(post);
     for (int i = 0; i < 3; ++i) run->frame();
-    double level = 0, empty = 0;
+    double level = 0, empty = 0, work = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
+        const double cpu = processSeconds();
         run->frame();
+        work += processSeconds() - cpu;
         const double frame = seconds(start);
         state.SetIterationTime(frame);
         level += frame;
@@ -256,9 +267,10 @@ void frameBenchmark(benchmark::State& state, int superSample, int post) {
         run->emptyFrame();
         empty += seconds(start);
     }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["x_empty_frame"] = empty > 0 ? level / empty : 0;
-    state.counters["empty_frame_ms"] =
-        state.iterations() > 0 ? empty * 1000.0 / static_cast<double>(state.iterations()) : 0;
+    state.counters["empty_frame_ms"] = empty * 1000.0 / n;
+    state.counters["all_threads_cpu_ms"] = work * 1000.0 / n;
     reportContext(state);
 }
 
@@ -294,22 +306,28 @@ void BM_CrowdedView(benchmark::State& state) {
         for (Quorvan::Unit* unit : figures) unit->visible = visible;
     };
     for (int i = 0; i < 3; ++i) run->frame();
-    double crowded = 0, plain = 0;
+    double crowded = 0, plain = 0, crowdedWork = 0, plainWork = 0;
     for (auto _ : state) {
         show(true);
         Clock::time_point start = Clock::now();
+        double cpu = processSeconds();
         run->frame();
+        crowdedWork += processSeconds() - cpu;
         const double frame = seconds(start);
         state.SetIterationTime(frame);
         crowded += frame;
         show(false);
         start = Clock::now();
+        cpu = processSeconds();
         run->frame();
+        plainWork += processSeconds() - cpu;
         plain += seconds(start);
     }
     const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["x_level000_frame"] = plain > 0 ? crowded / plain : 0;
     state.counters["level000_frame_ms"] = plain * 1000.0 / n;
+    state.counters["all_threads_cpu_ms"] = crowdedWork * 1000.0 / n;
+    state.counters["level000_all_threads_cpu_ms"] = plainWork * 1000.0 / n;
     run->removeUnits(tiles);
     run->removeUnits(figures);
     reportContext(state);
