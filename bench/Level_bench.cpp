@@ -20,6 +20,7 @@
 // with the tiles drawn once they are gone.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -335,7 +336,7 @@ void BM_CrowdedView(benchmark::State& state) {
 BENCHMARK(BM_CrowdedView)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // Rounds of 1600 tiles added in view, drawn for a few frames and removed: the resident memory
-// after the first round against after the last.
+// after the first round against after the last, and after the heap's free memory is handed back.
 void BM_TileRoundsMemory(benchmark::State& state) {
     Bench::LevelRun* run = levelRun();
     if (!run) {
@@ -352,13 +353,18 @@ void BM_TileRoundsMemory(benchmark::State& state) {
         run->removeUnits(tiles);
         run->frame();
         if (++round == 1) afterFirst = Bench::residentMegabytes();
+        fprintf(stderr, "round %d rss %.1f\n", round, Bench::residentMegabytes());
     }
     state.counters["rss_after_round1_MB"] = afterFirst;
     state.counters["rss_after_last_round_MB"] = Bench::residentMegabytes();
+    // Part of it is memory the frames' drawing calls took and gave back, which the C heap keeps
+    // free for later: handed back, the rest is what the game and the driver hold.
+    malloc_trim(0);
+    state.counters["rss_after_heap_trim_MB"] = Bench::residentMegabytes();
     state.counters["rounds"] = round;
     reportContext(state);
 }
-BENCHMARK(BM_TileRoundsMemory)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_TileRoundsMemory)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 void BM_EmptyFrame(benchmark::State& state) {
     Bench::LevelRun* run = levelRun();

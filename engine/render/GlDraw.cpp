@@ -35,7 +35,7 @@ void GlRenderer::setCamera(Camera* camera) {
     glLoadIdentity();
     modelView = kMat4Identity;
     glEnable(GL_MULTISAMPLE);
-    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    setClearColour(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
 
     const Scene* scene = camera->scene;
     const int fogMode = scene ? scene->fogMode : 0;
@@ -368,6 +368,7 @@ void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
     const int* indices = instance->indices;
     if (!indices && sub && instance->meshBuffer >= 0) indices = sub->indices.data();
     if (!own || !sub || !indices) return;
+    drawingIntoBoundTarget();
     MaterialManager* materials = gManagers ? gManagers->materialManager : nullptr;
 
     Material* use = own;

@@ -135,7 +135,8 @@ bool GlRenderer::createGLWindow(int windowWidth, int windowHeight, bool full) {
 
 void GlRenderer::setInitialGlState() {
     glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    setClearColour(0.0f, 0.0f, 0.0f, 0.5f);
+    backBufferClean = false;
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -161,6 +162,8 @@ void GlRenderer::setInitialGlState() {
 
 void GlRenderer::resize(int newWidth, int newHeight) {
     if (newHeight == 0) newHeight = 1;
+    // A resized window's back buffer holds nothing known.
+    backBufferClean = false;
     width = newWidth;
     height = newHeight;
     aspect = static_cast<float>(newWidth) / static_cast<float>(newHeight);
@@ -289,6 +292,7 @@ void GlRenderer::endFrame() {
     if (!Platform::hasWindow()) return;
     Platform::swapWindow();
     glClear(GL_COLOR_BUFFER_BIT | depthClearBits());
+    if (boundTarget == 0) backBufferCleared();
     // Cleared with whatever clear colour was last set: a target bound here is clean no more.
     if (boundTarget > 0 && isRenderTarget(boundTarget)) renderTargets[boundTarget].drawnAll = true;
 }
@@ -297,6 +301,19 @@ void GlRenderer::clearDepth() {
     if (!Platform::hasWindow()) return;
     glDepthMask(GL_TRUE);
     glClear(depthClearBits());
+}
+
+void GlRenderer::backBufferCleared() {
+    // Depth writes off would have kept the old depth: then the buffer is not clean.
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    backBufferClean = depthWrites == GL_TRUE;
+    std::copy(glClearColourNow, glClearColourNow + 4, backBufferClearColour);
+}
+
+void GlRenderer::setClearColour(float r, float g, float b, float a) {
+    glClearColor(r, g, b, a);
+    glClearColourNow[0] = r, glClearColourNow[1] = g, glClearColourNow[2] = b, glClearColourNow[3] = a;
 }
 
 unsigned int GlRenderer::depthClearBits() const {

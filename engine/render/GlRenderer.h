@@ -151,6 +151,11 @@ class GlRenderer : public Renderer {
     // Stencil bits of the window's depth buffer: its depth is cleared with its stencil, which
     // costs the driver less than a masked depth-only clear.
     int windowStencilBits = 0;
+    // The GL clear colour, and whether the back buffer holds nothing but a clear in that colour
+    // (with far depth) since endFrame cleared it: binding it with a clear then has nothing to do.
+    float glClearColourNow[4] = {0, 0, 0, 0};
+    float backBufferClearColour[4] = {0, 0, 0, 0};
+    bool backBufferClean = false;
     // The display mode last used for full screen, set again when the program is activated.
     int fullscreenModeWidth = 0;
     int fullscreenModeHeight = 0;
@@ -195,6 +200,14 @@ class GlRenderer : public Renderer {
     bool drawFromMeshBuffer(const SubMeshInstance& instance, const int* indices, int indexCount);
     // After a mesh's triangles: depth writes on, and the outline pass when its material has one.
     void finishMesh(SubMeshInstance* instance, Unit* unit, const Material* used);
+    // The back buffer was just cleared whole in the current clear colour.
+    void backBufferCleared();
+    // Sets the GL clear colour and remembers it.
+    void setClearColour(float r, float g, float b, float a);
+    // Every drawing call tells this first: the bound target is about to change.
+    void drawingIntoBoundTarget() {
+        if (boundTarget == 0) backBufferClean = false;
+    }
     // Depth (and the window's stencil) bits for a clear of the bound target.
     unsigned int depthClearBits() const;
     bool createGLWindow(int width, int height, bool fullscreen);

@@ -134,11 +134,16 @@ void GlRenderer::bindRenderTarget(int target, bool clear) {
     if (!rt.created && target > 0) createFramebuffer(target);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, rt.framebuffer);
     if (clear) {
-        glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
-        if (target > 0)
+        setClearColour(1.0f, 1.0f, 1.0f, 0.0f);
+        if (target > 0) {
             clearBoundTarget();
-        else
+        } else if (!backBufferClean ||
+                   !std::equal(glClearColourNow, glClearColourNow + 4, backBufferClearColour)) {
+            // The frame's end clears the back buffer in the same white that the post chain binds
+            // it with: nothing drawn since, that second clear would change no pixel.
             glClear(GL_COLOR_BUFFER_BIT | depthClearBits());
+            backBufferCleared();
+        }
     }
     // Drawing goes on in the viewport the GL has, until the next setViewport.
     markViewportDrawn();
@@ -233,6 +238,7 @@ void GlRenderer::begin2D() {
 
 void GlRenderer::renderPostEffect(Material* material, float x, float y, float w, float h) {
     if (!shadersSupported || !material) return;
+    drawingIntoBoundTarget();
     setViewport(x, y, w, h);
     begin2D();
     setMaterial(material);
@@ -258,6 +264,7 @@ void GlRenderer::renderPostEffect(Material* material, float x, float y, float w,
 }
 
 void GlRenderer::renderGuiList(bool tint) {
+    drawingIntoBoundTarget();
     if (shadersSupported) {
         glUseProgram(0);
         currentShader = -1;
