@@ -173,30 +173,43 @@ void GlRenderer::markViewportDrawn() {
 
 void GlRenderer::clearBoundTarget() {
     RenderTarget& rt = renderTargets[boundTarget];
-    const int* d = rt.drawn;
-    const long long drawnArea =
-        d[2] > d[0] && d[3] > d[1] ? static_cast<long long>(d[2] - d[0]) * (d[3] - d[1]) : 0;
-    const long long area = static_cast<long long>(rt.width) * rt.height;
-    // A target that grew for super-sampling keeps its size when the setting goes down: clearing
-    // only the part drawn since the last clear spares the driver the rest. Some drivers clear a
-    // scissored part by drawing it, dearer per pixel than a whole clear, so a large part is
-    // cleared whole.
-    const bool part = !rt.drawnAll && drawnArea * 3 < area;
-    if (part && drawnArea > 0) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(d[0], d[1], d[2] - d[0], d[3] - d[1]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-    } else if (!part) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    // With depth writes off the depth stayed: the drawn part is not clean then.
+    // With depth writes off a clear keeps the depth: the drawn part is not clean afterwards then.
     GLboolean depthWrites = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-    if (!depthWrites) {
-        if (!part) rt.drawnAll = true;
-        return;
+    GLboolean colourWrites[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourWrites);
+    const bool allColour = colourWrites[0] && colourWrites[1] && colourWrites[2] && colourWrites[3];
+    int x0 = 0, y0 = 0, x1 = rt.width, y1 = rt.height;  // the part to clear
+    if (!rt.drawnAll) x0 = rt.drawn[0], y0 = rt.drawn[1], x1 = rt.drawn[2], y1 = rt.drawn[3];
+    const long long drawnArea = x1 > x0 && y1 > y0 ? static_cast<long long>(x1 - x0) * (y1 - y0) : 0;
+    const long long area = static_cast<long long>(rt.width) * rt.height;
+    const bool textureClear = glClearTexSubImage && (GLEW_VERSION_4_4 || GLEW_ARB_clear_texture) &&
+                              allColour && rt.colourTexture >= 0 &&
+                              rt.colourTexture < static_cast<int>(textures.size());
+    if (drawnArea == 0) {
+        // Nothing drawn since the last clear: the target is clear.
+    } else if (textureClear) {
+        // A target grown for super-sampling keeps its size when the setting goes down, and the
+        // image seldom fills it: only the part drawn since the last clear is cleared, filled like
+        // memory (a clear of the frame buffer would cover all of it, a scissored one is drawn).
+        float depth = 1;
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+        glClearTexSubImage(textures[rt.colourTexture].glTexture, 0, x0, y0, 0, x1 - x0, y1 - y0, 1, GL_RGBA,
+                           GL_FLOAT, glClearColourNow);
+        if (depthWrites)
+            glClearTexSubImage(static_cast<GLuint>(rt.depthTexture), 0, x0, y0, 0, x1 - x0, y1 - y0, 1,
+                               GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    } else if (drawnArea * 3 < area) {
+        // Some drivers clear a scissored part by drawing it, dearer per pixel than a whole clear:
+        // only a small part is worth it.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    if (!depthWrites) return;  // the drawn part's depth stayed: it counts as drawn still
     rt.drawnAll = false;
     rt.drawn[0] = rt.drawn[1] = rt.drawn[2] = rt.drawn[3] = 0;
 }
