@@ -69,9 +69,17 @@ double processSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-Bench::LevelRun* levelRun() {
+// The one level run of the process, at the given frame settings; null (the benchmark skipped)
+// without a window.
+Bench::LevelRun* levelRun(benchmark::State& state, int superSample = 1, int post = 1) {
     static Bench::LevelRun* run = new Bench::LevelRun();
-    return run->ok() ? run : nullptr;
+    if (!run->ok()) {
+        state.SkipWithError("no window");
+        return nullptr;
+    }
+    run->setSuperSample(superSample);
+    run->setPostProcessing(post);
+    return run;
 }
 
 void reportContext(benchmark::State& state) {
@@ -172,11 +180,8 @@ BENCHMARK(BM_GameAtDefaultsMemory)->Unit(benchmark::kMillisecond)->Iterations(1)
 // ---- Load and update in the running game -----------------------------------------------------------
 
 void BM_WarmReload(benchmark::State& state) {
-    Bench::LevelRun* run = levelRun();
-    if (!run) {
-        state.SkipWithError("no window");
-        return;
-    }
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
     for (auto _ : state) run->game->startSession();
     // The frames after this one run on a settled camera again.
     for (int i = 0; i < 30; ++i) run->step(1.0f / 60.0f);
@@ -213,11 +218,8 @@ Thingy* makeStandIn(Quorvan::Unit* unit) {
 }
 
 void BM_UpdateStep(benchmark::State& state) {
-    Bench::LevelRun* run = levelRun();
-    if (!run) {
-        state.SkipWithError("no window");
-        return;
-    }
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
     const int count = static_cast<int>(state.range(0));
     setThingyClass(kStandInType, makeStandIn);
     World* world = run->game->world;
@@ -247,13 +249,8 @@ BENCHMARK(BM_UpdateStep)->Arg(0)->Arg(100)->Arg(200)->Unit(benchmark::kMicroseco
 // Level frames timed one by one, each followed by an untimed-for-the-result empty frame that is
 // timed on its own: the ratio holds for the same minutes of the machine.
 void frameBenchmark(benchmark::State& state, int superSample, int post) {
-    Bench::LevelRun* run = levelRun();
-    if (!run) {
-        state.SkipWithError("no window");
-        return;
-    }
-    run->setSuperSample(superSample);
-    run->setPostProcessing(post);
+    Bench::LevelRun* run = levelRun(state, superSample, post);
+    if (!run) return;
     for (int i = 0; i < 3; ++i) run->frame();
     double level = 0, empty = 0, work = 0;
     for (auto _ : state) {
@@ -293,13 +290,8 @@ BENCHMARK(BM_FramePostSuperSample0)->Unit(benchmark::kMillisecond)->UseManualTim
 // Crowded view, memory rounds and empty frames come before super-sampling 2, which grows
 // "framebuffer" for the rest of the run.
 void BM_CrowdedView(benchmark::State& state) {
-    Bench::LevelRun* run = levelRun();
-    if (!run) {
-        state.SkipWithError("no window");
-        return;
-    }
-    run->setSuperSample(1);
-    run->setPostProcessing(1);
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
     std::vector<Quorvan::Unit*> tiles = run->addUnitsInView("tiles/area1/ground", 400, -20.0f, nullptr);
     std::vector<Quorvan::Unit*> figures = run->addUnitsInView("player", 100, 8.0f, "run");
     auto show = [&](bool visible) {
@@ -338,13 +330,8 @@ BENCHMARK(BM_CrowdedView)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTi
 // Rounds of 1600 tiles added in view, drawn for a few frames and removed: the resident memory
 // after the first round against after the last, and after the heap's free memory is handed back.
 void BM_TileRoundsMemory(benchmark::State& state) {
-    Bench::LevelRun* run = levelRun();
-    if (!run) {
-        state.SkipWithError("no window");
-        return;
-    }
-    run->setSuperSample(1);
-    run->setPostProcessing(1);
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
     double afterFirst = 0;
     int round = 0;
     for (auto _ : state) {
@@ -367,11 +354,8 @@ void BM_TileRoundsMemory(benchmark::State& state) {
 BENCHMARK(BM_TileRoundsMemory)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 void BM_EmptyFrame(benchmark::State& state) {
-    Bench::LevelRun* run = levelRun();
-    if (!run) {
-        state.SkipWithError("no window");
-        return;
-    }
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
     for (auto _ : state) run->emptyFrame();
     reportContext(state);
 }
