@@ -1,6 +1,7 @@
 // The 3D half of the GL renderer: the camera's projection, view and fog, unit transforms, the
-// choice of up to eight fixed-function lights per unit, and the immediate-mode drawing of one
-// submesh with its optional outline pass and the flat-colour fallback without OpenGL 2.0.
+// choice of up to eight fixed-function lights per unit, and the drawing of one submesh (from its
+// mesh buffer's buffer objects, or vertex by vertex) with its optional outline pass and the
+// flat-colour fallback without OpenGL 2.0.
 #include <GL/glew.h>
 #include <GL/glu.h>
 
@@ -115,12 +116,10 @@ void GlRenderer::setLights(Scene* scene, Camera* camera, Unit* unit) {
     // differs from the GL's lights is sent. Positions are given under the model-view matrix.
     float modelViewNow[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelViewNow);
-    const bool modelViewChanged = std::memcmp(modelViewNow, lightModelView, sizeof modelViewNow) != 0;
     for (int n = 0; n < kMaxLights; ++n) {
         if (n >= used) wanted[n].enabled = false;
-        applyLight(n, wanted[n], modelViewChanged);
+        applyLight(n, wanted[n], modelViewNow);
     }
-    std::memcpy(lightModelView, modelViewNow, sizeof modelViewNow);
     glEnable(GL_LIGHTING);
 }
 
@@ -167,7 +166,7 @@ LightState GlRenderer::lightState(const Light& light, const Camera& camera) {
     return s;
 }
 
-void GlRenderer::applyLight(int n, const LightState& wanted, bool modelViewChanged) {
+void GlRenderer::applyLight(int n, const LightState& wanted, const float* modelViewNow) {
     LightState& have = lightStates[n];
     const GLenum id = GL_LIGHT0 + n;
     const bool all = !have.known;
@@ -190,6 +189,10 @@ void GlRenderer::applyLight(int n, const LightState& wanted, bool modelViewChang
         }
         return;
     }
+    // Positions and spot directions of the GL are in eye space: a light given under another
+    // matrix than this one is given again.
+    const bool modelViewChanged =
+        all || std::memcmp(have.modelView, modelViewNow, sizeof have.modelView) != 0;
     if (differs(have.position, wanted.position, 4) || have.viewSpace != wanted.viewSpace ||
         (!wanted.viewSpace && modelViewChanged)) {
         if (wanted.viewSpace) {
@@ -204,6 +207,7 @@ void GlRenderer::applyLight(int n, const LightState& wanted, bool modelViewChang
     if (differs(have.diffuse, wanted.diffuse, 4)) glLightfv(id, GL_DIFFUSE, wanted.diffuse);
     if (differs(have.specular, wanted.specular, 4)) glLightfv(id, GL_SPECULAR, wanted.specular);
     LightState next = wanted;
+    std::memcpy(next.modelView, modelViewNow, sizeof next.modelView);
     if (wanted.spotCutoff != 180) {
         // The spot direction is given under the model-view matrix like the position.
         if (!have.spotDirectionKnown || differs(have.spotDirection, wanted.spotDirection, 4) ||
@@ -213,7 +217,7 @@ void GlRenderer::applyLight(int n, const LightState& wanted, bool modelViewChang
     } else {
         // The direction of a light that is no spot is not sent: it stays what it was.
         std::memcpy(next.spotDirection, have.spotDirection, sizeof next.spotDirection);
-        next.spotDirectionKnown = have.known && have.spotDirectionKnown;
+        next.spotDirectionKnown = have.known && have.spotDirectionKnown && !modelViewChanged;
     }
     if (all || have.spotCutoff != wanted.spotCutoff) glLightf(id, GL_SPOT_CUTOFF, wanted.spotCutoff);
     if (all) {

@@ -39,11 +39,10 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::askToGoWindowed() {
-    Platform::MessageAnswer answer =
-        ask(kWindowTitle,
-            "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. "
-            "Use Windowed Mode Instead?",
-            Platform::MessageButtons::YesNo, Platform::MessageIcon::Exclamation);
+    Platform::MessageAnswer answer = ask(kWindowTitle,
+                                         "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. "
+                                         "Use Windowed Mode Instead?",
+                                         Platform::MessageButtons::YesNo, Platform::MessageIcon::Exclamation);
     return answer == Platform::MessageAnswer::Yes;
 }
 
@@ -280,13 +279,9 @@ void GlRenderer::handleWindowEvent(const Platform::Event& event) {
     Renderer::handleWindowEvent(event);
 }
 
-bool GlRenderer::isActive() {
-    return active;
-}
+bool GlRenderer::isActive() { return active; }
 
-void GlRenderer::setActive(bool isActiveNow) {
-    active = isActiveNow;
-}
+void GlRenderer::setActive(bool isActiveNow) { active = isActiveNow; }
 
 void GlRenderer::endFrame() {
     if (!Platform::hasWindow()) return;

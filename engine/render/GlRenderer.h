@@ -3,8 +3,13 @@
 // layer), GLSL shaders, EXT frame-buffer objects, fixed-function matrices, lights and fog.
 //
 // Owns the shader table (records by value; the index is the handle, the current shader is kept as
-// an index so the table may grow) and the render-target table (target 0 is the back buffer).
-// A video-mode change releases every GL object; each comes back on its next use.
+// an index so the table may grow), the render-target table (target 0 is the back buffer) and the
+// mesh-buffer table (buffer objects of submeshes, which live for the run). A video-mode change
+// releases every GL object; each comes back on its next use.
+//
+// It keeps a record of some GL state it set (lights, texturing per unit, what each target and the
+// back buffer hold since their last clear) so as to send the driver only what changes: all
+// drawing must go through the renderer.
 
 #include <cstddef>
 #include <string>
@@ -55,7 +60,8 @@ struct LightState {
     float spotCutoff = 180;
     float attenuation[3] = {1, 0, 0};
     bool spotDirectionKnown = false;
-    bool offKnown = false;  // while not known: the light is known to be off with a black diffuse
+    float modelView[16] = {};  // the model-view matrix the position and spot direction were given under
+    bool offKnown = false;     // while not known: the light is known to be off with a black diffuse
 };
 
 // The tint of the shaders' "alphaCol", of the tinted GUI items and of the outline drawn without
@@ -67,7 +73,7 @@ inline constexpr float kAlphaColTint[3] = {0.84f, 0.65f, 0.62f};
 float meshDepthBiasUnits(float depthBias, float viewDepth);
 
 class GlRenderer : public Renderer {
-  public:
+public:
     GlRenderer();
     ~GlRenderer() override;
 
@@ -171,12 +177,10 @@ class GlRenderer : public Renderer {
     Material* edgeMaterial = nullptr;
     // Mesh buffers by handle (createMeshBuffer); the submeshes they point at live for the run.
     std::vector<MeshBuffer> meshBuffers;
-    // The state of GL lights 0..7 as setLights last left it, and the model-view matrix their
-    // positions were given under.
+    // The state of GL lights 0..7 as setLights last left it.
     LightState lightStates[8];
-    float lightModelView[16] = {};
 
-  private:
+private:
     bool isRenderTarget(int target) const;
     // A requested target size clamped to 8 .. the largest texture size.
     int clampTargetSize(int size);
@@ -189,7 +193,7 @@ class GlRenderer : public Renderer {
     // What setLights gives GL light n for one light, under the camera's view.
     static LightState lightState(const Light& light, const Camera& camera);
     // Sends the calls that turn GL light n from its known state into the wanted one.
-    void applyLight(int n, const LightState& wanted, bool modelViewChanged);
+    void applyLight(int n, const LightState& wanted, const float* modelViewNow);
     // Forgets what the GL lights hold (a new context): the next setLights sends everything.
     void forgetLights();
     // Makes (or makes again) the GL buffer objects of a mesh buffer; false when it cannot.

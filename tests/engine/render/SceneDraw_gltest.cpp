@@ -277,7 +277,9 @@ TEST_F(SceneDraw, LightsFollowChangesOfTheLightsAndOfTheView) {
     renderer->setLights(&scene, &camera, unit);
     EXPECT_EQ(light(1, GL_POSITION), (std::vector<float>{5, 10, -30, 1}));
 
+    // Switched off under one view and on again under it: its position is given under that view.
     Scene dark;
+    glTranslatef(0, 3, 0);
     renderer->setLights(&dark, &camera, unit);
     EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
     EXPECT_EQ(light(1, GL_DIFFUSE), (std::vector<float>{0, 0, 0, 1}));
@@ -285,6 +287,7 @@ TEST_F(SceneDraw, LightsFollowChangesOfTheLightsAndOfTheView) {
     EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
     EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
     EXPECT_EQ(light(1, GL_DIFFUSE), (std::vector<float>{0, 0.75f, 0, 1}));
+    EXPECT_EQ(light(1, GL_POSITION), (std::vector<float>{5, 13, -30, 1}));
     EXPECT_FALSE(glIsEnabled(GL_LIGHT2));
 }
 
