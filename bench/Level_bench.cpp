@@ -69,6 +69,13 @@ double processSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Processor time of this thread alone: the game's own work and the driver's on the main thread.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The one level run of the process, at the given frame settings; null (the benchmark skipped)
 // without a window.
 Bench::LevelRun* levelRun(benchmark::State& state, int superSample = 1, int post = 1) {
@@ -252,12 +259,13 @@ void frameBenchmark(benchmark::State& state, int superSample, int post) {
     Bench::LevelRun* run = levelRun(state, superSample, post);
     if (!run) return;
     for (int i = 0; i < 3; ++i) run->frame();
-    double level = 0, empty = 0, work = 0;
+    double level = 0, empty = 0, work = 0, mainWork = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        const double cpu = processSeconds();
+        const double cpu = processSeconds(), mainCpu = threadSeconds();
         run->frame();
         work += processSeconds() - cpu;
+        mainWork += threadSeconds() - mainCpu;
         const double frame = seconds(start);
         state.SetIterationTime(frame);
         level += frame;
@@ -269,6 +277,7 @@ void frameBenchmark(benchmark::State& state, int superSample, int post) {
     state.counters["x_empty_frame"] = empty > 0 ? level / empty : 0;
     state.counters["empty_frame_ms"] = empty * 1000.0 / n;
     state.counters["all_threads_cpu_ms"] = work * 1000.0 / n;
+    state.counters["main_thread_cpu_ms"] = mainWork * 1000.0 / n;
     reportContext(state);
 }
 
@@ -299,21 +308,23 @@ void BM_CrowdedView(benchmark::State& state) {
         for (Quorvan::Unit* unit : figures) unit->visible = visible;
     };
     for (int i = 0; i < 3; ++i) run->frame();
-    double crowded = 0, plain = 0, crowdedWork = 0, plainWork = 0;
+    double crowded = 0, plain = 0, crowdedWork = 0, plainWork = 0, crowdedMain = 0, plainMain = 0;
     for (auto _ : state) {
         show(true);
         Clock::time_point start = Clock::now();
-        double cpu = processSeconds();
+        double cpu = processSeconds(), mainCpu = threadSeconds();
         run->frame();
         crowdedWork += processSeconds() - cpu;
+        crowdedMain += threadSeconds() - mainCpu;
         const double frame = seconds(start);
         state.SetIterationTime(frame);
         crowded += frame;
         show(false);
         start = Clock::now();
-        cpu = processSeconds();
+        cpu = processSeconds(), mainCpu = threadSeconds();
         run->frame();
         plainWork += processSeconds() - cpu;
+        plainMain += threadSeconds() - mainCpu;
         plain += seconds(start);
     }
     const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
@@ -321,6 +332,8 @@ void BM_CrowdedView(benchmark::State& state) {
     state.counters["level000_frame_ms"] = plain * 1000.0 / n;
     state.counters["all_threads_cpu_ms"] = crowdedWork * 1000.0 / n;
     state.counters["level000_all_threads_cpu_ms"] = plainWork * 1000.0 / n;
+    state.counters["main_thread_cpu_ms"] = crowdedMain * 1000.0 / n;
+    state.counters["level000_main_thread_cpu_ms"] = plainMain * 1000.0 / n;
     run->removeUnits(tiles);
     run->removeUnits(figures);
     reportContext(state);
