@@ -12,6 +12,9 @@
 //   (clear and present) right after it, so x_empty_frame compares frames measured side by side.
 // - Crowded view: level000 with 400 extra tiles and 100 skinned running figures in view, against
 //   level000 alone measured in the same iterations (x_level000_frame).
+// - Frames and the crowded view also give the processor time per frame of all threads (the
+//   renderer's included: the work asked of the driver, which a busy machine stretches less than
+//   the wall clock) and of the main thread alone.
 // - Memory: the peak resident memory of the game program run at its defaults, and the resident
 //   memory of this process across rounds of adding, drawing and removing 1600 tiles.
 //
