@@ -1,4 +1,6 @@
 // The game executable: everything happens in the program entry of the game shell.
 #include "game/shell/Program.h"
 
-int main() { return runProgram(); }
+int main() {
+    return runProgram();
+}

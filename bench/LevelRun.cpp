@@ -85,7 +85,7 @@ void LevelRun::frame() {
     Quorvan::Renderer* r = managers->renderer;
     // Every frame follows at least one update step: units animate and skin once per frame.
     ++r->updateCounter;
-    game->gameCamera->renderFrame();
+    game->session->gameCamera->renderFrame();
     if (game->settings->options[Settings::kPostProcessing] == 0) r->clearDepth();
     managers->overlayManager->renderFirstPass();
     managers->overlayManager->renderSecondPass();
@@ -101,7 +101,7 @@ void LevelRun::emptyFrame() {
 
 std::vector<unsigned char> LevelRun::readPicture() {
     Quorvan::Renderer* r = managers->renderer;
-    game->gameCamera->renderFrame();
+    game->session->gameCamera->renderFrame();
     if (game->settings->options[Settings::kPostProcessing] == 0) r->clearDepth();
     managers->overlayManager->renderFirstPass();
     managers->overlayManager->renderSecondPass();
@@ -129,7 +129,7 @@ void LevelRun::setPostProcessing(int value) {
 std::vector<Quorvan::Unit*> LevelRun::addUnitsInView(const std::string& mesh, int count, float z,
                                                      const char* animation) {
     std::vector<Quorvan::Unit*> units;
-    Quorvan::Camera* camera = game->gameCamera->camera;
+    Quorvan::Camera* camera = game->session->gameCamera->camera;
     Quorvan::Scene* scene = game->session->scene;
     // The part of the plane at depth z the camera sees, less a margin.
     const float distance = camera->position.z - z;

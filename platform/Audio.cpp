@@ -355,12 +355,16 @@ WavResult loadWav(const std::string& path, WavSound& sound) {
         return WavResult::Invalid;
     }
     std::vector<uint8_t> work(static_cast<size_t>(length) * std::max(cvt.len_mult, 1));
-    std::memcpy(work.data(), samples, length);
+    // An empty data chunk (or one cut to less than a frame) is an empty sound, as it is unconverted:
+    // there is nothing to copy or convert, and the empty buffer has no address to copy into.
+    if (length > 0) std::memcpy(work.data(), samples, length);
     SDL_FreeWAV(samples);
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(length);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return WavResult::Invalid;
-    work.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length);
+    if (length > 0) {
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(length);
+        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return WavResult::Invalid;
+        work.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length);
+    }
     sound.format.channels = channels;
     sound.format.sampleRate = spec.freq;
     sound.format.bitsPerSample = 16;

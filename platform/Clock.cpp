@@ -27,10 +27,16 @@ void useManualClock(int startMs) {
     gManualMs = startMs;
 }
 
-void advanceClock(int ms) { gManualMs += ms; }
+void advanceClock(int ms) {
+    gManualMs += ms;
+}
 
-void useRealClock() { gManual = false; }
+void useRealClock() {
+    gManual = false;
+}
 
-bool manualClockInUse() { return gManual; }
+bool manualClockInUse() {
+    return gManual;
+}
 
 }  // namespace Platform

@@ -84,10 +84,12 @@ void translate(const SDL_Event& sdl) {
                     gPending.push_back(makeEvent(EventKind::Close));
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    detail::setPadsForeground(true);
                     gPending.push_back(makeEvent(EventKind::FocusGained));
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     detail::releaseHeldInputs();
+                    detail::setPadsForeground(false);
                     gPending.push_back(makeEvent(EventKind::FocusLost));
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -203,76 +205,146 @@ int virtualKeyFor(int sdlKeycode, int sdlScancode) {
     if (sdlKeycode >= '0' && sdlKeycode <= '9') return sdlKeycode;
 
     switch (static_cast<SDL_Scancode>(sdlScancode)) {
-        case SDL_SCANCODE_BACKSPACE: return 8;
-        case SDL_SCANCODE_TAB: return 9;
-        case SDL_SCANCODE_RETURN: return 13;
-        case SDL_SCANCODE_KP_ENTER: return 13;
-        case SDL_SCANCODE_LSHIFT: return kVkLShift;
-        case SDL_SCANCODE_RSHIFT: return kVkRShift;
-        case SDL_SCANCODE_LCTRL: return kVkLControl;
-        case SDL_SCANCODE_RCTRL: return kVkRControl;
-        case SDL_SCANCODE_LALT: return kVkLMenu;
-        case SDL_SCANCODE_RALT: return kVkRMenu;
-        case SDL_SCANCODE_PAUSE: return 19;
-        case SDL_SCANCODE_CAPSLOCK: return 20;
-        case SDL_SCANCODE_ESCAPE: return 27;
-        case SDL_SCANCODE_SPACE: return 32;
-        case SDL_SCANCODE_PAGEUP: return 33;
-        case SDL_SCANCODE_PAGEDOWN: return 34;
-        case SDL_SCANCODE_END: return 35;
-        case SDL_SCANCODE_HOME: return 36;
-        case SDL_SCANCODE_LEFT: return 37;
-        case SDL_SCANCODE_UP: return 38;
-        case SDL_SCANCODE_RIGHT: return 39;
-        case SDL_SCANCODE_DOWN: return 40;
-        case SDL_SCANCODE_PRINTSCREEN: return 44;
-        case SDL_SCANCODE_INSERT: return 45;
-        case SDL_SCANCODE_DELETE: return 46;
-        case SDL_SCANCODE_LGUI: return 91;
-        case SDL_SCANCODE_RGUI: return 92;
-        case SDL_SCANCODE_APPLICATION: return 93;
-        case SDL_SCANCODE_KP_0: return 96;
-        case SDL_SCANCODE_KP_1: return 97;
-        case SDL_SCANCODE_KP_2: return 98;
-        case SDL_SCANCODE_KP_3: return 99;
-        case SDL_SCANCODE_KP_4: return 100;
-        case SDL_SCANCODE_KP_5: return 101;
-        case SDL_SCANCODE_KP_6: return 102;
-        case SDL_SCANCODE_KP_7: return 103;
-        case SDL_SCANCODE_KP_8: return 104;
-        case SDL_SCANCODE_KP_9: return 105;
-        case SDL_SCANCODE_KP_MULTIPLY: return 106;
-        case SDL_SCANCODE_KP_PLUS: return 107;
-        case SDL_SCANCODE_KP_MINUS: return 109;
-        case SDL_SCANCODE_KP_PERIOD: return 110;
-        case SDL_SCANCODE_KP_DIVIDE: return 111;
-        case SDL_SCANCODE_F1: return 112;
-        case SDL_SCANCODE_F2: return 113;
-        case SDL_SCANCODE_F3: return 114;
-        case SDL_SCANCODE_F4: return 115;
-        case SDL_SCANCODE_F5: return 116;
-        case SDL_SCANCODE_F6: return 117;
-        case SDL_SCANCODE_F7: return 118;
-        case SDL_SCANCODE_F8: return 119;
-        case SDL_SCANCODE_F9: return 120;
-        case SDL_SCANCODE_F10: return kVkF10;
-        case SDL_SCANCODE_F11: return 122;
-        case SDL_SCANCODE_F12: return 123;
-        case SDL_SCANCODE_NUMLOCKCLEAR: return 144;
-        case SDL_SCANCODE_SCROLLLOCK: return 145;
-        case SDL_SCANCODE_SEMICOLON: return 186;
-        case SDL_SCANCODE_EQUALS: return 187;
-        case SDL_SCANCODE_COMMA: return 188;
-        case SDL_SCANCODE_MINUS: return 189;
-        case SDL_SCANCODE_PERIOD: return 190;
-        case SDL_SCANCODE_SLASH: return 191;
-        case SDL_SCANCODE_GRAVE: return 192;
-        case SDL_SCANCODE_LEFTBRACKET: return 219;
-        case SDL_SCANCODE_BACKSLASH: return 220;
-        case SDL_SCANCODE_RIGHTBRACKET: return 221;
-        case SDL_SCANCODE_APOSTROPHE: return 222;
-        case SDL_SCANCODE_NONUSBACKSLASH: return 226;
-        default: break;
+        case SDL_SCANCODE_BACKSPACE:
+            return 8;
+        case SDL_SCANCODE_TAB:
+            return 9;
+        case SDL_SCANCODE_RETURN:
+            return 13;
+        case SDL_SCANCODE_KP_ENTER:
+            return 13;
+        case SDL_SCANCODE_LSHIFT:
+            return kVkLShift;
+        case SDL_SCANCODE_RSHIFT:
+            return kVkRShift;
+        case SDL_SCANCODE_LCTRL:
+            return kVkLControl;
+        case SDL_SCANCODE_RCTRL:
+            return kVkRControl;
+        case SDL_SCANCODE_LALT:
+            return kVkLMenu;
+        case SDL_SCANCODE_RALT:
+            return kVkRMenu;
+        case SDL_SCANCODE_PAUSE:
+            return 19;
+        case SDL_SCANCODE_CAPSLOCK:
+            return 20;
+        case SDL_SCANCODE_ESCAPE:
+            return 27;
+        case SDL_SCANCODE_SPACE:
+            return 32;
+        case SDL_SCANCODE_PAGEUP:
+            return 33;
+        case SDL_SCANCODE_PAGEDOWN:
+            return 34;
+        case SDL_SCANCODE_END:
+            return 35;
+        case SDL_SCANCODE_HOME:
+            return 36;
+        case SDL_SCANCODE_LEFT:
+            return 37;
+        case SDL_SCANCODE_UP:
+            return 38;
+        case SDL_SCANCODE_RIGHT:
+            return 39;
+        case SDL_SCANCODE_DOWN:
+            return 40;
+        case SDL_SCANCODE_PRINTSCREEN:
+            return 44;
+        case SDL_SCANCODE_INSERT:
+            return 45;
+        case SDL_SCANCODE_DELETE:
+            return 46;
+        case SDL_SCANCODE_LGUI:
+            return 91;
+        case SDL_SCANCODE_RGUI:
+            return 92;
+        case SDL_SCANCODE_APPLICATION:
+            return 93;
+        case SDL_SCANCODE_KP_0:
+            return 96;
+        case SDL_SCANCODE_KP_1:
+            return 97;
+        case SDL_SCANCODE_KP_2:
+            return 98;
+        case SDL_SCANCODE_KP_3:
+            return 99;
+        case SDL_SCANCODE_KP_4:
+            return 100;
+        case SDL_SCANCODE_KP_5:
+            return 101;
+        case SDL_SCANCODE_KP_6:
+            return 102;
+        case SDL_SCANCODE_KP_7:
+            return 103;
+        case SDL_SCANCODE_KP_8:
+            return 104;
+        case SDL_SCANCODE_KP_9:
+            return 105;
+        case SDL_SCANCODE_KP_MULTIPLY:
+            return 106;
+        case SDL_SCANCODE_KP_PLUS:
+            return 107;
+        case SDL_SCANCODE_KP_MINUS:
+            return 109;
+        case SDL_SCANCODE_KP_PERIOD:
+            return 110;
+        case SDL_SCANCODE_KP_DIVIDE:
+            return 111;
+        case SDL_SCANCODE_F1:
+            return 112;
+        case SDL_SCANCODE_F2:
+            return 113;
+        case SDL_SCANCODE_F3:
+            return 114;
+        case SDL_SCANCODE_F4:
+            return 115;
+        case SDL_SCANCODE_F5:
+            return 116;
+        case SDL_SCANCODE_F6:
+            return 117;
+        case SDL_SCANCODE_F7:
+            return 118;
+        case SDL_SCANCODE_F8:
+            return 119;
+        case SDL_SCANCODE_F9:
+            return 120;
+        case SDL_SCANCODE_F10:
+            return kVkF10;
+        case SDL_SCANCODE_F11:
+            return 122;
+        case SDL_SCANCODE_F12:
+            return 123;
+        case SDL_SCANCODE_NUMLOCKCLEAR:
+            return 144;
+        case SDL_SCANCODE_SCROLLLOCK:
+            return 145;
+        case SDL_SCANCODE_SEMICOLON:
+            return 186;
+        case SDL_SCANCODE_EQUALS:
+            return 187;
+        case SDL_SCANCODE_COMMA:
+            return 188;
+        case SDL_SCANCODE_MINUS:
+            return 189;
+        case SDL_SCANCODE_PERIOD:
+            return 190;
+        case SDL_SCANCODE_SLASH:
+            return 191;
+        case SDL_SCANCODE_GRAVE:
+            return 192;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return 219;
+        case SDL_SCANCODE_BACKSLASH:
+            return 220;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return 221;
+        case SDL_SCANCODE_APOSTROPHE:
+            return 222;
+        case SDL_SCANCODE_NONUSBACKSLASH:
+            return 226;
+        default:
+            break;
     }
     // Letter and digit positions on layouts whose labels are other characters.
     if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z)

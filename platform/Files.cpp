@@ -104,7 +104,9 @@ std::string documentsFolder() {
     return std::string(home) + "/Documents";
 }
 
-void setDocumentsFolderOverride(const std::string& folder) { gDocumentsOverride = folder; }
+void setDocumentsFolderOverride(const std::string& folder) {
+    gDocumentsOverride = folder;
+}
 
 bool makeDirectories(const std::string& path) {
     std::error_code ec;

@@ -1,6 +1,7 @@
 #include "platform/Inject.h"
 
 #include "platform/Internal.h"
+#include "platform/Platform.h"
 
 namespace Platform::inject {
 namespace {
@@ -37,6 +38,27 @@ void key(bool down, const char* keyName, bool alt) {
     SDL_PushEvent(&event);
 }
 
+bool virtualKey(bool down, int virtualKeyCode) {
+    detail::ensureEvents();
+    if (virtualKeyCode < 1 || virtualKeyCode > 255) return false;
+    for (int code = SDL_SCANCODE_UNKNOWN + 1; code < SDL_NUM_SCANCODES; ++code) {
+        const auto scancode = static_cast<SDL_Scancode>(code);
+        // Without a display SDL has no key map: the key is then 0 and the pump goes by position.
+        const SDL_Keycode keycode = SDL_GetKeyFromScancode(scancode);
+        if (virtualKeyFor(keycode, scancode) != virtualKeyCode) continue;
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = windowId();
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = keycode;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = KMOD_NONE;
+        SDL_PushEvent(&event);
+        return true;
+    }
+    return false;
+}
+
 void mouseButton(bool down, int button, int x, int y) {
     detail::ensureEvents();
     SDL_Event event{};
@@ -69,11 +91,17 @@ void mouseMotion(int x, int y) {
     SDL_PushEvent(&event);
 }
 
-void windowClose() { pushWindowEvent(SDL_WINDOWEVENT_CLOSE); }
+void windowClose() {
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+}
 
-void focus(bool gained) { pushWindowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST); }
+void focus(bool gained) {
+    pushWindowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+}
 
-void resized(int width, int height) { pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height); }
+void resized(int width, int height) {
+    pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height);
+}
 
 void quit() {
     detail::ensureEvents();

@@ -9,5 +9,8 @@ SDL_Window* window();
 void ensureEvents();
 // Called by the event pump when the window's focus goes: releases every held key and button.
 void releaseHeldInputs();
+// Called by the event pump when the window's focus goes (false) or comes back (true): pads are read
+// only in the foreground.
+void setPadsForeground(bool foreground);
 
 }  // namespace Platform::detail

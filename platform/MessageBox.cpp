@@ -7,7 +7,9 @@ namespace {
 MessageBoxAnswerer gAnswerer;
 }
 
-void setMessageBoxAnswerer(MessageBoxAnswerer answerer) { gAnswerer = std::move(answerer); }
+void setMessageBoxAnswerer(MessageBoxAnswerer answerer) {
+    gAnswerer = std::move(answerer);
+}
 
 MessageAnswer showMessageBox(const MessageBoxRequest& request) {
     if (gAnswerer) return gAnswerer(request);

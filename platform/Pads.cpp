@@ -9,6 +9,8 @@ namespace Platform {
 namespace {
 
 bool gPadsOpen = false;
+// Cleared while the window is in the background; a program that never had a window counts as in front.
+bool gForeground = true;
 SDL_Joystick* gSlots[kPadSlotCount] = {};
 int gSlotsTaken = 0;
 
@@ -78,7 +80,7 @@ int scalePadAxis(int value) {
 
 int openPads() {
     closePads();
-    // The pads are read whether or not the window has the focus, like the XInput pad.
+    // SDL keeps the devices' state whatever the focus; the foreground rule is kept here, in the reads.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) return 0;
     gPadsOpen = true;
@@ -115,7 +117,7 @@ void closePads() {
 }
 
 void updatePads() {
-    if (gPadsOpen) SDL_JoystickUpdate();
+    if (gPadsOpen && gForeground) SDL_JoystickUpdate();
 }
 
 bool padSlotOpen(int slot) {
@@ -124,6 +126,10 @@ bool padSlotOpen(int slot) {
 
 bool readPadSlot(int slot, JoystickState& state) {
     if (!padSlotOpen(slot)) return false;
+    if (!gForeground) {
+        state = JoystickState();  // released, so nothing held as the focus went stays held
+        return true;
+    }
     SDL_Joystick* joystick = gSlots[slot];
     if (!SDL_JoystickGetAttached(joystick)) return false;
     int axes = std::min(SDL_JoystickNumAxes(joystick), kPadAxisCount);
@@ -137,7 +143,7 @@ bool readPadSlot(int slot, JoystickState& state) {
 }
 
 bool readGamepad(GamepadState& state) {
-    if (!gPadsOpen) return false;
+    if (!gPadsOpen || !gForeground) return false;
     if (gGamepad && !SDL_GameControllerGetAttached(gGamepad)) closeGamepad();
     if (!gGamepad) findGamepad();
     if (!gGamepad) return false;
@@ -168,5 +174,13 @@ bool readGamepad(GamepadState& state) {
         std::min(-static_cast<int>(SDL_GameControllerGetAxis(gGamepad, SDL_CONTROLLER_AXIS_LEFTY)), 32767);
     return true;
 }
+
+namespace detail {
+
+void setPadsForeground(bool foreground) {
+    gForeground = foreground;
+}
+
+}  // namespace detail
 
 }  // namespace Platform

@@ -8,6 +8,8 @@
 //   the pads after it keep the slot numbers (and the stored binding codes) they had.
 // - The XInput pad is looked for on every read, so a controller attached later is found.
 // - Nothing here reports failure: a pad that stops answering keeps its last values upstairs.
+// - Pads are read only while the window is in the foreground, as keys arrive only then: from the loss
+//   of the focus until it comes back, every slot reads released and the XInput pad as not connected.
 
 #include <cstdint>
 
@@ -59,7 +61,7 @@ void updatePads();
 bool padSlotOpen(int slot);
 // False when the slot holds no pad or its pad no longer answers.
 bool readPadSlot(int slot, JoystickState& state);
-// False when no game controller is connected (only after openPads).
+// False when no game controller is connected (only after openPads) or the window is in the background.
 bool readGamepad(GamepadState& state);
 
 // A joystick axis value (-32768..32767) on the -1000..1000 range.

@@ -82,16 +82,16 @@ bool inFullscreenMode();
 // ---- Events -------------------------------------------------------------------------------------
 
 enum class EventKind {
-    Quit,         // code: the exit code given to postQuit (0 for a closed window)
-    Close,        // the window's close button; the receiver posts the quit
+    Quit,   // code: the exit code given to postQuit (0 for a closed window)
+    Close,  // the window's close button; the receiver posts the quit
     FocusGained,
     FocusLost,
-    Resized,      // width, height: client size in pixels, never 0 x 0
-    KeyDown,      // code: Windows virtual-key code 1..255
-    KeyUp,        // code: Windows virtual-key code 1..255
-    MouseDown,    // code: 0 left, 1 right, 2 middle
-    MouseUp,      // code: 0 left, 1 right, 2 middle
-    MouseWheel,   // code: wheel delta, positive away from the user
+    Resized,     // width, height: client size in pixels, never 0 x 0
+    KeyDown,     // code: Windows virtual-key code 1..255
+    KeyUp,       // code: Windows virtual-key code 1..255
+    MouseDown,   // code: 0 left, 1 right, 2 middle
+    MouseUp,     // code: 0 left, 1 right, 2 middle
+    MouseWheel,  // code: wheel delta, positive away from the user
 };
 
 struct Event {

@@ -37,7 +37,9 @@ bool findSdlMode(int width, int height, SDL_DisplayMode& out) {
 }  // namespace
 
 namespace detail {
-SDL_Window* window() { return gWindow; }
+SDL_Window* window() {
+    return gWindow;
+}
 }  // namespace detail
 
 bool initVideo() {
@@ -61,7 +63,9 @@ void shutdownVideo() {
     gVideoReady = false;
 }
 
-bool videoReady() { return gVideoReady; }
+bool videoReady() {
+    return gVideoReady;
+}
 
 std::string videoDriverName() {
     const char* name = gVideoReady ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -131,9 +135,13 @@ void destroyWindow() {
     gFullscreen = false;
 }
 
-bool hasWindow() { return gWindow != nullptr; }
+bool hasWindow() {
+    return gWindow != nullptr;
+}
 
-std::string windowTitle() { return gWindow ? SDL_GetWindowTitle(gWindow) : ""; }
+std::string windowTitle() {
+    return gWindow ? SDL_GetWindowTitle(gWindow) : "";
+}
 
 void swapWindow() {
     if (gWindow) SDL_GL_SwapWindow(gWindow);
@@ -184,7 +192,9 @@ void showCursor(bool show) {
     if (gVideoReady) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool cursorShown() { return gCursorShown; }
+bool cursorShown() {
+    return gCursorShown;
+}
 
 std::vector<DisplayMode> listDisplayModes() {
     std::vector<DisplayMode> modes;
@@ -236,6 +246,8 @@ void restoreDesktopMode() {
     gFullscreen = false;
 }
 
-bool inFullscreenMode() { return gFullscreen; }
+bool inFullscreenMode() {
+    return gFullscreen;
+}
 
 }  // namespace Platform

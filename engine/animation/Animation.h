@@ -53,7 +53,8 @@ class Animation {
     virtual void apply(int track, Vec3& positionSum, Quat& rotationSum, float& weightSum, float layerFactor);
     // What apply does for an animation with key tracks of its own (not a mix state), without the
     // virtual call, for the skeleton's pose pass. It only reads this animation.
-    void applyTrack(int track, Vec3& positionSum, Quat& rotationSum, float& weightSum, float layerFactor) const;
+    void applyTrack(int track, Vec3& positionSum, Quat& rotationSum, float& weightSum,
+                    float layerFactor) const;
 
     // Queues the named animation to start when this one is leadTime (times speed) from its end.
     void queueNext(const std::string& name, float leadTime);

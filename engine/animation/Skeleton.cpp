@@ -354,11 +354,10 @@ void Skeleton::updateBoneTransform(int index) {
         float* out = bone.modelMatrix.m;
         for (int row = 0; row < 4; ++row) {
             const __m128 ar = _mm_loadu_ps(a + 4 * row);
-            const __m128 sum = _mm_add_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(ar, ar, 0x00), l0),
-                                      _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0x55), l1)),
-                           _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0xaa), l2)),
-                _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0xff), l3));
+            const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(ar, ar, 0x00), l0),
+                                                                _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0x55), l1)),
+                                                     _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0xaa), l2)),
+                                          _mm_mul_ps(_mm_shuffle_ps(ar, ar, 0xff), l3));
             _mm_storeu_ps(out + 4 * row, sum);
         }
 #else

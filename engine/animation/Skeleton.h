@@ -112,8 +112,8 @@ class Skeleton {
     // animations only, whose sampling reads nothing that the pass writes.
     void poseBonesByAnimation();
 
-    std::vector<BonePose> poses_;           // scratch of the pose pass, one per bone
-    std::vector<Animation*> due_, kept_;    // scratch of updateAnimations
+    std::vector<BonePose> poses_;         // scratch of the pose pass, one per bone
+    std::vector<Animation*> due_, kept_;  // scratch of updateAnimations
 };
 
 }  // namespace Quorvan

@@ -29,6 +29,8 @@ void logLine(const std::string& text) {
     if (gCapture) gCapture->push_back(text);
 }
 
-void captureLog(std::vector<std::string>* lines) { gCapture = lines; }
+void captureLog(std::vector<std::string>* lines) {
+    gCapture = lines;
+}
 
 }  // namespace Quorvan

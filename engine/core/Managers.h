@@ -3,6 +3,11 @@
 // engine's managers. It lives for the whole run; gManagers points at it from before the first
 // manager is made, so managers may reach the registry from their own constructors.
 //
+// The rule: gManagers is set whenever an engine object lives (tests install a registry through their
+// engine fixture before they make any), so no code tests it for null. The managers exist from the end
+// of its constructor until destroyManagers; a destructor that may run after that (a workspace that
+// outlives the overlay manager in a test's tear-down) tests its manager, and nothing else does.
+//
 // At shut-down the program destroys the renderer, then frees the registry; the other managers
 // live until the process ends (they hold nothing the system must release).
 
@@ -18,7 +23,7 @@ class ParticleManager;
 class SoundManager;
 
 class Managers {
-public:
+  public:
     // Creates the managers in start-up order, logging a line before each. The renderer is a
     // GlRenderer unless one is given (tests pass a NullRenderer); the registry owns it.
     explicit Managers(Renderer* renderer = nullptr);

@@ -104,6 +104,25 @@ void TextReader::readWord(std::string& word) {
         if (word.size() < kMaxWordLength) word.push_back(data[pos]);
 }
 
+bool TextReader::hasToken() {
+    while (pos < size && isSpace(data[pos])) ++pos;
+    return pos < size;
+}
+
+bool TextReader::readNumber(int& value) {
+    if (!hasToken()) return false;
+    int digit = data[pos] == '-' ? pos + 1 : pos;
+    if (digit >= size || !isDigit(data[digit])) return false;
+    value = readInt();
+    return true;
+}
+
+bool TextReader::readToken(std::string& word) {
+    if (!hasToken()) return false;
+    readWord(word);
+    return true;
+}
+
 int TextReader::scan(TextReader* reader, const char* format, void* destination, std::size_t capacity) {
     if (!reader || reader->eof) return 1;
     char kind = format && format[0] ? format[1] : 0;

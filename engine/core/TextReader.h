@@ -38,6 +38,15 @@ struct TextReader {
     void readWord(char* buffer, std::size_t capacity);
     void readWord(std::string& word);
 
+    // Skips white space; true when a token follows. Sets nothing at the end of the data, so a format can
+    // ask before a read instead of taking the 0 or empty word of a read that found only white space.
+    bool hasToken();
+    // Reads an int as readInt does when a number starts at the next token (a digit, or '-' and a digit);
+    // false, reading nothing, otherwise, so a list whose length comes from the file stops at a word.
+    bool readNumber(int& value);
+    // The std::string readWord when a token follows; false, reading nothing, at the end of the data.
+    bool readToken(std::string& word);
+
     // One read chosen by the format's second character: "%f" float, "%d" int, "%s" word (into a char
     // buffer of the given capacity), "%c" one raw byte; any other format reads nothing. Returns 1 without
     // reading when the reader is null or at eof; otherwise 1 when the data is used up after the read, else 0.

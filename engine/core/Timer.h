@@ -5,10 +5,17 @@
 //
 // The manager is a singleton owning its timers for the whole run. Timers never move: callers keep
 // Timer pointers (units, skeletons, effects, game objects) for as long as the manager lives.
+//
+// Pausing: `paused` is the flag every reader checks. A timer that one owner alone pauses may be
+// written directly (the timer "paused" is set to 1 once and stays so). A timer that several owners
+// pause (the game's "game": the camera flight, the pause menu, popups, ...) is paused through holds:
+// each owner holds and releases its own, the timer stays paused while any hold remains, and one
+// owner's release never resumes it under another's hold. An owner that goes away releases its holds.
 
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Quorvan {
 
@@ -22,6 +29,21 @@ struct Timer {
 
     Timer() = default;
     explicit Timer(std::string timerName) : name(std::move(timerName)) {}
+
+    // The owner's hold: the timer is paused until every holder has released it. A second hold by
+    // the same owner counts once. The first hold remembers the flag as it stood.
+    void hold(const void* owner);
+    // Takes back the owner's hold, if it has one; when the last hold goes, the flag returns to what
+    // it was before the first (0 unless it had been written directly).
+    void release(const void* owner);
+    // True while any owner holds the timer.
+    bool held() const { return !holders_.empty(); }
+    // True while that owner holds the timer.
+    bool heldBy(const void* owner) const;
+
+  private:
+    std::vector<const void*> holders_;
+    float unheldPaused_ = 0;  // the flag before the first of the current holds
 };
 
 class TimerManager {

@@ -1,5 +1,7 @@
 #include "engine/core/Timer.h"
 
+#include <algorithm>
+
 #include "platform/Platform.h"
 
 namespace Quorvan {
@@ -7,6 +9,24 @@ namespace {
 TimerManager* gInstance = nullptr;
 constexpr float kMaxStep = 1.0f / 30.0f;
 }  // namespace
+
+void Timer::hold(const void* owner) {
+    if (heldBy(owner)) return;
+    if (holders_.empty()) unheldPaused_ = paused;
+    holders_.push_back(owner);
+    if (paused == 0) paused = 1;
+}
+
+void Timer::release(const void* owner) {
+    auto found = std::find(holders_.begin(), holders_.end(), owner);
+    if (found == holders_.end()) return;
+    holders_.erase(found);
+    if (holders_.empty()) paused = unheldPaused_;
+}
+
+bool Timer::heldBy(const void* owner) const {
+    return std::find(holders_.begin(), holders_.end(), owner) != holders_.end();
+}
 
 TimerManager::TimerManager() {
     gInstance = this;

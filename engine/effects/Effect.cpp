@@ -13,13 +13,10 @@ void Effect::create(const std::string& name, float px, float py, float pz, float
                     float rz) {
     timer = TimerManager::instance()->getTimer("main");
     finished = false;
-    if (!gManagers || !gManagers->particleManager) {
-        finished = true;
-        return;
-    }
-    const EffectDef* def = gManagers->particleManager->getEffectDef(name);
-    if (SoundManager* sounds = gManagers->soundManager)
-        for (int index : def->sounds) sounds->playSoundIndexAt(index, px, py, pz, 1.0f);
+    ParticleManager& particles = *gManagers->particleManager;
+    if (particles.effectStarted) particles.effectStarted(name, Vec3{px, py, pz});
+    const EffectDef* def = particles.getEffectDef(name);
+    for (int index : def->sounds) gManagers->soundManager->playSoundIndexAt(index, px, py, pz, 1.0f);
 
     systemCount = static_cast<int>(def->particleSets.size());
     if (systemCount == 0) {

@@ -28,8 +28,7 @@ class EffectReader {
             } else if (word == "Sound") {
                 std::string name;
                 reader_.readWord(name);
-                SoundManager* sounds = gManagers ? gManagers->soundManager : nullptr;
-                def_.sounds.push_back(sounds ? sounds->getSound(name) : -1);
+                def_.sounds.push_back(gManagers->soundManager->getSound(name));
             }
         });
     }

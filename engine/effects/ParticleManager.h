@@ -6,7 +6,11 @@
 // It also holds the one link from the particles to the level: the solid-tile query that the
 // collision affector asks. The game installs it; while it is unset, or answers nothing (no level
 // loaded), particles pass through everything.
+//
+// Test hook: effectStarted, when set, hears the name and place of every effect that starts
+// (Effect::create), before its sounds play. The game never sets it; unset it costs one test.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +42,8 @@ class ParticleManager {
 
     std::vector<std::unique_ptr<EffectDef>> effectDefs;  // order of first request
     TileQuery tileQuery = nullptr;
+    // Test hook (see above): the effect's name and position as create was given them.
+    std::function<void(const std::string& name, Vec3 position)> effectStarted;
 };
 
 }  // namespace Quorvan

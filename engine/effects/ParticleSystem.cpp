@@ -46,9 +46,8 @@ void linSpeedChange(const AffectorState& a, float, float dt, Particle& p) {
 // Bounces a particle off the solid tile it has entered, onto the face it came through, unless
 // the neighbouring cell on that side is solid too. A tile spans P - 5 .. P + 10 S - 5 on each axis.
 void collide(const AffectorState&, float, float, Particle& p) {
-    ParticleManager* manager = gManagers ? gManagers->particleManager : nullptr;
-    if (!manager || !manager->tileQuery) return;
-    TileQuery query = manager->tileQuery;
+    TileQuery query = gManagers->particleManager->tileQuery;
+    if (!query) return;
     TileProbe t, neighbour;
     if (!query(p.position.x, p.position.y, p.position.z, 1, t)) return;
     const Vec3 P = t.position, S = t.size;
@@ -105,8 +104,7 @@ AffectorOperation affectorOperation(int type) {
 }
 
 ParticleSystem::~ParticleSystem() {
-    if (material && gManagers && gManagers->materialManager)
-        gManagers->materialManager->releaseInstance(material);
+    if (material) gManagers->materialManager->releaseInstance(material);
 }
 
 void ParticleSystem::init(const ParticleSetDef* setDef, Vec3 startPosition, Quat startRotation, double time) {
@@ -115,24 +113,22 @@ void ParticleSystem::init(const ParticleSetDef* setDef, Vec3 startPosition, Quat
     particles.assign(static_cast<size_t>(particleCount), Particle());
     freeCursor = 0;
 
-    MaterialManager* materials = gManagers ? gManagers->materialManager : nullptr;
-    Renderer* renderer = gManagers ? gManagers->renderer : nullptr;
-    if (materials) {
-        if (set->material.empty()) {
-            materials->getMaterial("particle");
-            material = materials->createInstance("particle");
-            if (material) material->shader = renderer ? renderer->loadShader("defaultParticle") : -1;
-        } else {
-            // A name no file defined becomes the plain material of that name first, so the set
-            // always gets an instance to draw with.
-            materials->getMaterial(set->material);
-            material = materials->createInstance(set->material);
-        }
+    MaterialManager* materials = gManagers->materialManager;
+    Renderer* renderer = gManagers->renderer;
+    if (set->material.empty()) {
+        materials->getMaterial("particle");
+        material = materials->createInstance("particle");
+        if (material) material->shader = renderer->loadShader("defaultParticle");
+    } else {
+        // A name no file defined becomes the plain material of that name first, so the set always
+        // gets an instance to draw with.
+        materials->getMaterial(set->material);
+        material = materials->createInstance(set->material);
     }
     if (material) {
         if (!set->texture.empty() && !material->textureUnits.empty())
             material->textureUnits[0].setTexture(set->texture);
-        if (!set->shader.empty()) material->shader = renderer ? renderer->loadShader(set->shader) : -1;
+        if (!set->shader.empty()) material->shader = renderer->loadShader(set->shader);
         material->blendMode = set->blendMode;
         material->blended = true;
         material->opaque = false;

@@ -8,7 +8,7 @@
 namespace Quorvan {
 
 void GuiBitmap::setTexture(std::string name) {
-    texture = gManagers && gManagers->renderer ? gManagers->renderer->getTextureIndex(name, 0) : -1;
+    texture = gManagers->renderer->getTextureIndex(name, 0);
 }
 
 void GuiBitmap::setTexRect(float u, float v, float w, float h) {
@@ -28,7 +28,7 @@ float GuiText::getTextWidth() {
 }
 
 void GuiText::setFont(std::string name) {
-    font = gManagers && gManagers->materialManager ? gManagers->materialManager->getFont(name) : nullptr;
+    font = gManagers->materialManager->getFont(name);
 }
 
 }  // namespace Quorvan

@@ -11,19 +11,18 @@ GuiScreenWorkspace::GuiScreenWorkspace(float, float, float, float, float virtual
                                        bool registerOverlay) {
     panel.width = virtualWidth;
     panel.height = virtualHeight;
-    if (registerOverlay && gManagers && gManagers->overlayManager)
-        gManagers->overlayManager->addWorkspace(this);
+    if (registerOverlay) gManagers->overlayManager->addWorkspace(this);
 }
 
 GuiScreenWorkspace::~GuiScreenWorkspace() {
-    // The overlay may already be gone at shut-down (managers are torn down before late owners).
-    if (gManagers && gManagers->overlayManager) gManagers->overlayManager->removeWorkspace(this);
+    // The overlay manager goes first when the registry tears its managers down; the registry itself
+    // outlives every workspace.
+    if (OverlayManager* overlay = gManagers->overlayManager) overlay->removeWorkspace(this);
     panel.clear();
 }
 
 void GuiScreenWorkspace::apply() {
-    Renderer* renderer = gManagers ? gManagers->renderer : nullptr;
-    if (!renderer) return;
+    Renderer* renderer = gManagers->renderer;
     renderer->setViewport(0, 0, 1, 1);
     renderer->begin2D();
 }
@@ -41,8 +40,8 @@ GuiSceneWorkspace::~GuiSceneWorkspace() {
     panel.clear();
 }
 
-void GuiSceneWorkspace::setTransform(float px, float py, float pz, float rw, float rx, float ry, float rz, float sx,
-                                     float sy, float sz) {
+void GuiSceneWorkspace::setTransform(float px, float py, float pz, float rw, float rx, float ry, float rz,
+                                     float sx, float sy, float sz) {
     position = Vec3{px, py, pz};
     rotation = Quat{rw, rx, ry, rz};
     scale = Vec3{sx, sy, sz};

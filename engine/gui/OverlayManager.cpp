@@ -32,8 +32,7 @@ void OverlayManager::renderSecondPass() {
 }
 
 void OverlayManager::renderPass(int pass) {
-    Renderer* renderer = gManagers ? gManagers->renderer : nullptr;
-    if (!renderer) return;
+    Renderer* renderer = gManagers->renderer;
     renderer->setViewport(0, 0, 1, 1);
     renderer->begin2D();
     renderer->renderGui(&root, pass, nullptr);

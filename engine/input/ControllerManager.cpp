@@ -136,7 +136,7 @@ void ControllerManager::updateVirtualController(VirtualController* controller) {
     if (isDown(kVkBackspace) || isDown(kVkEscape) || padHeld(Platform::kPadBack) || padHeld(Platform::kPadB))
         c.buttons |= c.backMask;
 
-    c.updateOverlay(gManagers && gManagers->renderer ? gManagers->renderer->aspect : 1.0f);
+    c.updateOverlay(gManagers->renderer->aspect);
 }
 
 void ControllerManager::setCode(int code, uint8_t value) {

@@ -116,7 +116,7 @@ void MaterialManager::loadFonts(const std::string& path) {
     if (!file) return;
     std::unique_ptr<TextReader> reader(TextReader::open(file));
     if (!reader) return;
-    Renderer* renderer = gManagers ? gManagers->renderer : nullptr;
+    Renderer* renderer = gManagers->renderer;
 
     std::string name;
     reader->readWord(name);
@@ -132,7 +132,7 @@ void MaterialManager::loadFonts(const std::string& path) {
         if (reader->eof) return;
 
         reader->readWord(font.source);
-        if (renderer && !font.source.empty()) font.texture = renderer->getTextureIndex(font.source, 0);
+        if (!font.source.empty()) font.texture = renderer->getTextureIndex(font.source, 0);
         reader->readWord(word);  // "base" in generated files
         float base = reader->readFloat();
         if (reader->eof) base = 1;

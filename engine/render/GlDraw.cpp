@@ -373,11 +373,11 @@ void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
     if (!indices && sub && instance->meshBuffer >= 0) indices = sub->indices.data();
     if (!own || !sub || !indices) return;
     drawingIntoBoundTarget();
-    MaterialManager* materials = gManagers ? gManagers->materialManager : nullptr;
+    MaterialManager* materials = gManagers->materialManager;
 
     Material* use = own;
     if (outlinePass) {
-        if (!edgeMaterial && materials) edgeMaterial = materials->getMaterial("edge");
+        if (!edgeMaterial) edgeMaterial = materials->getMaterial("edge");
         if (edgeMaterial) {
             use = edgeMaterial;
             std::copy(own->colour, own->colour + 4, edgeMaterial->colour);

@@ -39,10 +39,11 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::askToGoWindowed() {
-    Platform::MessageAnswer answer = ask(kWindowTitle,
-                                         "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. "
-                                         "Use Windowed Mode Instead?",
-                                         Platform::MessageButtons::YesNo, Platform::MessageIcon::Exclamation);
+    Platform::MessageAnswer answer =
+        ask(kWindowTitle,
+            "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. "
+            "Use Windowed Mode Instead?",
+            Platform::MessageButtons::YesNo, Platform::MessageIcon::Exclamation);
     return answer == Platform::MessageAnswer::Yes;
 }
 
@@ -250,7 +251,7 @@ void GlRenderer::releaseGLObjects() {
     for (ShaderProgram& shader : shaders)
         if (shader.loaded) shader.release();
     currentShader = -1;
-    if (gManagers && gManagers->materialManager) gManagers->materialManager->invalidateShaderParams();
+    gManagers->materialManager->invalidateShaderParams();
     // Mesh buffers keep their handles and are filled again at their next drawing.
     for (MeshBuffer& buffer : meshBuffers) {
         if (!buffer.loaded) continue;
@@ -279,9 +280,13 @@ void GlRenderer::handleWindowEvent(const Platform::Event& event) {
     Renderer::handleWindowEvent(event);
 }
 
-bool GlRenderer::isActive() { return active; }
+bool GlRenderer::isActive() {
+    return active;
+}
 
-void GlRenderer::setActive(bool isActiveNow) { active = isActiveNow; }
+void GlRenderer::setActive(bool isActiveNow) {
+    active = isActiveNow;
+}
 
 void GlRenderer::endFrame() {
     if (!Platform::hasWindow()) return;
@@ -396,12 +401,14 @@ int GlRenderer::loadShader(std::string name) {
     if (!shadersSupported) return -1;
     for (size_t i = 0; i < shaders.size(); ++i)
         if (shaders[i].name == name) return static_cast<int>(i);
+    if (failedShaders.count(name)) return -1;
     logLine("load shader ");
     ShaderProgram record;
     record.load(name, shaderPrefix);
     if (record.failed) {
         record.release();
         shaderFailed = true;
+        failedShaders.insert(name);
         return -1;
     }
     shaders.push_back(record);
@@ -447,9 +454,10 @@ int GlRenderer::getUniformLoc(unsigned int program, const char* uniformName) {
 
 void GlRenderer::reloadShaders(std::string prefix) {
     shaderPrefix = prefix;
+    failedShaders.clear();
     for (ShaderProgram& shader : shaders)
         if (shader.loaded) shader.release();
-    if (gManagers && gManagers->materialManager) gManagers->materialManager->invalidateShaderParams();
+    gManagers->materialManager->invalidateShaderParams();
 }
 
 }  // namespace Quorvan

@@ -12,6 +12,7 @@
 // drawing must go through the renderer.
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ inline constexpr float kAlphaColTint[3] = {0.84f, 0.65f, 0.62f};
 float meshDepthBiasUnits(float depthBias, float viewDepth);
 
 class GlRenderer : public Renderer {
-public:
+  public:
     GlRenderer();
     ~GlRenderer() override;
 
@@ -144,6 +145,9 @@ public:
     int viewportRect[4] = {0, 0, 0, 0};
     std::vector<ShaderProgram> shaders;
     std::string shaderPrefix;
+    // Names that failed to build under the current shader set: loadShader answers -1 for them without
+    // trying again (a caller asking every frame would fill the log) until reloadShaders changes the set.
+    std::set<std::string> failedShaders;
     int currentShader = -1;
     int shadowCasterCount = 0;
     bool fogEnabled = false;
@@ -180,7 +184,7 @@ public:
     // The state of GL lights 0..7 as setLights last left it.
     LightState lightStates[8];
 
-private:
+  private:
     bool isRenderTarget(int target) const;
     // A requested target size clamped to 8 .. the largest texture size.
     int clampTargetSize(int size);

@@ -9,7 +9,7 @@ namespace Quorvan {
 
 void TextureUnit::setTexture(const std::string& name) {
     textureName = name;
-    texture = gManagers && gManagers->renderer ? gManagers->renderer->getTexture(name) : -1;
+    texture = gManagers->renderer->getTexture(name);
 }
 
 ShaderParam* Material::findShaderParam(const std::string& paramName) {

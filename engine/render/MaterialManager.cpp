@@ -20,7 +20,7 @@ namespace {
 class BlockReader {
   public:
     BlockReader(TextReader& reader, Material& material)
-        : reader_(reader), material_(material), renderer_(gManagers ? gManagers->renderer : nullptr) {}
+        : reader_(reader), material_(material), renderer_(gManagers->renderer) {}
 
     void read() {
         int depth = 0;
@@ -62,12 +62,12 @@ class BlockReader {
             reader_.readWord(word);
             if (TextureUnit* u = unit()) {
                 u->textureName = word;
-                u->texture = renderer_ ? renderer_->getTextureIndex(word, u->kind) : -1;
+                u->texture = renderer_->getTextureIndex(word, u->kind);
             }
         }
         if (word == "shader") {
             reader_.readWord(word);
-            material_.shader = renderer_ ? renderer_->loadShader(word) : -1;
+            material_.shader = renderer_->loadShader(word);
         }
         if (word == "normalmaps") material_.normalMaps = true;
         if (word == "scene_blend") {
@@ -101,7 +101,7 @@ class BlockReader {
         if (word == "depth_bias") material_.depthBias = number();
         if (word == "shadow_shader") {
             reader_.readWord(word);
-            material_.shadowShader = renderer_ ? renderer_->loadShader(word) : -1;
+            material_.shadowShader = renderer_->loadShader(word);
         }
         if (word == "shader_param") {
             reader_.readWord(word);

@@ -14,7 +14,7 @@
 namespace Quorvan {
 
 class NullRenderer : public Renderer {
-public:
+  public:
     bool init(const char* name, int width, int height, int bitsPerPixel, bool fullscreen) override;
     void resize(int width, int height) override;
     void endFrame() override { ++framesPresented; }

@@ -15,7 +15,7 @@ Renderer::Renderer()
 Renderer::~Renderer() = default;
 
 void Renderer::handleWindowEvent(const Platform::Event& event) {
-    ControllerManager* input = gManagers ? gManagers->controllerManager : nullptr;
+    ControllerManager* input = gManagers->controllerManager;
     switch (event.kind) {
         case Platform::EventKind::Resized:
             resize(event.width, event.height);
@@ -32,15 +32,14 @@ void Renderer::handleWindowEvent(const Platform::Event& event) {
             break;
         case Platform::EventKind::KeyDown:
         case Platform::EventKind::KeyUp:
-            if (input) input->setCode(event.code, event.kind == Platform::EventKind::KeyDown ? 1 : 0);
+            input->setCode(event.code, event.kind == Platform::EventKind::KeyDown ? 1 : 0);
             break;
         case Platform::EventKind::MouseDown:
         case Platform::EventKind::MouseUp:
-            if (input)
-                input->setCode(kCodeMouseLeft + event.code, event.kind == Platform::EventKind::MouseDown ? 1 : 0);
+            input->setCode(kCodeMouseLeft + event.code, event.kind == Platform::EventKind::MouseDown ? 1 : 0);
             break;
         case Platform::EventKind::MouseWheel:
-            if (input) input->setCode(event.code >= 0 ? kCodeWheelAway : kCodeWheelTowards, 1);
+            input->setCode(event.code >= 0 ? kCodeWheelAway : kCodeWheelTowards, 1);
             break;
         case Platform::EventKind::Quit:
             break;

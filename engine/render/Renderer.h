@@ -63,7 +63,7 @@ struct Texture {
 constexpr int kTextureKindCube = 2;
 
 class Renderer {
-public:
+  public:
     Renderer();
     virtual ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -112,10 +112,10 @@ public:
 
     // ---- State read or written by the rest of the program -----------------------------------------
 
-    bool shaderFailed = false;   // a shader failed on its first load; the main loop asks once
-    bool windowShown = true;     // frames run only while set
-    int updateCounter = 0;       // raised once per update step by the game loop
-    int ready = 0;               // set by init and every setVideoMode
+    bool shaderFailed = false;  // a shader failed on its first load; the main loop asks once
+    bool windowShown = true;    // frames run only while set
+    int updateCounter = 0;      // raised once per update step by the game loop
+    int ready = 0;              // set by init and every setVideoMode
     float clearColour[4] = {1.0f, 1.0f, 1.0f, 0.0f};
     float aspect = 1.0f;
     int width = 0;
@@ -202,7 +202,7 @@ public:
     Vec3 guiWorkspacePosition;
     Vec3 guiWorkspaceScale{1, 1, 1};
 
-private:
+  private:
     // The particle systems of the scene's effects, camera-facing.
     void renderSceneParticles(Scene* scene, Camera* camera);
 

@@ -18,7 +18,7 @@
 namespace Quorvan {
 
 class ShaderLoader {
-public:
+  public:
     static constexpr int kSlotCount = 512;
     static constexpr int kSlotSize = 512;
     // A file at this include depth (the named file is depth 0) is not read: the load fails.
@@ -28,7 +28,7 @@ public:
     // Parses, compiles and links the file of that name; false when anything failed.
     bool run(const std::string& name);
 
-private:
+  private:
     struct Position {
         int slot;
         int column;

@@ -9,7 +9,7 @@ namespace Quorvan {
 
 // Index into one variant's table of uniform locations.
 enum ShaderUniform : int {
-    kUniformTex = 0,  // "tex", then "tex1" .. "tex7" at 1 .. 7
+    kUniformTex = 0,     // "tex", then "tex1" .. "tex7" at 1 .. 7
     kUniformParam0 = 8,  // "param0" .. "param7" at 8 .. 15
     kUniformShadowTex = 16,
     kUniformShadowTexSize = 17,
@@ -67,7 +67,7 @@ struct ShaderProgram {
     // Fills one table of kUniformCount locations from one program.
     static void lookupUniforms(unsigned int program, int* table);
 
-private:
+  private:
     // Reads, compiles and links the stored name under the prefix; the failed flag tells the result.
     void build(const std::string& prefix);
 };

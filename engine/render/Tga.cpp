@@ -20,6 +20,21 @@ int readSigned16(const unsigned char* bytes) {
     return static_cast<short>(static_cast<unsigned short>(bytes[0] | (bytes[1] << 8)));
 }
 
+// The header's statements that the decoding does not follow, joined for one log line.
+std::string unhonouredFields(const unsigned char* header, bool hasPalette, int bitsPerPixel) {
+    std::string what;
+    auto add = [&what](const std::string& text) { what += (what.empty() ? "" : ", ") + text; };
+    const int imageType = header[2];
+    if (imageType >= 9 && imageType <= 11) add("run-length encoding");
+    const int paletteEntries = header[5] | (header[6] << 8);
+    if (hasPalette && paletteEntries != 256)
+        add("a palette of " + std::to_string(paletteEntries) + " entries");
+    if (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
+        add(std::to_string(bitsPerPixel) + " bits per pixel");
+    if (header[17] & 0x20) add("a top-left origin");
+    return what;
+}
+
 bool fail(std::string* reason, const char* text) {
     if (reason) *reason = text;
     return false;
@@ -60,6 +75,7 @@ bool decodeTga(const unsigned char* data, std::size_t size, TgaImage& image, std
     image.height = height;
     image.bytesPerPixel = outBytes;
     image.truncated = got < source.size();
+    image.unhonoured = unhonouredFields(data, hasPalette, bitsPerPixel);
     image.pixels.assign(pixelCount * outBytes, 0);
 
     for (int y = 0; y < height; ++y) {
@@ -124,6 +140,8 @@ TextureFileResult readTextureFile(const std::string& name, TgaImage& image) {
     std::string reason;
     const TextureFileResult result = readTgaFile(path, image, &reason);
     if (result == TextureFileResult::Invalid) logLine("bad texture file " + path + ": " + reason);
+    if (result == TextureFileResult::Loaded && !image.unhonoured.empty())
+        logLine("texture file " + path + " read otherwise than stored, ignoring " + image.unhonoured);
     return result;
 }
 

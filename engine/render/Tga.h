@@ -8,6 +8,9 @@
 //   that ends early still decodes, the missing pixels zero.
 // - A palette is always 256 entries of blue, green, red; palette images decode to RGBA, opaque.
 // - The origin bit of the descriptor and the image type are not read: files are stored bottom-up.
+//   What a file holds that this reading does not honour (run-length encoding, a palette of other than
+//   256 entries, a pixel size other than 8, 24 or 32 bits, a top-left origin) is named in
+//   TgaImage::unhonoured, and readTextureFile logs it, so a picture that comes out wrong says why.
 
 #include <cstddef>
 #include <string>
@@ -25,6 +28,7 @@ struct TgaImage {
     int bytesPerPixel = 0;              // of pixels: 1 (grey), 3 (RGB) or 4 (RGBA)
     bool truncated = false;             // the pixel data ended early; the missing pixels are zero
     std::vector<unsigned char> pixels;  // height rows of width pixels, the picture's top row first
+    std::string unhonoured;             // what the file says that the decoding ignored, or empty
 };
 
 // Decodes a whole TGA file held in memory. False, with the reason when asked, for an impossible
@@ -41,7 +45,8 @@ enum class TextureFileResult { Loaded, Missing, Invalid };
 TextureFileResult readTgaFile(const std::string& path, TgaImage& image, std::string* reason = nullptr);
 
 // Reads and decodes "data/textures/" + name + ".tga" through the data-file opener. An invalid
-// file logs one line naming it and the reason; a missing file logs nothing.
+// file logs one line naming it and the reason, a file decoded otherwise than stored one line naming
+// it and what was ignored; a missing file logs nothing.
 TextureFileResult readTextureFile(const std::string& name, TgaImage& image);
 
 }  // namespace Quorvan

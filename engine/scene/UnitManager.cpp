@@ -20,9 +20,9 @@ MeshData* UnitManager::loadMesh(const std::string& name) {
     MeshData* mesh = meshes.back().get();
     mesh->name = name;
     mesh->read(this, name);
-    Renderer* renderer = gManagers ? gManagers->renderer : nullptr;
+    Renderer* renderer = gManagers->renderer;
     for (SubMesh& sub : mesh->submeshes)
-        if (sub.name != "collision" && renderer) sub.meshBuffer = renderer->createMeshBuffer(&sub);
+        if (sub.name != "collision") sub.meshBuffer = renderer->createMeshBuffer(&sub);
     return mesh;
 }
 
@@ -42,8 +42,7 @@ SkeletonData* UnitManager::loadSkeleton(const std::string& name) {
 
 void UnitManager::preloadMaterials(const std::string& meshName) {
     MeshData* mesh = getMesh(meshName);
-    MaterialManager* materials = gManagers ? gManagers->materialManager : nullptr;
-    if (!materials) return;
+    MaterialManager* materials = gManagers->materialManager;
     for (const SubMesh& sub : mesh->submeshes) materials->getMaterial(sub.name);
 }
 

@@ -85,6 +85,12 @@ bool SoundManager::loadWav(std::string name, int index) {
 }
 
 int SoundManager::playSoundIndex(int index, float gain) {
+    if (soundPlayed && index >= 0 && index < static_cast<int>(sounds.size()))
+        soundPlayed(sounds[index].name, nullptr);
+    return startSound(index, gain);
+}
+
+int SoundManager::startSound(int index, float gain) {
     if (!gDirectSound || index < 0 || index >= static_cast<int>(sounds.size())) return -1;
     const SoundEntry& entry = sounds[index];
     if (entry.bufferCount == 0) return -1;
@@ -100,6 +106,10 @@ int SoundManager::playSoundIndex(int index, float gain) {
 }
 
 int SoundManager::playSoundIndexAt(int index, float x, float y, float z, float gain) {
+    if (soundPlayed && index >= 0 && index < static_cast<int>(sounds.size())) {
+        const Vec3 point{x, y, z};
+        soundPlayed(sounds[index].name, &point);
+    }
     if (listener) {
         // The distance from the screen centre in half-screens: full gain up to 0.9, silence
         // from 0.9 + 1 / 1.5 on.
@@ -109,7 +119,7 @@ int SoundManager::playSoundIndexAt(int index, float x, float y, float z, float g
         float d = floatSqrt(dx * dx + dy * dy);
         gain *= 1.0f - floatClamp((d - 0.9f) * 1.5f, 0.0f, 1.0f);
     }
-    return playSoundIndex(index, gain);
+    return startSound(index, gain);
 }
 
 int SoundManager::playSound(std::string name, float gain) {

@@ -12,7 +12,10 @@
 // - update(dt) runs once per update step with the step of the timer "main": the music fade,
 //   then the stream refill.
 // - Without an audio device everything runs and nothing sounds.
+// - Test hook: soundPlayed, when set, hears every play request of a known sound, device or not:
+//   its name and, for a placed play, its point (null otherwise). The game never sets it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,12 @@ class SoundManager {
     std::vector<SoundEntry> sounds;
     std::string musicName;       // playing or about to play; "" = none
     Camera* listener = nullptr;  // borrowed; see clearListener
+    // Test hook (see above).
+    std::function<void(const std::string& name, const Vec3* position)> soundPlayed;
+
+  private:
+    // The play itself, once the gain is final.
+    int startSound(int index, float gain);
 };
 
 // True once initDirectSound has opened the audio device.

@@ -3,8 +3,7 @@
 #include "engine/core/Managers.h"
 #include "engine/sound/SoundManager.h"
 #include "game/level/EventBlock.h"
-#include "game/level/EventClasses.h"
-#include "game/shell/Game.h"
+#include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
 
@@ -13,8 +12,7 @@ OpenMenuEvent::OpenMenuEvent(const EventBlock& block) : menuId(block.menuId) {
 }
 
 void OpenMenuEvent::activate() {
-    Game* game = Game::current();
-    if (game && game->menuStack) game->menuStack->openMenu(menuId);
+    if (MenuStack* menus = level::menus()) menus->openMenu(menuId);
 }
 
 MusicEvent::MusicEvent(const EventBlock& block) : musicName(block.musicName == "_" ? "" : block.musicName) {
@@ -22,8 +20,7 @@ MusicEvent::MusicEvent(const EventBlock& block) : musicName(block.musicName == "
 }
 
 void MusicEvent::activate() {
-    if (Quorvan::gManagers && Quorvan::gManagers->soundManager)
-        Quorvan::gManagers->soundManager->fadeToMusic(musicName);
+    Quorvan::gManagers->soundManager->fadeToMusic(musicName);
 }
 
 OptionEvent::OptionEvent(const EventBlock& block) : option(block.option), value(block.value) {
@@ -31,16 +28,6 @@ OptionEvent::OptionEvent(const EventBlock& block) : option(block.option), value(
 }
 
 void OptionEvent::activate() {
-    Game* game = Game::current();
-    if (option == 0 && game && game->session) game->session->physicsFactor = value;
-}
-
-Event* createOpenMenuEvent(const EventBlock& block) {
-    return new OpenMenuEvent(block);
-}
-Event* createMusicEvent(const EventBlock& block) {
-    return new MusicEvent(block);
-}
-Event* createOptionEvent(const EventBlock& block) {
-    return new OptionEvent(block);
+    Session* session = level::session();
+    if (option == 0 && session) session->physicsFactor = value;
 }

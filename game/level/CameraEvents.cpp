@@ -1,24 +1,14 @@
 #include "game/level/CameraEvents.h"
 
 #include "game/level/EventBlock.h"
-#include "game/level/EventClasses.h"
-#include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
-
-namespace {
-
-GameCamera* gameCamera() {
-    Game* game = Game::current();
-    return game ? game->gameCamera : nullptr;
-}
-
-}  // namespace
+#include "game/shell/Level.h"
 
 CameraBoundsEvent::CameraBoundsEvent(const EventBlock& block)
     : boxMin(block.boxMin), boxMax(block.boxMax), instant(block.instant != 0) {}
 
 void CameraBoundsEvent::activate() {
-    if (GameCamera* camera = gameCamera()) camera->setBounds(boxMin, boxMax, instant, this);
+    if (GameCamera* camera = level::camera()) camera->setBounds(boxMin, boxMax, instant, this);
     fireTriggers();
 }
 
@@ -26,12 +16,5 @@ CameraEdgeEvent::CameraEdgeEvent(const EventBlock& block)
     : boxMin(block.boxMin), boxMax(block.boxMax), side(block.side) {}
 
 void CameraEdgeEvent::activate() {
-    if (GameCamera* camera = gameCamera()) camera->edges.push_back(this);
-}
-
-Event* createCameraBoundsEvent(const EventBlock& block) {
-    return new CameraBoundsEvent(block);
-}
-Event* createCameraEdgeEvent(const EventBlock& block) {
-    return new CameraEdgeEvent(block);
+    if (GameCamera* camera = level::camera()) camera->edges.push_back(this);
 }

@@ -10,7 +10,6 @@
 #include "engine/math/Math.h"
 
 class EventManager;
-class Thingy;
 
 // One "param" line: handed to the game objects the event spawns, in file order.
 struct EventParam {
@@ -50,9 +49,6 @@ class Event {
     virtual void onSpawnDone() {}
     // Once per level start, before the start-up list fires. Base: nothing.
     virtual void onLevelStart() {}
-    // The world is about to delete an object this event spawned, dead or gone off screen: an event
-    // that keeps a pointer to it lets go. Base: nothing.
-    virtual void forgetThingy(Thingy* /*gone*/) {}
 
     // Fires every index of the trigger list in order.
     void fireTriggers();

@@ -1,68 +1,62 @@
 #include "game/level/EventBlock.h"
 
-#include <map>
-
+#include "game/level/ActionEvents.h"
+#include "game/level/CameraEvents.h"
 #include "game/level/Event.h"
-#include "game/level/EventClasses.h"
 #include "game/level/EventFile.h"
-#include "game/level/LevelText.h"
+#include "game/level/LogicEvents.h"
+#include "game/level/PlayerEvents.h"
+#include "game/level/SpawnEvents.h"
+#include "game/shell/ClassTable.h"
 
 namespace {
 
-struct EventClassEntry {
-    const char* name;
-    EventFields fields;
-    EventCreator create;  // the class of the block (EventClasses.h)
+struct EventClass {
+    std::string key;     // the block word
+    EventFields fields;  // the layout its fields are read in
+    EventCreator make;
 };
+
+template <class T>
+constexpr EventCreator event = make<T, Event, const EventBlock&>;
 
 // The block table: one line per block word, in the file format's order.
-const EventClassEntry kEventClasses[] = {
-    {"SpawnPlayer", EventFields::SpawnPlayer, createSpawnPlayerEvent},
-    {"SpawnEnemy", EventFields::Spawn, createSpawnEnemyEvent},
-    {"SpawnThingy", EventFields::Spawn, createSpawnThingyEvent},
-    {"Thingy", EventFields::Spawn, createThingyEvent},
-    {"RepeatedSpawn", EventFields::RepeatedSpawn, createRepeatedSpawnEvent},
-    {"PlayerRect", EventFields::Box, createPlayerInBoxEvent},
-    {"Field", EventFields::Field, createFieldEvent},
-    {"CameraBounds", EventFields::CameraBounds, createCameraBoundsEvent},
-    {"CameraEdge", EventFields::CameraEdge, createCameraEdgeEvent},
-    {"TeleportPlayer", EventFields::Position, createTeleportPlayerEvent},
-    {"Counter", EventFields::Counter, createCounterEvent},
-    {"Delay", EventFields::Delay, createDelayEvent},
-    {"NonReset", EventFields::Position, createNonResetEvent},
-    {"OpenMenu", EventFields::OpenMenu, createOpenMenuEvent},
-    {"Music", EventFields::Music, createMusicEvent},
-    {"Rail", EventFields::Position, createRailEvent},
-    {"Option", EventFields::Option, createOptionEvent},
-};
-
-const EventClassEntry* findEntry(const std::string& name) {
-    for (const EventClassEntry& entry : kEventClasses)
-        if (name == entry.name) return &entry;
-    return nullptr;
-}
-
-std::map<std::string, EventCreator>& overrides() {
-    static std::map<std::string, EventCreator> table;
+ClassTable<EventClass>& eventClasses() {
+    static ClassTable<EventClass> table({
+        {"SpawnPlayer", EventFields::SpawnPlayer, event<SpawnPlayerEvent>},
+        {"SpawnEnemy", EventFields::Spawn, event<SpawnEnemyEvent>},
+        {"SpawnThingy", EventFields::Spawn, event<SpawnThingyEvent>},
+        {"Thingy", EventFields::Spawn, event<ThingyEvent>},
+        {"RepeatedSpawn", EventFields::RepeatedSpawn, event<RepeatedSpawnEvent>},
+        {"PlayerRect", EventFields::Box, event<PlayerInBoxEvent>},
+        {"Field", EventFields::Field, event<FieldEvent>},
+        {"CameraBounds", EventFields::CameraBounds, event<CameraBoundsEvent>},
+        {"CameraEdge", EventFields::CameraEdge, event<CameraEdgeEvent>},
+        {"TeleportPlayer", EventFields::Position, event<TeleportPlayerEvent>},
+        {"Counter", EventFields::Counter, event<CounterEvent>},
+        {"Delay", EventFields::Delay, event<DelayEvent>},
+        {"NonReset", EventFields::Position, event<NonResetEvent>},
+        {"OpenMenu", EventFields::OpenMenu, event<OpenMenuEvent>},
+        {"Music", EventFields::Music, event<MusicEvent>},
+        {"Rail", EventFields::Position, event<RailEvent>},
+        {"Option", EventFields::Option, event<OptionEvent>},
+    });
     return table;
 }
 
 }  // namespace
 
 bool isEventBlockName(const std::string& name) {
-    return findEntry(name) != nullptr;
+    return eventClasses().line(name) != nullptr;
 }
 
 EventFields eventFieldsOf(const std::string& name) {
-    const EventClassEntry* entry = findEntry(name);
+    const EventClass* entry = eventClasses().line(name);
     return entry ? entry->fields : EventFields::Position;
 }
 
 EventCreator findEventClass(const std::string& name) {
-    auto found = overrides().find(name);
-    if (found != overrides().end()) return found->second;
-    const EventClassEntry* entry = findEntry(name);
-    return entry ? entry->create : nullptr;
+    return eventClasses().find(name);
 }
 
 Event* createEvent(const EventBlock& block) {
@@ -75,10 +69,7 @@ Event* createEvent(const EventBlock& block) {
 }
 
 void setEventClass(const std::string& name, EventCreator creator) {
-    if (creator)
-        overrides()[name] = creator;
-    else
-        overrides().erase(name);
+    eventClasses().setStandIn(name, creator);
 }
 
 Quorvan::Quat eventRotation(float angle, float ax, float ay, float az) {

@@ -54,6 +54,7 @@ void EventManager::parseBlock(Quorvan::TextReader* reader, const std::string& /*
     int depth = 1;
     std::string token;
     while (depth > 0 && levelText::readWord(*reader, token)) {
+        if (token.empty()) continue;  // a word that starts with a NUL byte matches nothing
         if (token.back() == '}') {
             --depth;
             continue;

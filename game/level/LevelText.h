@@ -11,24 +11,15 @@
 
 namespace levelText {
 
-// Skips white space; true when a token follows, false at the end of the data.
-inline bool hasToken(Quorvan::TextReader& reader) {
-    while (reader.pos < reader.size) {
-        char c = reader.data[reader.pos];
-        if (c != ' ' && (c < 9 || c > 13)) return true;
-        ++reader.pos;
-    }
-    return false;
-}
-
 // Words of the level formats fit a 200-byte buffer; a longer word is cut there and its rest consumed,
 // so the token stream stays in step.
 constexpr std::size_t kWordBuffer = 200;
 
-// The next word, or false at the end of the data.
+// The next word, or false at the end of the data. The word ends at a NUL byte as the buffer does, so a
+// word that starts with one reads as the empty word.
 inline bool readWord(Quorvan::TextReader& reader, std::string& word) {
     word.clear();
-    if (!hasToken(reader)) return false;
+    if (!reader.hasToken()) return false;
     char buffer[kWordBuffer];
     reader.readWord(buffer, sizeof buffer);
     word = buffer;
@@ -38,12 +29,12 @@ inline bool readWord(Quorvan::TextReader& reader, std::string& word) {
 // A number read by the tokenizer's rules; false (value untouched) at the end of the data. A word that is
 // no number reads as 0 and stays unread, as the tokenizer does.
 inline bool readFloat(Quorvan::TextReader& reader, float& value) {
-    if (!hasToken(reader)) return false;
+    if (!reader.hasToken()) return false;
     value = reader.readFloat();
     return true;
 }
 inline bool readInt(Quorvan::TextReader& reader, int& value) {
-    if (!hasToken(reader)) return false;
+    if (!reader.hasToken()) return false;
     value = reader.readInt();
     return true;
 }
@@ -51,12 +42,7 @@ inline bool readInt(Quorvan::TextReader& reader, int& value) {
 // Like readInt, but false also when the token is no number at all: lists whose length comes from the
 // file stop there instead of counting zeros that consume nothing.
 inline bool readListInt(Quorvan::TextReader& reader, int& value) {
-    if (!hasToken(reader)) return false;
-    int start = reader.pos;
-    int read = reader.readInt();
-    if (reader.pos == start) return false;
-    value = read;
-    return true;
+    return reader.readNumber(value);
 }
 
 }  // namespace levelText

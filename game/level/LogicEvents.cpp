@@ -1,7 +1,6 @@
 #include "game/level/LogicEvents.h"
 
 #include "game/level/EventBlock.h"
-#include "game/level/EventClasses.h"
 
 DelayEvent::DelayEvent(const EventBlock& block) : delay(block.time) {
     updatable = true;
@@ -42,13 +41,3 @@ void NonResetEvent::activate() {
 }
 
 void NonResetEvent::reset() {}
-
-Event* createCounterEvent(const EventBlock& block) {
-    return new CounterEvent(block);
-}
-Event* createDelayEvent(const EventBlock& block) {
-    return new DelayEvent(block);
-}
-Event* createNonResetEvent(const EventBlock& block) {
-    return new NonResetEvent(block);
-}

@@ -7,21 +7,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
 #include "game/level/EventBlock.h"
-#include "game/level/EventClasses.h"
-#include "game/shell/Game.h"
-#include "game/world/Player.h"
+#include "game/shell/Level.h"
 #include "game/world/World.h"
+#include "game/world/player/Player.h"
 
 using Quorvan::Vec3;
-
-namespace {
-
-World* world() {
-    Game* game = Game::current();
-    return game ? game->world : nullptr;
-}
-
-}  // namespace
 
 // ---- PlayerInBoxEvent --------------------------------------------------------------------------------
 
@@ -40,7 +30,7 @@ void PlayerInBoxEvent::reset() {
 }
 
 void PlayerInBoxEvent::update(float /*time*/, float /*dt*/) {
-    World* target = world();
+    World* target = level::world();
     if (!target) return;
     std::vector<Thingy*> inside;
     target->collectInBox(0, boxMin, boxMax, inside);
@@ -58,7 +48,7 @@ FieldEvent::FieldEvent(const EventBlock& block)
 }
 
 void FieldEvent::activate() {
-    World* target = world();
+    World* target = level::world();
     // Every hit activates the event again; the field keeps the one sprite it has.
     if (!sprite && target && target->trailWorkspace) {
         const float w = boxMax.x - boxMin.x;
@@ -81,7 +71,7 @@ void FieldEvent::activate() {
 
 void FieldEvent::reset() {
     if (sprite) {
-        World* target = world();
+        World* target = level::world();
         if (target && target->trailWorkspace) target->trailWorkspace->panel.removeObject(sprite);
         sprite = nullptr;
     }
@@ -89,7 +79,7 @@ void FieldEvent::reset() {
 }
 
 void FieldEvent::update(float time, float /*dt*/) {
-    World* target = world();
+    World* target = level::world();
     if (target) {
         std::vector<Thingy*> near;
         target->collectInBox(0, boxMin - Vec3{30, 30, 30}, boxMax + Vec3{30, 30, 30}, near);
@@ -144,21 +134,9 @@ TeleportPlayerEvent::TeleportPlayerEvent(const EventBlock& block) : target(block
 }
 
 void TeleportPlayerEvent::activate() {
-    World* where = world();
+    World* where = level::world();
     if (!where) return;
     std::vector<Thingy*> players;
     where->collectGroup(0, players);
     for (Thingy* player : players) player->teleport(target.x, target.y, target.z);
-}
-
-// ---- Creators ----------------------------------------------------------------------------------------
-
-Event* createPlayerInBoxEvent(const EventBlock& block) {
-    return new PlayerInBoxEvent(block);
-}
-Event* createFieldEvent(const EventBlock& block) {
-    return new FieldEvent(block);
-}
-Event* createTeleportPlayerEvent(const EventBlock& block) {
-    return new TeleportPlayerEvent(block);
 }

@@ -1,19 +1,20 @@
 #include "game/level/SpawnEvents.h"
 
 #include <cmath>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Managers.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
 #include "game/level/EventBlock.h"
-#include "game/level/EventClasses.h"
 #include "game/level/EventManager.h"
-#include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
+#include "game/shell/Level.h"
 #include "game/world/RailThingy.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
@@ -29,33 +30,35 @@ constexpr float kDespawnDistance = 2.6f;
 constexpr float kBandInner = 1.25f;
 constexpr float kBandOuter = 1.5f;
 
-World* world() {
-    Game* game = Game::current();
-    return game ? game->world : nullptr;
-}
-
-GameCamera* gameCamera() {
-    Game* game = Game::current();
-    return game ? game->gameCamera : nullptr;
-}
-
 void preloadMaterials(const std::string& meshName) {
-    if (Quorvan::gManagers && Quorvan::gManagers->unitManager)
-        Quorvan::gManagers->unitManager->preloadMaterials(meshName);
+    Quorvan::gManagers->unitManager->preloadMaterials(meshName);
+}
+
+// The object a ref names while it lives, else null; a ref whose object is gone is emptied.
+Thingy* resolve(ThingyRef& ref) {
+    World* world = level::world();
+    Thingy* object = world ? world->resolve(ref) : nullptr;
+    if (!object) ref = ThingyRef{};
+    return object;
+}
+
+// The ref an event keeps of an object it spawned (empty for none).
+ThingyRef keep(Thingy* object) {
+    World* world = level::world();
+    return world ? world->ref(object) : ThingyRef{};
 }
 
 // Lets go of an object: the world removes it once it is off screen.
-void release(Thingy*& object) {
-    if (!object) return;
-    object->removeWhenOffScreen = true;
-    object = nullptr;
+void release(ThingyRef& ref) {
+    if (Thingy* object = resolve(ref)) object->removeWhenOffScreen = true;
+    ref = ThingyRef{};
 }
 
 }  // namespace
 
 Thingy* spawnForEvent(Event& event, int typeId, const std::string& meshName, Vec3 position,
                       Quorvan::Quat rotation) {
-    World* target = world();
+    World* target = level::world();
     if (!target) return nullptr;
     Thingy* object = target->spawnThingy(typeId, meshName, position, rotation, 0);
     if (!object) return nullptr;
@@ -84,11 +87,11 @@ void SpawnEnemyEvent::reset() {
 }
 
 void SpawnEnemyEvent::update(float /*time*/, float dt) {
-    GameCamera* camera = gameCamera();
-    if (spawned) {
-        if (camera && camera->screenDistance(spawned->unit->position) > kDespawnDistance) {
-            spawned->dead = true;
-            spawned = nullptr;
+    GameCamera* camera = level::camera();
+    if (Thingy* object = resolve(spawned)) {
+        if (camera && camera->screenDistance(object->unit->position) > kDespawnDistance) {
+            object->dead = true;
+            spawned = ThingyRef{};
         }
     } else if (respawnDelay > 0) {
         respawnDelay -= dt;
@@ -97,8 +100,8 @@ void SpawnEnemyEvent::update(float /*time*/, float dt) {
         const bool inBand = d < kBandOuter && d > kBandInner;
         if (!inBand) spawnFailed = false;
         if (d < kBandOuter && (inBand || forceSpawn) && !spawnFailed) {
-            spawned = spawnForEvent(*this, typeId, meshName, position, rotation);
-            spawnFailed = !spawned && inBand;
+            spawned = keep(spawnForEvent(*this, typeId, meshName, position, rotation));
+            spawnFailed = spawned.empty() && inBand;
         }
     }
     forceSpawn = false;
@@ -107,7 +110,7 @@ void SpawnEnemyEvent::update(float /*time*/, float dt) {
 void SpawnEnemyEvent::onSpawnDone() {
     fireTriggers();
     respawnDelay = kRespawnDelay;
-    spawned = nullptr;
+    spawned = ThingyRef{};
 }
 
 // ---- RepeatedSpawnEvent ------------------------------------------------------------------------------
@@ -131,17 +134,30 @@ void RepeatedSpawnEvent::activate() {
 }
 
 void RepeatedSpawnEvent::update(float /*time*/, float dt) {
+    if (interval <= 0.0f) {
+        if (!intervalReported)
+            Quorvan::logLine("RepeatedSpawn event " + std::to_string(index) + ": interval " +
+                             std::to_string(interval) + " is not above 0, spawning once per activation");
+        intervalReported = true;
+        // Idle until the next activation arms it again.
+        active = false;
+        spawnOne();
+        return;
+    }
     countdown -= dt;
     if (!(countdown < 0)) return;
     countdown += interval;
+    spawnOne();
+}
 
+void RepeatedSpawnEvent::spawnOne() {
     // The y offset is drawn before the x offset.
     const float offsetY = Quorvan::randomRange(0, spread.y);
     const float offsetX = Quorvan::randomRange(0, spread.x);
     Vec3 p = position + Vec3{offsetX, offsetY, 0};
 
-    World* target = world();
-    GameCamera* camera = gameCamera();
+    World* target = level::world();
+    GameCamera* camera = level::camera();
     Thingy* player = target ? target->findNearest(0, p.x, p.y, p.z) : nullptr;
     float screenX = 0.5f;
     if (player) {
@@ -190,7 +206,7 @@ SpawnThingyEvent::SpawnThingyEvent(const EventBlock& block) : meshName(block.mes
 }
 
 void SpawnThingyEvent::activate() {
-    if (!spawned) spawned = spawnForEvent(*this, typeId, meshName, position, rotation);
+    if (!resolve(spawned)) spawned = keep(spawnForEvent(*this, typeId, meshName, position, rotation));
 }
 
 void SpawnThingyEvent::reset() {
@@ -200,7 +216,7 @@ void SpawnThingyEvent::reset() {
 
 void SpawnThingyEvent::onSpawnDone() {
     fireTriggers();
-    spawned = nullptr;
+    spawned = ThingyRef{};
 }
 
 // ---- ThingyEvent -------------------------------------------------------------------------------------
@@ -211,7 +227,7 @@ ThingyEvent::ThingyEvent(const EventBlock& block) : meshName(block.meshName), ty
 }
 
 void ThingyEvent::activate() {
-    if (spawned) spawned->activate();
+    if (Thingy* object = resolve(spawned)) object->activate();
 }
 
 void ThingyEvent::reset() {
@@ -221,12 +237,12 @@ void ThingyEvent::reset() {
 
 void ThingyEvent::onSpawnDone() {
     fireTriggers();
-    spawned = nullptr;
+    spawned = ThingyRef{};
 }
 
 void ThingyEvent::onLevelStart() {
     release(spawned);
-    spawned = spawnForEvent(*this, typeId, meshName, position, rotation);
+    spawned = keep(spawnForEvent(*this, typeId, meshName, position, rotation));
 }
 
 // ---- SpawnPlayerEvent --------------------------------------------------------------------------------
@@ -251,9 +267,10 @@ RailEvent::RailEvent(const EventBlock& block) {
 }
 
 void RailEvent::activate() {
-    World* target = world();
-    rail = target ? target->spawnThingy(kRailType, "", position, Quorvan::Quat{}, 0) : nullptr;
-    collect(rail);
+    World* target = level::world();
+    Thingy* object = target ? target->spawnThingy(kRailType, "", position, Quorvan::Quat{}, 0) : nullptr;
+    rail = keep(object);
+    collect(object);
 }
 
 void RailEvent::collect(Thingy* railObject) {
@@ -272,25 +289,4 @@ void RailEvent::collect(Thingy* railObject) {
         for (auto it = event->triggers.rbegin(); it != event->triggers.rend(); ++it)
             if (auto* next = dynamic_cast<RailEvent*>(event->manager->getEvent(*it))) pending.push_back(next);
     }
-}
-
-// ---- Creators ----------------------------------------------------------------------------------------
-
-Event* createSpawnPlayerEvent(const EventBlock& block) {
-    return new SpawnPlayerEvent(block);
-}
-Event* createSpawnEnemyEvent(const EventBlock& block) {
-    return new SpawnEnemyEvent(block);
-}
-Event* createSpawnThingyEvent(const EventBlock& block) {
-    return new SpawnThingyEvent(block);
-}
-Event* createThingyEvent(const EventBlock& block) {
-    return new ThingyEvent(block);
-}
-Event* createRepeatedSpawnEvent(const EventBlock& block) {
-    return new RepeatedSpawnEvent(block);
-}
-Event* createRailEvent(const EventBlock& block) {
-    return new RailEvent(block);
 }

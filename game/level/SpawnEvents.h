@@ -1,12 +1,15 @@
 #pragma once
 // The spawners among the level events: they create game objects through the world's factory, link
 // each object to themselves (the object's linkedEvent) and hand it the block's parameters. An event
-// never deletes an object: the world owns them; an event only flags one for removal and forgets it.
+// never deletes an object: the world owns them; an event only flags one for removal and lets go of
+// it. The object an event keeps is a ThingyRef, resolved before each use: it reads as none once the
+// world has deleted the object, whether or not the object told the event.
 
 #include <string>
 
 #include "engine/math/Math.h"
 #include "game/level/Event.h"
+#include "game/world/ThingyRef.h"
 
 class Thingy;
 struct EventBlock;
@@ -26,12 +29,11 @@ class SpawnEnemyEvent : public Event {
     void update(float time, float dt) override;
     // Its object died: fire, wait 3 s before the next spawn.
     void onSpawnDone() override;
-    void forgetThingy(Thingy* gone) override { if (spawned == gone) spawned = nullptr; }
 
     std::string meshName;
     int typeId = 0;
     float respawnDelay = 0.0f;
-    Thingy* spawned = nullptr;
+    ThingyRef spawned;
     bool forceSpawn = false;
     // A spawn in the band that the factory refused (a type id without a class leaves a bare unit
     // each time) is tried again only after the spot has left the band and come back into it.
@@ -39,7 +41,9 @@ class SpawnEnemyEvent : public Event {
 };
 
 // A stream of objects at a fixed interval, at the event's spot (spread at random) or beside the
-// view; the objects are not kept.
+// view; the objects are not kept. At most one object comes per update step. An interval of 0 or less
+// would ask for one in every step for ever: such an event spawns once per activation and says so in
+// the log (once).
 class RepeatedSpawnEvent : public Event {
   public:
     explicit RepeatedSpawnEvent(const EventBlock& block);
@@ -55,6 +59,11 @@ class RepeatedSpawnEvent : public Event {
     bool relativeToPlayer = false;
     float interval = 0.0f;
     float countdown = 0.0f;
+    bool intervalReported = false;  // the log line about an interval of 0 or less was written
+
+  private:
+    // One object of the stream, unless the side spawn is skipped near that edge.
+    void spawnOne();
 };
 
 // One object on demand: spawned on activation while the event holds none.
@@ -65,11 +74,10 @@ class SpawnThingyEvent : public Event {
     void activate() override;
     void reset() override;
     void onSpawnDone() override;
-    void forgetThingy(Thingy* gone) override { if (spawned == gone) spawned = nullptr; }
 
     std::string meshName;
     int typeId = 0;
-    Thingy* spawned = nullptr;
+    ThingyRef spawned;
 };
 
 // An object that exists from level start and is switched by events (doors, bosses).
@@ -81,13 +89,12 @@ class ThingyEvent : public Event {
     void activate() override;
     void reset() override;
     void onSpawnDone() override;
-    void forgetThingy(Thingy* gone) override { if (spawned == gone) spawned = nullptr; }
     // Lets go of an earlier object, then spawns its own.
     void onLevelStart() override;
 
     std::string meshName;
     int typeId = 0;
-    Thingy* spawned = nullptr;
+    ThingyRef spawned;
 };
 
 // The player (type id 1), spawned one unit below the event on every activation.
@@ -114,7 +121,7 @@ class RailEvent : public Event {
     // links back cannot loop. A null rail adds nothing.
     void collect(Thingy* rail);
 
-    Thingy* rail = nullptr;
+    ThingyRef rail;  // the rail of the last activation
 };
 
 // Spawns an object through the game's world at the event's request and links it to the event: the

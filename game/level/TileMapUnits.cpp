@@ -9,7 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Game.h"
+#include "game/shell/Level.h"
 #include "game/world/World.h"
 #include "platform/Platform.h"
 
@@ -21,8 +21,8 @@ Quorvan::Animation* setAnimation(Quorvan::Unit* unit, const std::string& name) {
 }
 
 bool particleTileQuery(float x, float y, float z, int mask, Quorvan::TileProbe& tile) {
-    Game* game = Game::current();
-    const TileDef* found = game && game->tileMap ? game->tileMap->getTileAt(x, y, z, mask) : nullptr;
+    const TileMap* map = level::tileMap();
+    const TileDef* found = map ? map->getTileAt(x, y, z, mask) : nullptr;
     if (!found) return false;
     tile.position = found->position;
     tile.size = found->size;
@@ -161,8 +161,7 @@ void TileMap::breakTile(TileDef* tile) {
     Vec3 u = unit->position;
     const std::string mesh = unit->getMeshName();
     if (mesh == "tiles/tiles6/bridge") {
-        Game* game = Game::current();
-        if (World* world = game ? game->world : nullptr) {
+        if (World* world = level::world()) {
             world->spawnThingy(102, "tiles/tiles6/bridge_plank", Vec3{u.x - 2.5f, u.y + 3.0f, u.z},
                                Quorvan::Quat{}, 0);
             world->spawnThingy(102, "tiles/tiles6/bridge_plank", Vec3{u.x + 2.5f, u.y + 3.0f, u.z},

@@ -1,7 +1,7 @@
 #pragma once
-// The menu ids and the one table that turns an id into a menu object: MenuStack::openMenu (the
-// game, level events) creates menus only through createMenu. Each menu class sets its
-// MenuBase::menuId to its id here.
+// The menu ids and the one class table (game/shell/ClassTable.h) that turns an id into a menu object:
+// MenuStack::openMenu (the game, level events) creates menus only through createMenu. Each menu class
+// sets its MenuBase::menuId to its id here.
 
 class MenuBase;
 

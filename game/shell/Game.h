@@ -1,6 +1,8 @@
 #pragma once
 // Game: the one object of the game. It owns the world, the menu stack, the settings and the
-// current level session, and runs the frame. Every other part reaches it through Game::instance.
+// current level session, and runs the frame. Every other part reaches it through Game::instance;
+// game objects and level events reach the level's parts through game/shell/Level.h. The level's
+// tile map, game camera and events belong to the session and are read from it, never copied here.
 
 #include <string>
 
@@ -8,15 +10,12 @@ namespace Quorvan {
 struct Timer;
 }
 class World;
-class TileMap;
-class GameCamera;
-class EventManager;
 class MenuStack;
 class Settings;
 class Session;
 
 class Game {
-public:
+  public:
     // The registered game; creates one when none is registered (never while one is being
     // destroyed: then the dying game is returned, its freed parts already null).
     static Game* instance();
@@ -45,9 +44,6 @@ public:
     void returnToTitle();
 
     World* world = nullptr;
-    TileMap* tileMap = nullptr;            // copy of the session's; null while no session exists
-    GameCamera* gameCamera = nullptr;      // copy of the session's
-    EventManager* eventManager = nullptr;  // copy of the session's
     MenuStack* menuStack = nullptr;
     Settings* settings = nullptr;
     bool quitRequested = false;
@@ -57,7 +53,7 @@ public:
     int currentLevel = 0;
     int levelCount = 20;
 
-private:
+  private:
     // True when the pause menu should open in this update step.
     bool pauseRequested() const;
     void openPauseMenu();

@@ -2,24 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/render/Material.h"
-#include "engine/render/MaterialManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/level/CameraEvents.h"
-#include "game/shell/Game.h"
+#include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
-#include "game/shell/Settings.h"
-#include "game/world/Player.h"
+#include "game/world/player/Player.h"
 
 using Quorvan::Vec3;
 
@@ -36,10 +32,6 @@ constexpr float kFlightAcceleration = 1880.0f;
 constexpr float kZoomSpeed = 80.0f;
 constexpr float kZoomAcceleration = 180.0f;
 
-Quorvan::Renderer* renderer() {
-    return Quorvan::gManagers ? Quorvan::gManagers->renderer : nullptr;
-}
-
 Quorvan::Timer* timer(const char* name) {
     return Quorvan::TimerManager::instance()->getTimer(name);
 }
@@ -51,59 +43,15 @@ float approach(float v, float target, float step) {
     return target;
 }
 
-// True when the renderer's texture table holds the colour texture of render target handle under
-// that name: the handle belongs to this renderer and still means that target.
-bool knowsTarget(int handle, const char* name) {
-    Quorvan::Renderer* r = renderer();
-    if (!r || handle <= 0) return false;
-    for (const Quorvan::Texture& texture : r->textures)
-        if (texture.renderTarget == handle && texture.name == name) return true;
-    return false;
-}
-
-void ensureTarget(int& handle, const char* name, int width, int height) {
-    if (handle >= 0 && !knowsTarget(handle, name)) handle = -1;
-    // A renderer without frame-buffer objects keeps answering -1; the next level asks again.
-    if (handle < 0) handle = renderer()->createRenderTarget(name, width, height);
-}
-
-// Shows the named texture in one unit of a material. A material without that unit (a missing
-// definition gives a plain material of one unit) keeps its units as they are.
-void wireUnit(Quorvan::Material* material, size_t unit, const char* texture) {
-    if (!material) return;
-    if (unit < material->textureUnits.size()) {
-        material->textureUnits[unit].setTexture(texture);
-        return;
-    }
-    Quorvan::logLine("material " + material->name + " has no texture unit " + std::to_string(unit) + " for " +
-                     texture);
-}
-
-// The menu stack while menus are open (their poses blend into the camera's), else null.
-MenuStack* openMenus() {
-    Game* game = Game::current();
-    MenuStack* menus = game ? game->menuStack : nullptr;
-    return menus && !menus->menus.empty() ? menus : nullptr;
-}
-
-// The menus' 3D pass over the level (it draws nothing while no menu is open).
-void renderMenus3D(float aspect, float x, float y, float width, float height) {
-    Game* game = Game::current();
-    if (game && game->menuStack) game->menuStack->render3D(aspect, x, y, width, height);
-}
-
 }  // namespace
-
-PostChainTargets& postChainTargets() {
-    static PostChainTargets targets;
-    return targets;
-}
 
 GameCamera::GameCamera() {
     setBounds(Vec3{-1000, -1000, -1000}, Vec3{1000, 1000, 1000}, true, nullptr);
 }
 
 GameCamera::~GameCamera() {
+    // A camera replaced in mid-flight (a restart, a new level) gives its hold on "game" back.
+    releaseGameTimer();
     releaseCamera();
     delete overlay;
     delete viewport;
@@ -111,14 +59,13 @@ GameCamera::~GameCamera() {
 
 void GameCamera::releaseCamera() {
     // Placed sounds must never reach this camera once it is gone.
-    if (Quorvan::gManagers && Quorvan::gManagers->soundManager)
-        Quorvan::gManagers->soundManager->clearListener(camera);
+    Quorvan::gManagers->soundManager->clearListener(camera);
     delete camera;
     camera = nullptr;
 }
 
 void GameCamera::initForLevel(Quorvan::Scene* scene, Vec3 position, Quorvan::Quat rotation) {
-    Quorvan::Renderer* r = renderer();
+    Quorvan::Renderer* r = Quorvan::gManagers->renderer;
     releaseCamera();
     camera = new Quorvan::Camera();
     camera->init(scene, position, rotation, 30.0f, r->aspect);
@@ -129,58 +76,19 @@ void GameCamera::initForLevel(Quorvan::Scene* scene, Vec3 position, Quorvan::Qua
     // Until a player makes itself the target, following keeps the camera where the level put it.
     goal = position;
 
-    delete viewport;
-    viewport = new CameraViewport();
-    viewport->camera = camera;
-
-    renderSize[0] = 853.0f;
-    renderSize[1] = 480.0f;
-    blurSize[0] = blurSize[1] = 256.0f;
-
-    // The targets outlive the level; "framebuffer" keeps the size an earlier level grew it to, and
-    // the camera starts from that size, not from 1024 (else it would sample the wrong share of it).
-    PostChainTargets& targets = postChainTargets();
-    if (!knowsTarget(targets.framebuffer, "framebuffer")) {
-        targets.framebuffer = -1;
-        targets.framebufferSize[0] = targets.framebufferSize[1] = 1024.0f;
-    }
-    ensureTarget(targets.framebuffer, "framebuffer", static_cast<int>(targets.framebufferSize[0]),
-                 static_cast<int>(targets.framebufferSize[1]));
-    ensureTarget(targets.blurBuffer1, "blurBuffer1", 256, 256);
-    ensureTarget(targets.blurBuffer2, "blurBuffer2", 256, 256);
-    framebufferSize[0] = targets.framebufferSize[0];
-    framebufferSize[1] = targets.framebufferSize[1];
-
-    Quorvan::MaterialManager* materials = Quorvan::gManagers->materialManager;
-    blur1Material = materials->getMaterial("blur1");
-    blur2Material = materials->getMaterial("blur2");
-    postMaterial = materials->getMaterial("post");
-    erasorMaterial = materials->getMaterial("erasor");
-    wireUnit(blur1Material, 0, "framebuffer");
-    wireUnit(blur2Material, 0, "blurBuffer1");
-    wireUnit(postMaterial, 0, "blurBuffer2");
-    wireUnit(postMaterial, 1, "framebuffer");
+    initFrameChain();
 
     boundsMin = Vec3{-10000, -10000, -10000};
     boundsMax = Vec3{10000, 10000, 10000};
     shakeAmount = 0.0f;
     shakeDecay = 0.0f;
-
-    delete overlay;
-    overlay = new Quorvan::GuiScreenWorkspace(0, 0, 1, 1, 1, 1, false);
-    if (Quorvan::GuiObject* bitmap = overlay->panel.createObject(Quorvan::kGuiBitmap, 0, 0, 0, 1, 1)) {
-        bitmap->setTexture("bg");
-        bitmap->blendMode = Quorvan::kBlendMultiply;
-        // Upside down: the picture is stored bottom row first.
-        bitmap->setTexRect(0, 1, 1, -1);
-    }
 }
 
 void GameCamera::update() {
     if (!camera) return;
     const float dt = mainTimer_ ? mainTimer_->dt : 0.0f;
     const double t = mainTimer_ ? mainTimer_->total : 0.0;
-    Quorvan::Renderer* r = renderer();
+    Quorvan::Renderer* r = Quorvan::gManagers->renderer;
 
     if (r->aspect > 0) camera->fovY = (160.0f / 3.0f / r->aspect) * 0.5f + 15.0f;
 
@@ -192,7 +100,7 @@ void GameCamera::update() {
 
     if (boundsMoving) {
         if (updateBoundsMove(dt)) {
-            if (Quorvan::Timer* gameTimer = timer("game")) gameTimer->paused = 0.0f;
+            releaseGameTimer();
             boundsMoving = false;
         }
         return;
@@ -213,7 +121,8 @@ void GameCamera::update() {
 
     // The menus' pose, and the colour they hand back: the death screen tints the picture through it.
     float colour[4] = {1, 1, 1, 0};
-    if (MenuStack* menus = openMenus()) {
+    MenuStack* menus = level::menus();
+    if (menus && !menus->menus.empty()) {
         float weight = 0.0f;
         Vec3 menuPosition;
         Quorvan::Quat menuRotation;
@@ -274,15 +183,25 @@ void GameCamera::setBounds(Vec3 min, Vec3 max, bool instant, Event* owner) {
     if (boundsOwner) boundsOwner->reset();
     boundsOwner = owner;
     edges.clear();
-    boundsMin = min;
-    boundsMax = max;
+    // A level may name the corners the wrong way round; unordered, a negative span would put the
+    // camera behind the play plane.
+    boundsMin = Vec3{std::min(min.x, max.x), std::min(min.y, max.y), std::min(min.z, max.z)};
+    boundsMax = Vec3{std::max(min.x, max.x), std::max(min.y, max.y), std::max(min.z, max.z)};
     if (instant) return;
     goal = clampToBounds(followPosition());
     const Vec3 at = camera ? camera->position : goal;
     verticalFirst = std::fabs(at.y - goal.y) > std::fabs(at.x - goal.x);
     moveVelocity = Vec3{};
     boundsMoving = true;
-    if (Quorvan::Timer* gameTimer = timer("game")) gameTimer->paused = 1.0f;
+    // The flight's own hold: the pause menu or a popup may hold "game" as well, and the game must
+    // not start again under them when the camera arrives.
+    heldTimer_ = timer("game");
+    if (heldTimer_) heldTimer_->hold(this);
+}
+
+void GameCamera::releaseGameTimer() {
+    if (heldTimer_) heldTimer_->release(this);
+    heldTimer_ = nullptr;
 }
 
 bool GameCamera::updateBoundsMove(float dt) {
@@ -351,118 +270,4 @@ bool GameCamera::cameraEdgeHit(int side, Vec3 point) {
         return true;
     }
     return false;
-}
-
-void GameCamera::renderFrame() {
-    Quorvan::Renderer* r = renderer();
-    if (!camera || !r) return;
-    Game* game = Game::current();
-    Settings* settings = game ? game->settings : nullptr;
-    const int superSample = settings ? settings->options[Settings::kSuperSample] : 0;
-    const int post = settings ? settings->options[Settings::kPostProcessing] : 0;
-    const int viewSize = settings ? settings->options[Settings::kViewSize] : 100;
-
-    renderSize[0] = static_cast<float>(r->width * (superSample > 1 ? 2 : 1));
-    renderSize[1] = static_cast<float>(r->height * (superSample > 0 ? 2 : 1));
-    fitFramebuffer();
-
-    Quorvan::gManagers->soundManager->listener = camera;
-    camera->aspect = r->aspect;
-    const float share = static_cast<float>(viewSize) * 0.34f * 0.01f + 0.66f;
-    if (post == 0)
-        renderDirect(share);
-    else
-        renderPost(share);
-}
-
-void GameCamera::fitFramebuffer() {
-    if (renderSize[0] <= framebufferSize[0] && renderSize[1] <= framebufferSize[1]) return;
-    Quorvan::Renderer* r = renderer();
-    const int largest = r->getMaxTextureSize();
-    auto grow = [largest](float needed) {
-        int size = 1024;
-        while (static_cast<float>(size) < needed && (largest <= 0 || size < largest)) size *= 2;
-        return largest > 0 ? std::min(size, largest) : size;
-    };
-    const int w = grow(renderSize[0]);
-    const int h = grow(renderSize[1]);
-    PostChainTargets& targets = postChainTargets();
-    if (static_cast<float>(w) > framebufferSize[0] || static_cast<float>(h) > framebufferSize[1])
-        if (targets.framebuffer > 0) r->resizeRenderTarget(targets.framebuffer, w, h);
-    framebufferSize[0] = static_cast<float>(w);
-    framebufferSize[1] = static_cast<float>(h);
-    targets.framebufferSize[0] = framebufferSize[0];
-    targets.framebufferSize[1] = framebufferSize[1];
-}
-
-void GameCamera::renderDirect(float share) {
-    Quorvan::Renderer* r = renderer();
-    r->bindRenderTarget(0, true);
-    viewport->x = 0.5f - share / 2.0f;
-    viewport->y = 1.0f - share;
-    viewport->width = share;
-    viewport->height = share;
-    r->setViewport(viewport->x, viewport->y, viewport->width, viewport->height);
-    r->renderScene(camera->scene, camera);
-    r->setCamera(camera);
-    r->setViewTransform(camera);
-    renderMenus3D(camera->aspect, 0, 0, 1, 1);
-
-    Quorvan::Material* nopost = Quorvan::gManagers->materialManager->getMaterial("nopost");
-    nopost->blendMode = Quorvan::kBlendDestColourAdd;
-    nopost->setShaderParam("fade", fade);
-    r->renderPostEffect(nopost, 0, 0, 1, 1);
-    if (fade > 0 && erasorMaterial) {
-        erasorMaterial->setShaderParam("erase", fade);
-        r->renderPostEffect(erasorMaterial, 0, 0, 1, 1);
-    }
-    if (overlay) {
-        overlay->apply();
-        r->renderGui(&overlay->panel, 0, nullptr);
-        overlay->apply();
-        r->renderGui(&overlay->panel, 1, nullptr);
-    }
-}
-
-void GameCamera::renderPost(float share) {
-    Quorvan::Renderer* r = renderer();
-    const PostChainTargets& targets = postChainTargets();
-    r->bindRenderTarget(targets.framebuffer, true);
-    const float w = std::clamp(renderSize[0], 0.0f, framebufferSize[0]);
-    const float h = std::clamp(renderSize[1], 0.0f, framebufferSize[1]);
-    // The share of "framebuffer" the level image covers.
-    const float usedX = std::clamp(w / framebufferSize[0], 0.0f, 1.0f);
-    const float usedY = std::clamp(h / framebufferSize[1], 0.0f, 1.0f);
-    viewport->x = usedX * (0.5f - share / 2.0f);
-    viewport->y = usedY * (1.0f - share);
-    viewport->width = usedX * share;
-    viewport->height = usedY * share;
-    r->setViewport(viewport->x, viewport->y, viewport->width, viewport->height);
-    r->renderScene(camera->scene, camera);
-    renderMenus3D(camera->aspect, 0, 0, usedX, usedY);
-
-    if (fade > 0 && erasorMaterial) {
-        erasorMaterial->setShaderParam("erase", fade);
-        r->renderPostEffect(erasorMaterial, 0, 0, usedX, usedY);
-    }
-    if (blur1Material) {
-        blur1Material->setShaderParam("uvx", usedX);
-        blur1Material->setShaderParam("uvy", usedY);
-        blur1Material->setShaderParam4("offset", camera->position.x / 170.0f, camera->position.y / 270.0f, 0,
-                                       0);
-        blur1Material->setShaderParam("fade", fade);
-    }
-    r->bindRenderTarget(targets.blurBuffer1, true);
-    r->renderPostEffect(blur1Material, 0, 0, 1, 1);
-    r->bindRenderTarget(targets.blurBuffer2, true);
-    r->renderPostEffect(blur2Material, 0, 0, 1, 1);
-    if (postMaterial) {
-        postMaterial->setShaderParam("uvx", usedX);
-        postMaterial->setShaderParam("uvy", usedY);
-    }
-    r->bindRenderTarget(0, true);
-    r->renderPostEffect(postMaterial, 0, 0, 1, 1);
-    r->clearDepth();
-    r->setCamera(camera);
-    r->setViewTransform(camera);
 }

@@ -1,13 +1,17 @@
 #pragma once
-// GameCamera: the camera of a loaded level and the owner of the frame's drawing of that level.
+// GameCamera: the camera of a loaded level and the owner of the frame's drawing of that level. Its
+// motion (following, bounds, flight, pan, shake, fade keys, screen distances, edges) stands in
+// GameCamera.cpp, its frame chain (render targets, blur and post, the direct chain) in
+// GameCameraFrame.cpp.
 //
 // Contract:
 // - The Session creates it, calls initForLevel once and then update() in every update step that no
 //   menu blocks; Game::update calls renderFrame() once per frame while the session lives. Every
-//   other part reaches it through Game::gameCamera.
+//   other part reaches it through the session (level::camera(), game/shell/Level.h).
 // - update() runs on the timer "main", so it goes on while "game" is paused. Each step either
 //   follows the target inside the bounds (with pan, shake and the menus' pose on top), or flies to
-//   new bounds while "game" is held.
+//   new bounds while the camera holds "game" (Timer::hold): on arrival, and when the camera is
+//   destroyed in mid-flight, it releases its own hold, and "game" stays paused under any other.
 // - Shakes and fades are started by writing shakeAmount/shakeDecay and fade directly.
 // - The render targets "framebuffer", "blurBuffer1" and "blurBuffer2" belong to the renderer and
 //   are shared by every level of the run; the camera only remembers their handles and sizes
@@ -52,8 +56,9 @@ class GameCamera {
     // Draws the frame's level image (straight, or through the blur and post chain); the back buffer
     // is bound when it returns.
     void renderFrame();
-    // New bounds. The previous owner event is reset, the registered edges are dropped; unless
-    // instant, the camera flies to the new framing and holds the timer "game" until it arrives.
+    // New bounds, min and max ordered per axis. The previous owner event is reset, the registered
+    // edges are dropped; unless instant, the camera flies to the new framing and holds the timer
+    // "game" until it arrives.
     void setBounds(Quorvan::Vec3 min, Quorvan::Vec3 max, bool instant, Event* owner);
     // speed > 0 blends toward (x, y, z) over 1/speed s, 0 holds it at once, -1000 < speed < 0 blends
     // back out at that rate, speed <= -1000 lets go at once.
@@ -105,9 +110,16 @@ class GameCamera {
 
   private:
     Quorvan::Timer* mainTimer_ = nullptr;  // "main", looked up once by initForLevel
+    Quorvan::Timer* heldTimer_ = nullptr;  // "game" while the flight holds it
+
+    // Gives back the flight's hold on "game", if it has one.
+    void releaseGameTimer();
 
     // Hands the sound listener back and deletes the engine camera.
     void releaseCamera();
+    // The frame chain of a new level: the viewport record, the shared render targets, the chain's
+    // materials wired to them and the overlay (GameCameraFrame.cpp).
+    void initFrameChain();
     // Where following aims: the target's unit position + (0, 0, 180) + its look offset, else goal.
     Quorvan::Vec3 followPosition() const;
     void renderDirect(float share);

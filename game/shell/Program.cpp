@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/Managers.h"
+#include "engine/core/TextReader.h"
 #include "engine/core/Timer.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/render/Renderer.h"
@@ -22,17 +24,17 @@ constexpr int kPacedFrameMs = 16;
 
 bool readDisplayRequest(const std::string& path, DisplayRequest& request) {
     if (path.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return false;
-    char word[256];
+    std::unique_ptr<Quorvan::TextReader> reader(Quorvan::TextReader::open(std::fopen(path.c_str(), "rb")));
+    if (!reader) return false;
+    // A word, the width, the height, a word, the full-screen value; a value that cannot be read keeps
+    // its default, and so do the values after it.
+    std::string word;
     int width = request.width;
     int height = request.height;
     int full = request.fullscreen ? 1 : 0;
-    if (std::fscanf(file, "%255s", word) == 1 && std::fscanf(file, "%d", &width) == 1 &&
-        std::fscanf(file, "%d", &height) == 1 && std::fscanf(file, "%255s", word) == 1) {
-        std::fscanf(file, "%d", &full);
-    }
-    std::fclose(file);
+    if (reader->readToken(word) && reader->readNumber(width) && reader->readNumber(height) &&
+        reader->readToken(word))
+        reader->readNumber(full);
     // A size saved while the window was minimised would open a window of nothing.
     if (width > 0 && height > 0) {
         request.width = width;
@@ -53,10 +55,10 @@ DisplayRequest fitDisplayRequest(DisplayRequest request, const std::vector<Platf
             request.height = desktop->height;
         }
     } else if (desktop) {
-        request.width = static_cast<int>(std::min(static_cast<unsigned>(request.width),
-                                                  static_cast<unsigned>(desktop->width)));
-        request.height = static_cast<int>(std::min(static_cast<unsigned>(request.height),
-                                                   static_cast<unsigned>(desktop->height)));
+        request.width = static_cast<int>(
+            std::min(static_cast<unsigned>(request.width), static_cast<unsigned>(desktop->width)));
+        request.height = static_cast<int>(
+            std::min(static_cast<unsigned>(request.height), static_cast<unsigned>(desktop->height)));
     }
     return request;
 }

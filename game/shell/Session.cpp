@@ -6,8 +6,8 @@
 #include "game/level/Event.h"
 #include "game/level/EventManager.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
+#include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
@@ -18,8 +18,8 @@ namespace {
 
 // Whether any menu is open: the play time stops while one is, blocking or not.
 bool menusOpen() {
-    Game* game = Game::current();
-    return game && game->menuStack && !game->menuStack->menus.empty();
+    MenuStack* menus = level::menus();
+    return menus && !menus->menus.empty();
 }
 
 }  // namespace
@@ -40,15 +40,11 @@ void Session::init(int level) {
     levelIndex = level;
     levelName = ::levelName(level);
 
-    Game* game = Game::current();
-    world = game ? game->world : nullptr;
+    world = level::world();
 
     tileMap = new TileMap();
-    if (game) game->tileMap = tileMap;
     gameCamera = new GameCamera();
-    if (game) game->gameCamera = gameCamera;
     eventManager = new EventManager();
-    if (game) game->eventManager = eventManager;
 
     Quorvan::logLine("load level");
     scene = tileMap->loadLevel(levelName);
@@ -61,10 +57,6 @@ void Session::init(int level) {
         GameCamera* camera = gameCamera;
         world->screenDistance = [camera](float x, float y, float z) {
             return camera->screenDistance(x, y, z);
-        };
-        EventManager* events = eventManager;
-        world->forgetLinked = [events](Thingy* gone) {
-            if (Event* event = events->getEvent(gone->linkedEvent)) event->forgetThingy(gone);
         };
     }
 
@@ -88,7 +80,6 @@ Session::~Session() {
         delete world->trailWorkspace;
         world->trailWorkspace = nullptr;
         world->screenDistance = nullptr;
-        world->forgetLinked = nullptr;
     }
     delete tileMap;
     tileMap = nullptr;
@@ -96,11 +87,6 @@ Session::~Session() {
     eventManager = nullptr;
     delete gameCamera;
     gameCamera = nullptr;
-    if (Game* game = Game::current()) {
-        game->tileMap = nullptr;
-        game->gameCamera = nullptr;
-        game->eventManager = nullptr;
-    }
     if (world) world->levelScene = nullptr;
     delete scene;
     scene = nullptr;

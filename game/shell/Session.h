@@ -3,8 +3,8 @@
 // from the level's name, runs the level in every update step that no menu blocks, restarts it on
 // request without reading any file again, and tears it all down when the Game replaces it.
 //
-// Ownership: the session owns the tile map, the camera, the event manager and the level scene; the
-// Game holds copies of the first three while the session lives (cleared by the tear-down). The world
+// Ownership: the session owns the tile map, the camera, the event manager and the level scene; every
+// other part reads them from the session (game/shell/Level.h) and keeps no copy. The world
 // is the Game's: the session only gives it the level (scene, trail workspace, screen distance) and
 // takes it back at the end, so the world never keeps a pointer into a level that is gone.
 

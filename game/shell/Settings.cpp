@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
-#include <utility>
 
 #include <unistd.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Managers.h"
 #include "engine/core/TextReader.h"
 #include "engine/input/ControllerManager.h"
@@ -20,13 +20,12 @@ namespace {
 
 // The file's keys, in the order the lines are written.
 const char* const kKeyWords[Settings::kKeySlotCount] = {"UpKey",    "DownKey", "LeftKey",
-                                                         "RightKey", "JumpKey", "FireKey"};
+                                                        "RightKey", "JumpKey", "FireKey"};
 
 // The sound manager's side of the volume options: 2 sets the effects volume, 3 the music
 // volume, which the playing music follows.
 void applySoundVolume(int option, float volume) {
-    Quorvan::SoundManager* sound = Quorvan::gManagers ? Quorvan::gManagers->soundManager : nullptr;
-    if (!sound) return;
+    Quorvan::SoundManager* sound = Quorvan::gManagers->soundManager;
     if (option == Settings::kSoundVolume) {
         sound->effectsVolume = volume;
         return;
@@ -43,55 +42,13 @@ int saturatedInt(float value) {
     return static_cast<int>(value);
 }
 
-bool isSpace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+Quorvan::ControllerManager* input() {
+    return Quorvan::gManagers->controllerManager;
+}
 
-// Reads the settings file as the old runtime's formatted input did: words separated by white
-// space, and whole numbers that stop at the first character that is not a digit.
-class WordReader {
-public:
-    explicit WordReader(std::string text) : text_(std::move(text)) {}
-
-    // False at the end of the text.
-    bool word(std::string& out) {
-        skipSpace();
-        if (pos_ >= text_.size()) return false;
-        size_t start = pos_;
-        while (pos_ < text_.size() && !isSpace(text_[pos_])) ++pos_;
-        out.assign(text_, start, pos_ - start);
-        return true;
-    }
-
-    // An optional sign and at least one digit, saturated at the int range. False, leaving the
-    // position anywhere, when no number stands there.
-    bool number(long long& out) {
-        skipSpace();
-        bool negative = false;
-        if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+')) negative = text_[pos_++] == '-';
-        size_t digits = 0;
-        long long value = 0;
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
-            if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (text_[pos_] - '0');
-            ++pos_;
-            ++digits;
-        }
-        if (digits == 0) return false;
-        if (negative) value = -value;
-        out = std::clamp<long long>(value, INT_MIN, INT_MAX);
-        return true;
-    }
-
-private:
-    void skipSpace() {
-        while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
-    }
-
-    std::string text_;
-    size_t pos_ = 0;
-};
-
-Quorvan::ControllerManager* input() { return Quorvan::gManagers ? Quorvan::gManagers->controllerManager : nullptr; }
-
-Quorvan::Renderer* renderer() { return Quorvan::gManagers ? Quorvan::gManagers->renderer : nullptr; }
+Quorvan::Renderer* renderer() {
+    return Quorvan::gManagers->renderer;
+}
 
 // Option 6's default: post-processing where frame-buffer objects exist. A renderer without
 // GL (the headless one) counts as having them.
@@ -102,7 +59,9 @@ bool framebuffersSupported() {
 
 }  // namespace
 
-void Settings::load() { load(Platform::listDisplayModes()); }
+void Settings::load() {
+    load(Platform::listDisplayModes());
+}
 
 void Settings::load(const std::vector<Platform::DisplayMode>& reportedModes) {
     carriedWeapon = 0;
@@ -132,8 +91,8 @@ void Settings::load(const std::vector<Platform::DisplayMode>& reportedModes) {
 
     buildDisplayModes(reportedModes);
     Quorvan::Renderer* view = renderer();
-    int width = view ? view->width : 0;
-    int height = view ? view->height : 0;
+    int width = view->width;
+    int height = view->height;
     options[kDisplayMode] = 0;
     for (size_t i = 0; i < displayModes.size(); ++i) {
         if (displayModes[i].width == width && displayModes[i].height == height) {
@@ -141,7 +100,7 @@ void Settings::load(const std::vector<Platform::DisplayMode>& reportedModes) {
             break;
         }
     }
-    options[kFullScreen] = view && view->fullscreen ? 1 : 0;
+    options[kFullScreen] = view->fullscreen ? 1 : 0;
     if (width > 0 && height > 0) {
         lastWindowWidth_ = width;
         lastWindowHeight_ = height;
@@ -150,19 +109,17 @@ void Settings::load(const std::vector<Platform::DisplayMode>& reportedModes) {
 
 void Settings::readFile(const std::string& path) {
     if (path.empty()) return;
-    std::unique_ptr<Quorvan::TextReader> file(Quorvan::TextReader::open(std::fopen(path.c_str(), "rb")));
-    if (!file) return;
-    WordReader reader(std::string(file->data.begin(), file->data.end()));
+    std::unique_ptr<Quorvan::TextReader> reader(Quorvan::TextReader::open(std::fopen(path.c_str(), "rb")));
+    if (!reader) return;
 
     // The resolution and full-screen lines were read before the window existed.
     std::string word;
     for (int i = 0; i < 5; ++i)
-        if (!reader.word(word)) return;
+        if (!reader->readToken(word)) return;
 
     Quorvan::ControllerManager* controls = input();
-    long long number = 0;
-    while (reader.word(word) && reader.number(number)) {
-        int value = static_cast<int>(number);
+    int value = 0;
+    while (reader->readToken(word) && reader->readNumber(value)) {
         if (word == "OptionSuperSample") {
             options[kSuperSample] = value;
         } else if (word == "OptionFlicker") {
@@ -182,8 +139,8 @@ void Settings::readFile(const std::string& path) {
             for (int slot = 0; slot < kKeySlotCount; ++slot) {
                 if (word != kKeyWords[slot]) continue;
                 // A code outside the input codes would index past the input state.
-                bool valid = number >= 0 && number < Quorvan::kInputCodeCount;
-                if (controls) controls->bindings[slot] = static_cast<uint16_t>(valid ? number : kDefaultKeys[slot]);
+                bool valid = value >= 0 && value < Quorvan::kInputCodeCount;
+                controls->bindings[slot] = static_cast<uint16_t>(valid ? value : kDefaultKeys[slot]);
                 break;
             }
         }
@@ -205,7 +162,8 @@ void Settings::buildDisplayModes(const std::vector<Platform::DisplayMode>& repor
     std::sort(displayModes.begin(), displayModes.end(), [](const DisplayMode& a, const DisplayMode& b) {
         return a.height != b.height ? a.height < b.height : a.width < b.width;
     });
-    for (DisplayMode& mode : displayModes) mode.name = std::to_string(mode.width) + "x" + std::to_string(mode.height);
+    for (DisplayMode& mode : displayModes)
+        mode.name = std::to_string(mode.width) + "x" + std::to_string(mode.height);
 }
 
 void Settings::save() {
@@ -214,13 +172,13 @@ void Settings::save() {
     Platform::makeDirectories(folder);
 
     Quorvan::Renderer* view = renderer();
-    if (view && view->width > 0 && view->height > 0) {
+    if (view->width > 0 && view->height > 0) {
         lastWindowWidth_ = view->width;
         lastWindowHeight_ = view->height;
     }
     std::string text;
     text += "Resolution " + std::to_string(lastWindowWidth_) + " " + std::to_string(lastWindowHeight_) + "\n";
-    text += std::string("FullScreen ") + (view && view->fullscreen ? "1" : "0") + "\n";
+    text += std::string("FullScreen ") + (view->fullscreen ? "1" : "0") + "\n";
     text += "\n";
     text += "OptionSuperSample " + std::to_string(options[kSuperSample]) + "\n";
     text += "OptionFlicker " + std::to_string(options[kFlicker]) + "\n";
@@ -231,7 +189,7 @@ void Settings::save() {
     text += "OptionFullScreen " + std::to_string(options[kFullScreen]) + "\n";
     Quorvan::ControllerManager* controls = input();
     for (int slot = 0; slot < kKeySlotCount; ++slot) {
-        unsigned code = controls ? controls->bindings[slot] : static_cast<unsigned>(kDefaultKeys[slot]);
+        unsigned code = controls->bindings[slot];
         text += std::string(kKeyWords[slot]) + " " + std::to_string(code) + "\n";
     }
 
@@ -239,12 +197,17 @@ void Settings::save() {
     std::string path = folder + "/settings.sav";
     std::string temporary = path + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return;
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
+    bool written = file != nullptr;
+    if (file) {
+        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        written = std::fflush(file) == 0 && written;
+        written = fsync(fileno(file)) == 0 && written;
+        written = std::fclose(file) == 0 && written;
+    }
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
+    if (file) std::remove(temporary.c_str());
+    // The old file is kept whole; a player whose progress seems lost can find why in the log.
+    Quorvan::logLine("settings not saved, the old file is kept: " + path);
 }
 
 void Settings::applyOption(int option, float value) {
@@ -260,7 +223,7 @@ void Settings::applyOption(int option, float value) {
             applySoundVolume(option, value * 0.01f);
             break;
         case kPostProcessing:
-            if (Quorvan::Renderer* view = renderer()) view->reloadShaders(value == 0.0f ? "direct" : "post");
+            renderer()->reloadShaders(value == 0.0f ? "direct" : "post");
             break;
         default:
             break;
@@ -272,14 +235,14 @@ void Settings::applyDisplayMode() {
     int index = options[kDisplayMode];
     if (index < 0 || index >= static_cast<int>(displayModes.size())) index = 0;
     const DisplayMode& mode = displayModes[static_cast<size_t>(index)];
-    if (Quorvan::Renderer* view = renderer()) view->setVideoMode(options[kFullScreen] != 0, mode.width, mode.height);
-    if (Quorvan::ControllerManager* controls = input()) controls->clear();
+    renderer()->setVideoMode(options[kFullScreen] != 0, mode.width, mode.height);
+    input()->clear();
 }
 
 void Settings::setDefaultKeys() {
     Quorvan::ControllerManager* controls = input();
-    if (!controls) return;
-    for (int slot = 0; slot < kKeySlotCount; ++slot) controls->bindings[slot] = static_cast<uint16_t>(kDefaultKeys[slot]);
+    for (int slot = 0; slot < kKeySlotCount; ++slot)
+        controls->bindings[slot] = static_cast<uint16_t>(kDefaultKeys[slot]);
 }
 
 void Settings::recordLevelResult(int level, float playTime) {
@@ -294,21 +257,35 @@ void Settings::recordLevelResult(int level, float playTime) {
 }
 
 std::string keyCodeName(int code) {
-    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return std::string(1, static_cast<char>(code));
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+        return std::string(1, static_cast<char>(code));
     switch (code) {
-        case 38: return "Arrow_Up";
-        case 40: return "Arrow_Down";
-        case 37: return "Arrow_Left";
-        case 39: return "Arrow_Right";
-        case 13: return "Return";
-        case 16: return "Shift";
-        case 17: return "Ctrl";
-        case 32: return "Space";
-        case 160: return "Left_shift";
-        case 161: return "Right_shift";
-        case 162: return "Left_ctrl";
-        case 163: return "Right_trl";
-        default: break;
+        case 38:
+            return "Arrow_Up";
+        case 40:
+            return "Arrow_Down";
+        case 37:
+            return "Arrow_Left";
+        case 39:
+            return "Arrow_Right";
+        case 13:
+            return "Return";
+        case 16:
+            return "Shift";
+        case 17:
+            return "Ctrl";
+        case 32:
+            return "Space";
+        case 160:
+            return "Left_shift";
+        case 161:
+            return "Right_shift";
+        case 162:
+            return "Left_ctrl";
+        case 163:
+            return "Right_trl";
+        default:
+            break;
     }
     if (code >= 256) {
         char pad = static_cast<char>((48 + (code - 256) / 64) & 0xFF);
@@ -319,7 +296,5 @@ std::string keyCodeName(int code) {
 
 std::string keyName(int slot) {
     if (slot < 0 || slot >= Settings::kKeySlotCount) return "";
-    Quorvan::ControllerManager* controls = input();
-    if (!controls) return "";
-    return keyCodeName(controls->bindings[slot]);
+    return keyCodeName(input()->bindings[slot]);
 }

@@ -24,7 +24,7 @@ struct DisplayMode {
 };
 
 class Settings {
-public:
+  public:
     // Option numbers: the index into options.
     enum Option : int {
         kLevelsUnlocked = 0,
@@ -73,7 +73,7 @@ public:
     int unlockCap = 19;
     int clearedLevels = 0;
 
-private:
+  private:
     void readFile(const std::string& path);
     void buildDisplayModes(const std::vector<Platform::DisplayMode>& reportedModes);
 

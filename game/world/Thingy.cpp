@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Game.h"
+#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;
@@ -84,8 +84,7 @@ void setNextAnimation(Quorvan::Animation* animation, const std::string& name, fl
 }
 
 Vec3& collideBoxWithTiles(Thingy* object, Vec3& normal, Vec3 size, Vec3 offset) {
-    Game* game = Game::current();
-    return collideBoxWithTiles(game ? game->tileMap : nullptr, object, normal, size, offset);
+    return collideBoxWithTiles(level::tileMap(), object, normal, size, offset);
 }
 
 Vec3& collideBoxWithTiles(const TileMap* map, Thingy* object, Vec3& normal, Vec3 size, Vec3 offset) {

@@ -10,8 +10,11 @@
 // destructor.
 //
 // An object that a level event spawned carries that event's index in `linkedEvent` and, no later than
-// the update in which its `dead` gets set, tells the event it is gone (EventManager::notifySpawnDone).
+// the update in which its `dead` gets set, tells the event it is gone (EventManager::notifySpawnDone;
+// notifySpawningEvent in game/enemies/EnemyDeath.h tells it once). An object keeps another across
+// updates only as a ThingyRef (World::ref, World::resolve), never as a pointer.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/math/Math.h"
@@ -42,8 +45,10 @@ class Thingy {
     bool removeWhenOffScreen = false;  // dead once the unit lies beyond 1.2 screen distances
     float health = 0.0f;
     float maxHealth = 0.0f;
-    int linkedEvent = -1;    // the spawning level event's index; -1 when no event spawned it
-    float hitFlash = -1.0f;  // strength of the red hit tint: 1 after a hit, fading to 0
+    int linkedEvent = -1;      // the spawning level event's index; -1 when no event spawned it
+    int slot = -1;             // its index in its group's list; written by World::spawnThingy
+    std::uint64_t serial = 0;  // unique in the run, written by World::spawnThingy; 0 outside a world
+    float hitFlash = -1.0f;    // strength of the red hit tint: 1 after a hit, fading to 0
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // base colour the hit tint is mixed from
     Quorvan::Vec3 boxOffset{0.0f, 5.0f, 0.0f};   // centre of the object's own box from the unit position
     Quorvan::Vec3 boxHalfExtents;                // how far World::hitBox grows the unit's bounds

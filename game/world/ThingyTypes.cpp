@@ -1,48 +1,55 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
-#include <map>
-
-#include "engine/scene/Unit.h"
-#include "game/world/Thingy.h"
+#include "game/enemies/MinecartBandit.h"
+#include "game/shell/ClassTable.h"
+#include "game/world/BounceBullet.h"
+#include "game/world/Bullet.h"
+#include "game/world/HomingBullet.h"
+#include "game/world/LaserBullet.h"
+#include "game/world/Marker.h"
+#include "game/world/Minecart.h"
+#include "game/world/MovingLadder.h"
+#include "game/world/PlayerStandardBullet.h"
+#include "game/world/RailThingy.h"
+#include "game/world/RocketBullet.h"
+#include "game/world/TrainEnvThingy.h"
 #include "game/world/World.h"
 
 namespace {
 
-// The bare base class: an invisible marker in group 6 that takes part in that group's queries.
-Thingy* createMarker(Quorvan::Unit* unit) {
-    auto* marker = new Thingy(unit, 6);
-    unit->visible = false;
-    return marker;
-}
-
 struct ThingyClass {
-    int typeId;
-    ThingyCreator create;
+    int key;  // the type id
+    ThingyCreator make;
 };
 
-const ThingyClass kThingyClasses[] = {
-    {200, createMarker},
-};
+template <class T>
+constexpr ThingyCreator thingy = make<T, Thingy, Quorvan::Unit*>;
 
-std::map<int, ThingyCreator>& overrides() {
-    static std::map<int, ThingyCreator> table;
+ClassTable<ThingyClass>& thingyClasses() {
+    static ClassTable<ThingyClass> table({
+        {2, thingy<Bullet>},
+        {7, thingy<TrainEnvThingy>},
+        {38, thingy<MovingLadder>},
+        {41, thingy<Minecart>},
+        {42, thingy<RailThingy>},
+        {43, thingy<MinecartBandit>},
+        {72, thingy<HomingBullet>},
+        {73, thingy<RocketBullet>},
+        {74, thingy<LaserBullet>},
+        {75, thingy<BounceBullet>},
+        {76, thingy<PlayerStandardBullet>},
+        {200, thingy<Marker>},
+    });
     return table;
 }
 
 }  // namespace
 
 ThingyCreator findThingyClass(int typeId) {
-    auto found = overrides().find(typeId);
-    if (found != overrides().end()) return found->second;
-    for (const ThingyClass& entry : kThingyClasses)
-        if (entry.typeId == typeId) return entry.create;
-    return nullptr;
+    return thingyClasses().find(typeId);
 }
 
 void setThingyClass(int typeId, ThingyCreator creator) {
-    if (creator)
-        overrides()[typeId] = creator;
-    else
-        overrides().erase(typeId);
+    thingyClasses().setStandIn(typeId, creator);
 }

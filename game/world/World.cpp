@@ -8,8 +8,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
-#include "game/world/MovingPlatform.h"
 #include "game/world/Thingy.h"
+#include "game/world/platforms/MovingPlatform.h"
 
 using Quorvan::Vec3;
 
@@ -64,24 +64,38 @@ Thingy* World::spawnThingy(int typeId, const std::string& meshName, Vec3 positio
         int slot = free.front();
         free.pop_front();
         groups[g][slot] = thingy;
+        thingy->slot = slot;
     } else {
+        thingy->slot = static_cast<int>(groups[g].size());
         groups[g].push_back(thingy);
     }
+    thingy->serial = nextSerial_++;
     return thingy;
+}
+
+ThingyRef World::ref(const Thingy* thingy) const {
+    if (!thingy || thingy->serial == 0) return ThingyRef{};
+    return ThingyRef{thingy->group, thingy->slot, thingy->serial};
+}
+
+Thingy* World::resolve(ThingyRef ref) const {
+    if (ref.empty() || !validGroup(ref.group) || ref.slot < 0) return nullptr;
+    const std::vector<Thingy*>& list = groups[ref.group];
+    if (static_cast<size_t>(ref.slot) >= list.size()) return nullptr;
+    Thingy* thingy = list[ref.slot];
+    return thingy && thingy->serial == ref.serial ? thingy : nullptr;
 }
 
 void World::deleteAt(int group, size_t slot) {
     Thingy* thingy = groups[group][slot];
     groups[group][slot] = nullptr;
     Quorvan::Unit* unit = thingy->unit;
-    if (thingy->linkedEvent >= 0 && forgetLinked) forgetLinked(thingy);
     delete thingy;
     if (levelScene) levelScene->destroyUnit(unit);
 }
 
 void World::update() {
-    int frame =
-        Quorvan::gManagers && Quorvan::gManagers->renderer ? Quorvan::gManagers->renderer->updateCounter : 0;
+    const int frame = Quorvan::gManagers->renderer->updateCounter;
     for (int g = kGroupCount - 1; g >= 0; --g) {
         // The length is read at every slot: objects appended during the pass are visited in it.
         for (size_t slot = 0; slot < groups[g].size(); ++slot) {

@@ -15,6 +15,11 @@
 // Objects may spawn and kill others from inside their update or hit: an object appended during the
 // update pass is updated in the same pass once its slot comes; nothing is deleted except by the pass
 // itself at the object's own slot.
+//
+// Links between objects: a pointer to an object is good until the next pass or clear at most. Anything
+// that keeps an object across updates (an event its spawned object, a player its platform, a bullet its
+// weapon, a rider its mount) keeps a ThingyRef (ref()) and resolves it before each use (resolve()), as
+// it keeps a running effect in a Quorvan::EffectHandle. The world never tells anyone of a deletion.
 
 #include <functional>
 #include <list>
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "game/world/ThingyRef.h"
 
 namespace Quorvan {
 class GuiSceneWorkspace;
@@ -62,16 +68,21 @@ class World {
     // an object that removes itself off screen goes beyond 1.2. Until a session connects its camera
     // here, nothing counts as off screen.
     std::function<float(float x, float y, float z)> screenDistance;
-    // Called with every object about to be deleted that an event spawned (the session tells the
-    // event, so that no event keeps a pointer to a freed object).
-    std::function<void(Thingy* gone)> forgetLinked;
 
     // Creates the object of typeId's class around a new unit of the named mesh, on the timer "game",
-    // and stores it in its group. Null, with the log line "No Thingy Spawned", without a level scene
-    // (no unit is made) or for an id without a class (the unit stays in the scene as scenery). The last
-    // argument is ignored.
+    // and stores it in its group, writing its slot and a new serial into it. Null, with the log line
+    // "No Thingy Spawned", without a level scene (no unit is made) or for an id without a class (the
+    // unit stays in the scene as scenery). The last argument is ignored.
     Thingy* spawnThingy(int typeId, const std::string& meshName, Quorvan::Vec3 position,
                         Quorvan::Quat rotation, int unused = 0);
+    // The ref of an object of this world; an empty ref for null or for an object the world did not
+    // spawn.
+    ThingyRef ref(const Thingy* thingy) const;
+    // The object a ref names while it is in its slot; null for an empty ref, an emptied slot or a slot
+    // that holds another object. An object whose dead flag is set still resolves until the pass
+    // deletes it.
+    Thingy* resolve(ThingyRef ref) const;
+
     // One pass over all objects: groups 9 down to 0, slots upward. An object on a paused timer is
     // neither updated nor animated; an off-screen or dead one is deleted all the same.
     void update();
@@ -101,4 +112,8 @@ class World {
   private:
     // Deletes the object in a slot of a group and destroys its unit.
     void deleteAt(int group, size_t slot);
+
+    // The next object's serial: counts up for the whole life of the world, clear() included, so no
+    // two objects of a run share one.
+    std::uint64_t nextSerial_ = 1;
 };

@@ -8,13 +8,12 @@
 
 #include "engine/render/MaterialManager.h"
 #include "engine/render/Tga.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
 TEST(SampleContent, TheMaterialFilesDefineTheNamedMaterialsWithTheirTextures) {
-    testkit::HeadlessEngine engine;
-    testkit::ScopedWorkingDirectory cwd(QV_RUN_DIR);
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Quorvan::MaterialManager& manager = *engine.managers->materialManager;
     for (const char* file : {"robot", "ts1", "train"}) EXPECT_TRUE(manager.loadMaterialFile(file)) << file;
 

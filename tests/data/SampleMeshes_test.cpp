@@ -11,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ using Quorvan::Vec3;
 
 class SampleMeshes : public testing::Test {
   protected:
-    testkit::HeadlessEngine engine;
-    testkit::ScopedWorkingDirectory cwd{QV_RUN_DIR};
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Quorvan::Scene scene;
 };
 

@@ -280,6 +280,23 @@ TEST(WavFiles, BadFilesLoadNothingAndNeverAllocatePastTheFile) {
         huge.fmt(2, 44100, 16).tag("data").u32(claimed).fill(1001, 3);
         cases.push_back({"huge", huge.data, Platform::WavResult::Loaded, 1000});
     }
+    // Samples that need converting (float, 24 bits, six channels) with an empty data chunk or one cut
+    // to less than a frame: an empty sound in the converted format, nothing copied.
+    for (uint32_t present : {0u, 3u}) {
+        Bytes plain = riff(0xFFFFFFFFu);
+        plain.fmt(2, 44100, 16).tag("data").u32(present == 0 ? 0 : 600).fill(present, 1);
+        cases.push_back({"plain-empty", plain.data, Platform::WavResult::Loaded, 0});
+        Bytes floats = riff(0xFFFFFFFFu);
+        floats.tag("fmt ").u32(16).u16(3).u16(1).u32(22050).u32(22050 * 4).u16(4).u16(32);
+        floats.tag("data").u32(present == 0 ? 0 : 16).fill(present, 1);
+        cases.push_back({"float-empty", floats.data, Platform::WavResult::Loaded, 0});
+        Bytes deep = riff(0xFFFFFFFFu);
+        deep.fmt(2, 44100, 24).tag("data").u32(present == 0 ? 0 : 600).fill(present, 1);
+        cases.push_back({"24-bit-empty", deep.data, Platform::WavResult::Loaded, 0});
+        Bytes wide = riff(0xFFFFFFFFu);
+        wide.fmt(6, 44100, 16).tag("data").u32(present == 0 ? 0 : 600).fill(present, 1);
+        cases.push_back({"six-channel-empty", wide.data, Platform::WavResult::Loaded, 0});
+    }
     Bytes hugeChunk = riff(100);
     hugeChunk.fmt(2, 44100, 16).tag("LIST").u32(0xFFFFFF00u).fill(8, 0).tag("data").u32(4).fill(4, 0);
     cases.push_back({"huge-chunk", hugeChunk.data, Platform::WavResult::Invalid, 0});

@@ -9,7 +9,7 @@
 namespace {
 
 class EventPump : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!Platform::initVideo()) GTEST_SKIP() << "no X display";
         drain();
@@ -38,12 +38,25 @@ TEST_F(EventPump, KeysArriveAsVirtualKeyCodes) {
         std::vector<int> codes;
     };
     const Case cases[] = {
-        {"Z", {90}},           {"A", {65}},          {"0", {48}},          {"7", {55}},
-        {"Up", {38}},          {"Down", {40}},       {"Left", {37}},       {"Right", {39}},
-        {"Return", {13}},      {"Escape", {27}},     {"Backspace", {8}},   {"Space", {32}},
-        {"Tab", {9}},          {"F1", {112}},        {"Left Shift", {160, 16}},
-        {"Right Shift", {161, 16}},                  {"Left Ctrl", {162, 17}},
-        {"Right Ctrl", {163, 17}},                   {"Keypad Enter", {13}},
+        {"Z", {90}},
+        {"A", {65}},
+        {"0", {48}},
+        {"7", {55}},
+        {"Up", {38}},
+        {"Down", {40}},
+        {"Left", {37}},
+        {"Right", {39}},
+        {"Return", {13}},
+        {"Escape", {27}},
+        {"Backspace", {8}},
+        {"Space", {32}},
+        {"Tab", {9}},
+        {"F1", {112}},
+        {"Left Shift", {160, 16}},
+        {"Right Shift", {161, 16}},
+        {"Left Ctrl", {162, 17}},
+        {"Right Ctrl", {163, 17}},
+        {"Keypad Enter", {13}},
     };
     for (const Case& c : cases) {
         Platform::inject::key(true, c.key);
@@ -54,6 +67,16 @@ TEST_F(EventPump, KeysArriveAsVirtualKeyCodes) {
         auto ups = codes(drain(), Platform::EventKind::KeyUp);
         EXPECT_EQ(ups, c.codes) << c.key;
         for (int code : c.codes) EXPECT_FALSE(Platform::keyHeld(code)) << c.key;
+    }
+}
+
+// With a display the key map names the keys: a key asked for by its code still comes back as it.
+TEST_F(EventPump, KeysInjectedByCodeArriveAsThatCode) {
+    for (int code : {37, 40, 90, 88, 70, 48, 13, 112}) {
+        ASSERT_TRUE(Platform::inject::virtualKey(true, code)) << code;
+        EXPECT_EQ(codes(drain(), Platform::EventKind::KeyDown), std::vector<int>{code});
+        Platform::inject::virtualKey(false, code);
+        EXPECT_EQ(codes(drain(), Platform::EventKind::KeyUp), std::vector<int>{code});
     }
 }
 

@@ -9,18 +9,20 @@
 namespace {
 
 class EnvironmentGuard {
-public:
+  public:
     explicit EnvironmentGuard(const char* name) : name_(name) {
         const char* value = std::getenv(name);
         had_ = value != nullptr;
         if (had_) value_ = value;
     }
     ~EnvironmentGuard() {
-        if (had_) setenv(name_, value_.c_str(), 1);
-        else unsetenv(name_);
+        if (had_)
+            setenv(name_, value_.c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     bool had_ = false;
     std::string value_;
@@ -35,7 +37,8 @@ TEST(DocumentsFolder, FollowsTheDesktopConventions) {
 
     EXPECT_EQ(Platform::documentsFolder(), dir.path() + "/Documents");
 
-    dir.write(".config/user-dirs.dirs", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    dir.write(".config/user-dirs.dirs",
+              "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
     EXPECT_EQ(Platform::documentsFolder(), dir.path() + "/Papers");
 
     setenv("XDG_DOCUMENTS_DIR", "/elsewhere/docs", 1);

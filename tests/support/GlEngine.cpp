@@ -46,9 +46,21 @@ Pixel readPixel(int x, int y) {
     return Pixel{rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
+Pixel probeAt(float x, float y, int width, int height) {
+    return readPixel(static_cast<int>(x * static_cast<float>(width)),
+                     static_cast<int>((1.0f - y) * static_cast<float>(height)));
+}
+
 bool near(const Pixel& pixel, int r, int g, int b, int tolerance) {
     return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
            std::abs(pixel.b - b) <= tolerance;
+}
+
+::testing::AssertionResult pixelIs(const Pixel& pixel, int r, int g, int b, int tolerance) {
+    if (near(pixel, r, g, b, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got " << pixel.r << ", " << pixel.g << ", " << pixel.b << ", want " << r << ", " << g << ", "
+           << b << " (within " << tolerance << ")";
 }
 
 }  // namespace testkit

@@ -16,7 +16,7 @@
 namespace testkit {
 
 class GlEngine : public EngineSandbox {
-public:
+  public:
     GlEngine();
     ~GlEngine();
     GlEngine(const GlEngine&) = delete;
@@ -35,7 +35,7 @@ public:
 // without a display. Fixtures that add set-up call GlFolderTest::SetUp first and return when
 // it skipped or failed.
 class GlFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
     Quorvan::GlRenderer& renderer() { return *engine.renderer; }
@@ -54,6 +54,16 @@ struct Pixel {
     int r = 0, g = 0, b = 0, a = 0;
 };
 Pixel readPixel(int x, int y);
+// The pixel at (x, y) given in fractions of a width x height buffer counted from its top left, as
+// the GUI and Camera::project count (y down).
+Pixel probeAt(float x, float y, int width, int height);
+// Every colour channel within tolerance (alpha is not compared).
 bool near(const Pixel& pixel, int r, int g, int b, int tolerance = 8);
 
+// The pixel check of the GL tests: near, with a message that gives both colours.
+::testing::AssertionResult pixelIs(const Pixel& pixel, int r, int g, int b, int tolerance = 8);
+
 }  // namespace testkit
+
+// EXPECT_PIXEL(pixel, r, g, b) or EXPECT_PIXEL(pixel, r, g, b, tolerance).
+#define EXPECT_PIXEL(pixel, ...) EXPECT_TRUE(::testkit::pixelIs(pixel, __VA_ARGS__))

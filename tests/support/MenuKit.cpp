@@ -2,7 +2,6 @@
 
 #include <utility>
 
-
 namespace testkit {
 
 ScriptedMenu::ScriptedMenu(std::string menuName, MenuJournal* journalTo, int id)
@@ -61,17 +60,6 @@ void MenuRecordingRenderer::setCamera(Quorvan::Camera* camera) {
     call.camera = *camera;
     call.cameraPointer = camera;
     calls.push_back(call);
-}
-
-MenuEngine::MenuEngine(int width, int height) {
-    renderer = new MenuRecordingRenderer();
-    managers = new Quorvan::Managers(renderer);
-    renderer->init("test", width, height, 32, false);
-}
-
-MenuEngine::~MenuEngine() {
-    managers->destroyManagers();
-    delete managers;
 }
 
 }  // namespace testkit

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Managers.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Camera.h"
 #include "game/shell/MenuBase.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/TestEngine.h"
 
 namespace testkit {
 
@@ -62,17 +61,7 @@ class MenuRecordingRenderer : public Quorvan::NullRenderer {
     std::vector<Call> calls;
 };
 
-// The Managers registry on a MenuRecordingRenderer, the manual clock, a captured log and a
-// temporary documents folder; torn down with the object.
-class MenuEngine : public EngineSandbox {
-  public:
-    MenuEngine(int width = 1280, int height = 720);
-    ~MenuEngine();
-    MenuEngine(const MenuEngine&) = delete;
-    MenuEngine& operator=(const MenuEngine&) = delete;
-
-    Quorvan::Managers* managers = nullptr;
-    MenuRecordingRenderer* renderer = nullptr;
-};
+// The engine headless on a MenuRecordingRenderer.
+using MenuEngine = TestEngine<MenuRecordingRenderer>;
 
 }  // namespace testkit

@@ -39,18 +39,8 @@ std::vector<RecordingRenderer::Call> RecordingRenderer::meshCalls() const {
     return out;
 }
 
-SceneEngine::SceneEngine() {
+SceneEngine::SceneEngine() : TestEngine(Workdir::Temporary) {
     Platform::makeDirectories(folder.file("data/units"));
-    cwd_ = std::make_unique<ScopedWorkingDirectory>(folder.path());
-    renderer = new RecordingRenderer();
-    managers = new Quorvan::Managers(renderer);
-    renderer->init("test", 1280, 720, 32, false);
-}
-
-SceneEngine::~SceneEngine() {
-    managers->destroyManagers();
-    delete managers;
-    cwd_.reset();
 }
 
 std::vector<std::uint8_t> SceneEngine::writeMesh(const std::string& name, const Writers::MeshSource& mesh) {
@@ -91,7 +81,8 @@ Writers::MeshSource boxMesh(const std::string& submeshName, Quorvan::Vec3 lo, Qu
     for (const Writers::BoxFace& face : faces) {
         auto base = static_cast<std::uint32_t>(mesh.positions.size() / 3);
         for (int i = 0; i < 4; ++i) {
-            mesh.positions.insert(mesh.positions.end(), {face.corners[i].x, face.corners[i].y, face.corners[i].z});
+            mesh.positions.insert(mesh.positions.end(),
+                                  {face.corners[i].x, face.corners[i].y, face.corners[i].z});
             mesh.normals.insert(mesh.normals.end(), {face.normal.x, face.normal.y, face.normal.z});
             mesh.texCoords.insert(mesh.texCoords.end(), {uv[2 * i], uv[2 * i + 1]});
         }

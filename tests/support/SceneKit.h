@@ -2,15 +2,12 @@
 // Test kit of the scene, animation and render-list tests: the engine headless on a renderer
 // that records the 3D calls it gets, working in a temporary folder whose data/ the test fills
 // with files from the mesh and skeleton writers; plus small geometry and skeleton builders.
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Managers.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/MeshFile.h"
-#include "tests/support/Sandbox.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/SkeletonWriter.h"
 
@@ -47,12 +44,10 @@ class RecordingRenderer : public Quorvan::NullRenderer {
     std::vector<std::string> meshBufferRequests;
 };
 
-class SceneEngine : public EngineSandbox {
+// The engine headless on a RecordingRenderer, working in `folder`, which has a data/units folder.
+class SceneEngine : public TestEngine<RecordingRenderer> {
   public:
     SceneEngine();
-    ~SceneEngine();
-    SceneEngine(const SceneEngine&) = delete;
-    SceneEngine& operator=(const SceneEngine&) = delete;
 
     // Writes data/units/<name>.mesh; returns the file's bytes.
     std::vector<std::uint8_t> writeMesh(const std::string& name, const Writers::MeshSource& mesh);
@@ -63,13 +58,6 @@ class SceneEngine : public EngineSandbox {
 
     Quorvan::UnitManager& units();
     Quorvan::Timer& mainTimer();
-
-    TempDir folder;
-    Quorvan::Managers* managers = nullptr;
-    RecordingRenderer* renderer = nullptr;
-
-  private:
-    std::unique_ptr<ScopedWorkingDirectory> cwd_;
 };
 
 // A box of 24 vertices (four per face, outward normals, one texture set) and 12 triangles in

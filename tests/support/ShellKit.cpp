@@ -1,11 +1,10 @@
 #include "tests/support/ShellKit.h"
 
-#include <algorithm>
-
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "game/level/EventManager.h"
 #include "game/shell/Game.h"
+#include "game/shell/Level.h"
 #include "game/world/World.h"
 #include "platform/Platform.h"
 
@@ -76,22 +75,10 @@ std::vector<std::string> ChainRenderer::chain() const {
 
 // ---- ShellEngine ------------------------------------------------------------------------------
 
-ShellEngine::ShellEngine(int width, int height) {
-    cwd_ = std::make_unique<ScopedWorkingDirectory>(folder.path());
-    renderer = new ChainRenderer();
-    managers = new Quorvan::Managers(renderer);
-    renderer->init("test", width, height, 32, false);
-}
+ShellEngine::ShellEngine(int width, int height) : TestEngine(Workdir::Temporary, width, height) {}
 
 ShellEngine::~ShellEngine() {
     game_.reset();
-    managers->destroyManagers();
-    delete managers;
-    cwd_.reset();
-}
-
-void ShellEngine::write(const std::string& relative, const std::string& contents) {
-    folder.write(relative, contents);
 }
 
 Game& ShellEngine::game() {
@@ -102,10 +89,6 @@ Game& ShellEngine::game() {
 void ShellEngine::frame(int ms) {
     Platform::advanceClock(ms);
     game().update();
-}
-
-bool ShellEngine::logged(const std::string& line) const {
-    return std::find(log.begin(), log.end(), line) != log.end();
 }
 
 // ---- Stand-ins --------------------------------------------------------------------------------
@@ -155,8 +138,7 @@ StandInEnemy::~StandInEnemy() {
 void StandInEnemy::update(float, float) {
     if (!dying || dead) return;
     dead = true;
-    Game* game = Game::current();
-    if (game && game->eventManager) game->eventManager->notifySpawnDone(linkedEvent);
+    if (EventManager* events = level::events()) events->notifySpawnDone(linkedEvent);
 }
 
 void StandInEnemy::setParam(int key, float value) {

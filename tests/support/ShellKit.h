@@ -9,12 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Managers.h"
 #include "engine/render/NullRenderer.h"
-#include "game/world/Player.h"
 #include "game/world/RailThingy.h"
-#include "tests/support/Sandbox.h"
-#include "tests/support/TempDir.h"
+#include "game/world/player/Player.h"
+#include "tests/support/TestEngine.h"
 
 class Game;
 
@@ -51,27 +49,19 @@ class ChainRenderer : public Quorvan::NullRenderer {
     int maxTextureSize = 8192;
 };
 
-class ShellEngine : public EngineSandbox {
+// The engine headless on a ChainRenderer, working in `folder`, with a game made on demand.
+class ShellEngine : public TestEngine<ChainRenderer> {
   public:
     ShellEngine(int width = 1280, int height = 720);
+    // The game goes first, while the engine it runs on still lives.
     ~ShellEngine();
-    ShellEngine(const ShellEngine&) = delete;
-    ShellEngine& operator=(const ShellEngine&) = delete;
 
-    // Writes a file below the working folder (data/levels/level007.event, ...).
-    void write(const std::string& relative, const std::string& contents);
     // The game, created on first use (its constructor runs in the working folder).
     Game& game();
     // Runs one frame of the game that took ms of wall time.
     void frame(int ms = 16);
-    bool logged(const std::string& line) const;
-
-    TempDir folder;
-    Quorvan::Managers* managers = nullptr;
-    ChainRenderer* renderer = nullptr;
 
   private:
-    std::unique_ptr<ScopedWorkingDirectory> cwd_;
     std::unique_ptr<Game> game_;
 };
 

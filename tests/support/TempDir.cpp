@@ -24,7 +24,9 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-std::string TempDir::file(const std::string& relative) const { return path_ + "/" + relative; }
+std::string TempDir::file(const std::string& relative) const {
+    return path_ + "/" + relative;
+}
 
 std::string TempDir::write(const std::string& relative, const std::string& contents) const {
     std::string full = file(relative);
@@ -40,7 +42,8 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& folder) : previous_(fs::current_path().string()) {
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& folder)
+    : previous_(fs::current_path().string()) {
     fs::current_path(folder);
 }
 

@@ -5,7 +5,7 @@
 namespace testkit {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -17,7 +17,7 @@ public:
     // Writes a file below the folder (creating its folders) and returns its full path.
     std::string write(const std::string& relative, const std::string& contents) const;
 
-private:
+  private:
     std::string path_;
 };
 
@@ -26,13 +26,13 @@ std::string readFile(const std::string& path);
 
 // Changes the working folder for the life of the object (tests run one per process).
 class ScopedWorkingDirectory {
-public:
+  public:
     explicit ScopedWorkingDirectory(const std::string& folder);
     ~ScopedWorkingDirectory();
     ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
     ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
 
-private:
+  private:
     std::string previous_;
 };
 

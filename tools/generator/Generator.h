@@ -14,8 +14,7 @@ struct StepRegistration {
 
 }  // namespace Generator
 
-#define QV_GENERATOR_STEP(name)                                                        \
-    static bool generatorStep_##name(const std::string& dataFolder);                   \
-    static ::Generator::StepRegistration generatorRegistration_##name(#name,            \
-                                                                      generatorStep_##name); \
+#define QV_GENERATOR_STEP(name)                                                                     \
+    static bool generatorStep_##name(const std::string& dataFolder);                                \
+    static ::Generator::StepRegistration generatorRegistration_##name(#name, generatorStep_##name); \
     static bool generatorStep_##name(const std::string& dataFolder)

@@ -238,8 +238,7 @@ QV_GENERATOR_STEP(sounds) {
     bool ok = true;
     for (const SoundRecipe& recipe : recipes()) {
         Writers::PcmSound pcm = Writers::pcm16(render(recipe), recipe.channels, recipe.rate);
-        ok =
-            Writers::writeFile(dataFolder + "/sound/" + recipe.name + ".wav", Writers::encodeWav(pcm)) && ok;
+        ok = Writers::writeFile(dataFolder + "/sound/" + recipe.name + ".wav", Writers::encodeWav(pcm)) && ok;
     }
     return ok;
 }

@@ -29,5 +29,4 @@ std::vector<uint8_t> encodeWav(const PcmSound& sound);
 bool encodeOgg(const std::vector<int16_t>& samples, int channels, int sampleRate, float quality,
                std::vector<uint8_t>& out);
 
-
 }  // namespace Writers

@@ -44,5 +44,4 @@ struct MeshSource {
 
 std::vector<std::uint8_t> writeMesh(const MeshSource& mesh, FieldOffsets* offsets = nullptr);
 
-
 }  // namespace Writers

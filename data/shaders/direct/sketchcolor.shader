@@ -1,4 +1,5 @@
-// Lit and untextured: the material and vertex colours, hatched, with contour ink.
+// Lit and untextured coloured pencil: a strong wash of the material and vertex colours, hatched
+// where dark, with contour ink.
 VERTEX
 #version 110
 INCLUDE
@@ -8,6 +9,7 @@ PIXEL
 #define SKETCH_LIT
 #define SKETCH_RIM
 #define SKETCH_VERTEX_COLOUR
+#define SKETCH_KEEP_COLOUR
 #define SKETCH_DIRECT
 const int numLights=0;
 INCLUDE

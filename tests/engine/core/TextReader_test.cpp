@@ -166,6 +166,35 @@ TEST(TextReaderEof, EmptyDataSetsEofOnEveryRead) {
     }
 }
 
+// The reads that first ask whether a token is there: at trailing white space they read nothing and
+// leave eof alone; a number read stops at a word without consuming it.
+TEST(TextReaderTokens, AskedReadsTakeNothingThatIsNotThere) {
+    auto reader = readerOf("  key 12 -3 - x -y 7 \n\t ");
+    std::string word;
+    int value = 99;
+    EXPECT_TRUE(reader->readToken(word));
+    EXPECT_EQ("key", word);
+    EXPECT_TRUE(reader->readNumber(value));
+    EXPECT_EQ(12, value);
+    EXPECT_TRUE(reader->readNumber(value));
+    EXPECT_EQ(-3, value);
+    for (const char* notANumber : {"-", "x", "-y"}) {
+        EXPECT_FALSE(reader->readNumber(value)) << notANumber;
+        EXPECT_EQ(-3, value);
+        EXPECT_TRUE(reader->readToken(word));
+        EXPECT_EQ(notANumber, word);
+    }
+    EXPECT_TRUE(reader->hasToken());
+    EXPECT_TRUE(reader->readNumber(value));
+    EXPECT_EQ(7, value);
+    EXPECT_FALSE(reader->hasToken());
+    EXPECT_FALSE(reader->readNumber(value));
+    EXPECT_FALSE(reader->readToken(word));
+    EXPECT_EQ("-y", word);
+    EXPECT_EQ(reader->size, reader->pos);
+    EXPECT_FALSE(reader->eof);
+}
+
 TEST(TextReaderScan, FormatsAndNullReader) {
     EXPECT_EQ(1, TextReader::scan(nullptr, "%d", nullptr));
     EXPECT_TRUE(TextReader::isEof(nullptr));

@@ -108,6 +108,40 @@ TEST_F(TimerTest, ScalePauseAndLargestStep) {
     EXPECT_NEAR(0.02, paused->total, 1e-7);
 }
 
+// Several owners pause one timer: it runs again only once the last of them lets go, and a direct
+// write made before the holds is what the timer returns to.
+TEST_F(TimerTest, HoldsKeepATimerPausedUntilTheLastOwnerReleases) {
+    Timer* game = manager->addTimer("game");
+    int flight = 0, pauseMenu = 0;
+
+    game->hold(&flight);
+    game->hold(&flight);  // counts once
+    game->hold(&pauseMenu);
+    EXPECT_NE(0.0f, game->paused);
+    game->release(&flight);
+    EXPECT_TRUE(game->held());
+    EXPECT_FALSE(game->heldBy(&flight));
+    runFrame(20);
+    EXPECT_EQ(0.0, game->total);  // still paused under the menu's hold
+    game->release(&flight);       // a second release of the same owner changes nothing
+    EXPECT_TRUE(game->heldBy(&pauseMenu));
+    game->release(&pauseMenu);
+    EXPECT_FALSE(game->held());
+    EXPECT_EQ(0.0f, game->paused);
+    runFrame(20);
+    EXPECT_NEAR(0.02, game->total, 1e-7);
+
+    // A release by an owner that holds nothing leaves a direct pause alone; holds on a directly
+    // paused timer give it back paused.
+    Timer* paused = manager->addTimer("paused");
+    paused->paused = 1;
+    paused->release(&flight);
+    EXPECT_EQ(1.0f, paused->paused);
+    paused->hold(&flight);
+    paused->release(&flight);
+    EXPECT_EQ(1.0f, paused->paused);
+}
+
 TEST_F(TimerTest, LookupIsExactAndFindsTheFirstOfADuplicateName) {
     Timer* game = manager->addTimer("game");
     EXPECT_EQ(game, manager->getTimer("game"));

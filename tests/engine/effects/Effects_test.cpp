@@ -15,7 +15,7 @@
 #include "engine/math/Random.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/sound/SoundManager.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -442,6 +442,9 @@ TEST_F(Effects, ParticleSetsDrawWithAPrivateTransparentMaterial) {
     ASSERT_NE(named, nullptr);  // a name no file defined gets the plain material of that name
     EXPECT_EQ(plain->name, "particle");
     EXPECT_EQ(plain->shader, engine.renderer->loadShader("defaultParticle"));
+    // A set naming neither material nor texture keeps the "particle" material's own texture.
+    ASSERT_FALSE(plain->textureUnits.empty());
+    EXPECT_EQ(plain->textureUnits[0].textureName, "particle");
     EXPECT_EQ(plain->blendMode, 1);
     EXPECT_EQ(named->name, "undefinedlook");
     EXPECT_EQ(named->shader, engine.renderer->loadShader("glow"));

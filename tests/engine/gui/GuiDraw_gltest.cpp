@@ -23,16 +23,13 @@
 namespace {
 
 using namespace Quorvan;
-using testkit::near;
 using testkit::Pixel;
 using Writers::TgaFormat;
 
 class GuiDraw : public testkit::GlFolderTest {
   protected:
     // The pixel at GUI coordinates (0..1, y down) of the back buffer.
-    Pixel probe(float x, float y) {
-        return testkit::readPixel(static_cast<int>(x * 320), static_cast<int>((1.0f - y) * 240));
-    }
+    Pixel probe(float x, float y) { return testkit::probeAt(x, y, 320, 240); }
     // The pixel where a world point shows through the camera.
     Pixel probeWorld(const Camera& camera, Vec3 point) {
         const Vec3 screen = camera.project(point);
@@ -58,12 +55,6 @@ class GuiDraw : public testkit::GlFolderTest {
         return o;
     }
 };
-
-::testing::AssertionResult pixelIs(const Pixel& pixel, int red, int green, int blue) {
-    if (near(pixel, red, green, blue)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << pixel.r << " " << pixel.g << " " << pixel.b;
-}
-#define EXPECT_PIXEL(pixel, red, green, blue) EXPECT_TRUE(pixelIs(pixel, red, green, blue))
 
 TEST_F(GuiDraw, OpaqueObjectsDrawFrontToBackAndBlendedOnesBackToFront) {
     GuiScreenWorkspace workspace(0, 0, 1, 1, 1, 1, true);
@@ -147,7 +138,7 @@ TEST_F(GuiDraw, MultiLineTextDrawsItsGlyphsLineByLine) {
     Font& font = *fonts.back();
     font.name = "TESTFONT";
     font.texture = renderer().getTexture("fonttex");
-    font.glyphs['A'] = GlyphRect{0, 0, 1, 1};
+    font.glyphs[int{'A'}] = GlyphRect{0, 0, 1, 1};
 
     GuiScreenWorkspace workspace(0, 0, 1, 1, 1, 1, true);
     GuiObject* text = workspace.panel.createObject(kGuiText, 0.2f, 0.1f, 0, 0, 0);

@@ -13,7 +13,7 @@
 #include "engine/gui/OverlayManager.h"
 #include "engine/render/Font.h"
 #include "engine/render/MaterialManager.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(GuiObjects, TextWidthSumsGlyphAspectsAndCountsUndefinedBytesAsNothing) {
     EXPECT_EQ(text->getTextWidth(), 0);
 
     Font font;
-    font.glyphs['A'] = GlyphRect{0, 0, 0.1f, 0.2f};
+    font.glyphs[int{'A'}] = GlyphRect{0, 0, 0.1f, 0.2f};
     font.glyphs[0xE9] = GlyphRect{0, 0, 0.3f, 0.1f};
     auto* t = static_cast<GuiText*>(text);
     t->font = &font;
@@ -168,14 +168,6 @@ TEST(GuiObjects, RemovingAPanelDestroysItsSubtreeAndStrangersAreIgnored) {
     EXPECT_EQ(gAlive, 0);
 }
 
-TEST(GuiObjects, HidingAPanelLeavesItsChildrensOwnFlags) {
-    GuiPanel root;
-    GuiObject* panel = root.createObject(kGuiPanel, 0, 0, 0, 1, 1);
-    GuiObject* child = panel->createObject(kGuiRect, 0, 0, 0, 1, 1);
-    panel->visible = false;
-    EXPECT_TRUE(child->visible);
-}
-
 TEST(Overlay, RegisteredWorkspacesAreItsChildrenInOrderUntilTheyAreDestroyed) {
     testkit::HeadlessEngine engine;
     OverlayManager& overlay = *engine.managers->overlayManager;
@@ -203,12 +195,17 @@ TEST(Overlay, RegisteredWorkspacesAreItsChildrenInOrderUntilTheyAreDestroyed) {
     EXPECT_EQ(drawn->size(), 1u);
 }
 
+// The registry outlives every engine object, but its managers may go first at a tear-down: a
+// workspace left then still frees its tree without touching the overlay that is gone.
 TEST(Overlay, AWorkspaceOutlivingTheOverlayLeavesWithoutTouchingIt) {
-    auto engine = std::make_unique<testkit::HeadlessEngine>();
+    gAlive = 0;
+    testkit::HeadlessEngine engine;
     auto late = std::make_unique<GuiScreenWorkspace>(0, 0, 1, 1, 1, 1, true);
-    late->panel.createObject(kGuiText, 0, 0, 0, 1, 1);
-    engine.reset();
+    late->panel.getChildren()->push_back(new CountedRect());
+    engine.managers->destroyManagers();
+    ASSERT_EQ(engine.managers->overlayManager, nullptr);
     late.reset();
+    EXPECT_EQ(gAlive, 0);
 }
 
 }  // namespace

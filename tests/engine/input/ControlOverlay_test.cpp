@@ -8,15 +8,14 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/gui/OverlayManager.h"
 #include "engine/input/ControllerManager.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
 using namespace Quorvan;
 
 TEST(ControlOverlay, TheFirstUpdateMakesItAndEveryUpdateHidesItAgain) {
-    testkit::HeadlessEngine engine(1280, 720);
-    testkit::ScopedWorkingDirectory cwd(QV_RUN_DIR);
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
     ControllerManager& input = *engine.managers->controllerManager;
     VirtualController* pad = input.getController();
     EXPECT_EQ(pad->overlay, nullptr);

@@ -7,13 +7,13 @@
 
 #include "engine/input/ControllerManager.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 using namespace Quorvan;
 
 namespace {
 
-constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kJump = 'Z', kFire = 'X';
+constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kJump = 'Z', kFire = 'X', kKeyA = 'A';
 
 class Bindings : public ::testing::Test {
   protected:
@@ -29,6 +29,7 @@ class Bindings : public ::testing::Test {
         input.endFrame();
         return input.getController();
     }
+    testkit::HeadlessEngine engine;  // the registry every engine object may reach
     ControllerManager input;
 };
 
@@ -167,12 +168,12 @@ TEST(WindowCodes, MouseButtonsAndWheelFromTheWindowProcedure) {
     input.endFrame();
     EXPECT_EQ(input.current[kCodeWheelTowards], 0);
 
-    send(Platform::EventKind::KeyDown, 'A');
-    EXPECT_EQ(input.current['A'], 1);
+    send(Platform::EventKind::KeyDown, kKeyA);
+    EXPECT_EQ(input.current[kKeyA], 1);
     input.endFrame();
     input.clear();
-    EXPECT_EQ(input.current['A'], 0);
-    EXPECT_EQ(input.previous['A'], 0);
+    EXPECT_EQ(input.current[kKeyA], 0);
+    EXPECT_EQ(input.previous[kKeyA], 0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "engine/input/ControllerManager.h"
 #include "platform/Inject.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 using namespace Quorvan;
 
@@ -60,7 +60,7 @@ TEST_F(KeyInput, SystemKeysAreNotRecorded) {
     Platform::inject::key(true, "X", /*alt=*/true);
     pump();
     EXPECT_EQ(input().current[121], 0);
-    EXPECT_EQ(input().current['X'], 0);
+    EXPECT_EQ(input().current[int{'X'}], 0);
 }
 
 TEST_F(KeyInput, AKeyOrButtonHeldWhenTheFocusGoesIsReleased) {

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "engine/input/ControllerManager.h"
+#include "platform/Inject.h"
 #include "platform/InjectPads.h"
 #include "platform/Pads.h"
+#include "platform/Platform.h"
+#include "tests/support/TestEngine.h"
 
 using namespace Quorvan;
 
@@ -52,6 +55,7 @@ class PadInput : public ::testing::Test {
         return false;
     }
 
+    testkit::HeadlessEngine engine;  // the registry every engine object may reach
     std::unique_ptr<ControllerManager> input = std::make_unique<ControllerManager>();
     int gamepad = -1, stickA = -1, stickB = -1;
 };
@@ -219,6 +223,44 @@ TEST_F(PadInput, AGameControllerAttachedLaterDrivesTheControllerButTakesNoSlot) 
     gamepad = -1;
     input->update();
     EXPECT_EQ(input->getController()->buttons, 0u);
+}
+
+// Pads follow the keyboard: from the loss of the focus no pad is read and what was held reads
+// released; with the focus back they are read again, with what changed meanwhile.
+TEST_F(PadInput, InTheBackgroundEveryPadReadsReleasedUntilTheFocusComesBack) {
+    attachThree();
+    auto deliver = [](bool gained) {
+        Platform::inject::focus(gained);
+        Platform::Event event;
+        while (Platform::pollEvent(event)) {
+        }
+    };
+    VirtualController* pad = input->getController();
+    Platform::inject::setPadButton(stickA, 7, true);
+    Platform::inject::setPadHat(stickB, 0, 2);
+    Platform::inject::setPadButton(gamepad, kButtonA, true);
+    Platform::inject::setPadAxis(gamepad, kAxisLeftX, 32767);
+    input->update();
+    ASSERT_EQ(code(kSlot1 + kPadCodeButtons + 7), 1);
+    ASSERT_EQ(code(kSlot2 + kPadCodeHatRight), 1);
+    ASSERT_EQ(pad->buttons, 1u | 16u);
+
+    deliver(false);
+    input->update();
+    EXPECT_FALSE(anyPadCode());
+    EXPECT_EQ(pad->buttons, 0u);
+    EXPECT_EQ(pad->direction.x, 0.0f);
+    Platform::inject::setPadButton(stickB, 3, true);  // pressed in the background: not read
+    input->update();
+    EXPECT_FALSE(anyPadCode());
+
+    deliver(true);
+    input->update();
+    EXPECT_EQ(code(kSlot1 + kPadCodeButtons + 7), 1);
+    EXPECT_EQ(code(kSlot2 + kPadCodeButtons + 3), 1);
+    EXPECT_EQ(code(kSlot2 + kPadCodeHatRight), 1);
+    EXPECT_EQ(pad->buttons, 1u | 16u);
+    EXPECT_GT(pad->direction.x, 0.9f);
 }
 
 }  // namespace

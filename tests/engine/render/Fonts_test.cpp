@@ -7,7 +7,7 @@
 
 #include "engine/render/Font.h"
 #include "engine/render/MaterialManager.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tools/writers/FontSheet.h"
 #include "tools/writers/TgaWriter.h"
 
@@ -17,9 +17,8 @@ using namespace Quorvan;
 
 class Fonts : public ::testing::Test {
   protected:
-    testkit::HeadlessEngine engine;
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    testkit::TempDir& folder = engine.folder;
     MaterialManager& manager = *engine.managers->materialManager;
 
     void load(const std::string& description) {
@@ -72,14 +71,14 @@ TEST_F(Fonts, TheDescriptionGivesNamesTexturesAndGlyphRectangles) {
     Font* a = manager.getFont("A");
     ASSERT_EQ(a, manager.fonts[0].get());  // the first of a name wins
     EXPECT_EQ(a->source, "t");
-    expectRect(a->glyphs['x'], 0.5f / 256, 0.5f / 256, 16.5f / 256, 32.5f / 256, "pixels over the base");
+    expectRect(a->glyph('x'), 0.5f / 256, 0.5f / 256, 16.5f / 256, 32.5f / 256, "pixels over the base");
 
     Font* b = manager.getFont("B");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->source, "u");
-    expectRect(b->glyphs['x'], 0.1f, 0.2f, 0.3f, 0.4f, "a base of 1 keeps the numbers");
-    expectRect(b->glyphs['y'], 1, 2, 3, 4, "only the first byte of the word");
-    expectRect(b->glyphs['z'], 0, 0, 0, 0, "the rest of the word defines nothing");
+    expectRect(b->glyph('x'), 0.1f, 0.2f, 0.3f, 0.4f, "a base of 1 keeps the numbers");
+    expectRect(b->glyph('y'), 1, 2, 3, 4, "only the first byte of the word");
+    expectRect(b->glyph('z'), 0, 0, 0, 0, "the rest of the word defines nothing");
     expectRect(b->glyphs[0xE9], 0, 0, 1, 1, "bytes from 0x80 up");
     EXPECT_EQ(manager.getFont("C"), nullptr);
     // Texture names are looked up as textures; the null renderer finds no such files.
@@ -89,12 +88,12 @@ TEST_F(Fonts, TheDescriptionGivesNamesTexturesAndGlyphRectangles) {
 TEST_F(Fonts, DataEndingEarlyFinishesTheFontItWasIn) {
     load("A source t base 2 glyph x 2 4 6 8 glyph y 0 0");
     ASSERT_EQ(manager.fonts.size(), 1u);
-    expectRect(manager.fonts[0]->glyphs['x'], 1.25f, 2.25f, 4.25f, 6.25f, "x");
+    expectRect(manager.fonts[0]->glyph('x'), 1.25f, 2.25f, 4.25f, 6.25f, "x");
     load("B words before the source but no source");
     ASSERT_EQ(manager.fonts.size(), 2u);
     EXPECT_EQ(manager.fonts[1]->name, "B");
     EXPECT_EQ(manager.fonts[1]->texture, -1);
-    expectRect(manager.fonts[1]->glyphs['x'], 0, 0, 0, 0, "no source");
+    expectRect(manager.fonts[1]->glyph('x'), 0, 0, 0, 0, "no source");
     manager.loadFonts("data/missing.fnt");
     EXPECT_EQ(manager.fonts.size(), 2u);
 }
@@ -117,9 +116,9 @@ TEST_F(Fonts, TheScannerReadsTheMarkedRowsAndGlyphs) {
 
     load("F source t base 1 glyph x 0.1 0.1 0.2 0.2 glyph y 0.3 0.3 0.4 0.4 }");
     const Font& f = *manager.fonts[0];
-    expectRect(f.glyphs['x'], 3 / 256.0f, 0, 11 / 256.0f, 20 / 256.0f, "measured");
+    expectRect(f.glyph('x'), 3 / 256.0f, 0, 11 / 256.0f, 20 / 256.0f, "measured");
     // No second glyph is marked: y keeps the rectangle of the description.
-    expectRect(f.glyphs['y'], 0.3f, 0.3f, 0.4f, 0.4f, "left over");
+    expectRect(f.glyph('y'), 0.3f, 0.3f, 0.4f, 0.4f, "left over");
     EXPECT_EQ(testkit::readFile(folder.file("data/F.tempfont")),
               "F\n{\ntype file\nsource t\nbase 256\nglyph x 3 0 8 20\n}\n");
 }
@@ -158,8 +157,8 @@ TEST_F(Fonts, ATempfontIsWrittenOnlyForFontsWhoseMarkedImageExists) {
         "TWO source nocopy base 1 glyph a 0 0 1 1 }\n");
     EXPECT_TRUE(exists("data/ONE.tempfont"));
     EXPECT_FALSE(exists("data/TWO.tempfont"));
-    expectRect(manager.fonts[1]->glyphs['a'], 0, 0, 1, 1, "no marked image: the description stands");
-    expectRect(manager.fonts[0]->glyphs['b'], 13 / 32.0f, 0, 23 / 32.0f, 10 / 32.0f, "measured");
+    expectRect(manager.fonts[1]->glyph('a'), 0, 0, 1, 1, "no marked image: the description stands");
+    expectRect(manager.fonts[0]->glyph('b'), 13 / 32.0f, 0, 23 / 32.0f, 10 / 32.0f, "measured");
 }
 
 TEST_F(Fonts, AShortOrMalformedMarkedImageIsIgnored) {
@@ -191,7 +190,7 @@ TEST_F(Fonts, AShortOrMalformedMarkedImageIsIgnored) {
         std::remove(folder.file("data/M.tempfont").c_str());
         writeBytes("data/textures/mcopy.tga", c.bytes);
         load("M source m base 1 glyph a 0.5 0.5 0.75 0.75 }");
-        expectRect(manager.fonts[0]->glyphs['a'], 0.5f, 0.5f, 0.75f, 0.75f, c.what);
+        expectRect(manager.fonts[0]->glyph('a'), 0.5f, 0.5f, 0.75f, 0.75f, c.what);
         EXPECT_FALSE(exists("data/M.tempfont")) << c.what;
     }
 }
@@ -228,7 +227,7 @@ TEST_F(Fonts, PalettedAndGreyMarkedImagesAreReadToo) {
         manager.fonts.clear();
         writeBytes("data/textures/pcopy.tga", Writers::encodeTga(*picture));
         load("P source p base 1 glyph a 0 0 0 0 }");
-        expectRect(manager.fonts[0]->glyphs['a'], 2 / 32.0f, 0, 12 / 32.0f, 10 / 32.0f, "8-bit");
+        expectRect(manager.fonts[0]->glyph('a'), 2 / 32.0f, 0, 12 / 32.0f, 10 / 32.0f, "8-bit");
     }
 }
 
@@ -239,7 +238,7 @@ TEST_F(Fonts, AFontNameThatIsNoPlainFileNameWritesNoFile) {
     folder.write("elsewhere/keep.txt", "keep");
     load("../elsewhere/keep source s base 1 glyph a 0 0 0 0 }");
     EXPECT_FALSE(exists("elsewhere/keep.tempfont"));
-    expectRect(manager.fonts[0]->glyphs['a'], 2 / 32.0f, 0, 12 / 32.0f, 10 / 32.0f, "still measured");
+    expectRect(manager.fonts[0]->glyph('a'), 2 / 32.0f, 0, 12 / 32.0f, 10 / 32.0f, "still measured");
 }
 
 TEST(SampleFonts, TheDescribedRectanglesAreTheMeasuredOnesAndCoverTheTextsBytes) {

@@ -12,7 +12,7 @@
 #include "platform/Inject.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using testkit::containsInOrder;
 
 // Records every box and answers from a script (then No).
 class BoxScript {
-public:
+  public:
     explicit BoxScript(std::vector<Platform::MessageAnswer> answers) : answers_(std::move(answers)) {
         Platform::setMessageBoxAnswerer([this](const Platform::MessageBoxRequest& request) {
             shown.push_back(request.caption + "|" + request.text);
@@ -31,13 +31,14 @@ public:
     ~BoxScript() { testkit::failOnUnexpectedMessageBoxes(); }
     std::vector<std::string> shown;
 
-private:
+  private:
     std::vector<Platform::MessageAnswer> answers_;
     size_t next_ = 0;
 };
 
 const std::string kFullscreenQuestion =
-    "Sarvek Dunmoe|The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?";
+    "Sarvek Dunmoe|The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode "
+    "Instead?";
 const std::string kWillClose = "ERROR|Program Will Now Close.";
 
 Platform::DisplayMode desktop() {
@@ -342,11 +343,10 @@ TEST_P(MissingCapability, AsksWhetherToGoOn) {
 INSTANTIATE_TEST_SUITE_P(
     Capabilities, MissingCapability,
     ::testing::Combine(
-        ::testing::Values(
-            CapabilityCase{"MESA_GL_VERSION_OVERRIDE", "1.5",
-                           "Shaders not supported. Continue anyway? (Game will look weird)"},
-            CapabilityCase{"MESA_EXTENSION_OVERRIDE", "-GL_EXT_framebuffer_object",
-                           "FrameBuffer objects not supported.  Continue anyway?"}),
+        ::testing::Values(CapabilityCase{"MESA_GL_VERSION_OVERRIDE", "1.5",
+                                         "Shaders not supported. Continue anyway? (Game will look weird)"},
+                          CapabilityCase{"MESA_EXTENSION_OVERRIDE", "-GL_EXT_framebuffer_object",
+                                         "FrameBuffer objects not supported.  Continue anyway?"}),
         ::testing::Bool()),
     [](const auto& info) {
         std::string name = std::get<0>(info.param).variable;
@@ -418,7 +418,7 @@ TEST(GlRenderer, WindowEventsWriteTheInputCodes) {
     Platform::inject::mouseButton(true, 2, 5, 5);
     Platform::inject::mouseWheel(1);
     engine.pumpEvents();
-    EXPECT_EQ(input.current['Z'], 1);
+    EXPECT_EQ(input.current[int{'Z'}], 1);
     EXPECT_EQ(input.current[Quorvan::kCodeMouseMiddle], 1);
     EXPECT_EQ(input.current[Quorvan::kCodeWheelAway], 1);
     EXPECT_EQ(input.current[Quorvan::kCodeWheelTowards], 0);
@@ -426,7 +426,7 @@ TEST(GlRenderer, WindowEventsWriteTheInputCodes) {
     Platform::inject::key(false, "Z");
     engine.pumpEvents();
     EXPECT_EQ(input.current[Quorvan::kCodeWheelTowards], 1);
-    EXPECT_EQ(input.current['Z'], 0);
+    EXPECT_EQ(input.current[int{'Z'}], 0);
     input.endFrame();
     EXPECT_EQ(input.current[Quorvan::kCodeWheelAway], 0);
     EXPECT_EQ(input.current[Quorvan::kCodeWheelTowards], 0);

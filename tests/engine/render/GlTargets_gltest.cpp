@@ -16,7 +16,6 @@
 
 namespace {
 
-using testkit::near;
 using testkit::Pixel;
 using Writers::TgaFormat;
 
@@ -42,8 +41,7 @@ class GlTargets : public testkit::GlFolderTest {
     // The pixel at GUI coordinates (0..1, y down) of the bound target.
     Pixel probe(float x, float y) {
         const Quorvan::RenderTarget& bound = target(renderer().boundTarget);
-        return testkit::readPixel(static_cast<int>(x * bound.width),
-                                  static_cast<int>((1.0f - y) * bound.height));
+        return testkit::probeAt(x, y, bound.width, bound.height);
     }
     // Binds a target, cleared to white, with the 2D projection over all of it.
     void start2D(int index) {
@@ -143,7 +141,7 @@ TEST_F(GlTargets, BindingClearsToWhiteAndSwitchesMultisampling) {
     EXPECT_EQ(framebufferBinding(), static_cast<GLint>(target(rt).framebuffer));
     EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));
     Pixel white = testkit::readPixel(10, 10);
-    EXPECT_TRUE(near(white, 255, 255, 255));
+    EXPECT_PIXEL(white, 255, 255, 255);
     EXPECT_EQ(white.a, 0);
     GLfloat clear[4] = {};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
@@ -153,7 +151,7 @@ TEST_F(GlTargets, BindingClearsToWhiteAndSwitchesMultisampling) {
     EXPECT_EQ(framebufferBinding(), 0);
     EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
     // The back buffer was not cleared.
-    EXPECT_TRUE(near(testkit::readPixel(10, 10), 0, 0, 0));
+    EXPECT_PIXEL(testkit::readPixel(10, 10), 0, 0, 0);
 }
 
 // A large target of which only a corner was drawn is cleared in that corner only, and the picture
@@ -281,8 +279,8 @@ TEST_F(GlTargets, APostEffectDrawnIntoATargetAndThenToTheBackBuffer) {
     renderer().bindRenderTarget(scratch, true);
     renderer().renderPostEffect(stripes, 0, 0, 1, 1);
     // The quad shows t = 1 at the top: a file texture's bottom row, a render target's top row.
-    EXPECT_TRUE(near(probe(0.5f, 0.3f), 0, 0, 255));
-    EXPECT_TRUE(near(probe(0.5f, 0.7f), 255, 0, 0));
+    EXPECT_PIXEL(probe(0.5f, 0.3f), 0, 0, 255);
+    EXPECT_PIXEL(probe(0.5f, 0.7f), 255, 0, 0);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
@@ -292,9 +290,9 @@ TEST_F(GlTargets, APostEffectDrawnIntoATargetAndThenToTheBackBuffer) {
     // The target's colour texture is found under the target's name, and keeps its orientation.
     renderer().bindRenderTarget(0, true);
     renderer().renderPostEffect(scratchMaterial, 0.5f, 0, 0.5f, 1);
-    EXPECT_TRUE(near(probe(0.75f, 0.3f), 0, 0, 255));
-    EXPECT_TRUE(near(probe(0.75f, 0.7f), 255, 0, 0));
-    EXPECT_TRUE(near(probe(0.25f, 0.5f), 255, 255, 255));
+    EXPECT_PIXEL(probe(0.75f, 0.3f), 0, 0, 255);
+    EXPECT_PIXEL(probe(0.75f, 0.7f), 255, 0, 0);
+    EXPECT_PIXEL(probe(0.25f, 0.5f), 255, 255, 255);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -324,8 +322,8 @@ TEST_F(GlTargets, APostEffectShaderSamplesTwoUnitsAndReadsItsParameters) {
     Quorvan::Material* composite = materials().getMaterial("framebuffer");
     composite->shader = testkit::loadShaderFile(renderer(), folder, "show", kScreenVertex, kShowPixel);
     renderer().renderPostEffect(composite, 0, 0, 1, 1);
-    EXPECT_TRUE(near(probe(0.5f, 0.5f), 255, 255, 128, 3));
-    EXPECT_TRUE(near(probe(0.02f, 0.02f), 255, 255, 128, 3));
+    EXPECT_PIXEL(probe(0.5f, 0.5f), 255, 255, 128, 3);
+    EXPECT_PIXEL(probe(0.02f, 0.02f), 255, 255, 128, 3);
 }
 
 TEST_F(GlTargets, TargetsComeBackOnTheirNextBindOrWhenTheirTextureIsSampled) {
@@ -341,7 +339,7 @@ TEST_F(GlTargets, TargetsComeBackOnTheirNextBindOrWhenTheirTextureIsSampled) {
     EXPECT_TRUE(target(a).created);
     EXPECT_TRUE(renderer().textures[target(a).colourTexture].loaded);
     EXPECT_EQ(framebufferBinding(), static_cast<GLint>(target(a).framebuffer));
-    EXPECT_TRUE(near(testkit::readPixel(5, 5), 255, 255, 255));
+    EXPECT_PIXEL(testkit::readPixel(5, 5), 255, 255, 255);
 
     // Sampling b's texture while a is bound brings b back, and drawing still goes into a.
     EXPECT_FALSE(target(b).created);
@@ -374,11 +372,11 @@ TEST_F(GlTargets, GuiItemsDrawTheirCornersInOrderWithEveryQuad) {
     for (int q = 0; q < 3; ++q) {
         const float x = 0.1f + 0.3f * q;
         // The middle of the right edge is only covered when the corners go 0, 1, 3, 2.
-        EXPECT_TRUE(near(probe(x + 0.19f, 0.45f), 0, 128, 0)) << "quad " << q;
-        EXPECT_TRUE(near(probe(x + 0.01f, 0.45f), 0, 128, 0)) << "quad " << q;
+        EXPECT_PIXEL(probe(x + 0.19f, 0.45f), 0, 128, 0) << "quad " << q;
+        EXPECT_PIXEL(probe(x + 0.01f, 0.45f), 0, 128, 0) << "quad " << q;
     }
-    EXPECT_TRUE(near(probe(0.5f, 0.9f), 255, 255, 255));
-    EXPECT_TRUE(near(probe(0.05f, 0.45f), 255, 255, 255));
+    EXPECT_PIXEL(probe(0.5f, 0.9f), 255, 255, 255);
+    EXPECT_PIXEL(probe(0.05f, 0.45f), 255, 255, 255);
 }
 
 TEST_F(GlTargets, TheDepthBitAndTheBlendValueSplitBatches) {
@@ -392,8 +390,8 @@ TEST_F(GlTargets, TheDepthBitAndTheBlendValueSplitBatches) {
     addItem(0.0f, 0, 0.5f, 1, white, 3, {1, 0, 0, 1});
     addItem(0.5f, 0, 0.5f, 1, white, 3 + Quorvan::kGuiNoDepthTest, {0, 0, 1, 1});
     renderer().renderGuiList(false);
-    EXPECT_TRUE(near(probe(0.25f, 0.5f), 255, 255, 255));
-    EXPECT_TRUE(near(probe(0.75f, 0.5f), 0, 0, 255));
+    EXPECT_PIXEL(probe(0.25f, 0.5f), 255, 255, 255);
+    EXPECT_PIXEL(probe(0.75f, 0.5f), 0, 0, 255);
     // The list leaves depth writes and the depth test on for whatever is drawn next.
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
@@ -420,12 +418,12 @@ TEST_F(GlTargets, ABatchTakesItsFirstItemsFilterAndSetsTheHalfTexelMatrix) {
         renderer().renderGuiList(false);
         Pixel first = probe(0.25f, 0.5f);
         Pixel second = probe(0.75f, 0.5f);
-        EXPECT_TRUE(near(first, 128, 128, 128, 20)) << first.r;
+        EXPECT_PIXEL(first, 128, 128, 128, 20) << first.r;
         const bool blurred = second.r > 60 && second.r < 200;
         EXPECT_EQ(blurred, c.secondBlurred) << "blend " << c.secondBlend << ": " << second.r;
     }
     // Coordinates 0 and 1 land on the centres of the edge texels: the corner is pure black.
-    EXPECT_TRUE(near(probe(0.002f, 0.005f), 0, 0, 0, 12));
+    EXPECT_PIXEL(probe(0.002f, 0.005f), 0, 0, 0, 12);
     glActiveTexture(GL_TEXTURE0);
     GLfloat matrix[16] = {};
     glGetFloatv(GL_TEXTURE_MATRIX, matrix);
@@ -464,7 +462,7 @@ TEST_F(GlTargets, TintDepthWritesAndTheFixedPipeline) {
         glClear(GL_COLOR_BUFFER_BIT);
         addItem(0, 0, 1, 1, -1, c.blend, {1, 1, 1, 1});
         renderer().renderGuiList(c.tint);
-        EXPECT_TRUE(near(probe(0.5f, 0.5f), c.r, c.g, c.b, 2)) << c.what;
+        EXPECT_PIXEL(probe(0.5f, 0.5f), c.r, c.g, c.b, 2) << c.what;
         EXPECT_EQ(renderer().currentShaderIndex(), -1) << c.what;
         GLint program = -1;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -481,7 +479,8 @@ TEST_F(GlTargets, TintDepthWritesAndTheFixedPipeline) {
         addItem(0, 0, 1, 1, -1, 0, {0, 1, 0, 1}, -200.0f);
         renderer().renderGuiList(false);
         const Pixel shown = probe(0.5f, 0.5f);
-        EXPECT_TRUE(blend == 0 ? near(shown, 255, 0, 0) : near(shown, 0, 255, 0)) << "blend " << blend;
+        const int red = blend == 0 ? 255 : 0;  // the red item hides the green one only with blend 0
+        EXPECT_PIXEL(shown, red, 255 - red, 0) << "blend " << blend;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

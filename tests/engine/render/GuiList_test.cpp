@@ -11,7 +11,7 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/gui/OverlayManager.h"
 #include "engine/render/Font.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ class GuiList : public ::testing::Test {
 
     GuiList() {
         font.texture = 7;
-        font.glyphs['A'] = GlyphRect{0, 0, 0.1f, 0.2f};     // aspect 0.5
-        font.glyphs['B'] = GlyphRect{0.1f, 0, 0.3f, 0.2f};  // aspect 1
+        font.glyphs[int{'A'}] = GlyphRect{0, 0, 0.1f, 0.2f};     // aspect 0.5
+        font.glyphs[int{'B'}] = GlyphRect{0.1f, 0, 0.3f, 0.2f};  // aspect 1
     }
 
     GuiObject* add(GuiObject* parent, int type, float x, float y, float z, float w, float h) {
@@ -109,6 +109,9 @@ TEST_F(GuiList, ATranslucentPanelGoesToTheSecondPassWithItsChildrenAtItsAlpha) {
     panel->visible = false;
     EXPECT_TRUE(draw(0).empty());
     EXPECT_TRUE(draw(1).empty());
+    // Hiding the panel left the child's own flag alone: shown again, the child is drawn again.
+    panel->visible = true;
+    EXPECT_EQ(draw(0).size(), 1u);
 }
 
 TEST_F(GuiList, ThePassesSortFrontToBackThenBackToFront) {

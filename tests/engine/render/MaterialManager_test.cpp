@@ -9,7 +9,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/MaterialManager.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tools/writers/TgaWriter.h"
 
 namespace {
@@ -20,9 +20,8 @@ using Quorvan::TextureUnit;
 
 class Materials : public ::testing::Test {
   protected:
-    testkit::HeadlessEngine engine;
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    testkit::TempDir& folder = engine.folder;
     MaterialManager& manager = *engine.managers->materialManager;
 
     void writeTexture(const std::string& name, int width = 4, int height = 2) {

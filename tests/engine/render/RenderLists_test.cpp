@@ -146,8 +146,8 @@ TEST_F(RenderListsTest, EachPassDrawsItsOwnSubmeshesAndAlphaTestedBlendsInBoth) 
     // and the view again, and the workspaces' second pass.
     std::vector<std::string> ops;
     for (const auto& call : renderer().calls) ops.push_back(call.op);
-    EXPECT_EQ((std::vector<std::string>{"camera", "view", "view", "lights", "push", "mesh", "mesh", "view", "lights",
-                                        "push", "mesh", "mesh", "view", "view"}),
+    EXPECT_EQ((std::vector<std::string>{"camera", "view", "view", "lights", "push", "mesh", "mesh", "view",
+                                        "lights", "push", "mesh", "mesh", "view", "view"}),
               ops);
     EXPECT_EQ(unit, renderer().calls[3].unit);
 

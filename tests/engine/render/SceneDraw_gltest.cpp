@@ -117,20 +117,13 @@ class SceneDraw : public testkit::GlFolderTest {
     // The pixel at the screen point Camera::project gives for a world point.
     testkit::Pixel probe(Vec3 world) {
         Vec3 s = camera.project(world);
-        return testkit::readPixel(static_cast<int>(s.x * kWidth), static_cast<int>((1 - s.y) * kHeight));
+        return testkit::probeAt(s.x, s.y, kWidth, kHeight);
     }
 
     GlRenderer* renderer = nullptr;
     Scene scene;
     Camera camera;
 };
-
-testing::AssertionResult pixelIs(const testkit::Pixel& p, int r, int g, int b, int tolerance) {
-    if (testkit::near(p, r, g, b, tolerance)) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "got " << p.r << ", " << p.g << ", " << p.b << ", want " << r << ", " << g << ", " << b;
-}
-#define EXPECT_PIXEL(pixel, ...) EXPECT_TRUE(pixelIs(pixel, __VA_ARGS__))
 
 TEST_F(SceneDraw, DrawsLitFoggedSkinnedOutlinedAndBlendedUnitsWhereTheCameraProjectsThem) {
     material("lit", "lit", {1, 1, 1});

@@ -14,7 +14,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/TestEngine.h"
 
 namespace Quorvan {
 namespace {
@@ -56,12 +56,9 @@ class PassRecorder : public NullRenderer {
     std::vector<Call> calls;
 };
 
-class ScenePasses : public ::testing::Test, public testkit::EngineSandbox {
+class ScenePasses : public ::testing::Test {
   protected:
     ScenePasses() {
-        renderer = new PassRecorder();
-        managers = std::make_unique<Managers>(renderer);
-        renderer->init("test", 320, 240, 32, false);
         camera.init(&scene, Vec3{}, Quat{}, 90, 1);
         camera.farPlane = 100;
         ParticleManager& particles = *managers->particleManager;
@@ -69,18 +66,16 @@ class ScenePasses : public ::testing::Test, public testkit::EngineSandbox {
         particles.effectDefs.back()->name = "two";
         particles.effectDefs.back()->particleSets.resize(2);
     }
-    ~ScenePasses() override {
-        ownedScene.reset();
-        managers->destroyManagers();
-    }
     std::vector<std::string> ops() const {
         std::vector<std::string> out;
         for (const auto& c : renderer->calls) out.push_back(c.op);
         return out;
     }
 
-    PassRecorder* renderer = nullptr;
-    std::unique_ptr<Managers> managers;
+    testkit::TestEngine<PassRecorder> engine{testkit::Workdir::Current, 320, 240};
+    PassRecorder* renderer = engine.renderer;
+    Managers* managers = engine.managers;
+    // Declared after the engine: the scene goes first.
     std::unique_ptr<Scene> ownedScene = std::make_unique<Scene>();
     Scene& scene = *ownedScene;
     Camera camera;

@@ -10,8 +10,8 @@
 #include "engine/core/Timer.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
-#include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -21,17 +21,20 @@ const char kSolid[] =
     "void main() { gl_FragColor = alphaCol * resScale.x * time; }\n";
 
 class ShaderTable : public testkit::GlFolderTest {
-protected:
+  protected:
     void SetUp() override {
         GlFolderTest::SetUp();
         if (!ready()) return;
         folder.write("data/shaders/solid.shader", kSolid);
         folder.write("data/shaders/post/tinted.shader", kSolid);
         folder.write("data/shaders/direct/tinted.shader", kSolid);
-        folder.write("data/shaders/broken.shader", "VERTEX\nvoid main() { nonsense }\nPIXEL\nvoid main() {}\n");
+        folder.write("data/shaders/broken.shader",
+                     "VERTEX\nvoid main() { nonsense }\nPIXEL\nvoid main() {}\n");
         engine.renderer->reloadShaders("post");
     }
-    int count(const std::string& line) { return static_cast<int>(std::count(engine.log.begin(), engine.log.end(), line)); }
+    int count(const std::string& line) {
+        return static_cast<int>(std::count(engine.log.begin(), engine.log.end(), line));
+    }
 };
 
 TEST_F(ShaderTable, ANameIsLoadedOnceAndKeepsItsHandle) {
@@ -44,20 +47,31 @@ TEST_F(ShaderTable, ANameIsLoadedOnceAndKeepsItsHandle) {
     EXPECT_EQ(r.loadShader("solid"), solid);
     EXPECT_EQ(count("loading shader: solid"), 1);
     // The renderer's own line comes before the loader's.
-    EXPECT_TRUE(testkit::containsInOrder(engine.log, {"load shader ", "load shader solid", "loading shader: solid"}));
+    EXPECT_TRUE(
+        testkit::containsInOrder(engine.log, {"load shader ", "load shader solid", "loading shader: solid"}));
     EXPECT_FALSE(r.shaderFailed);
 }
 
-TEST_F(ShaderTable, AFailedShaderIsNotKeptAndIsTriedAgain) {
+TEST_F(ShaderTable, AFailedShaderIsNotKeptAndIsTriedAgainAfterASetReload) {
     Quorvan::GlRenderer& r = *engine.renderer;
     size_t before = r.shaders.size();
     EXPECT_EQ(r.loadShader("broken"), -1);
     EXPECT_TRUE(r.shaderFailed);
     EXPECT_EQ(r.shaders.size(), before);
+    // Asked again (as the sketch flicker asks every 0.09 s): -1 at once, no second build, no log.
     r.shaderFailed = false;
+    size_t logged = engine.log.size();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(r.loadShader("broken"), -1);
+    EXPECT_FALSE(r.shaderFailed);
+    EXPECT_EQ(engine.log.size(), logged);
+    // A reload of the set tries it once more, and a mended file then builds.
+    r.reloadShaders("post");
     EXPECT_EQ(r.loadShader("broken"), -1);
     EXPECT_TRUE(r.shaderFailed);
     EXPECT_EQ(count("loading shader: broken"), 2);
+    folder.write("data/shaders/broken.shader", kSolid);
+    r.reloadShaders("post");
+    EXPECT_GE(r.loadShader("broken"), 0);
     EXPECT_EQ(r.loadShader("missing"), -1);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tools/writers/TgaWriter.h"
 
 namespace {
@@ -16,9 +16,8 @@ long count(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST(TextureTable, LoadsOnFirstRequestAndRetriesMissingFiles) {
-    testkit::HeadlessEngine engine;
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd(folder.path());
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    testkit::TempDir& folder = engine.folder;
     Writers::TgaPicture picture;
     picture.width = 5;
     picture.height = 3;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/Tga.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 #include "tools/writers/TgaWriter.h"
 
 namespace {
@@ -20,6 +20,7 @@ std::vector<unsigned char> header(int width, int height, int bits, int colourMap
     h[0] = static_cast<unsigned char>(idLength);
     h[1] = static_cast<unsigned char>(colourMapType);
     h[2] = colourMapType == 1 ? 1 : 2;
+    if (colourMapType == 1) h[6] = 1;  // 256 entries
     h[12] = static_cast<unsigned char>(width & 0xff);
     h[13] = static_cast<unsigned char>((width >> 8) & 0xff);
     h[14] = static_cast<unsigned char>(height & 0xff);
@@ -94,6 +95,47 @@ TEST(Tga, PaletteImagesAreOpaqueAndEntry255StaysInsideThePalette) {
     TgaImage image;
     ASSERT_TRUE(decode(file, image));
     EXPECT_EQ(image.pixels, (std::vector<unsigned char>{30, 20, 10, 255, 0, 0, 99, 255}));
+}
+
+// What the header says and the decoding ignores is named, and the file still decodes as every file
+// does: here two rows stored top row first still come out flipped.
+TEST(Tga, WhatTheDecodingIgnoresIsNamed) {
+    struct Case {
+        const char* what;
+        int offset;  // a header byte to set, -1 for none
+        int value;
+        int bits;
+        const char* unhonoured;
+    };
+    const Case cases[] = {
+        {"as the decoding reads it", -1, 0, 24, ""}, {"run-length encoded", 2, 10, 24, "run-length encoding"},
+        {"16 bits", -1, 0, 16, "16 bits per pixel"}, {"top-left origin", 17, 0x20, 24, "a top-left origin"},
+        {"alpha bits only", 17, 0x08, 32, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> file = header(1, 2, c.bits);
+        if (c.offset >= 0) file[c.offset] = static_cast<unsigned char>(c.value);
+        const int bytes = c.bits == 32 ? 4 : 3;
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < bytes; ++i) file.push_back(static_cast<unsigned char>(10 * (row + 1)));
+        TgaImage image;
+        ASSERT_TRUE(decode(file, image)) << c.what;
+        EXPECT_EQ(image.unhonoured, c.unhonoured) << c.what;
+        EXPECT_EQ(image.pixels[0], 20) << c.what;  // the second stored row is the top row
+        EXPECT_EQ(image.pixels[static_cast<size_t>(bytes)], 10) << c.what;
+    }
+    // A palette of 16 entries is read as 256, and everything ignored is named at once.
+    std::vector<unsigned char> file = header(1, 1, 16, 1);
+    file[5] = 16;
+    file[6] = 0;
+    file[2] = 9;
+    file[17] = 0x20;
+    file.resize(file.size() + 768 + 3, 0);
+    TgaImage image;
+    ASSERT_TRUE(decode(file, image));
+    EXPECT_EQ(image.unhonoured,
+              "run-length encoding, a palette of 16 entries, 16 bits per pixel, a top-left origin");
+    EXPECT_EQ(image.bytesPerPixel, 4);
 }
 
 TEST(Tga, ImpossibleHeadersFail) {
@@ -185,9 +227,8 @@ TEST(Tga, TheCubeStripStacksSixFacesFromTheTop) {
 }
 
 TEST(TextureFile, MissingInvalidAndGoodFiles) {
-    testkit::HeadlessEngine engine;
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd(folder.path());
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    testkit::TempDir& folder = engine.folder;
     TgaPicture picture;
     picture.width = 3;
     picture.height = 2;
@@ -196,6 +237,10 @@ TEST(TextureFile, MissingInvalidAndGoodFiles) {
     ASSERT_TRUE(Writers::writeTga(folder.file("data/textures/Sub/Good.tga"), picture));
     std::vector<unsigned char> bad = header(0, 3, 24);
     folder.write("data/textures/bad.tga", std::string(bad.begin(), bad.end()));
+    std::vector<unsigned char> flipped = header(1, 1, 24);
+    flipped[17] = 0x20;
+    flipped.resize(flipped.size() + 3, 7);
+    folder.write("data/textures/flipped.tga", std::string(flipped.begin(), flipped.end()));
 
     TgaImage image;
     engine.log.clear();
@@ -208,6 +253,12 @@ TEST(TextureFile, MissingInvalidAndGoodFiles) {
     EXPECT_EQ(Quorvan::readTextureFile("sub\\good", image), Quorvan::TextureFileResult::Loaded);
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.pixels.size(), 18u);
+    // A file read otherwise than stored loads, and one line says what was ignored.
+    engine.log.clear();
+    EXPECT_EQ(Quorvan::readTextureFile("flipped", image), Quorvan::TextureFileResult::Loaded);
+    EXPECT_EQ(engine.log,
+              std::vector<std::string>{"texture file data/textures/flipped.tga read otherwise than "
+                                       "stored, ignoring a top-left origin"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
@@ -193,12 +194,12 @@ TEST(Unit, SkinningMatchesEachVertexsBlendOverRunsOfEveryLength) {
         float weight;
     };
     std::vector<std::vector<Pair>> groups(vertices);
-    for (int v = 0; v <= 10; ++v) groups[v] = {{1, 1}};                // a run of 11
-    for (int v = 11; v <= 16; ++v) groups[v] = {{2, 1}};               // 6
-    for (int v = 17; v <= 26; ++v) groups[v] = {{0, 0.3f}, {2, 0.7f}}; // one blend, 10 times
-    groups[27] = {{99, 1}};                                            // no such bone
-    for (int v = 28; v <= 40; ++v) groups[v] = {{3, 1}};               // 13
-    for (int v = 41; v <= 44; ++v) groups[v] = {{1, 0.5f}};            // w of 0.5
+    for (int v = 0; v <= 10; ++v) groups[v] = {{1, 1}};                 // a run of 11
+    for (int v = 11; v <= 16; ++v) groups[v] = {{2, 1}};                // 6
+    for (int v = 17; v <= 26; ++v) groups[v] = {{0, 0.3f}, {2, 0.7f}};  // one blend, 10 times
+    groups[27] = {{99, 1}};                                             // no such bone
+    for (int v = 28; v <= 40; ++v) groups[v] = {{3, 1}};                // 13
+    for (int v = 41; v <= 44; ++v) groups[v] = {{1, 0.5f}};             // w of 0.5
     for (int v = 45; v <= 60; ++v) groups[v] = {{0, 1}};
     groups[50].clear();  // gaps: no group, the store keeps what it held
     groups[55].clear();
@@ -254,7 +255,8 @@ TEST(Unit, SkinningMatchesEachVertexsBlendOverRunsOfEveryLength) {
                     if (p.weight > 0)
                         for (float& e : blend) e = 0;
                 }
-                for (int i = 0; i < 16; ++i) blend[i] = p.weight >= 1 ? bone[i] : blend[i] + p.weight * bone[i];
+                for (int i = 0; i < 16; ++i)
+                    blend[i] = p.weight >= 1 ? bone[i] : blend[i] + p.weight * bone[i];
             }
             const float* pv = &m.positions[3 * v];
             const float* nv = &m.normals[3 * v];
@@ -450,7 +452,8 @@ TEST(Unit, MaterialsAreSharedUntilMadeUniqueOnce) {
 TEST(Scene, OwnsItsUnitsAndLights) {
     SceneEngine engine;
     engine.writeMesh("box", testkit::boxMesh("box", {-1, -1, -1}, {1, 1, 1}));
-    Scene scene;
+    auto owner = std::make_unique<Scene>();
+    Scene& scene = *owner;
     EXPECT_EQ(0, scene.fogMode);
     Unit* a = scene.createUnit("box", Vec3{1, 2, 3}, Quat{});
     Unit* b = scene.createUnit("box", Vec3{}, Quat{});
@@ -469,9 +472,16 @@ TEST(Scene, OwnsItsUnitsAndLights) {
     EXPECT_EQ(30.0f, lamp->spotCutoff);
     EXPECT_FALSE(lamp->castsShadows);
     EXPECT_EQ((std::vector<Light*>{sun, lamp}), scene.lights);
-    // The rest goes with the scene (leak-checked under the sanitizer build).
+    // The rest goes with the scene, attached units included: each gives back its private materials.
     Unit* parent = scene.createUnit("box", Vec3{}, Quat{});
-    scene.attachUnit(parent, scene.createUnit("box", Vec3{}, Quat{}), "");
+    Unit* child = scene.createUnit("box", Vec3{}, Quat{});
+    scene.attachUnit(parent, child, "");
+    for (Unit* unit : {b, parent, child}) unit->makeMaterialsUnique();
+    const auto& copies = engine.managers->materialManager->instances;
+    EXPECT_EQ(copies.size(), 3 * b->submeshes.size());
+    ASSERT_FALSE(copies.empty());
+    owner.reset();
+    EXPECT_TRUE(copies.empty());
 }
 
 TEST(Camera, ProjectsToScreenFractionsFromTheTopLeft) {

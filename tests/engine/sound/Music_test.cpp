@@ -12,9 +12,9 @@
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/Audio.h"
-#include "tests/support/Headless.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 
 using namespace Quorvan;
 
@@ -53,9 +53,8 @@ class MusicRig : public ::testing::Test {
         return volume;
     }
 
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
-    testkit::HeadlessEngine engine;
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    testkit::TempDir& folder = engine.folder;
     SoundManager* sound = nullptr;
     std::string longTrack;
 };

@@ -10,9 +10,9 @@
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/Audio.h"
-#include "tests/support/Headless.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 
 using namespace Quorvan;
 
@@ -39,9 +39,8 @@ class PlacedSound : public ::testing::Test {
         return v;
     }
 
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
-    testkit::HeadlessEngine engine;
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    testkit::TempDir& folder = engine.folder;
     SoundManager* sound = nullptr;
     int tone = -1;
     std::unique_ptr<Camera> camera;

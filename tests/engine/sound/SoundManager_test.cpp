@@ -10,9 +10,9 @@
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/Audio.h"
-#include "tests/support/Headless.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 
 using namespace Quorvan;
 
@@ -41,9 +41,8 @@ class SoundRig : public ::testing::Test {
         return volume;
     }
 
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
-    testkit::HeadlessEngine engine;
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    testkit::TempDir& folder = engine.folder;
     SoundManager* sound = nullptr;
 };
 
@@ -132,10 +131,9 @@ TEST_F(SoundRig, AFileThatIsNoPlayableWavGetsNoBufferSilently) {
 }
 
 TEST(SoundWithoutDevice, NamesAreEnteredAndNothingPlays) {
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd(folder.path());
-    testkit::writeSoundWav(folder, "tone", Writers::pcm16(testkit::constantSamples(100, 2, 5), 2, 44100));
-    testkit::HeadlessEngine engine;
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    testkit::writeSoundWav(engine.folder, "tone",
+                           Writers::pcm16(testkit::constantSamples(100, 2, 5), 2, 44100));
     SoundManager* sound = engine.managers->soundManager;
     testing::internal::CaptureStdout();
     int index = sound->getSound("tone");

@@ -62,13 +62,15 @@ class EventClasses : public ::testing::Test {
         game->startSession();
     }
     Session& session() { return *game->session; }
-    EventManager& events() { return *game->eventManager; }
-    GameCamera& camera() { return *game->gameCamera; }
+    EventManager& events() { return *session().eventManager; }
+    GameCamera& camera() { return *session().gameCamera; }
     template <typename T>
     T* event(int index) {
         return dynamic_cast<T*>(events().getEvent(index));
     }
     int fired(int probe) { return events().getEvent(probe)->hits; }
+    // The object an event keeps, while it lives.
+    Thingy* resolved(ThingyRef ref) { return game->world->resolve(ref); }
 
     void step(float dt = 1.0f / 60.0f) {
         Quorvan::TimerManager* timers = Quorvan::TimerManager::instance();
@@ -150,7 +152,7 @@ TEST_F(EventClasses, SpawnEnemyLetsGoBeyondTwoPointSixAndMayComeBackAtOnce) {
     step();  // flagged in the first step, deleted by the world in the next
     EXPECT_TRUE(enemies().empty());
     EXPECT_EQ(fired(2), 0);  // a despawn is not a death
-    EXPECT_EQ(event<SpawnEnemyEvent>(1)->spawned, nullptr);
+    EXPECT_EQ(resolved(event<SpawnEnemyEvent>(1)->spawned), nullptr);
     movePlayer(50 - 1.4f * kHalfWidth);
     step();
     EXPECT_EQ(enemies().size(), 1u);  // no respawn delay
@@ -168,7 +170,7 @@ TEST_F(EventClasses, SpawnEnemyForgetsAnObjectTheWorldRemovedOffScreen) {
     step();
     step();
     EXPECT_TRUE(enemies().empty());
-    EXPECT_EQ(event<SpawnEnemyEvent>(1)->spawned, nullptr);
+    EXPECT_EQ(resolved(event<SpawnEnemyEvent>(1)->spawned), nullptr);
     EXPECT_EQ(fired(2), 0);
     run(0.5f);  // the spawner's updates touch nothing freed
     movePlayer(50 - 1.4f * kHalfWidth);
@@ -215,6 +217,32 @@ TEST_F(EventClasses, RepeatedSpawnKeepsItsIntervalFromItsFirstUpdate) {
     enemies()[0]->kill();
     step(0.01f);
     EXPECT_EQ(event<RepeatedSpawnEvent>(1)->hits, 1);  // its deaths fire its triggers (none here)
+}
+
+// An interval of 0 or less would spawn in every step for ever: such a stream spawns once per
+// activation, and the log says so once per event.
+TEST_F(EventClasses, RepeatedSpawnWithoutAPositiveIntervalSpawnsOncePerActivation) {
+    auto reports = [&] {
+        int n = 0;
+        for (const std::string& line : engine.log)
+            n += line.find("spawning once per activation") != std::string::npos;
+        return n;
+    };
+    int expectedReports = 0;
+    for (const std::string interval : {"0", "-1"}) {
+        SCOPED_TRACE("interval " + interval);
+        load(kPlayer +
+                 "RepeatedSpawn{ pos 30 0 0 rot 0 0 1 0 mesh enemy type 213 size 0 0 spawntype 0 interval " +
+                 interval + " }\n",
+             "2 0 1");
+        run(1.0f);
+        EXPECT_EQ(enemies().size(), 1u);
+        events().fire(1);
+        events().fire(1);  // a second hit before the next step changes nothing
+        run(1.0f);
+        EXPECT_EQ(enemies().size(), 2u);
+        EXPECT_EQ(reports(), ++expectedReports);
+    }
 }
 
 TEST_F(EventClasses, RepeatedSpawnSidesAndRelativeSpots) {
@@ -299,7 +327,7 @@ TEST_F(EventClasses, SpawnThingySpawnsOnDemandAndOnlyWhileItHoldsNone) {
     StandInEnemy* held = enemies()[0];
     event<SpawnThingyEvent>(1)->reset();
     EXPECT_TRUE(held->removeWhenOffScreen);
-    EXPECT_EQ(event<SpawnThingyEvent>(1)->spawned, nullptr);
+    EXPECT_EQ(resolved(event<SpawnThingyEvent>(1)->spawned), nullptr);
 }
 
 TEST_F(EventClasses, ThingyExistsFromLevelStartAndForwardsActivations) {
@@ -313,7 +341,7 @@ TEST_F(EventClasses, ThingyExistsFromLevelStartAndForwardsActivations) {
     session().restart();
     ASSERT_EQ(enemies().size(), 1u);  // a restart makes it again
     EXPECT_EQ(enemies()[0]->activations, 0);
-    EXPECT_EQ(event<ThingyEvent>(1)->spawned, enemies()[0]);
+    EXPECT_EQ(resolved(event<ThingyEvent>(1)->spawned), enemies()[0]);
 }
 
 TEST_F(EventClasses, SpawnPlayerSpawnsOneUnitBelowItselfOnEveryActivation) {
@@ -347,8 +375,16 @@ TEST_F(EventClasses, RailChainsAddTheirPointsDepthFirstAndALoopEnds) {
     for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(rail->points[i].x, xs[i]) << i;
     EXPECT_FLOAT_EQ(rail->boundsMax[1], 5.0f);
     EXPECT_EQ(fired(5), 0);
-    EXPECT_EQ(event<RailEvent>(1)->rail, rail);
+    EXPECT_EQ(resolved(event<RailEvent>(1)->rail), rail);
     EXPECT_FALSE(rail->unit->visible);
+
+    // A restart deletes the rail with the world's clear: the event's old link reads as none, and the
+    // chain's new rail is the one it keeps.
+    const ThingyRef before = event<RailEvent>(1)->rail;
+    session().restart();
+    EXPECT_EQ(resolved(before), nullptr);
+    ASSERT_EQ(testkit::liveObjects(6).size(), 1u);
+    EXPECT_EQ(resolved(event<RailEvent>(1)->rail), testkit::liveObjects(6)[0]);
 }
 
 // ---- Player areas --------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Timer.h"
 #include "game/level/EventBlock.h"
+#include "tests/support/EventKit.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -18,66 +19,17 @@ namespace {
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
-const char* const kBlockNames[] = {
-    "SpawnPlayer", "SpawnEnemy",   "SpawnThingy", "Thingy",         "RepeatedSpawn", "PlayerRect",
-    "Field",       "CameraBounds", "CameraEdge",  "TeleportPlayer", "Counter",       "Delay",
-    "NonReset",    "OpenMenu",     "Music",       "Rail",           "Option",
-};
-
-// What every recording event saw happen to it, in one shared order.
-std::vector<std::string>* gJournal = nullptr;
-
-void note(const std::string& entry) {
-    if (gJournal) gJournal->push_back(entry);
-}
-
-// A stand-in event class that keeps its block and notes every call; with `relay` it fires its own
-// triggers when activated, as most real classes do.
-class RecordingEvent : public Event {
-  public:
-    explicit RecordingEvent(const EventBlock& b) : block(b) {
-        position = b.position;
-        rotation = b.rotation;
-        hitsNeeded = b.name == "Counter" ? b.numTriggers : 1;
-        updatable = b.name == "Delay";
-    }
-    EventBlock block;
-    bool relay = true;
-    void activate() override {
-        note("activate " + std::to_string(index));
-        if (relay) fireTriggers();
-    }
-    void update(float time, float dt) override {
-        note("update " + std::to_string(index) + " " + std::to_string(time) + " " + std::to_string(dt));
-    }
-    void onSpawnDone() override { note("done " + std::to_string(index)); }
-    void onLevelStart() override { note("start " + std::to_string(index)); }
-    void reset() override {
-        note("reset " + std::to_string(index));
-        Event::reset();
-    }
-};
-
-Event* makeRecording(const EventBlock& block) {
-    return new RecordingEvent(block);
-}
+using testkit::RecordingEvent;
 
 class Events : public ::testing::Test {
   protected:
-    Events() {
-        gJournal = &journal;
-        Quorvan::captureLog(&log);
-        for (const char* name : kBlockNames) setEventClass(name, makeRecording);
-    }
-    ~Events() override {
-        for (const char* name : kBlockNames) setEventClass(name, nullptr);
-        Quorvan::captureLog(nullptr);
-        gJournal = nullptr;
-    }
+    Events() { Quorvan::captureLog(&log); }
+    ~Events() override { Quorvan::captureLog(nullptr); }
     RecordingEvent* at(int i) { return static_cast<RecordingEvent*>(manager.getEvent(i)); }
 
+    testkit::EventJournal journal;
+    testkit::RecordingEvents recording{&journal};
     EventManager manager;
-    std::vector<std::string> journal;
     std::vector<std::string> log;
 };
 
@@ -176,12 +128,14 @@ TEST_F(Events, EveryBlockLoadsIntoEventsInFileOrderWithItsFields) {
 }
 
 TEST_F(Events, BlockWordsAndBracesAsTheReaderTakesThem) {
+    using namespace std::string_literals;
     struct Case {
-        const char* text;
+        std::string text;
         size_t events;
     };
     const Case cases[] = {
         {"{ }", 0},
+        {"{ \0} NonReset{ pos 0 0 0 } \0 }"s, 1},  // a word starting with a NUL byte is empty
         {"", 0},
         {"NonReset{ pos 1 2 3 } Delay{ pos 0 0 0 time 1 } }", 2},    // no root brace
         {"{ NonReset{ pos 1 2 3 } } Delay{ pos 0 0 0 time 1 }", 1},  // nothing after the root ends

@@ -11,7 +11,8 @@
 #include "engine/effects/ParticleManager.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
-#include "tests/support/Headless.h"
+#include "tests/support/BorrowedLevel.h"
+#include "tests/support/TestEngine.h"
 #include "tests/support/TileGrid.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST(TileParticles, TheCollisionAffectorBouncesOffTheGamesTiles) {
     };
     Quorvan::Timer* main = Quorvan::TimerManager::instance()->getTimer("main");
     auto run = [&](const Case& c, bool level) {
-        game.tileMap = level ? &map : nullptr;
+        testkit::BorrowedLevel borrowed(game, nullptr, level ? &map : nullptr);
         Quorvan::Effect effect;
         effect.create("bounce", 0, 0, 0, 1, 0, 0, 0);
         Quorvan::Particle& p = effect.systems[0].particles[0];
@@ -75,7 +76,6 @@ TEST(TileParticles, TheCollisionAffectorBouncesOffTheGamesTiles) {
     auto [position, velocity] = run(cases[0], false);
     EXPECT_FLOAT_EQ(position.y, 2.0f);
     EXPECT_FLOAT_EQ(velocity.y, -10.0f);
-    game.tileMap = nullptr;
 }
 
 }  // namespace

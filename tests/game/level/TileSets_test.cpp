@@ -9,8 +9,8 @@
 #include "engine/render/MaterialManager.h"
 #include "engine/scene/UnitManager.h"
 #include "game/level/TileMap.h"
-#include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -50,8 +50,7 @@ namespace {
 // The generated meshes of every record: present, drawn with materials of the material files, and the
 // flag with the skeleton whose "default" it plays as a tile.
 TEST(ShippedTileSets, EveryRecordHasItsGeneratedMesh) {
-    testkit::HeadlessEngine engine;
-    testkit::ScopedWorkingDirectory cwd(QV_RUN_DIR);
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Quorvan::MaterialManager* materials = engine.managers->materialManager;
     for (const char* file : {"robot", "ts1", "train"}) ASSERT_TRUE(materials->loadMaterialFile(file));
     TileMap map;

@@ -16,43 +16,24 @@
 #include "game/shell/GameCamera.h"
 #include "game/shell/Settings.h"
 #include "platform/Platform.h"
-#include "tests/support/GlEngine.h"
+#include "tests/support/GlLevel.h"
 
 namespace {
 
 using Quorvan::Vec3;
 
-class CameraFrame : public ::testing::Test {
+class CameraFrame : public testkit::GlLevelTest {
   protected:
-    testkit::GlEngine engine;
-    testkit::ScopedWorkingDirectory cwd{QV_RUN_DIR};
-    std::unique_ptr<Game> game;
-    std::unique_ptr<Quorvan::Scene> scene;
-    std::unique_ptr<GameCamera> camera;
+    CameraFrame() : GlLevelTest(1280, 720, {"robot", "ts1", "train"}) {}
 
     void SetUp() override {
-        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
-        postChainTargets() = PostChainTargets{};
-        ASSERT_TRUE(engine.start(1280, 720));
-        game = std::make_unique<Game>();
-        for (const char* file : {"robot", "ts1", "train"})
-            ASSERT_TRUE(engine.managers->materialManager->loadMaterialFile(file));
-        scene = std::make_unique<Quorvan::Scene>();
+        GlLevelTest::SetUp();
+        if (!ready()) return;
         // A block of ground in the middle of the view, the paper around it.
         Quorvan::Unit* block = scene->createUnit("tiles/area1/ground", Vec3{0, 0, 0}, Quorvan::Quat{});
         block->scale = Vec3{4, 4, 4};
         scene->addLight(Quorvan::kLightDirectional, Vec3{1, 1, 1}, Vec3{1, 0, 0}, Vec3{-1, -1, -1}, 0,
                         Vec3{1, 0, 0});
-        camera = std::make_unique<GameCamera>();
-        camera->initForLevel(scene.get(), Vec3{0, 0, 180}, Quorvan::Quat{});
-        game->gameCamera = camera.get();
-    }
-    void TearDown() override {
-        if (game) game->gameCamera = nullptr;
-        camera.reset();
-        scene.reset();
-        game.reset();
-        postChainTargets() = PostChainTargets{};
     }
 
     void draw(int post, int superSample, float fade = 0.0f) {

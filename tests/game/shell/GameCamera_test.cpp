@@ -18,6 +18,8 @@
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
+#include "tests/support/BorrowedLevel.h"
+#include "tests/support/EventKit.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/ShellKit.h"
 
@@ -34,12 +36,9 @@ class CameraTest : public ::testing::Test {
     Game& game = engine.game();
     Quorvan::Scene scene;
     GameCamera camera;
+    testkit::BorrowedLevel level{game, &camera};
 
-    void SetUp() override {
-        camera.initForLevel(&scene, Vec3{70, 24, 165}, Quorvan::Quat{});
-        game.gameCamera = &camera;
-    }
-    void TearDown() override { game.gameCamera = nullptr; }
+    void SetUp() override { camera.initForLevel(&scene, Vec3{70, 24, 165}, Quorvan::Quat{}); }
 
     Quorvan::Timer* timer(const char* name) { return Quorvan::TimerManager::instance()->getTimer(name); }
     // One update step of dt on every running timer, then the camera's update.
@@ -115,6 +114,27 @@ TEST_F(CameraTest, KeepsTheViewInsideTheBoundsAndComesCloserWhenTheyAreNarrow) {
     EXPECT_NEAR(narrow.x, 50.0f, 1e-3f);
 }
 
+// Corners given the wrong way round on an axis are the same bounds: the view stays in front of the
+// play plane and inside them.
+TEST_F(CameraTest, BoundsWithMaxBelowMinAreOrderedPerAxis) {
+    const Vec3 lo{0, 0, -5}, hi{100, 60, 5};
+    const Vec3 p{40, 30, 180};
+    camera.setBounds(lo, hi, true, nullptr);
+    const Vec3 expected = camera.clampToBounds(p);
+    ASSERT_GT(expected.z, 0.0f);
+    const std::pair<Vec3, Vec3> swapped[] = {
+        {{100, 0, -5}, {0, 60, 5}},  // x
+        {{0, 60, -5}, {100, 0, 5}},  // y
+        {hi, lo},                    // every axis
+    };
+    for (const auto& [min, max] : swapped) {
+        camera.setBounds(min, max, true, nullptr);
+        expectNear(camera.boundsMin, lo, 0.0f, "min");
+        expectNear(camera.boundsMax, hi, 0.0f, "max");
+        expectNear(camera.clampToBounds(p), expected, 1e-4f, "clamped");
+    }
+}
+
 // A flight to far, narrow bounds: first zooming in while the goal is more than 40 nearer, then
 // along x; "game" stays held until the camera is within 1.5 of its goal.
 TEST_F(CameraTest, FliesToNewBoundsZoomingInFirstAndHoldsTheGameTimerUntilItArrives) {
@@ -154,6 +174,32 @@ TEST_F(CameraTest, FliesToNewBoundsZoomingInFirstAndHoldsTheGameTimerUntilItArri
     EXPECT_EQ(timer("game")->paused, 0.0f);
 }
 
+// The flight releases only its own hold: arriving while another owner (a pause menu) holds "game"
+// leaves the game paused until that owner lets go; a camera destroyed in mid-flight lets go too.
+TEST_F(CameraTest, AFlightArrivingUnderAnotherHoldLeavesTheGamePaused) {
+    auto hero = player(Vec3{0, 0, 0});
+    step(0.02f);
+    Quorvan::Timer* game = timer("game");
+    int pauseMenu = 0;
+    camera.setBounds(Vec3{300, -50, 0}, Vec3{400, 50, 0}, false, nullptr);
+    game->hold(&pauseMenu);
+    for (int steps = 0; camera.boundsMoving && steps < 2000; ++steps) step(1.0f / 60.0f);
+    ASSERT_FALSE(camera.boundsMoving);
+    EXPECT_NE(game->paused, 0.0f);
+    EXPECT_FALSE(game->heldBy(&camera));
+    game->release(&pauseMenu);
+    EXPECT_EQ(game->paused, 0.0f);
+
+    {
+        GameCamera replaced;
+        replaced.initForLevel(&scene, Vec3{0, 0, 180}, Quorvan::Quat{});
+        replaced.setBounds(Vec3{3000, -50, 0}, Vec3{3100, 50, 0}, false, nullptr);
+        EXPECT_TRUE(game->heldBy(&replaced));
+    }
+    EXPECT_FALSE(game->held());
+    EXPECT_EQ(game->paused, 0.0f);
+}
+
 // The longer axis goes first; the other axis moves once the first is within 50; zooming out waits
 // until both are.
 TEST_F(CameraTest, FlightMovesAlongTheLongerAxisFirstAndZoomsOutLast) {
@@ -183,19 +229,8 @@ TEST_F(CameraTest, FlightMovesAlongTheLongerAxisFirstAndZoomsOutLast) {
     expectNear(at(), Vec3{150, 610, 180}, 1.5f);
 }
 
-class RecordingEvent : public Event {
-  public:
-    void reset() override {
-        ++resets;
-        Event::reset();
-    }
-    void activate() override { ++activations; }
-    int resets = 0;
-    int activations = 0;
-};
-
 TEST_F(CameraTest, NewBoundsResetTheirPreviousOwnerAndDropTheEdges) {
-    RecordingEvent first, second;
+    testkit::RecordingEvent first, second;
     camera.setBounds(Vec3{-100, -100, 0}, Vec3{100, 100, 0}, true, &first);
     EXPECT_EQ(first.resets, 0);
     EventBlock block;
@@ -343,7 +378,7 @@ TEST_F(CameraTest, FieldOfViewFollowsTheAspect) {
 
 TEST_F(CameraTest, CameraEdgesFireWhenThePointLiesBeyondTheirBound) {
     EventManager events;
-    auto* recorder = new RecordingEvent();
+    auto* recorder = new testkit::RecordingEvent();
     events.addEvent(recorder);
     auto addEdge = [&](int side, Vec3 min, Vec3 max) {
         EventBlock block;

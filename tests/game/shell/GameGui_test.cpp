@@ -8,19 +8,17 @@
 #include "engine/render/MaterialManager.h"
 #include "game/shell/Game.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
 TEST(GameGui, TheConstructorReadsTheFontDescription) {
-    testkit::HeadlessEngine engine;
-    testkit::TempDir folder;
-    folder.write("data/sample.fnt", "SMALL source fonts/small base 1 glyph A 0 0 0.5 0.5 }\n");
-    testkit::ScopedWorkingDirectory cwd(folder.path());
+    testkit::HeadlessEngine engine{testkit::Workdir::Temporary};
+    engine.write("data/sample.fnt", "SMALL source fonts/small base 1 glyph A 0 0 0.5 0.5 }\n");
     auto game = std::make_unique<Game>();
     Quorvan::Font* font = engine.managers->materialManager->getFont("SMALL");
     ASSERT_NE(font, nullptr);
-    EXPECT_FLOAT_EQ(font->glyphs['A'].right, 0.5f);
+    EXPECT_FLOAT_EQ(font->glyph('A').right, 0.5f);
 }
 
 TEST(GameGui, EveryFrameDrawsTheOverlaysTwoPasses) {

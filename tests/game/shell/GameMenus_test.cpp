@@ -13,9 +13,9 @@
 #include "game/shell/MenuStack.h"
 #include "game/shell/Settings.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/input/ControllerManager.h"
 #include "game/shell/Game.h"
 #include "game/shell/Settings.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 

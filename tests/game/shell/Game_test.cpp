@@ -11,12 +11,12 @@
 #include "game/shell/Game.h"
 #include "game/shell/Settings.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
 class GameFrame : public ::testing::Test {
-protected:
+  protected:
     testkit::HeadlessEngine engine;
     std::unique_ptr<Game> game = std::make_unique<Game>();
 
@@ -59,8 +59,8 @@ TEST_F(GameFrame, SplitsEachFrameIntoOneToThreeSteps) {
         float step;
     };
     const Case cases[] = {
-        {33, 1, 0.033f}, {34, 2, 0.017f}, {50, 2, 0.025f}, {51, 3, 0.017f}, {100, 3, 1.0f / 30.0f},
-        {250, 3, 1.0f / 30.0f}, {0, 1, 0.001f},
+        {33, 1, 0.033f},        {34, 2, 0.017f},        {50, 2, 0.025f}, {51, 3, 0.017f},
+        {100, 3, 1.0f / 30.0f}, {250, 3, 1.0f / 30.0f}, {0, 1, 0.001f},
     };
     for (const Case& c : cases) {
         double before = timer("game")->total;
@@ -98,9 +98,10 @@ TEST_F(GameFrame, SketchFlickerFiresOnceTheFrameTimeExceedsItsPeriod) {
         EXPECT_EQ(fired, 2) << c.ms << " ms";
     }
     Quorvan::setRandomSource(nullptr);
-    const std::vector<std::string> expected = {
-        "sketchshader",  "sketchalphashader", "sketchstatic", "sketchshaderflat", "sketchparticle", "sketchcolor",
-        "sketchshaderflatbg", "mapshader", "ladder", "sketchshaderbg", "sketchcollight"};
+    const std::vector<std::string> expected = {"sketchshader",       "sketchalphashader", "sketchstatic",
+                                               "sketchshaderflat",   "sketchparticle",    "sketchcolor",
+                                               "sketchshaderflatbg", "mapshader",         "ladder",
+                                               "sketchshaderbg",     "sketchcollight"};
     EXPECT_EQ(engine.renderer->shaderNames, expected);
 }
 

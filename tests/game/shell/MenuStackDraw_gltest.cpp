@@ -59,7 +59,7 @@ class MenuStackDraw : public testkit::GlFolderTest {
     }
     testkit::Pixel at(float fx, float fy) {
         glFinish();
-        return testkit::readPixel(static_cast<int>(fx * kWidth), static_cast<int>((1 - fy) * kHeight));
+        return testkit::probeAt(fx, fy, kWidth, kHeight);
     }
 
     std::unique_ptr<MenuStack> stack;
@@ -69,21 +69,21 @@ class MenuStackDraw : public testkit::GlFolderTest {
 TEST_F(MenuStackDraw, DrawsTheMenuSceneIntoItsViewportOverTheLevel) {
     drawLevel();
     stack->render3D(4.0f / 3.0f, 0, 0, 1, 1);
-    EXPECT_TRUE(testkit::near(at(0.5f, 0.5f), 255, 0, 0)) << "no menu open: nothing drawn";
+    EXPECT_PIXEL(at(0.5f, 0.5f), 255, 0, 0) << "no menu open: nothing drawn";
 
     stack->pushMenu(new testkit::ScriptedMenu("menu", &journal));
     drawLevel();
     stack->render3D(4.0f / 3.0f, 0, 0, 1, 1);
     // The camera sees y 0..100 in the plane z = 0: the box at y = 50 stands in the middle.
-    EXPECT_TRUE(testkit::near(at(0.5f, 0.5f), 0, 0, 255));
-    EXPECT_TRUE(testkit::near(at(0.5f, 0.1f), 255, 0, 0));
+    EXPECT_PIXEL(at(0.5f, 0.5f), 0, 0, 255);
+    EXPECT_PIXEL(at(0.5f, 0.1f), 255, 0, 0);
 
     // The right half only: the box moves to that half's middle, the left half keeps the level.
     drawLevel();
     stack->render3D(2.0f / 3.0f, 0.5f, 0, 0.5f, 1);
-    EXPECT_TRUE(testkit::near(at(0.75f, 0.5f), 0, 0, 255));
-    EXPECT_TRUE(testkit::near(at(0.5f - 0.02f, 0.5f), 255, 0, 0));
-    EXPECT_TRUE(testkit::near(at(0.25f, 0.5f), 255, 0, 0));
+    EXPECT_PIXEL(at(0.75f, 0.5f), 0, 0, 255);
+    EXPECT_PIXEL(at(0.5f - 0.02f, 0.5f), 255, 0, 0);
+    EXPECT_PIXEL(at(0.25f, 0.5f), 255, 0, 0);
 }
 
 TEST_F(MenuStackDraw, ThePointerShowsTintedInFullScreenWhileMenusAreOpen) {
@@ -101,21 +101,21 @@ TEST_F(MenuStackDraw, ThePointerShowsTintedInFullScreenWhileMenusAreOpen) {
     // No menu: the pointer's layer is faded out.
     stack->update(0, 0.025f);
     drawOverlay();
-    EXPECT_TRUE(testkit::near(at(insideX, insideY), 255, 255, 255));
+    EXPECT_PIXEL(at(insideX, insideY), 255, 255, 255);
 
     // With a menu open the layer is fully there after a tenth of a second.
     stack->pushMenu(new testkit::ScriptedMenu("menu", &journal));
     for (int step = 0; step < 4; ++step) stack->update(0, 0.025f);
     drawOverlay();
-    EXPECT_TRUE(testkit::near(at(insideX, insideY), 201, 75, 39));
-    EXPECT_TRUE(testkit::near(at(0.5f + 20.0f / kWidth, insideY), 255, 255, 255));
-    EXPECT_TRUE(testkit::near(at(insideX, 0.25f + 36.0f / kHeight), 255, 255, 255));
+    EXPECT_PIXEL(at(insideX, insideY), 201, 75, 39);
+    EXPECT_PIXEL(at(0.5f + 20.0f / kWidth, insideY), 255, 255, 255);
+    EXPECT_PIXEL(at(insideX, 0.25f + 36.0f / kHeight), 255, 255, 255);
 
     // In a window the system cursor stands in its place.
     engine.renderer->fullscreen = false;
     stack->update(0, 0.025f);
     drawOverlay();
-    EXPECT_TRUE(testkit::near(at(insideX, insideY), 255, 255, 255));
+    EXPECT_PIXEL(at(insideX, insideY), 255, 255, 255);
 }
 
 }  // namespace

@@ -415,9 +415,8 @@ TEST_F(MenuStackTest, EveryMenuChangesTheSameColourBottomToTop) {
 
 class MenuStackLayers : public ::testing::Test {
   protected:
-    testkit::TempDir folder;
-    testkit::ScopedWorkingDirectory cwd{folder.path()};
-    testkit::MenuEngine engine;
+    testkit::MenuEngine engine{testkit::Workdir::Temporary};
+    testkit::TempDir& folder = engine.folder;
     MenuJournal journal;
     std::unique_ptr<MenuStack> stack;
 

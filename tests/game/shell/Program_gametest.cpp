@@ -13,8 +13,8 @@
 #include "platform/Inject.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
-#include "tests/support/Headless.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 class ProgramRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
         hooks.logPath = folder.file("log.txt");
@@ -62,11 +62,23 @@ TEST_F(ProgramRun, StartsInOrderAndEndsWhenTheWindowCloses) {
         Platform::inject::windowClose();
     });
     EXPECT_EQ(runProgram(hooks), 0);
-    const std::vector<std::string> expected = {
-        "init", "init managers", "init unitmanager", "init renderermanager", "init materialmanager",
-        "init overlaymanager", "init controllermanager", "init debugmanager", "init timermanager",
-        "init particlemanager", "init managers done", "init GL renderer", "init renderer: ",
-        "createglwindow: ", "init renderer done: ", "init profiler", "create game"};
+    const std::vector<std::string> expected = {"init",
+                                               "init managers",
+                                               "init unitmanager",
+                                               "init renderermanager",
+                                               "init materialmanager",
+                                               "init overlaymanager",
+                                               "init controllermanager",
+                                               "init debugmanager",
+                                               "init timermanager",
+                                               "init particlemanager",
+                                               "init managers done",
+                                               "init GL renderer",
+                                               "init renderer: ",
+                                               "createglwindow: ",
+                                               "init renderer done: ",
+                                               "init profiler",
+                                               "create game"};
     auto written = log();
     EXPECT_TRUE(testkit::containsInOrder(written, expected));
     EXPECT_EQ(std::count(written.begin(), written.end(), "load save file"), 0);
@@ -88,8 +100,8 @@ TEST_F(ProgramRun, ASettingsFileIsReadAheadAndFullScreenTestsTheResolution) {
     });
     runProgram(hooks);
     auto written = log();
-    EXPECT_TRUE(testkit::containsInOrder(written, {"init managers done", "load save file", "test resolution",
-                                                   "init GL renderer"}));
+    EXPECT_TRUE(testkit::containsInOrder(
+        written, {"init managers done", "load save file", "test resolution", "init GL renderer"}));
     // 1234 x 567 is no mode of the display: the desktop's size is used.
     EXPECT_EQ(width, desktop.width);
     EXPECT_EQ(height, desktop.height);

@@ -19,12 +19,13 @@
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
+#include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
 #include "game/world/World.h"
-#include "tests/support/Headless.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/ShellKit.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -75,9 +76,9 @@ TEST_F(SessionTest, BuildsTheLevelFromItsNameWithCameraFogLightsAndEvents) {
                                          {"init session", "load level", "loadevents", "init session done"}));
     EXPECT_EQ(s.levelName, "level007");
     EXPECT_EQ(s.levelIndex, 7);
-    EXPECT_EQ(game->tileMap, s.tileMap);
-    EXPECT_EQ(game->gameCamera, s.gameCamera);
-    EXPECT_EQ(game->eventManager, s.eventManager);
+    EXPECT_EQ(level::tileMap(), s.tileMap);
+    EXPECT_EQ(level::camera(), s.gameCamera);
+    EXPECT_EQ(level::events(), s.eventManager);
     EXPECT_EQ(s.world, game->world);
     ASSERT_NE(s.scene, nullptr);
     EXPECT_EQ(s.tileMap->scene, s.scene);
@@ -207,7 +208,7 @@ TEST_F(SessionTest, TheNextSessionReplacesTheOldOneAndNothingPointsIntoTheOldLev
     Session* old = game->session;
     ASSERT_NE(game->world->spawnThingy(214, "bullet", Vec3{}, Quorvan::Quat{}, 0), nullptr);
     step(0.02f);
-    game->gameCamera->renderFrame();
+    level::camera()->renderFrame();
     Quorvan::SoundManager* sound = Quorvan::gManagers->soundManager;
     EXPECT_EQ(sound->listener, old->gameCamera->camera);
 
@@ -215,7 +216,7 @@ TEST_F(SessionTest, TheNextSessionReplacesTheOldOneAndNothingPointsIntoTheOldLev
     EXPECT_EQ(game->session->levelName, "level019");
     EXPECT_EQ(sound->listener, nullptr);  // the old camera is gone
     EXPECT_EQ(game->world->levelScene, game->session->scene);
-    EXPECT_EQ(game->gameCamera, game->session->gameCamera);
+    EXPECT_EQ(level::camera(), game->session->gameCamera);
     EXPECT_TRUE(testkit::liveObjects(0).empty());
     EXPECT_TRUE(testkit::liveObjects(1).empty());
     // Placed sounds and off-screen checks go through the new camera only.
@@ -227,9 +228,9 @@ TEST_F(SessionTest, TheNextSessionReplacesTheOldOneAndNothingPointsIntoTheOldLev
     EXPECT_EQ(game->world->levelScene, nullptr);
     EXPECT_EQ(game->world->trailWorkspace, nullptr);
     EXPECT_FALSE(game->world->screenDistance);
-    EXPECT_EQ(game->tileMap, nullptr);
-    EXPECT_EQ(game->gameCamera, nullptr);
-    EXPECT_EQ(game->eventManager, nullptr);
+    EXPECT_EQ(level::tileMap(), nullptr);
+    EXPECT_EQ(level::camera(), nullptr);
+    EXPECT_EQ(level::events(), nullptr);
     EXPECT_EQ(game->world->spawnThingy(214, "bullet", Vec3{}, Quorvan::Quat{}, 0), nullptr);
     EXPECT_TRUE(engine.logged("No Thingy Spawned"));
     setThingyClass(214, nullptr);

@@ -19,9 +19,10 @@ TEST(SettingsRun, AreLoadedAtStartAndWrittenWhenTheWindowCloses) {
     if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
     testkit::EngineSandbox sandbox;
     testkit::TempDir folder;
-    sandbox.documents.write("Games/SarvekDunmoe/settings.sav",
-                    "Resolution 800 600\nFullScreen 0\n\nOptionFlicker 0\nLevelsUnlocked 4\nLevelsCleared 15\n"
-                    "FireKey 67\n");
+    sandbox.documents.write(
+        "Games/SarvekDunmoe/settings.sav",
+        "Resolution 800 600\nFullScreen 0\n\nOptionFlicker 0\nLevelsUnlocked 4\nLevelsCleared 15\n"
+        "FireKey 67\n");
 
     ProgramHooks hooks;
     hooks.logPath = folder.file("log.txt");

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/sound/SoundManager.h"
 #include "game/shell/Settings.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 // Sets (or, with null, removes) an environment variable for the life of the object.
 class ScopedVariable {
-public:
+  public:
     ScopedVariable(const char* name, const char* value) : name_(name) {
         const char* old = std::getenv(name);
         had_ = old != nullptr;
@@ -91,19 +92,21 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     bool had_ = false;
     std::string old_;
 };
 
 class SettingsFile : public ::testing::Test {
-protected:
+  protected:
     testkit::HeadlessEngine engine;
     Settings settings;
 
     std::string path() const { return engine.documents.file("Games/SarvekDunmoe/settings.sav"); }
-    void writeFile(const std::string& text) { engine.documents.write("Games/SarvekDunmoe/settings.sav", text); }
+    void writeFile(const std::string& text) {
+        engine.documents.write("Games/SarvekDunmoe/settings.sav", text);
+    }
     uint16_t* bindings() { return engine.managers->controllerManager->bindings; }
 
     // Compares everything the file can set, and that the progress fields follow their options.
@@ -116,7 +119,8 @@ protected:
         EXPECT_EQ(s.clearedLevels, want.cleared) << what;
         EXPECT_EQ(s.options[Settings::kLevelsUnlocked], want.unlocked) << what;
         EXPECT_EQ(s.levelsUnlocked, want.unlocked) << what;
-        for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(bindings()[slot], want.keys[slot]) << what << ", slot " << slot;
+        for (int slot = 0; slot < 6; ++slot)
+            EXPECT_EQ(bindings()[slot], want.keys[slot]) << what << ", slot " << slot;
     }
 };
 
@@ -157,7 +161,8 @@ TEST_F(SettingsFile, LoadsTheDefaultsAndTheFile) {
         // The first five words are skipped whatever they are: without the resolution line the
         // reading starts out of step, and the first pair ("0", "OptionMusicVolume") ends it.
         {"no resolution line",
-         "FullScreen 0\nOptionSuperSample 2\nOptionFlicker 0\nOptionMusicVolume 70\nLevelsUnlocked 3\n", Stored()},
+         "FullScreen 0\nOptionSuperSample 2\nOptionFlicker 0\nOptionMusicVolume 70\nLevelsUnlocked 3\n",
+         Stored()},
         {"reading stops at the first pair without a number",
          "Resolution 1280 720\nFullScreen 0\nOptionSuperSample 2\nOptionFlicker 0\nOptionMusicVolume 70\n"
          "OptionSoundVolume loud\nLevelsCleared 5\nLevelsUnlocked 3\nUpKey 87\n",
@@ -165,11 +170,14 @@ TEST_F(SettingsFile, LoadsTheDefaultsAndTheFile) {
         {"a word at the end without a number",
          "Resolution 1280 720\nFullScreen 0\nOptionFlicker 0\nLevelsUnlocked 7\nUpKey", skipped},
         {"unknown words are skipped with their number",
-         "Resolution 1280 720\nFullScreen 0\nBestTime 12\nOptionFlicker 0\nOptionFullScreen 1\nLevelsUnlocked 7\n",
+         "Resolution 1280 720\nFullScreen 0\nBestTime 12\nOptionFlicker 0\nOptionFullScreen "
+         "1\nLevelsUnlocked 7\n",
          skipped},
-        {"volumes outside 0..100", "Resolution 1 1 FullScreen 0 OptionMusicVolume 500 OptionSoundVolume -20", clamped},
+        {"volumes outside 0..100", "Resolution 1 1 FullScreen 0 OptionMusicVolume 500 OptionSoundVolume -20",
+         clamped},
         {"key codes outside the input codes",
-         "Resolution 1 1 FullScreen 0 UpKey 522 DownKey 65535 LeftKey -1 RightKey 521 JumpKey 0 FireKey 1000000",
+         "Resolution 1 1 FullScreen 0 UpKey 522 DownKey 65535 LeftKey -1 RightKey 521 JumpKey 0 FireKey "
+         "1000000",
          badKeys},
         {"progress beyond the levels, and a number beyond int",
          "Resolution 1 1 FullScreen 0 LevelsUnlocked 25 LevelsCleared 99999999999", big},
@@ -202,14 +210,29 @@ TEST_F(SettingsFile, EachMissingLineKeepsItsDefault) {
         Stored want = completeValues();
         Stored defaults;
         switch (missing) {
-            case 3: want.superSample = defaults.superSample; break;
-            case 4: want.flicker = defaults.flicker; break;
-            case 5: want.musicVolume = defaults.musicVolume; break;
-            case 6: want.soundVolume = defaults.soundVolume; break;
-            case 7: want.cleared = defaults.cleared; break;
-            case 8: want.unlocked = defaults.unlocked; break;
-            case 9: break;  // OptionFullScreen is never read
-            default: want.keys[missing - 10] = defaults.keys[missing - 10]; break;
+            case 3:
+                want.superSample = defaults.superSample;
+                break;
+            case 4:
+                want.flicker = defaults.flicker;
+                break;
+            case 5:
+                want.musicVolume = defaults.musicVolume;
+                break;
+            case 6:
+                want.soundVolume = defaults.soundVolume;
+                break;
+            case 7:
+                want.cleared = defaults.cleared;
+                break;
+            case 8:
+                want.unlocked = defaults.unlocked;
+                break;
+            case 9:
+                break;  // OptionFullScreen is never read
+            default:
+                want.keys[missing - 10] = defaults.keys[missing - 10];
+                break;
         }
         Settings loaded;
         loaded.load({});
@@ -310,14 +333,19 @@ TEST_F(SettingsFile, SaveCreatesTheFoldersAndAFailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(fs::is_regular_file(path()));
     const std::string before = testkit::readFile(path());
 
-    // The temporary file cannot be made: nothing changes.
+    // The temporary file cannot be made: nothing changes, and the log says so once.
+    std::vector<std::string> log;
+    Quorvan::captureLog(&log);
     fs::create_directory(path() + ".tmp");
     settings.options[Settings::kLevelsUnlocked] = 9;
     settings.save();
     EXPECT_EQ(testkit::readFile(path()), before);
+    EXPECT_EQ(log, (std::vector<std::string>{"settings not saved, the old file is kept: " + path()}));
     fs::remove(path() + ".tmp");
     settings.save();
+    Quorvan::captureLog(nullptr);
     EXPECT_NE(testkit::readFile(path()), before);
+    EXPECT_EQ(log.size(), 1u);  // a save that works logs nothing
 }
 
 TEST_F(SettingsFile, SaveWritesNothingWhereTheFolderCannotBeMade) {
@@ -350,12 +378,11 @@ TEST_F(SettingsFile, RecordLevelResultSetsTheBitRaisesTheUnlockAndSaves) {
         int bitsAfter;
     };
     const Case cases[] = {
-        {19, 19, 19, 1 << 19},  // the last level: the cap holds
-        {10, 3, 10, 1 << 3},    // an earlier level unlocks nothing
-        {4, 4, 5, 1 << 4},      // the newest level unlocks the next
-        {0, 0, 1, 1},
-        {25, 19, 25, 1 << 19},  // an over-large count from the file stays
-        {18, 20, 19, 0},        // past the levels: no bit, the cap
+        {19, 19, 19, 1 << 19},                         // the last level: the cap holds
+        {10, 3, 10, 1 << 3},                           // an earlier level unlocks nothing
+        {4, 4, 5, 1 << 4},                             // the newest level unlocks the next
+        {0, 0, 1, 1},          {25, 19, 25, 1 << 19},  // an over-large count from the file stays
+        {18, 20, 19, 0},                               // past the levels: no bit, the cap
         {-4, 0, 1, 1},
     };
     settings.load({});
@@ -381,11 +408,12 @@ TEST_F(SettingsFile, RecordLevelResultSetsTheBitRaisesTheUnlockAndSaves) {
 }
 
 TEST_F(SettingsFile, DisplayModesAreDistinctSortedByHeightAndNamed) {
-    settings.load({{1024, 768}, {800, 600}, {1280, 720}, {1024, 768}, {1920, 1080}, {1280, 1024}, {640, 1024}});
+    settings.load(
+        {{1024, 768}, {800, 600}, {1280, 720}, {1024, 768}, {1920, 1080}, {1280, 1024}, {640, 1024}});
     std::vector<std::string> names;
     for (const DisplayMode& mode : settings.displayModes) names.push_back(mode.name);
     EXPECT_EQ(names, (std::vector<std::string>{"800x600", "1280x720", "1024x768", "640x1024", "1280x1024",
-                                                "1920x1080"}));
+                                               "1920x1080"}));
     EXPECT_EQ(settings.displayModes[1].width, 1280);
     EXPECT_EQ(settings.displayModes[1].height, 720);
     EXPECT_EQ(settings.options[Settings::kDisplayMode], 1);
@@ -408,8 +436,8 @@ TEST_F(SettingsFile, ApplyDisplayModeSwitchesTheWindowAndReleasesTheInputs) {
         int height;
         bool fullscreen;
     };
-    const Case cases[] = {{2, 0, 1024, 768, false}, {0, 1, 800, 600, true}, {7, 0, 800, 600, false},
-                          {-1, 1, 800, 600, true}};
+    const Case cases[] = {
+        {2, 0, 1024, 768, false}, {0, 1, 800, 600, true}, {7, 0, 800, 600, false}, {-1, 1, 800, 600, true}};
     settings.load({{1024, 768}, {800, 600}, {1280, 720}});
     for (const Case& c : cases) {
         input->setCode(90, 1);
@@ -462,12 +490,18 @@ TEST_F(SettingsFile, ApplyOptionSetsProgressAndTheShaderSet) {
 
 TEST(KeyNames, NameEveryCodeABindingCanHold) {
     const std::pair<int, const char*> named[] = {
-        {90, "Z"},           {65, "A"},          {48, "0"},           {57, "9"},
-        {38, "Arrow_Up"},    {40, "Arrow_Down"}, {37, "Arrow_Left"},  {39, "Arrow_Right"},
-        {13, "Return"},      {16, "Shift"},      {17, "Ctrl"},        {32, "Space"},
-        {160, "Left_shift"}, {161, "Right_shift"}, {162, "Left_ctrl"}, {163, "Right_trl"},
-        {112, "#112"},       {0, "#0"},          {64, "#64"},         {91, "#91"},
-        {255, "#255"},       {256, "Pad0_Btn0"}, {325, "Pad1_Btn5"},  {511, "Pad3_Btn63"},
+        {90, "Z"},           {65, "A"},
+        {48, "0"},           {57, "9"},
+        {38, "Arrow_Up"},    {40, "Arrow_Down"},
+        {37, "Arrow_Left"},  {39, "Arrow_Right"},
+        {13, "Return"},      {16, "Shift"},
+        {17, "Ctrl"},        {32, "Space"},
+        {160, "Left_shift"}, {161, "Right_shift"},
+        {162, "Left_ctrl"},  {163, "Right_trl"},
+        {112, "#112"},       {0, "#0"},
+        {64, "#64"},         {91, "#91"},
+        {255, "#255"},       {256, "Pad0_Btn0"},
+        {325, "Pad1_Btn5"},  {511, "Pad3_Btn63"},
         {512, "Pad4_Btn0"},  {521, "Pad4_Btn9"},
     };
     for (const auto& [code, name] : named) EXPECT_EQ(keyCodeName(code), name) << code;
@@ -497,7 +531,8 @@ TEST(KeyNames, KeyNameReadsTheBindingOfTheSlot) {
     settings.setDefaultKeys();
     std::vector<std::string> names;
     for (int slot = 0; slot < 6; ++slot) names.push_back(keyName(slot));
-    EXPECT_EQ(names, (std::vector<std::string>{"Arrow_Up", "Arrow_Down", "Arrow_Left", "Arrow_Right", "Z", "X"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Arrow_Up", "Arrow_Down", "Arrow_Left", "Arrow_Right", "Z", "X"}));
     engine.managers->controllerManager->bindings[5] = 300;
     EXPECT_EQ(keyName(5), "Pad0_Btn44");
     EXPECT_EQ(keyName(6), "");

@@ -9,7 +9,7 @@
 #include "game/shell/Game.h"
 #include "game/shell/Settings.h"
 #include "platform/Platform.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 

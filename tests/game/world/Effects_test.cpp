@@ -1,5 +1,6 @@
 // Effects spawned into the level scene: appended to its list at the given place, owned by it, and
-// safe to keep in a handle across the scene's updates, its clearing on a restart and its end.
+// safe to keep in a handle across the scene's updates, its clearing on a restart and its end; and
+// the kit's recorder of what starts by name, which the game-object tests read.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,8 +8,10 @@
 #include "engine/core/Timer.h"
 #include "engine/effects/ParticleManager.h"
 #include "engine/scene/Scene.h"
+#include "engine/sound/SoundManager.h"
 #include "game/world/Effects.h"
-#include "tests/support/Headless.h"
+#include "tests/support/StartRecorder.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -37,6 +40,9 @@ class SpawnedEffects : public ::testing::Test {
         main->dt = 0.1f;
         main->total += main->dt;
         scene->updateEffects();
+    }
+    EffectDef& particlesDef(const std::string& name) {
+        return *engine.managers->particleManager->getEffectDef(name);
     }
     testkit::HeadlessEngine engine;
     std::unique_ptr<Scene> scene = std::make_unique<Scene>();
@@ -76,6 +82,41 @@ TEST_F(SpawnedEffects, AHandleKeepsAnEffectAcrossARestartAndTheEndOfTheScene) {
     exhaust->setEmitting(-1);
     other->setRotation(1, 0, 0, 0);
     // The last release frees each; the sanitizer build sees no leak and no late access.
+}
+
+TEST_F(SpawnedEffects, TheRecorderHearsEffectsAndSoundsByNameInOrderWithTheirPoints) {
+    using Kind = testkit::StartRecorder::Kind;
+    SoundManager& sounds = *engine.managers->soundManager;
+    // The burst plays its own sound as it starts, after the recorder has heard the effect.
+    particlesDef("burst").sounds.push_back(sounds.getSound("pop"));
+    testkit::StartRecorder recorder;
+
+    spawnEffect(scene.get(), "trail", Vec3{1, 2, 3}, Quat{});
+    sounds.playSoundAt("shot1", Vec3{4, 5, 6}, 1.0f);
+    spawnEffect(scene.get(), "burst", Vec3{7, 8, 9}, Quat{});
+    sounds.playSound("pickup", 1.0f);
+    sounds.playSoundIndexAt(-1, 0, 0, 0, 1.0f);  // no such sound: nothing was asked to play
+
+    EXPECT_EQ(recorder.names(), (std::vector<std::string>{"effect trail", "sound shot1", "effect burst",
+                                                          "sound pop", "sound pickup"}));
+    const auto& starts = recorder.starts;
+    ASSERT_EQ(starts.size(), 5u);
+    EXPECT_FLOAT_EQ(starts[0].position.z, 3);
+    EXPECT_FLOAT_EQ(starts[1].position.y, 5);
+    EXPECT_TRUE(starts[1].placed);
+    EXPECT_FLOAT_EQ(starts[3].position.x, 7);  // the effect's sound plays where the effect starts
+    EXPECT_FALSE(starts[4].placed);
+    ASSERT_EQ(recorder.of(Kind::Effect, "burst").size(), 1u);
+    EXPECT_FLOAT_EQ(recorder.of(Kind::Effect, "burst")[0].position.y, 8);
+    EXPECT_TRUE(recorder.of(Kind::Sound, "trail").empty());
+}
+
+TEST_F(SpawnedEffects, WithoutARecorderTheHooksStayUnset) {
+    { testkit::StartRecorder recorder; }
+    EXPECT_FALSE(engine.managers->particleManager->effectStarted);
+    EXPECT_FALSE(engine.managers->soundManager->soundPlayed);
+    spawnEffect(scene.get(), "burst", Vec3{}, Quat{});
+    EXPECT_EQ(engine.managers->soundManager->playSound("pickup", 1.0f), -1);  // no device: nothing sounds
 }
 
 }  // namespace

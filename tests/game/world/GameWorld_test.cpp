@@ -5,7 +5,7 @@
 #include "engine/core/Timer.h"
 #include "game/shell/Game.h"
 #include "game/world/World.h"
-#include "tests/support/Headless.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 

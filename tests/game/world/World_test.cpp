@@ -15,8 +15,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
-#include "game/world/MovingPlatform.h"
 #include "game/world/Thingy.h"
+#include "game/world/platforms/MovingPlatform.h"
 #include "tests/support/SceneKit.h"
 
 namespace {

@@ -1,0 +1,325 @@
+#include "engine/scene/Skinning.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+#include "engine/animation/Skeleton.h"
+#include "engine/scene/Unit.h"
+
+namespace Quorvan {
+
+Vec3 SkinnedSubmesh::getVertex(int i) const {
+    if (i < 0 || i >= static_cast<int>(entries.size())) return {};
+    return entries[static_cast<std::size_t>(i)];
+}
+
+namespace {
+
+// Four floats worked on at once. Matrices are taken apart into their columns, so a matrix times
+// a point is four products and three sums per vertex, in the same order as row by row: the results
+// are the same to the last bit.
+typedef float Lanes __attribute__((vector_size(16)));
+
+struct Columns {
+    Lanes c[4];
+};
+
+inline Lanes splat(float v) {
+    return Lanes{v, v, v, v};
+}
+
+inline void toColumns(Columns& out, const Mat4& m) {
+    for (int c = 0; c < 4; ++c) out.c[c] = Lanes{m.m[c], m.m[4 + c], m.m[8 + c], m.m[12 + c]};
+}
+
+// The blend matrix of one vertex's group, pairs [i, end): the identity, or zero when the first
+// pair whose bone exists has a positive weight (a group with no such pair keeps the identity). A
+// weight of 1 or more replaces what was summed; a weight between 0 and 1 adds its share of the
+// bone. Returns the palette entry, the identity or sum, whichever holds the result.
+const Columns* blendGroup(const int* pairs, const float* weights, int i, int end, const Columns* palette,
+                          int bones, const Columns* identity, Columns& sum) {
+    const Columns* blend = identity;
+    bool startsAtZero = false;
+    bool decided = false;
+    for (int j = i; j < end; ++j) {
+        const int bone = pairs[2 * j + 1];
+        if (bone < 0 || bone >= bones) continue;
+        const float w = weights[j];
+        if (!decided) {
+            decided = true;
+            startsAtZero = w > 0;
+        }
+        if (w >= 1) {
+            blend = &palette[bone];
+            startsAtZero = false;
+        } else if (w > 0) {
+            const Columns& p = palette[bone];
+            const Lanes k = splat(w);
+            if (blend == &sum) {
+                for (int c = 0; c < 4; ++c) sum.c[c] += k * p.c[c];
+            } else if (startsAtZero) {
+                for (int c = 0; c < 4; ++c) sum.c[c] = k * p.c[c];
+                blend = &sum;
+            } else {
+                for (int c = 0; c < 4; ++c) sum.c[c] = blend->c[c] + k * p.c[c];
+                blend = &sum;
+            }
+            startsAtZero = false;
+        }
+    }
+    return blend;
+}
+
+// m times the point (x, y, z, 1), then the divide by w, which normalises the blend by the sum of
+// the weights.
+inline Lanes transformPoint(const Lanes& c0, const Lanes& c1, const Lanes& c2, const Lanes& c3,
+                            const float* p) {
+    Lanes h = c0 * splat(p[0]) + c1 * splat(p[1]) + c2 * splat(p[2]) + c3;
+    if (h[3] != 1) h /= splat(h[3]);  // dividing by 1 changes nothing
+    return h;
+}
+
+inline Lanes rotateVector(const Lanes& c0, const Lanes& c1, const Lanes& c2, const float* n) {
+    return c0 * splat(n[0]) + c1 * splat(n[1]) + c2 * splat(n[2]);
+}
+
+}  // namespace
+
+bool SkinnedSubmesh::planFits(const SubMeshInstance& instance, int bones, int vertices) const {
+    return planPairs_ == instance.skinPairs && planWeights_ == instance.skinWeights &&
+           planPairCount_ == instance.skinPairCount && planBones_ == bones && planVertices_ == vertices;
+}
+
+void SkinnedSubmesh::makePlan(const SubMeshInstance& instance, int bones, int vertices) {
+    planPairs_ = instance.skinPairs;
+    planWeights_ = instance.skinWeights;
+    planPairCount_ = instance.skinPairCount;
+    planBones_ = bones;
+    planVertices_ = vertices;
+    runs_.clear();
+    groups_.clear();
+
+    const int* pairs = instance.skinPairs;
+    const float* weights = instance.skinWeights;
+    const int count = instance.skinPairCount;
+    // Groups of the same bones and weights (compared bit for bit) blend to the same matrix.
+    std::map<std::vector<std::uint32_t>, int> distinct;
+    std::vector<std::uint32_t> key;
+    int i = 0;
+    while (i < count) {
+        const int v = pairs[2 * i];
+        int end = i + 1;
+        while (end < count && pairs[2 * end] == v) ++end;
+        int matrix;
+        const int only = pairs[2 * i + 1];
+        if (end == i + 1 && only >= 0 && only < bones && weights[i] >= 1) {
+            matrix = only;  // the usual group: one pair on one whole bone
+        } else {
+            key.clear();
+            for (int j = i; j < end; ++j) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &weights[j], sizeof bits);
+                key.push_back(static_cast<std::uint32_t>(pairs[2 * j + 1]));
+                key.push_back(bits);
+            }
+            auto [it, added] = distinct.emplace(key, static_cast<int>(groups_.size()));
+            if (added) groups_.push_back(Group{i, end});
+            matrix = bones + 1 + it->second;
+        }
+        i = end;
+        if (v < 0 || v >= vertices) continue;
+        if (!runs_.empty() && runs_.back().matrix == matrix && runs_.back().first + runs_.back().count == v)
+            ++runs_.back().count;
+        else
+            runs_.push_back(Run{matrix, v, 1});
+    }
+
+    // The entries no run writes, for stores that are to equal this one.
+    unwritten_.clear();
+    const int size = static_cast<int>(entries.size());
+    std::vector<char> written(static_cast<std::size_t>(size), 0);
+    for (const Run& run : runs_)
+        std::fill_n(written.begin() + static_cast<std::ptrdiff_t>(stride) * run.first,
+                    static_cast<std::ptrdiff_t>(stride) * run.count, 1);
+    for (int e = 0; e < size;) {
+        if (written[static_cast<std::size_t>(e)]) {
+            ++e;
+            continue;
+        }
+        int end = e + 1;
+        while (end < size && !written[static_cast<std::size_t>(end)]) ++end;
+        unwritten_.push_back(Span{e, end - e});
+        e = end;
+    }
+}
+
+void SkinnedSubmesh::skin(const SubMeshInstance& instance) {
+    skin(instance, nullptr, 0);
+}
+
+namespace {
+
+// Up to this many stores are written at once; further alike stores take a copy.
+constexpr int kMaxStores = 4;
+
+#if defined(__SSE2__)
+// Four vertices at a time, one per lane: the blend matrix's elements each in all four lanes, row
+// by row (16 values), so that a row times the four points is the same products and sums per
+// vertex as transformPoint and rotateVector make.
+struct Splats {
+    __m128 e[16];  // element (r, c) at 4r + c
+};
+
+inline void splatMatrix(Splats& out, const Columns& m) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out.e[4 * r + c] = _mm_set1_ps(m.c[c][r]);
+}
+
+// x, y and z of four points stored one after another, three floats each.
+inline void loadFour(const float* p, __m128& x, __m128& y, __m128& z) {
+    const __m128 a = _mm_loadu_ps(p);      // x0 y0 z0 x1
+    const __m128 b = _mm_loadu_ps(p + 4);  // y1 z1 x2 y2
+    const __m128 c = _mm_loadu_ps(p + 8);  // z2 x3 y3 z3
+    const __m128 x23 = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2));
+    x = _mm_shuffle_ps(a, x23, _MM_SHUFFLE(2, 0, 3, 0));
+    const __m128 y01 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));
+    const __m128 y23 = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3));
+    y = _mm_shuffle_ps(y01, y23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 z01 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2));
+    const __m128 z23 = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0));
+    z = _mm_shuffle_ps(z01, z23, _MM_SHUFFLE(2, 0, 2, 0));
+}
+
+// The position and normal entries of four vertices into every store.
+inline void skinFour(const Splats& m, const float* p, const float* n, Vec3* const* out, int stores,
+                     std::size_t at) {
+    __m128 x, y, z;
+    loadFour(p, x, y, z);
+    __m128 h[4];
+    for (int r = 0; r < 4; ++r)
+        h[r] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m.e[4 * r], x), _mm_mul_ps(m.e[4 * r + 1], y)),
+                                     _mm_mul_ps(m.e[4 * r + 2], z)),
+                          m.e[4 * r + 3]);
+    // Dividing by a w of 1 changes nothing, so all four lanes are divided when one needs it.
+    if (_mm_movemask_ps(_mm_cmpneq_ps(h[3], _mm_set1_ps(1))) != 0)
+        for (int r = 0; r < 3; ++r) h[r] = _mm_div_ps(h[r], h[3]);
+    loadFour(n, x, y, z);
+    __m128 g[3];
+    for (int r = 0; r < 3; ++r)
+        g[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.e[4 * r], x), _mm_mul_ps(m.e[4 * r + 1], y)),
+                          _mm_mul_ps(m.e[4 * r + 2], z));
+
+    // Back to entries: per vertex its position and its normal, six floats.
+    __m128 v0 = h[0], v1 = h[1], v2 = h[2], v3 = g[0];
+    _MM_TRANSPOSE4_PS(v0, v1, v2, v3);              // vertex k: position x y z, normal x
+    const __m128 lo = _mm_unpacklo_ps(g[1], g[2]);  // normals y z of vertices 0 and 1
+    const __m128 hi = _mm_unpackhi_ps(g[1], g[2]);  // of vertices 2 and 3
+    const __m128 o1 = _mm_movelh_ps(lo, v1);
+    const __m128 o2 = _mm_shuffle_ps(v1, lo, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m128 o4 = _mm_movelh_ps(hi, v3);
+    const __m128 o5 = _mm_shuffle_ps(v3, hi, _MM_SHUFFLE(3, 2, 3, 2));
+    for (int s = 0; s < stores; ++s) {
+        float* f = &out[s][at].x;
+        _mm_storeu_ps(f, v0);
+        _mm_storeu_ps(f + 4, o1);
+        _mm_storeu_ps(f + 8, o2);
+        _mm_storeu_ps(f + 12, v2);
+        _mm_storeu_ps(f + 16, o4);
+        _mm_storeu_ps(f + 20, o5);
+    }
+}
+#endif
+
+}  // namespace
+
+void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const* alike, int alikeCount) {
+    const Skeleton* skeleton = instance.skinSkeleton;
+    const SubMesh* sub = instance.submesh;
+    if (!skeleton || !sub || !sub->positions || instance.skinPairCount <= 0 || stride == 0) {
+        for (int s = 0; s < alikeCount; ++s) alike[s]->entries = entries;
+        return;
+    }
+    const int bones = static_cast<int>(skeleton->palette.size());
+    const int vertices = std::min(instance.vertexCount, static_cast<int>(entries.size()) / stride);
+    if (!planFits(instance, bones, vertices)) makePlan(instance, bones, vertices);
+
+    // The blend matrices by columns: the palette, the identity, then one per distinct weight
+    // group; kept from one skinning to the next (skinning runs on one thread).
+    static std::vector<Columns> matrices;
+    const std::size_t needed = static_cast<std::size_t>(bones) + 1 + groups_.size();
+    if (matrices.size() < needed) matrices.resize(needed);
+    Columns* table = matrices.data();
+    for (int b = 0; b < bones; ++b) toColumns(table[b], skeleton->palette[b]);
+    toColumns(table[bones], kMat4Identity);
+    Columns sum;
+    for (std::size_t g = 0; g < groups_.size(); ++g)
+        table[bones + 1 + g] = *blendGroup(instance.skinPairs, instance.skinWeights, groups_[g].first,
+                                           groups_[g].end, table, bones, &table[bones], sum);
+
+    // This store and the alike ones written together, the rest copied afterwards.
+    Vec3* out[kMaxStores] = {entries.data()};
+    int stores = 1;
+    while (stores < kMaxStores && stores - 1 < alikeCount) {
+        out[stores] = alike[stores - 1]->entries.data();
+        ++stores;
+    }
+    const float* positions = sub->positions;
+    const float* normals = sub->normals;
+    for (const Run& run : runs_) {
+        const Columns& m = table[run.matrix];
+        const Lanes c0 = m.c[0], c1 = m.c[1], c2 = m.c[2], c3 = m.c[3];
+        std::size_t v = static_cast<std::size_t>(run.first);
+        const std::size_t end = v + static_cast<std::size_t>(run.count);
+        if (stride == 2 && normals) {
+#if defined(__SSE2__)
+            if (v + 4 <= end) {
+                Splats splats;
+                splatMatrix(splats, m);
+                for (; v + 4 <= end; v += 4)
+                    skinFour(splats, positions + 3 * v, normals + 3 * v, out, stores, 2 * v);
+            }
+#endif
+            for (; v < end; ++v) {
+                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v);
+                const Lanes r = rotateVector(c0, c1, c2, normals + 3 * v);
+                for (int s = 0; s < stores; ++s) {
+                    out[s][2 * v] = {h[0], h[1], h[2]};
+                    out[s][2 * v + 1] = {r[0], r[1], r[2]};
+                }
+            }
+        } else if (stride == 2) {
+            for (; v < end; ++v) {
+                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v);
+                for (int s = 0; s < stores; ++s) {
+                    out[s][2 * v] = {h[0], h[1], h[2]};
+                    out[s][2 * v + 1] = {};
+                }
+            }
+        } else {
+            // The two tangent axes are the matrix's own: the same for every vertex of the run.
+            Vec3 x, y;
+            vec3Normalized(x, Vec3{c0[0], c0[1], c0[2]});
+            vec3Normalized(y, Vec3{c1[0], c1[1], c1[2]});
+            for (; v < end; ++v) {
+                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v);
+                for (int s = 0; s < stores; ++s) {
+                    out[s][3 * v] = {h[0], h[1], h[2]};
+                    out[s][3 * v + 1] = x;
+                    out[s][3 * v + 2] = y;
+                }
+            }
+        }
+    }
+    for (int s = 1; s < stores; ++s)
+        for (const Span& span : unwritten_)
+            std::copy_n(entries.begin() + span.first, span.count, alike[s - 1]->entries.begin() + span.first);
+    for (int s = stores - 1; s < alikeCount; ++s) alike[s]->entries = entries;
+}
+
+}  // namespace Quorvan

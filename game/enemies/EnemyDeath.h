@@ -1,0 +1,27 @@
+#pragma once
+// What every enemy does when it dies, in the order of the enemy protocol, so that an enemy class
+// states only its own choices (which effect, whether it bleeds) and calls one helper:
+//   1. the dead flag, which also bars a second death: an enemy killed inside its hit can be struck
+//      again before the world deletes it, and must not run its death steps twice;
+//   2. the death effect at the unit's position and rotation;
+//   3. blood, turned toward the side the hit came from;
+//   4. (the random drop joins here when the pickups come);
+//   5. the one notification of the level event that spawned it.
+// A class with a dying phase (the bandits' death animations, the duck's and the wolf's fall) calls it
+// when that phase ends, and may notify earlier, at the killing hit, through notifySpawningEvent.
+
+class Thingy;
+
+struct EnemyDeath {
+    const char* effect = nullptr;  // "animal_death", "bandit_death", "bomb1_explosion"; null for none
+    bool blood = false;
+};
+
+// Runs the death steps; false, doing nothing, when the enemy is dead already. side is +1 or -1, the
+// side the killing hit came from (only the blood reads it).
+bool killEnemy(Thingy& enemy, const EnemyDeath& death, int side);
+
+// Tells the event that spawned the object (Thingy::linkedEvent) that the object is gone, and unlinks
+// the object, so that however often it is called the event hears it once. Nothing for an object no
+// event spawned, or while no level runs.
+void notifySpawningEvent(Thingy& object);

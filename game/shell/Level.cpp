@@ -1,0 +1,38 @@
+#include "game/shell/Level.h"
+
+#include "game/shell/Game.h"
+#include "game/shell/Session.h"
+
+namespace level {
+
+World* world() {
+    Game* game = Game::current();
+    return game ? game->world : nullptr;
+}
+
+Session* session() {
+    Game* game = Game::current();
+    return game ? game->session : nullptr;
+}
+
+GameCamera* camera() {
+    Session* current = session();
+    return current ? current->gameCamera : nullptr;
+}
+
+TileMap* tileMap() {
+    Session* current = session();
+    return current ? current->tileMap : nullptr;
+}
+
+EventManager* events() {
+    Session* current = session();
+    return current ? current->eventManager : nullptr;
+}
+
+MenuStack* menus() {
+    Game* game = Game::current();
+    return game ? game->menuStack : nullptr;
+}
+
+}  // namespace level

@@ -1,0 +1,7 @@
+#include "game/world/Marker.h"
+
+#include "engine/scene/Unit.h"
+
+Marker::Marker(Quorvan::Unit* unit) : Thingy(unit, 6) {
+    unit->visible = false;
+}

@@ -1,0 +1,174 @@
+// The generated content as the game reads it: every row of the content table holds against its
+// files in the run folder (loaded through the engine's own readers), every name the game preloads
+// and every name level000 uses is there, the data folder stays small, and the generator writes the
+// same bytes on every run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Managers.h"
+#include "engine/core/TextReader.h"
+#include "engine/effects/ParticleManager.h"
+#include "engine/render/MaterialManager.h"
+#include "engine/render/Tga.h"
+#include "engine/scene/UnitManager.h"
+#include "game/shell/Preloads.h"
+#include "platform/Audio.h"
+#include "platform/Platform.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestEngine.h"
+#include "tools/content/Check.h"
+#include "tools/content/Table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isFile(const std::string& path) {
+    return fs::is_regular_file(path);
+}
+
+class GeneratedContent : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* file : {"robot", "ts1", "train"})
+            ASSERT_TRUE(engine.managers->materialManager->loadMaterialFile(file)) << file;
+    }
+    bool drawable(const std::string& name) {
+        return engine.managers->materialManager->findMaterial(name) != nullptr ||
+               isFile("data/textures/" + name + ".tga");
+    }
+
+    testkit::ScopedWorkingDirectory cwd{QV_RUN_DIR};
+    testkit::HeadlessEngine engine;
+};
+
+TEST_F(GeneratedContent, TheTableHasNoProblems) {
+    EXPECT_EQ(Content::tableProblems(Content::contentTable()), std::vector<std::string>{});
+}
+
+TEST_F(GeneratedContent, EveryRowHoldsAgainstItsFiles) {
+    const Content::Table& table = Content::contentTable();
+    ASSERT_GT(table.meshes.size(), 100u);
+    for (const Content::MeshRow& row : table.meshes) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(isFile("data/units/" + row.name + ".mesh"));
+        Quorvan::MeshData* mesh = engine.managers->unitManager->getMesh(row.name);
+        const std::vector<std::string> problems =
+            Content::checkMesh(row, *mesh, [this](const std::string& name) { return drawable(name); });
+        for (const std::string& problem : problems) ADD_FAILURE() << row.name << ": " << problem;
+    }
+    // Skeleton files are shared where the classes allow: one per stored name, each read once.
+    std::set<std::string> stored;
+    for (const Content::MeshRow& row : table.meshes)
+        if (!row.skeleton.empty()) stored.insert(row.skeleton);
+    EXPECT_EQ(stored.size(), table.skeletons.size());
+}
+
+TEST_F(GeneratedContent, EveryNameTheGamePreloadsIsThere) {
+    for (const char* name : preload::kUnitMaterials) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(Content::contentTable().mesh(name), nullptr);
+        EXPECT_TRUE(isFile(std::string("data/units/") + name + ".mesh"));
+        engine.managers->unitManager->preloadMaterials(name);
+        for (const Quorvan::SubMesh& sub : engine.managers->unitManager->getMesh(name)->submeshes)
+            EXPECT_TRUE(drawable(sub.name)) << sub.name;
+    }
+    for (const char* name : preload::kEffects) {
+        const Quorvan::EffectDef* effect = engine.managers->particleManager->getEffectDef(name);
+        EXPECT_TRUE(!effect->particleSets.empty() || !effect->sounds.empty()) << name;
+    }
+    for (const char* name : preload::kTextures) {
+        Quorvan::TgaImage image;
+        EXPECT_EQ(Quorvan::readTextureFile(name, image), Quorvan::TextureFileResult::Loaded) << name;
+    }
+    for (const char* name : preload::kSounds) {
+        Platform::WavSound wav;
+        EXPECT_EQ(Platform::loadWav(std::string("data/sound/") + name + ".wav", wav),
+                  Platform::WavResult::Loaded)
+            << name;
+    }
+}
+
+// Every mesh word of the first level's layout and events, and its music, have their files.
+TEST_F(GeneratedContent, EveryNameLevel000UsesIsThere) {
+    std::set<std::string> meshes, music;
+    {
+        std::unique_ptr<Quorvan::TextReader> layout(
+            Quorvan::TextReader::open(std::fopen("data/levels/level000.level", "rb")));
+        ASSERT_TRUE(layout);
+        for (int i = 0; i < 4; ++i) layout->readFloat();
+        std::string word;
+        while (true) {
+            layout->readWord(word);
+            if (layout->eof || word.empty()) break;
+            meshes.insert(word);
+            for (int i = 0; i < 3; ++i) layout->readFloat();
+        }
+    }
+    {
+        std::unique_ptr<Quorvan::TextReader> events(
+            Quorvan::TextReader::open(std::fopen("data/levels/level000.event", "rb")));
+        ASSERT_TRUE(events);
+        std::string word, previous;
+        while (true) {
+            events->readWord(word);
+            if (events->eof) break;
+            if (previous == "mesh") meshes.insert(word);
+            if (word == "Music{") {  // "pos" x y z, then the name
+                for (int i = 0; i < 5; ++i) events->readWord(word);
+                music.insert(word);
+            }
+            previous = word;
+        }
+    }
+    EXPECT_GT(meshes.size(), 10u);
+    for (const std::string& name : meshes) {
+        EXPECT_TRUE(isFile("data/units/" + name + ".mesh")) << name;
+        for (const Quorvan::SubMesh& sub : engine.managers->unitManager->getMesh(name)->submeshes)
+            EXPECT_TRUE(drawable(sub.name)) << name << ": " << sub.name;
+    }
+    for (const std::string& name : music) {
+        if (name == "_") continue;  // silence
+        EXPECT_TRUE(isFile("data/sound/" + name + ".ogg")) << name;
+    }
+}
+
+TEST(GeneratedContentSize, TheDataFolderStaysUnder40Megabytes) {
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(QV_RUN_DIR) + "/data"))
+        if (entry.is_regular_file()) bytes += entry.file_size();
+    EXPECT_LT(bytes, 40u * 1024 * 1024);
+}
+
+// Two runs of the generator into two fresh folders write the same files, byte for byte.
+TEST(GeneratedContentRuns, TheGeneratorWritesTheSameBytesEveryRun) {
+    testkit::TempDir first, second;
+    for (const testkit::TempDir* folder : {&first, &second}) {
+        fs::copy(std::string(QV_SOURCE_DIR) + "/data", folder->path(), fs::copy_options::recursive);
+        const std::string command = std::string("\"") + QV_GENERATOR + "\" \"" + folder->path() + "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(first.path())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string relative = fs::relative(entry.path(), first.path()).string();
+        std::ifstream a(entry.path(), std::ios::binary), b(second.file(relative), std::ios::binary);
+        ASSERT_TRUE(b.good()) << relative;
+        const std::string bytesA{std::istreambuf_iterator<char>(a), {}},
+            bytesB{std::istreambuf_iterator<char>(b), {}};
+        EXPECT_TRUE(bytesA == bytesB) << relative;
+        ++files;
+    }
+    EXPECT_GT(files, 200u);
+}
+
+}  // namespace

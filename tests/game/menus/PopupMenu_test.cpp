@@ -1,0 +1,169 @@
+// The popups: the opening and closing animation, the hold on the timer "game", and the key-assign
+// popup's choice of the key it binds (and what it ignores or takes as a cancel).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Timer.h"
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/GuiWorkspace.h"
+#include "engine/input/ControllerManager.h"
+#include "game/menus/MenuButton.h"
+#include "game/menus/MenuTable.h"
+#include "game/menus/PopupMenu.h"
+#include "game/shell/MenuStack.h"
+#include "game/shell/Settings.h"
+#include "tests/support/MenuRig.h"
+
+namespace {
+
+// A step that is exact in binary, so the timeline's thresholds fall between steps.
+constexpr float kStep = 1.0f / 32.0f;
+constexpr int kVkA = 0x41;
+constexpr int kVkQ = 0x51;
+constexpr int kVkX = 0x58;
+constexpr int kVkZ = 0x5A;
+
+class Popups : public ::testing::Test {
+  protected:
+    Quorvan::Timer& game() { return *Quorvan::TimerManager::instance()->getTimer("game"); }
+    uint16_t& binding(int slot) { return rig.input().bindings[slot]; }
+    // A key-assign popup for the jump slot on the stack, past its first 0.1 s.
+    BtnAssignPopup* openAssign() {
+        auto* popup = new BtnAssignPopup(Settings::kKeyJump);
+        rig.stack().pushMenu(popup);
+        for (int i = 0; i < 4; ++i) rig.stepStack(kStep);
+        return popup;
+    }
+
+    testkit::MenuRig rig;
+};
+
+TEST_F(Popups, OpensInAThirdOfASecondAndClosesInThreeTenths) {
+    PopupMenu popup("Hello");
+    EXPECT_EQ(popup.menuId, kMenuPopup);
+    struct Row {
+        int step;
+        float band, dim, text;
+    };
+    // Band +3/s up to 0.2, dim +5/s up to 0.4, text +5/s once the clock passes 0.1 s.
+    const Row opening[] = {
+        {1, 0.09375f, 0.15625f, 0},
+        {3, 0.2f, 0.4f, 0},
+        {4, 0.2f, 0.4f, 0.15625f},
+        {10, 0.2f, 0.4f, 1},
+    };
+    int step = 0;
+    for (const Row& row : opening) {
+        while (step < row.step) popup.update(0, kStep, true), ++step;
+        EXPECT_FLOAT_EQ(popup.balloon->height, row.band) << row.step;
+        EXPECT_FLOAT_EQ(popup.balloon->y, 0.48f - row.band / 2) << row.step;
+        EXPECT_FLOAT_EQ(popup.balloon->x, 0.08f);
+        EXPECT_FLOAT_EQ(popup.backdrop->colour[3], row.dim) << row.step;
+        EXPECT_FLOAT_EQ(popup.text->colour[3], row.text) << row.step;
+    }
+
+    // Closing: text and dim fade at once, the band shrinks after 0.1 s, finished past 0.3 s.
+    popup.close();
+    const Row closing[] = {{1, 0.2f, 0.24375f, 0.84375f}, {4, 0.10625f, 0, 0.375f}, {9, 0, 0, 0}};
+    step = 0;
+    for (const Row& row : closing) {
+        while (step < row.step) popup.update(0, kStep, true), ++step;
+        EXPECT_NEAR(popup.balloon->height, row.band, 1e-6f) << row.step;
+        EXPECT_NEAR(popup.backdrop->colour[3], row.dim, 1e-6f) << row.step;
+        EXPECT_NEAR(popup.text->colour[3], row.text, 1e-6f) << row.step;
+    }
+    EXPECT_FALSE(popup.finished);
+    popup.update(0, kStep, true);
+    EXPECT_TRUE(popup.finished);
+}
+
+TEST_F(Popups, HoldTheGameTimerWhileOpenAndLeaveAnEarlierPauseInPlace) {
+    for (bool pausedBefore : {false, true}) {
+        game().paused = pausedBefore ? 1.0f : 0.0f;
+        auto* popup = new PopupMenu("Hello");
+        rig.stack().pushMenu(popup);
+        EXPECT_NE(game().paused, 0.0f);
+        bool blocking = false;
+        rig.step(kStep, [&](float t, float dt) { blocking = rig.stack().update(t, dt); });
+        EXPECT_TRUE(blocking) << "the level stops behind a popup";
+        popup->close();
+        for (int i = 0; i < 10; ++i) rig.stepStack(kStep);
+        EXPECT_TRUE(rig.stack().menus.empty());
+        EXPECT_EQ(game().paused != 0.0f, pausedBefore);
+    }
+}
+
+TEST_F(Popups, TheKeyAssignPopupBindsTheLowerOfTwoNewKeys) {
+    binding(Settings::kKeyJump) = kVkZ;
+    BtnAssignPopup* popup = openAssign();
+    EXPECT_EQ(popup->menuId, kMenuButtonAssign);
+    rig.key(kVkX, true);
+    rig.key(kVkA, true);
+    rig.stepStack(kStep);
+    EXPECT_EQ(binding(Settings::kKeyJump), kVkA);
+    EXPECT_TRUE(popup->closing);
+}
+
+TEST_F(Popups, TheKeyAssignPopupIgnoresHeldKeysTheMouseAndItsFirstTenthOfASecond) {
+    binding(Settings::kKeyJump) = kVkZ;
+    rig.key(kVkQ, true);  // held since before the popup opened
+    rig.stepStack(kStep);
+    auto* popup = new BtnAssignPopup(Settings::kKeyJump);
+    rig.stack().pushMenu(popup);
+    rig.key(kVkX, true);  // in the first 0.1 s
+    rig.stepStack(kStep);
+    for (int i = 0; i < 3; ++i) rig.stepStack(kStep);
+    rig.mouse(true);
+    rig.stepStack(kStep);
+    EXPECT_EQ(binding(Settings::kKeyJump), kVkZ);
+    EXPECT_FALSE(popup->closing) << "still waiting";
+
+    rig.key(kVkA, true);
+    rig.stepStack(kStep);
+    EXPECT_EQ(binding(Settings::kKeyJump), kVkA);
+}
+
+TEST_F(Popups, ReturnEscapeAndBackspaceCancelTheKeyAssignPopup) {
+    for (int key : {testkit::kVkReturn, testkit::kVkEscape, testkit::kVkBackspace}) {
+        binding(Settings::kKeyJump) = kVkZ;
+        BtnAssignPopup* popup = openAssign();
+        rig.key(key, true);
+        rig.stepStack(kStep);
+        EXPECT_TRUE(popup->closing) << key;
+        EXPECT_EQ(binding(Settings::kKeyJump), kVkZ) << key;
+        rig.key(key, false);
+        rig.stack().closeAllExcept(nullptr, true);
+    }
+}
+
+TEST_F(Popups, AKeyBindingButtonShowsTheNewKeyAtItsNextUpdateAndTheFileKeepsIt) {
+    Quorvan::GuiScreenWorkspace screen(0, 0, 1, 1, 1, 1, false);
+    MenuKeyBindBtn* button =
+        new MenuKeyBindBtn(&screen.panel, "Jump:", 0.2f, 0.2f, 0, Settings::kKeyJump, nullptr);
+    binding(Settings::kKeyJump) = kVkX;
+    rig.pointAt(0.9f, 0.9f);
+    // Confirm while selected pushes the popup.
+    rig.key(testkit::kVkReturn, true);
+    bool pressed = false;
+    rig.step(kStep, [&](float, float) { pressed = button->update(true); });
+    rig.key(testkit::kVkReturn, false);
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(rig.stack().hasMenu(kMenuButtonAssign));
+    EXPECT_EQ(button->keyText->text, "X");
+
+    for (int i = 0; i < 4; ++i) rig.stepStack(kStep);
+    rig.key(kVkZ, true);
+    rig.stepStack(kStep);
+    rig.key(kVkZ, false);
+    EXPECT_EQ(binding(Settings::kKeyJump), kVkZ);
+    rig.step(kStep, [&](float, float) { button->update(false); });
+    EXPECT_EQ(button->keyText->text, "Z");
+
+    delete button;
+    rig.endGame();
+    const std::string file = testkit::readFile(rig.engine.documents.file("Games/SarvekDunmoe/settings.sav"));
+    EXPECT_NE(file.find("JumpKey 90\n"), std::string::npos) << file;
+}
+
+}  // namespace

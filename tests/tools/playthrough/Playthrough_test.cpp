@@ -1,0 +1,216 @@
+// The playthrough harness on small fixture levels written into a temporary folder: the script
+// format and its faults, the three stops (an end menu, the player's death, the step limit), deaths
+// that do not stop a run, held keys reaching a game object through the virtual pad, the random
+// generator restarted with the session, and nothing left held or standing in after the run.
+#include "tools/playthrough/Playthrough.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/ControllerManager.h"
+#include "engine/math/Random.h"
+#include "game/menus/MenuTable.h"
+#include "game/world/World.h"
+#include "game/world/player/Player.h"
+#include "platform/Platform.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+using Playthrough::Options;
+using Playthrough::Result;
+using Playthrough::Script;
+using Playthrough::Stop;
+
+constexpr int kPlayerType = 1;
+
+// A player that dies in the step its jump button goes down.
+class DiesOnJump : public Player {
+  public:
+    explicit DiesOnJump(Quorvan::Unit* unit) : Player(unit, 0) {}
+    void update(float, float) override {
+        const Quorvan::VirtualController* pad = Quorvan::gManagers->controllerManager->getController();
+        if (pad->pressed(pad->jumpMask)) dead = true;
+    }
+};
+Thingy* makeDiesOnJump(Quorvan::Unit* unit) {
+    return new DiesOnJump(unit);
+}
+
+class Harness : public ::testing::Test {
+  protected:
+    Harness() { setThingyClass(kPlayerType, makeDiesOnJump); }
+    ~Harness() override { setThingyClass(kPlayerType, nullptr); }
+
+    // A run needs an engine of its own (the timers of an earlier game would carry on).
+    void freshEngine() {
+        engine.reset();
+        engine = std::make_unique<testkit::HeadlessEngine>(testkit::Workdir::Temporary);
+    }
+    // level990: an empty layout and these events.
+    void writeLevel(const std::string& events) {
+        engine->write("data/levels/level990.level", "0 0 1 1\n");
+        engine->write("data/levels/level990.event", events);
+    }
+    // A level that opens the menu a quarter second in.
+    void writeMenuLevel(int menuId) {
+        writeLevel(
+            "{\nNonReset{ pos 0 0 0\ntriggers 1 1\n}\nDelay{ pos 0 0 0 time 0.25\ntriggers 1 2\n}\n"
+            "OpenMenu{ pos 0 0 0 menu " +
+            std::to_string(menuId) + " }\nStartupTriggers 1 0\n}\n");
+    }
+    Script script(const std::string& text) {
+        Script parsed;
+        std::string error;
+        EXPECT_TRUE(Playthrough::parseScript("level level990\n" + text, parsed, error)) << error;
+        return parsed;
+    }
+
+    std::unique_ptr<testkit::HeadlessEngine> engine =
+        std::make_unique<testkit::HeadlessEngine>(testkit::Workdir::Temporary);
+};
+
+TEST(PlaythroughScript, ReadsRowsKeysAndStatementsAndNamesTheLineOfAFault) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(
+        Playthrough::parseScript("# a comment\n\nlevel level004\nlimit 900  # fifteen seconds\n"
+                                 "end 11 2\nexpect death 10 20\n0\n5 left jump\n9 right fire F 7\n"
+                                 "12 up down start back\n",
+                                 s, error))
+        << error;
+    EXPECT_EQ(s.level, "level004");
+    EXPECT_EQ(s.stepLimit, 900);
+    EXPECT_EQ(s.endMenus, (std::vector<int>{11, 2}));
+    EXPECT_TRUE(s.hasExpectation);
+    EXPECT_EQ(s.expectedStop, Stop::Death);
+    EXPECT_EQ(s.expectedMinSteps, 10);
+    EXPECT_EQ(s.expectedMaxSteps, 20);
+    ASSERT_EQ(s.rows.size(), 4u);
+    // The default bindings, start and back as the pad reads them, letters and digits as themselves.
+    EXPECT_EQ(s.rows[1].keys, (std::vector<int>{37, 90}));
+    EXPECT_EQ(s.rows[2].keys, (std::vector<int>{39, 88, 'F', '7'}));
+    EXPECT_EQ(s.rows[3].keys, (std::vector<int>{38, 40, 13, 27}));
+    EXPECT_TRUE(s.keysAt(4).empty());
+    EXPECT_EQ(s.keysAt(5), s.rows[1].keys);
+    EXPECT_EQ(s.keysAt(8), s.rows[1].keys);
+    EXPECT_EQ(s.keysAt(1000), s.rows[3].keys);
+    EXPECT_TRUE(Script().keysAt(0).empty());
+
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case faults[] = {
+        {"0\n3 left\n3 right\n", "line 3: rows must come in rising step order"},
+        {"0 jmup\n", "line 1: not a key: jmup"},
+        {"\nlevel 4\n", "line 2: level takes one name, level000 .. level999"},
+        {"limit 0\n", "line 1: limit takes a step count"},
+        {"limit -5\n", "line 1: limit takes a step count"},
+        {"end\n", "line 1: end takes menu ids"},
+        {"end eight\n", "line 1: not a menu id: eight"},
+        {"expect end 40 30\n", "line 1: expect takes end, death or limit and a step range"},
+        {"expect win 1 2\n", "line 1: expect takes end, death or limit and a step range"},
+        {"expect end 1\n", "line 1: expect takes end, death or limit and a step range"},
+        {"hold left\n", "line 1: not a statement: hold"},
+    };
+    for (const Case& c : faults) {
+        Script broken;
+        std::string why;
+        EXPECT_FALSE(Playthrough::parseScript(c.text, broken, why)) << c.text;
+        EXPECT_EQ(why, c.error) << c.text;
+    }
+}
+
+TEST_F(Harness, TheLevelEndsStopTheRunAndOtherMenusAreOnlyRecorded) {
+    struct Case {
+        int menu;
+        Stop stop;
+        int steps;
+    };
+    // The menu opens in the step that brings the "game" time to the delay: the 15th (index 14).
+    const Case cases[] = {
+        {8, Stop::EndMenu, 15},   {12, Stop::EndMenu, 15},   {13, Stop::EndMenu, 15},
+        {9, Stop::StepLimit, 40}, {11, Stop::StepLimit, 40},
+    };
+    for (const Case& c : cases) {
+        freshEngine();
+        writeMenuLevel(c.menu);
+        Playthrough::Run run(script("limit 40\n"));
+        const Result& result = run.play();
+        EXPECT_TRUE(result.levelFound);
+        EXPECT_EQ(result.stop, c.stop) << c.menu << ": " << result.describe();
+        EXPECT_EQ(result.steps, c.steps) << c.menu;
+        EXPECT_EQ(result.endMenu, c.stop == Stop::EndMenu ? c.menu : -1);
+        ASSERT_EQ(result.menus.size(), 1u) << c.menu;
+        EXPECT_EQ(result.menus[0].menuId, c.menu);
+        EXPECT_EQ(result.menus[0].step, 14);
+        EXPECT_FALSE(run.step()) << "a stopped run runs no more";
+        EXPECT_EQ(run.result().steps, c.steps);
+    }
+    // The script's own end menus join the level ends.
+    freshEngine();
+    writeMenuLevel(11);
+    Playthrough::Run run(script("end 11\nlimit 40\n"));
+    EXPECT_EQ(run.play().describe(), "end (menu 11) after 15 steps (0.25 s)");
+}
+
+TEST_F(Harness, HeldKeysReachThePlayerWhoseDeathStopsTheRunOrIsCounted) {
+    writeLevel("{\nSpawnPlayer{ pos 0 10 0 rot 0 0 1 0 mesh player }\nStartupTriggers 1 0\n}\n");
+    {
+        Playthrough::Run run(script("0\n10 jump\n"));
+        const Result& result = run.play();
+        EXPECT_EQ(result.stop, Stop::Death) << result.describe();
+        EXPECT_EQ(result.steps, 11);  // jump goes down in step 10
+        EXPECT_EQ(result.deaths, 1);
+        EXPECT_EQ(result.keysMissed, 0);
+    }
+    freshEngine();
+    writeLevel("{\nSpawnPlayer{ pos 0 10 0 rot 0 0 1 0 mesh player }\nStartupTriggers 1 0\n}\n");
+    Options goOn;
+    goOn.stopAtDeath = false;
+    Playthrough::Run run(script("limit 30\n0\n10 jump\n"), goOn);
+    const Result& result = run.play();
+    EXPECT_EQ(result.stop, Stop::StepLimit);
+    EXPECT_EQ(result.steps, 30);
+    EXPECT_EQ(result.deaths, 1);  // the player stays gone: one death
+}
+
+TEST_F(Harness, ADeathMenuIsADeathUnlessTheOptionsSayOtherwise) {
+    writeMenuLevel(kMenuDeath);
+    {
+        Playthrough::Run run(script("limit 40\n"));
+        EXPECT_EQ(run.play().stop, Stop::Death);
+        EXPECT_EQ(run.result().steps, 15);
+    }
+    freshEngine();
+    writeMenuLevel(kMenuDeath);
+    Options menuOnly;
+    menuOnly.deathMenuIsDeath = false;
+    Playthrough::Run run(script("limit 40\n"), menuOnly);
+    EXPECT_EQ(run.play().stop, Stop::StepLimit);
+    EXPECT_EQ(run.result().deaths, 0);
+}
+
+TEST_F(Harness, TheSessionStartsOnARestartedRandomGeneratorAndTheRunLeavesNothingBehind) {
+    Quorvan::setRandomState(1);
+    const int first = Quorvan::randomInt();
+    writeLevel("{\nStartupTriggers 0\n}\n");
+    Quorvan::setRandomState(12345);
+    Quorvan::randomInt();
+    {
+        Playthrough::Run run(script("0 left F\n"));
+        EXPECT_EQ(Quorvan::randomInt(), first);
+        run.step();
+        EXPECT_EQ(run.heldKeys(), (std::vector<int>{37, 'F'}));
+        EXPECT_TRUE(Quorvan::gManagers->controllerManager->isDown(37));
+    }
+    EXPECT_FALSE(Quorvan::gManagers->controllerManager->isDown(37));
+    EXPECT_FALSE(Platform::keyHeld('F'));
+    EXPECT_EQ(createMenu(kMenuStageClear), nullptr) << "the stand-ins are gone with the run";
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// A playthrough script: which level to play, the keys held from each step on, where the run must
+// end and what it is expected to show. Scripts are text, one statement a line, so a level's script
+// is edited without touching code:
+//
+//   # a comment (also after a statement); blank lines are skipped
+//   level level000        the level played (else the name the loader was given)
+//   limit 600             the run stops after this many steps (default 36000: ten minutes)
+//   end 11                menu ids that end this run besides the level ends 8, 12 and 13
+//   expect end 25 40      the stop the test asserts ("end", "death" or "limit") and its step range
+//   0                     from step 0 on no key is held
+//   10 right jump         from step 10 on "right" and "jump" are held, until the next row
+//
+// Key names: up, down, left, right, jump and fire stand for the default key bindings; start is
+// Return and back is Escape, as the virtual pad reads them; a single letter or digit is that key.
+// Rows come in rising step order.
+
+#include <string>
+#include <vector>
+
+namespace Playthrough {
+
+// Why a run stopped.
+enum class Stop {
+    None,      // still running
+    EndMenu,   // an end menu was opened
+    Death,     // the player died
+    StepLimit  // the limit was reached
+};
+// "running", "end", "death", "limit".
+const char* stopName(Stop stop);
+
+// One row: from `step` on exactly these keys are held (Windows virtual-key codes).
+struct Row {
+    int step = 0;
+    std::vector<int> keys;
+};
+
+struct Script {
+    std::string level;  // "level" + three digits
+    int stepLimit = 36000;
+    std::vector<int> endMenus;  // beyond the level ends
+    bool hasExpectation = false;
+    Stop expectedStop = Stop::None;
+    int expectedMinSteps = 0;
+    int expectedMaxSteps = 0;
+    std::vector<Row> rows;
+
+    // The keys held at a step: the last row at or before it (none before the first row).
+    const std::vector<int>& keysAt(int step) const;
+};
+
+// The virtual-key code of a key name, or 0 for a name that is not one.
+int keyCode(const std::string& name);
+
+// Reads a script; on a fault, false with the line number and what is wrong in error.
+bool parseScript(const std::string& text, Script& script, std::string& error);
+// Reads a script file; its level defaults to the file's name without folder and extension.
+bool loadScript(const std::string& path, Script& script, std::string& error);
+
+}  // namespace Playthrough
