@@ -18,6 +18,7 @@
 #include "game/menus/MenuTable.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
+#include "game/shell/Preloads.h"
 #include "game/shell/Session.h"
 #include "game/shell/Settings.h"
 #include "game/world/World.h"
@@ -35,26 +36,6 @@ const char* const kSketchShaders[] = {
 };
 
 constexpr float kFlickerPeriod = 0.09f;
-
-// What the game loads before its first level, so that first uses inside a level cost no load.
-const char* const kMaterialFiles[] = {"robot", "ts1", "train"};
-const char* const kPostMaterials[] = {"post", "blur1", "blur2"};
-const char* const kUnitMaterials[] = {
-    "bullet", "bomb1",  "bombfish", "pickups/cake1", "pickups/cake2", "tiles/tiles6/bridge_plank",
-    "blood1", "blood2", "blood3",   "tiles/box",     "dynamite",
-};
-const char* const kEffects[] = {
-    "turret_flash",   "bullet_hit",   "bomb1_explosion",   "animal_death", "bandit_death",   "boss1_shells",
-    "main_gun_flash", "medusa_smoke", "robot1_wheel_dust", "rocket",       "trainbombflame",
-};
-const char* const kTextures[] = {"bullet", "homingbullet", "fireball"};
-const char* const kSounds[] = {
-    "boss1firedown", "boss1fireup",   "boss1land", "boss2fire",  "boss2punch", "boss2punchload",
-    "boss3grapple",  "boss3linkclaw", "boss3rope", "boss3punch", "bullethit",  "cartjump",
-    "cartland",      "dropballoon",   "duck",      "elecbeam",   "explosion1", "firebomb",
-    "fullballoon",   "hit",           "horse",     "land1",      "laser",      "pickup",
-    "playerdie",     "playerhurt",    "shot1",
-};
 
 }  // namespace
 
@@ -142,18 +123,18 @@ void Game::openPauseMenu() {
 void Game::preloadAndStart() {
     using namespace Quorvan;
     MaterialManager* materials = gManagers->materialManager;
-    for (const char* file : kMaterialFiles) materials->loadMaterialFile(file);
-    for (const char* name : kPostMaterials) {
+    for (const char* file : preload::kMaterialFiles) materials->loadMaterialFile(file);
+    for (const char* name : preload::kPostMaterials) {
         if (materials->getMaterial(name)->shader >= 0) continue;
         settings->options[Settings::kPostProcessing] = 0;
         settings->applyOption(Settings::kPostProcessing, 0.0f);
         break;
     }
-    for (const char* name : kUnitMaterials) gManagers->unitManager->preloadMaterials(name);
-    for (const char* name : kEffects) gManagers->particleManager->getEffectDef(name);
-    for (const char* name : kTextures) gManagers->renderer->getTexture(name);
+    for (const char* name : preload::kUnitMaterials) gManagers->unitManager->preloadMaterials(name);
+    for (const char* name : preload::kEffects) gManagers->particleManager->getEffectDef(name);
+    for (const char* name : preload::kTextures) gManagers->renderer->getTexture(name);
     logLine("load Sounds");
-    for (const char* name : kSounds) gManagers->soundManager->getSound(name);
+    for (const char* name : preload::kSounds) gManagers->soundManager->getSound(name);
     logLine("load Sounds done");
     startSession();
     menuStack->openMenu(kMenuTitle);
@@ -216,7 +197,8 @@ void Game::update() {
     // A video-mode change that left no window ends the frame here: nothing may draw.
     if (renderer->windowShown) {
         if (session) session->gameCamera->renderFrame();
-        renderer->clearDepth();
+        // The post chain ends on a cleared depth buffer.
+        if (!session || settings->options[Settings::kPostProcessing] == 0) renderer->clearDepth();
         gManagers->overlayManager->renderFirstPass();
         gManagers->overlayManager->renderSecondPass();
         renderer->endFrame();

@@ -20,6 +20,7 @@
 #include "engine/render/MaterialManager.h"
 #include "engine/render/Tga.h"
 #include "engine/scene/UnitManager.h"
+#include "game/shell/Preloads.h"
 #include "platform/Audio.h"
 #include "platform/Platform.h"
 #include "tests/support/TempDir.h"
@@ -30,24 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// What the game preloads before its first level today (game/shell/Game.cpp).
-const char* const kPreloadedMeshes[] = {
-    "bullet", "bomb1",  "bombfish", "pickups/cake1", "pickups/cake2", "tiles/tiles6/bridge_plank",
-    "blood1", "blood2", "blood3",   "tiles/box",     "dynamite",
-};
-const char* const kPreloadedEffects[] = {
-    "turret_flash",   "bullet_hit",   "bomb1_explosion",   "animal_death", "bandit_death",   "boss1_shells",
-    "main_gun_flash", "medusa_smoke", "robot1_wheel_dust", "rocket",       "trainbombflame",
-};
-const char* const kPreloadedTextures[] = {"bullet", "homingbullet", "fireball"};
-const char* const kPreloadedSounds[] = {
-    "boss1firedown", "boss1fireup",   "boss1land", "boss2fire",  "boss2punch", "boss2punchload",
-    "boss3grapple",  "boss3linkclaw", "boss3rope", "boss3punch", "bullethit",  "cartjump",
-    "cartland",      "dropballoon",   "duck",      "elecbeam",   "explosion1", "firebomb",
-    "fullballoon",   "hit",           "horse",     "land1",      "laser",      "pickup",
-    "playerdie",     "playerhurt",    "shot1",
-};
 
 bool isFile(const std::string& path) {
     return fs::is_regular_file(path);
@@ -91,7 +74,7 @@ TEST_F(GeneratedContent, EveryRowHoldsAgainstItsFiles) {
 }
 
 TEST_F(GeneratedContent, EveryNameTheGamePreloadsIsThere) {
-    for (const char* name : kPreloadedMeshes) {
+    for (const char* name : preload::kUnitMaterials) {
         SCOPED_TRACE(name);
         EXPECT_NE(Content::contentTable().mesh(name), nullptr);
         EXPECT_TRUE(isFile(std::string("data/units/") + name + ".mesh"));
@@ -99,15 +82,15 @@ TEST_F(GeneratedContent, EveryNameTheGamePreloadsIsThere) {
         for (const Quorvan::SubMesh& sub : engine.managers->unitManager->getMesh(name)->submeshes)
             EXPECT_TRUE(drawable(sub.name)) << sub.name;
     }
-    for (const char* name : kPreloadedEffects) {
+    for (const char* name : preload::kEffects) {
         const Quorvan::EffectDef* effect = engine.managers->particleManager->getEffectDef(name);
         EXPECT_TRUE(!effect->particleSets.empty() || !effect->sounds.empty()) << name;
     }
-    for (const char* name : kPreloadedTextures) {
+    for (const char* name : preload::kTextures) {
         Quorvan::TgaImage image;
         EXPECT_EQ(Quorvan::readTextureFile(name, image), Quorvan::TextureFileResult::Loaded) << name;
     }
-    for (const char* name : kPreloadedSounds) {
+    for (const char* name : preload::kSounds) {
         Platform::WavSound wav;
         EXPECT_EQ(Platform::loadWav(std::string("data/sound/") + name + ".wav", wav),
                   Platform::WavResult::Loaded)

@@ -7,6 +7,7 @@
 #include "engine/core/Managers.h"
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
+#include "game/shell/Preloads.h"
 #include "platform/Audio.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempDir.h"
@@ -15,14 +16,6 @@
 using namespace Quorvan;
 
 namespace {
-
-const char* const kPreloaded[] = {
-    "boss1firedown", "boss1fireup",   "boss1land", "boss2fire",  "boss2punch", "boss2punchload",
-    "boss3grapple",  "boss3linkclaw", "boss3rope", "boss3punch", "bullethit",  "cartjump",
-    "cartland",      "dropballoon",   "duck",      "elecbeam",   "explosion1", "firebomb",
-    "fullballoon",   "hit",           "horse",     "land1",      "laser",      "pickup",
-    "playerdie",     "playerhurt",    "shot1",
-};
 
 const char* const kMusic[] = {"spaceground", "music_area1", "music_forest", "music_cave", "music_train",
                               "music_fort",  "music_base",  "music_space",  "music_boss", "music_ending"};
@@ -39,7 +32,7 @@ class SampleSounds : public ::testing::Test {
 TEST_F(SampleSounds, EveryPreloadedSoundLoadsInMonoAndStereoAtBothRates) {
     SoundManager* sound = engine.managers->soundManager;
     std::set<std::pair<int, int>> formats;
-    for (const char* name : kPreloaded) {
+    for (const char* name : preload::kSounds) {
         int index = sound->getSound(name);
         ASSERT_EQ(sound->sounds[index].bufferCount, 1) << name;
         Platform::WavSound wav;

@@ -20,17 +20,18 @@ namespace testkit {
 namespace {
 
 Thingy* makeEnemyTarget(Quorvan::Unit* unit) {
-    return new Target(unit, 2);
+    return new ShotTarget(unit, 2);
 }
 Thingy* makePlayerTarget(Quorvan::Unit* unit) {
-    return new Target(unit, 0);
+    return new ShotTarget(unit, 0);
 }
 
 }  // namespace
 
-Target::Target(Quorvan::Unit* unitArg, int groupArg) : Thingy(unitArg, groupArg) {}
+ShotTarget::ShotTarget(Quorvan::Unit* unitArg, int groupArg) : Thingy(unitArg, groupArg) {}
 
-int Target::hit(Thingy* attacker, Quorvan::Vec3, Quorvan::Vec3, float damage, int, Quorvan::Vec3 direction) {
+int ShotTarget::hit(Thingy* attacker, Quorvan::Vec3, Quorvan::Vec3, float damage, int,
+                    Quorvan::Vec3 direction) {
     Strike strike;
     strike.attackerType = attacker ? attacker->typeId : 0;
     if (auto* bounce = dynamic_cast<BounceBullet*>(attacker)) strike.attackerGeneration = bounce->generation;
@@ -83,8 +84,8 @@ StandInPlayer* ShotRange::spawnPlayer(Quorvan::Vec3 feet) {
     return static_cast<StandInPlayer*>(world().spawnThingy(1, "target", feet, Quorvan::Quat{}, 0));
 }
 
-Target* ShotRange::spawnTarget(Quorvan::Vec3 at, int typeId) {
-    return static_cast<Target*>(world().spawnThingy(typeId, "target", at, Quorvan::Quat{}, 0));
+ShotTarget* ShotRange::spawnTarget(Quorvan::Vec3 at, int typeId) {
+    return static_cast<ShotTarget*>(world().spawnThingy(typeId, "target", at, Quorvan::Quat{}, 0));
 }
 
 Bullet* ShotRange::spawnBullet(int typeId, Quorvan::Vec3 at, Quorvan::Quat rotation, int targetGroup) {

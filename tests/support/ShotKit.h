@@ -24,7 +24,7 @@ namespace testkit {
 
 // A target that answers every touching query as struck (1) and notes the strike. Its mesh "target"
 // spans x -1..1, y 0..10.
-class Target : public Thingy {
+class ShotTarget : public Thingy {
   public:
     struct Strike {
         int attackerType = 0;
@@ -32,7 +32,7 @@ class Target : public Thingy {
         float damage = 0.0f;
         Quorvan::Vec3 direction;
     };
-    Target(Quorvan::Unit* unit, int group);
+    ShotTarget(Quorvan::Unit* unit, int group);
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 
@@ -56,7 +56,7 @@ class ShotRange {
     // The player stand-in (type id 1) with its feet at the point, spanning the "target" box.
     StandInPlayer* spawnPlayer(Quorvan::Vec3 feet);
     // A target of the type with its unit at the point.
-    Target* spawnTarget(Quorvan::Vec3 at, int typeId = kEnemyTargetType);
+    ShotTarget* spawnTarget(Quorvan::Vec3 at, int typeId = kEnemyTargetType);
     // A bullet of the type spawned through the world with mesh "bullet".
     Bullet* spawnBullet(int typeId, Quorvan::Vec3 at, Quorvan::Quat rotation = {}, int targetGroup = 2);
     // The live bullets, in slot order.

@@ -27,7 +27,7 @@ namespace {
 
 using Quorvan::Quat;
 using Quorvan::Vec3;
-using testkit::Target;
+using testkit::ShotTarget;
 using Kind = testkit::StartRecorder::Kind;
 
 constexpr float kStep = 1.0f / 60.0f;
@@ -59,9 +59,9 @@ class Bullets : public ::testing::Test {
         return steps;
     }
     size_t effects(const std::string& name) { return recorder.of(Kind::Effect, name).size(); }
-    float totalDamage(const Target* target) {
+    float totalDamage(const ShotTarget* target) {
         float sum = 0;
-        for (const Target::Strike& s : target->strikes) sum += s.damage;
+        for (const ShotTarget::Strike& s : target->strikes) sum += s.damage;
         return sum;
     }
 
@@ -72,7 +72,7 @@ class Bullets : public ::testing::Test {
 TEST_F(Bullets, AStandardShotIntoAnEnemyBeforeAWallStrikesOnceAndDiesWithOneHit) {
     testkit::fillTileGrid(range.map, {"...#"}, 0.0f, 0.0f);
     // The enemy stands in the wall's cell (25..35): the step that reaches both strikes the enemy.
-    Target* enemy = range.spawnTarget(Vec3{27, -2, 0});
+    ShotTarget* enemy = range.spawnTarget(Vec3{27, -2, 0});
     Bullet* shot = range.spawnBullet(kStandard, Vec3{0, 0, 0});
     shot->setVelocity(110.0f);
     runUntilGone(1.0f);
@@ -172,9 +172,9 @@ TEST_F(Bullets, TheRocketBlastsBreakableTilesAndStrikesEveryEnemyWithinFive) {
         if (cell && (cell->type & 0x100) && !cell->unit)
             cell->unit = range.scene->createUnit("crate", cell->position, Quat{});
     // The rocket flies at y 3; none of these stands in its path.
-    Target* near = range.spawnTarget(Vec3{33, -10, 0});  // reaches into the blast box from below
-    Target* edge = range.spawnTarget(Vec3{30, 6, 0});    // and from above
-    Target* far = range.spawnTarget(Vec3{20, -20, 0});   // outside it
+    ShotTarget* near = range.spawnTarget(Vec3{33, -10, 0});  // reaches into the blast box from below
+    ShotTarget* edge = range.spawnTarget(Vec3{30, 6, 0});    // and from above
+    ShotTarget* far = range.spawnTarget(Vec3{20, -20, 0});   // outside it
     range.camera.shakeAmount = range.camera.shakeDecay = 0;
     range.spawnBullet(kRocket, Vec3{0, 3, 0});
     runUntilGone(2.0f);
@@ -198,7 +198,7 @@ TEST_F(Bullets, TheRocketBlastsBreakableTilesAndStrikesEveryEnemyWithinFive) {
 }
 
 TEST_F(Bullets, ARocketStrikingAnEnemyDealsOneThenTheBlastsFour) {
-    Target* enemy = range.spawnTarget(Vec3{30, -2, 0});
+    ShotTarget* enemy = range.spawnTarget(Vec3{30, -2, 0});
     range.spawnBullet(kRocket, Vec3{0, 2, 0});
     runUntilGone(2.0f);
     ASSERT_EQ(enemy->strikes.size(), 2u);
@@ -218,9 +218,9 @@ TEST_F(Bullets, ARocketThatLeavesTheScreenDiesWithoutABlast) {
 
 TEST_F(Bullets, TheLaserPassesAnEnemyMetWithinItsHoldAndStrikesOneMetLater) {
     // At 150 per second the laser meets the second enemy 0.1 s after the first, the third 0.3 s after.
-    Target* first = range.spawnTarget(Vec3{15, -2, 0});
-    Target* second = range.spawnTarget(Vec3{30, -2, 0});
-    Target* third = range.spawnTarget(Vec3{60, -2, 0});
+    ShotTarget* first = range.spawnTarget(Vec3{15, -2, 0});
+    ShotTarget* second = range.spawnTarget(Vec3{30, -2, 0});
+    ShotTarget* third = range.spawnTarget(Vec3{60, -2, 0});
     testkit::fillTileGrid(range.map, {"..#"}, 0.0f, 0.0f);  // and passes a wall
     LaserBullet* laser = static_cast<LaserBullet*>(range.spawnBullet(kLaser, Vec3{0, 0, 0}));
     for (int i = 0; i < 36; ++i) range.step(kStep);
@@ -248,7 +248,7 @@ TEST_F(Bullets, TheBounceShotLivesTwoSecondsAndMakesThreeFadingCopiesThatNeverSt
                               "###########",
                           },
                           -50.0f, -20.0f);
-    Target* enemy = range.spawnTarget(Vec3{5, -8, 0});
+    ShotTarget* enemy = range.spawnTarget(Vec3{5, -8, 0});
     range.spawnBullet(kBounce, Vec3{0, 0, 0});
     const float dt = 1.0f / 16.0f;  // exact ages
     auto generation = [&](int g) -> BounceBullet* {
@@ -287,7 +287,7 @@ TEST_F(Bullets, TheBounceShotLivesTwoSecondsAndMakesThreeFadingCopiesThatNeverSt
     EXPECT_EQ(generation(0), nullptr);
     // Every copy passed the enemy as well, but only the fired shot struck it, with 3.
     ASSERT_FALSE(enemy->strikes.empty());
-    for (const Target::Strike& s : enemy->strikes) {
+    for (const ShotTarget::Strike& s : enemy->strikes) {
         EXPECT_EQ(s.attackerGeneration, 0);
         EXPECT_EQ(s.damage, 3.0f);
     }
@@ -329,7 +329,7 @@ TEST_F(Bullets, TheHomingShotStopsSearchingAfterFourTenths) {
 }
 
 TEST_F(Bullets, AnEnemysShotStrikesThePlayerAndPassesTheEnemies) {
-    Target* enemy = range.spawnTarget(Vec3{10, -2, 0});
+    ShotTarget* enemy = range.spawnTarget(Vec3{10, -2, 0});
     testkit::StandInPlayer* player = range.spawnPlayer(Vec3{30, -2, 0});
     player->hitFlash = 0;
     Bullet* shot = range.spawnBullet(kBullet, Vec3{0, 0, 0}, Quat{}, 0);

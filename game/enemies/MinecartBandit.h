@@ -1,0 +1,53 @@
+#pragma once
+// MinecartBandit: a bandit riding a mine cart of his own along the rails (type id 43, group 2). He
+// keeps to a cruising speed that slows uphill, leaves a rail's end along its slope, lands on the rails
+// below, and rams the player; rammed or shot down, he tumbles out of the level with his cart: the
+// body vanishes into "bandit_death" 0.6 s after the knock-out and the object is dead 0.5 s later,
+// while the cart tumbles on to the end.
+//
+// He owns the cart unit ("minecart") and destroys it with himself. The knock-out tells his spawning
+// event at once, once; shots pass through him from then on. The hit tint covers body and cart.
+
+#include "engine/math/Math.h"
+#include "game/world/Thingy.h"
+
+namespace Quorvan {
+class Scene;
+}
+
+class MinecartBandit : public Thingy {
+  public:
+    // The Thingy part in group 2, health 3, "idle", the cart at the unit, facing +1 when the spawn
+    // rotation's z axis points to +x.
+    explicit MinecartBandit(Quorvan::Unit* unit);
+    ~MinecartBandit() override;
+
+    Quorvan::Unit* cartUnit = nullptr;  // owned; null without a level scene
+    float speed = 60.0f;                // cruising speed, units per second
+    float facing = 1.0f;                // +1 or -1: the direction of travel along x
+    bool airborne = false;              // off the rails
+    float slopeAngle = 0.0f;            // the smoothed slope shown and reacted to, radians
+    float targetSlopeAngle = 0.0f;      // the slope of the rail under the cart
+    bool dying = false;                 // knocked out
+    Quorvan::Vec3 spinAxis;             // axis of the tumble, unit length
+    float spinRate = 0.0f;              // radians per second
+    float deathTimer = 0.0f;            // seconds
+
+    void update(float time, float dt) override;
+    // The body's box: x within 3 and y from 4 below to 20 above the unit; 3 hits knock him out.
+    // 0 (the shot passes) once he is dying.
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+    // Key 0: the cruising speed, and the velocity at once; other keys are ignored.
+    void setParam(int key, float value) override;
+    // The tint fades every step, also at 0, and is written into the body's and the cart's materials.
+    void updateHitFlash(float time, float dt) override;
+
+  private:
+    void ride(float dt, Quorvan::Vec3& position);
+    void tumble(float dt, Quorvan::Vec3& position);
+    // Dying starts: the tumble's velocity and spin, "die2", the spawning event told.
+    void knockOut();
+
+    Quorvan::Scene* scene_ = nullptr;  // where the cart lives
+};

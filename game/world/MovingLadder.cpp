@@ -1,0 +1,115 @@
+#include "game/world/MovingLadder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Material.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Unit.h"
+#include "game/shell/Level.h"
+#include "game/world/World.h"
+
+using Quorvan::Vec3;
+
+namespace {
+
+// A level value as a whole number, truncated toward zero; 0 for one no int can hold.
+int truncatedToInt(float value) {
+    return std::fabs(value) < 2.0e9f ? static_cast<int>(value) : 0;
+}
+
+}  // namespace
+
+MovingLadder::MovingLadder(Quorvan::Unit* unitArg) : Thingy(unitArg, 7) {
+    Quorvan::quatAxisX(axis, unit->rotation);
+    startPosition = unit->position;
+    unit->rotation = Quorvan::Quat{};
+    World* world = level::world();
+    scene_ = world ? world->levelScene : nullptr;
+    if (scene_) {
+        ladderUnit = scene_->createUnit("tiles/area1/ladder", unit->position, Quorvan::Quat{});
+        ladderUnit->makeMaterialsUnique();
+        ladderUnit->scale = Vec3{1.0f, length / 10.0f, 1.0f};
+        for (Quorvan::SubMeshInstance& instance : ladderUnit->submeshes)
+            if (instance.material) instance.material->setShaderParam("scaleY", length / 10.0f);
+    }
+    unit->visible = false;
+    updatePosition();
+    climbed = false;
+}
+
+MovingLadder::~MovingLadder() {
+    if (scene_) scene_->destroyUnit(ladderUnit);
+}
+
+void MovingLadder::update(float /*time*/, float dt) {
+    bool steer = true;
+    float target = 0.0f;
+    if (climbed) {
+        target = static_cast<float>(direction) * maxSpeed;
+    } else {
+        World* world = level::world();
+        const Vec3 at = unit->position;
+        Thingy* player = world ? world->findNearest(0, at.x, at.y, at.z) : nullptr;
+        if (!player) {
+            steer = false;
+        } else if (player->unit->position.x > at.x + 20.0f) {
+            target = maxSpeed;
+        } else if (player->unit->position.x < at.x - 20.0f) {
+            target = -maxSpeed;
+        }
+    }
+    if (steer) {
+        const float change = acceleration * dt;
+        speed = speed < target ? std::min(speed + change, target) : std::max(speed - change, target);
+    }
+    // A negative maxDistance would leave the clamp with its bounds crossed: the ladder then stays
+    // at its start.
+    offset = std::clamp(offset + speed * dt, 0.0f, std::max(0.0f, maxDistance));
+    const Vec3 before = unit->position;
+    updatePosition();
+    delta = unit->position - before;
+    climbed = false;
+}
+
+int MovingLadder::hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float damage, int kind, Vec3 push) {
+    return ignoreHit(this, attacker, boxMin, boxMax, damage, kind, push);
+}
+
+void MovingLadder::setParam(int key, float value) {
+    switch (key) {
+        case 0:
+            maxDistance = value;
+            break;
+        case 1:
+            offset = value;
+            break;
+        case 2:
+            direction = truncatedToInt(value);
+            break;
+        case 3:
+            maxSpeed = value;
+            break;
+        case 4:
+            acceleration = value;
+            break;
+        default:
+            break;
+    }
+    updatePosition();
+}
+
+Vec3* MovingLadder::getDelta(Vec3* out, float /*x*/, float /*y*/, float /*z*/) {
+    climbed = true;
+    *out = delta;
+    return out;
+}
+
+Vec3 MovingLadder::getBottom() const {
+    return unit->position + Vec3{0.0f, 10.0f - length, 0.0f};
+}
+
+void MovingLadder::updatePosition() {
+    unit->position = startPosition + axis * offset;
+    if (ladderUnit) ladderUnit->position = unit->position + Vec3{0.0f, 5.0f - length / 2.0f, 0.0f};
+}

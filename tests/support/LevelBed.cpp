@@ -1,0 +1,72 @@
+#include "tests/support/LevelBed.h"
+
+#include "engine/core/Managers.h"
+#include "engine/core/Timer.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Unit.h"
+#include "engine/scene/UnitManager.h"
+#include "game/world/World.h"
+
+namespace testkit {
+
+namespace {
+
+Thingy* makeTarget(Quorvan::Unit* unit) {
+    return new Target(unit);
+}
+
+}  // namespace
+
+int Target::hit(Thingy*, Quorvan::Vec3, Quorvan::Vec3, float damage, int, Quorvan::Vec3) {
+    ++hits;
+    damageTaken += damage;
+    return 1;
+}
+
+LevelBed::LevelBed() : camera(std::make_unique<GameCamera>()) {
+    camera->camera = new Quorvan::Camera();
+    camera->camera->init(&scene, Quorvan::Vec3{0, 0, 400}, Quorvan::Quat{}, 30.0f, 16.0f / 9.0f);
+    level_ = std::make_unique<BorrowedLevel>(game, camera.get(), &tiles, &events);
+    game.world->levelScene = &scene;
+    gameTimer = Quorvan::TimerManager::instance()->getTimer("game");
+    setThingyClass(kTargetType, makeTarget);
+}
+
+LevelBed::~LevelBed() {
+    game.world->clear();
+    game.world->levelScene = nullptr;
+    setThingyClass(kTargetType, nullptr);
+    level_.reset();
+}
+
+World& LevelBed::world() {
+    return *game.world;
+}
+
+Thingy* LevelBed::spawn(int typeId, const std::string& meshName, Quorvan::Vec3 position,
+                        Quorvan::Quat rotation) {
+    return game.world->spawnThingy(typeId, meshName, position, rotation, 0);
+}
+
+Target* LevelBed::spawnTarget(Quorvan::Vec3 position, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax) {
+    // A mesh of its own per target, without a file, that only gives the box.
+    const std::string mesh = "test/target" + std::to_string(targets_++);
+    Quorvan::MeshData* data = engine.managers->unitManager->getMesh(mesh);
+    data->boxMin = boxMin;
+    data->boxMax = boxMax;
+    return static_cast<Target*>(spawn(kTargetType, mesh, position));
+}
+
+void LevelBed::step(float dt) {
+    gameTimer->dt = dt;
+    gameTimer->total += dt;
+    ++engine.renderer->updateCounter;
+    game.world->update();
+}
+
+void LevelBed::run(float seconds, float dt) {
+    for (float t = 0; t < seconds - 1e-6f; t += dt) step(dt);
+}
+
+}  // namespace testkit

@@ -1,0 +1,75 @@
+#pragma once
+// Test kit of single game objects in a level: the engine headless in the build's run folder (the
+// sample content's meshes, skeletons and sounds), a game, and level parts the test owns that the game
+// hands out as its session's (game/shell/Level.h): a scene the world spawns into, a tile map that
+// stays empty until the test fills it, a game camera whose engine camera stands at (0, 0, 400), and an
+// event manager. step() runs one world pass on the timer "game" with a step of the test's choice.
+//
+// A Target is a stand-in player (group 0) with a box of the test's choice that counts the hits it
+// takes, for objects that look for the player or ram it.
+#include <memory>
+#include <string>
+
+#include "engine/math/Math.h"
+#include "engine/scene/Scene.h"
+#include "game/level/EventManager.h"
+#include "game/level/TileMap.h"
+#include "game/shell/Game.h"
+#include "game/shell/GameCamera.h"
+#include "game/world/Thingy.h"
+#include "tests/support/BorrowedLevel.h"
+#include "tests/support/TestEngine.h"
+
+namespace Quorvan {
+struct Timer;
+}
+class World;
+
+namespace testkit {
+
+class Target : public Thingy {
+  public:
+    explicit Target(Quorvan::Unit* unit) : Thingy(unit, 0) {}
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+
+    int hits = 0;
+    float damageTaken = 0.0f;
+};
+
+class LevelBed {
+  public:
+    static constexpr int kTargetType = 914;
+
+    LevelBed();
+    // Clears the world while the scene still lives.
+    ~LevelBed();
+    LevelBed(const LevelBed&) = delete;
+    LevelBed& operator=(const LevelBed&) = delete;
+
+    World& world();
+    // World::spawnThingy.
+    Thingy* spawn(int typeId, const std::string& meshName, Quorvan::Vec3 position,
+                  Quorvan::Quat rotation = {});
+    // A target whose bounds reach from boxMin to boxMax about its position.
+    Target* spawnTarget(Quorvan::Vec3 position, Quorvan::Vec3 boxMin = {-4.5f, 0, -1},
+                        Quorvan::Vec3 boxMax = {4.5f, 18, 1});
+    // One world pass after the timer "game" advanced by dt.
+    void step(float dt);
+    // Steps of dt until `seconds` have passed (the last one may overshoot).
+    void run(float seconds, float dt);
+
+    HeadlessEngine engine{Workdir::Run};
+    Game game;
+    Quorvan::Scene scene;
+    TileMap tiles;
+    std::unique_ptr<GameCamera> camera;
+    EventManager events;
+    Quorvan::Timer* gameTimer = nullptr;
+
+  private:
+    std::unique_ptr<BorrowedLevel> level_;
+    int targets_ = 0;
+};
+
+}  // namespace testkit
