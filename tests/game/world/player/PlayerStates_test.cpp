@@ -31,7 +31,6 @@ using Quorvan::Vec3;
 constexpr std::uint32_t kJump = 1;
 constexpr std::uint32_t kFire = 2;
 const Vec3 kRight{1, 0, 0};
-const Vec3 kLeft{-1, 0, 0};
 const Vec3 kDown{0, -1, 0};
 
 // A floor 20 cells long at y 0 (its top at 5), with a drop beyond x 195.
