@@ -1,193 +1,403 @@
-// The first level on the real renderer at 1280 x 720 (run it under Xvfb from the build folder:
-// xvfb-run -a -s "-screen 0 1920x1080x24" bench/Level_bench): the load of level000, one update
-// step of its session, and whole frames through the post chain and the direct chain, each frame
-// also as a multiple of an empty frame (clear and swap). Every figure carries the peak resident
-// memory of the process so far.
+// The game on the real renderer at 1280 x 720, at its default settings (super-sampling 1, the post
+// chain), with the software renderer's thread count fixed (LP_NUM_THREADS, 4 unless given; printed
+// in the context and as a counter). Run it under Xvfb from the build folder:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench/Level_bench
 //
-// Targets: an update step under 5 % of a 1/60 s frame; a whole frame with the post chain under
-// 1/60 s on Mesa's software renderer; the level loads in under a second.
+// - Load: a fresh process to its first picture of level000 (the program's own start-up, window,
+//   content and first frame), and a warm reload of level000 in a running game.
+// - Update: one update step of level000 as it is, and populated with 100 and 200 stand-in objects
+//   that walk, fall and collide with the tiles, each a skinned player figure running.
+// - Frames: whole frames through the post chain at super-sampling 1, 0 and 2, the direct chain, and
+//   super-sampling 1 after 2 has grown "framebuffer"; each iteration also times an empty frame
+//   (clear and present) right after it, so x_empty_frame compares frames measured side by side.
+// - Crowded view: level000 with 400 extra tiles and 100 skinned running figures in view, against
+//   level000 alone measured in the same iterations (x_level000_frame).
+// - Frames and the crowded view also give the processor time per frame of all threads (the
+//   renderer's included: the work asked of the driver, which a busy machine stretches less than
+//   the wall clock) and of the main thread alone.
+// - Memory: the peak resident memory of the game program run at its defaults, and the resident
+//   memory of this process across rounds of adding, drawing and removing 1600 tiles.
+//
+// Targets: a level000 frame under 1/60 s and at most 5 empty frames; the crowded view under 2.5
+// level000 frames; an update step under 5 % of a 1/60 s frame; resident memory that does not grow
+// with the tiles drawn once they are gone.
 #include <benchmark/benchmark.h>
 
-#include <GL/glew.h>
+#include <malloc.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <GL/glew.h>
+
+#include "bench/LevelRun.h"
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
-#include "engine/gui/OverlayManager.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Unit.h"
 #include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
+#include "game/shell/Program.h"
 #include "game/shell/Session.h"
-#include "game/shell/Settings.h"
+#include "game/world/Thingy.h"
+#include "game/world/World.h"
 #include "platform/Platform.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-double peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+double seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// One window, one game and level000 for the whole run, in the run folder, with the settings kept
-// in a temporary documents folder.
-class LevelRun {
-  public:
-    static LevelRun* get() {
-        static LevelRun* run = new LevelRun();
-        return run->game ? run : nullptr;
-    }
+// Processor time of the whole process, the software renderer's threads included: the work a frame
+// asks of the driver, which a busy machine stretches less than the wall clock.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
-    void step(float dt) {
-        Quorvan::TimerManager* timers = Quorvan::TimerManager::instance();
-        timers->step = dt;
-        timers->substeps = 1;
-        timers->updateTimers();
-        ++managers->renderer->updateCounter;
-        game->session->update(timers->getTimer("game")->dt);
-    }
-    // The frame after the update steps, as Game::update draws it, finished on the GPU.
-    void frame(int post) {
-        game->settings->options[Settings::kPostProcessing] = post;
-        Quorvan::Renderer* r = managers->renderer;
-        game->session->gameCamera->renderFrame();
-        r->clearDepth();
-        managers->overlayManager->renderFirstPass();
-        managers->overlayManager->renderSecondPass();
-        r->endFrame();
-        glFinish();
-    }
-    void emptyFrame() {
-        managers->renderer->bindRenderTarget(0, true);
-        managers->renderer->endFrame();
-        glFinish();
-    }
+// Processor time of this thread alone: the game's own work and the driver's on the main thread.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
-    Quorvan::Managers* managers = nullptr;
-    std::unique_ptr<Game> game;
-    double emptyFrameSeconds = 0;
-    double firstLoadSeconds = 0;  // the game's start: preloads and the first session of level000
+// The one level run of the process, at the given frame settings; null (the benchmark skipped)
+// without a window.
+Bench::LevelRun* levelRun(benchmark::State& state, int superSample = 1, int post = 1) {
+    static Bench::LevelRun* run = new Bench::LevelRun();
+    if (!run->ok()) {
+        state.SkipWithError("no window");
+        return nullptr;
+    }
+    run->setSuperSample(superSample);
+    run->setPostProcessing(post);
+    return run;
+}
 
-  private:
-    LevelRun() {
-        documents_ = fs::temp_directory_path() / ("qv-level-bench-" + std::to_string(::getpid()));
-        fs::create_directories(documents_);
-        Platform::setDocumentsFolderOverride(documents_.string());
-        fs::current_path(QV_RUN_DIR);
-        managers = new Quorvan::Managers();
-        if (!managers->renderer->init("bench", 1280, 720, 32, false)) {
-            std::fprintf(stderr, "no window: run under Xvfb\n");
+void reportContext(benchmark::State& state) {
+    state.counters["peak_rss_MB"] = Bench::peakResidentMegabytes();
+    state.counters["lp_threads"] = std::atof(Bench::fixRendererThreads().c_str());
+}
+
+// ---- A fresh process ---------------------------------------------------------------------------------
+
+// The child modes of this executable: the game program itself, in a documents folder of its own,
+// ended after its first picture (writing a byte to the given descriptor then) or after a number of
+// frames.
+int runChild(const std::string& mode, const std::string& value) {
+    const fs::path documents = fs::temp_directory_path() / ("qv-level-child-" + std::to_string(::getpid()));
+    fs::create_directories(documents);
+    Platform::setDocumentsFolderOverride(documents.string());
+    fs::current_path(QV_RUN_DIR);
+    ProgramHooks hooks;
+    hooks.logPath = (documents / "log.txt").string();
+    int frames = 0;
+    const int signalFd = mode == "--first-picture" ? std::atoi(value.c_str()) : -1;
+    const int frameLimit = mode == "--frames" ? std::atoi(value.c_str()) : 1;
+    hooks.afterFrame = [&] {
+        Game* game = Game::current();
+        if (!game || !game->session) return;
+        if (++frames == 1 && signalFd >= 0) {
+            glFinish();
+            const char done = 1;
+            if (::write(signalFd, &done, 1) != 1) std::perror("first picture");
+        }
+        if (frames >= frameLimit) Platform::postQuit(0);
+    };
+    const int code = runProgram(hooks);
+    std::error_code ec;
+    fs::remove_all(documents, ec);
+    return code;
+}
+
+// Starts this executable in a child mode; its pid, or -1.
+pid_t spawnChild(const std::string& mode, const std::string& value) {
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
+    std::vector<std::string> words = {self, mode, value};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// From the start of a new game process to its first picture of level000.
+void BM_FirstPicture(benchmark::State& state) {
+    Bench::fixRendererThreads();
+    for (auto _ : state) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
             return;
         }
-        game = std::make_unique<Game>();
-        game->settings->options[Settings::kSuperSample] = 0;
-        game->settings->options[Settings::kViewSize] = 100;
-        game->currentLevel = 0;
-        const auto loadStart = std::chrono::steady_clock::now();
-        game->preloadAndStart();
-        firstLoadSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
-        // Warm up: the shaders and the chain's targets are built on their first use.
-        for (int i = 0; i < 5; ++i) {
-            frame(1);
-            frame(0);
-            emptyFrame();
+        const Clock::time_point start = Clock::now();
+        const pid_t child = spawnChild("--first-picture", std::to_string(fds[1]));
+        ::close(fds[1]);
+        char done = 0;
+        const bool pictured = child > 0 && ::read(fds[0], &done, 1) == 1;
+        state.SetIterationTime(seconds(start));
+        ::close(fds[0]);
+        int status = 0;
+        if (child > 0) ::waitpid(child, &status, 0);
+        if (!pictured) {
+            state.SkipWithError("the game showed no picture (no display?)");
+            return;
         }
-        const int frames = 200;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) emptyFrame();
-        emptyFrameSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
     }
-
-    fs::path documents_;
-};
-
-// Seconds per iteration of a timed loop, from the wall clock.
-class LoopClock {
-  public:
-    LoopClock() : start_(std::chrono::steady_clock::now()) {}
-    double perIteration(const benchmark::State& state) const {
-        const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        return state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0.0;
-    }
-
-  private:
-    std::chrono::steady_clock::time_point start_;
-};
-
-void reportMemory(benchmark::State& state) {
-    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    reportContext(state);
 }
+BENCHMARK(BM_FirstPicture)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-void BM_LoadLevel000(benchmark::State& state) {
-    LevelRun* run = LevelRun::get();
-    if (!run) {
-        state.SkipWithError("no window");
-        return;
+// The peak resident memory of the game program at its defaults over 180 frames.
+void BM_GameAtDefaultsMemory(benchmark::State& state) {
+    Bench::fixRendererThreads();
+    double peak = 0;
+    for (auto _ : state) {
+        const pid_t child = spawnChild("--frames", "180");
+        int status = 0;
+        rusage usage{};
+        if (child <= 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) {
+            state.SkipWithError("the game did not run");
+            return;
+        }
+        peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
+    state.counters["game_peak_rss_MB"] = peak;
+    reportContext(state);
+}
+BENCHMARK(BM_GameAtDefaultsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Load and update in the running game -----------------------------------------------------------
+
+void BM_WarmReload(benchmark::State& state) {
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
     for (auto _ : state) run->game->startSession();
-    state.counters["first_start_ms"] = run->firstLoadSeconds * 1000.0;
-    reportMemory(state);
+    // The frames after this one run on a settled camera again.
+    for (int i = 0; i < 30; ++i) run->step(1.0f / 60.0f);
+    reportContext(state);
 }
-BENCHMARK(BM_LoadLevel000)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_WarmReload)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// A stand-in for the enemies to come: a skinned player figure running along the level, falling
+// onto and colliding with the tiles, turning at walls and at the level's ends.
+constexpr int kStandInType = 990;
+
+class StandIn : public Thingy {
+  public:
+    explicit StandIn(Quorvan::Unit* unit) : Thingy(unit, 2) {
+        playAnimation(unit, "run", 0.0f);
+        velocity.x = unit->position.x < 300 ? 40.0f : -40.0f;
+    }
+    void update(float, float dt) override {
+        velocity.y -= 300.0f * dt;
+        unit->position += velocity * dt;
+        Quorvan::Vec3 normal;
+        collideBoxWithTiles(this, normal, Quorvan::Vec3{6, 14, 0}, Quorvan::Vec3{});
+        if (normal.y > 0) velocity.y = 0;
+        const bool pastEnd =
+            (unit->position.x < -310 && velocity.x < 0) || (unit->position.x > 1000 && velocity.x > 0);
+        if ((normal.x != 0 && normal.x * velocity.x < 0) || pastEnd) velocity.x = -velocity.x;
+        unit->rotation = Quorvan::Quat{};
+        if (velocity.x < 0) unit->rotation = Quorvan::Quat{0, 0, 1, 0};
+    }
+};
+
+Thingy* makeStandIn(Quorvan::Unit* unit) {
+    return new StandIn(unit);
+}
 
 void BM_UpdateStep(benchmark::State& state) {
-    LevelRun* run = LevelRun::get();
-    if (!run) {
-        state.SkipWithError("no window");
-        return;
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
+    const int count = static_cast<int>(state.range(0));
+    setThingyClass(kStandInType, makeStandIn);
+    World* world = run->game->world;
+    std::vector<Thingy*> standIns;
+    for (int i = 0; i < count; ++i) {
+        const float x = -300.0f + 1280.0f * static_cast<float>(i) / static_cast<float>(std::max(1, count));
+        standIns.push_back(world->spawnThingy(kStandInType, "player",
+                                              Quorvan::Vec3{x, 30.0f + (i % 7) * 6.0f, 0}, Quorvan::Quat{}));
     }
-    LoopClock clock;
+    // Landed and running before the time starts.
+    for (int i = 0; i < 60; ++i) run->step(1.0f / 60.0f);
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) run->step(1.0f / 60.0f);
-    state.counters["percent_of_60Hz_frame"] = clock.perIteration(state) * 60.0 * 100.0;
-    reportMemory(state);
+    const double perStep =
+        state.iterations() > 0 ? seconds(start) / static_cast<double>(state.iterations()) : 0;
+    state.counters["percent_of_60Hz_frame"] = perStep * 60.0 * 100.0;
+    for (Thingy* standIn : standIns)
+        if (standIn) standIn->dead = true;
+    run->step(1.0f / 60.0f);
+    setThingyClass(kStandInType, nullptr);
+    reportContext(state);
 }
-BENCHMARK(BM_UpdateStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_UpdateStep)->Arg(0)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void frameBenchmark(benchmark::State& state, int post) {
-    LevelRun* run = LevelRun::get();
-    if (!run) {
-        state.SkipWithError("no window");
-        return;
+// ---- Frames --------------------------------------------------------------------------------------
+
+// Level frames timed one by one, each followed by an untimed-for-the-result empty frame that is
+// timed on its own: the ratio holds for the same minutes of the machine.
+void frameBenchmark(benchmark::State& state, int superSample, int post) {
+    Bench::LevelRun* run = levelRun(state, superSample, post);
+    if (!run) return;
+    for (int i = 0; i < 3; ++i) run->frame();
+    double level = 0, empty = 0, work = 0, mainWork = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        const double cpu = processSeconds(), mainCpu = threadSeconds();
+        run->frame();
+        work += processSeconds() - cpu;
+        mainWork += threadSeconds() - mainCpu;
+        const double frame = seconds(start);
+        state.SetIterationTime(frame);
+        level += frame;
+        start = Clock::now();
+        run->emptyFrame();
+        empty += seconds(start);
     }
-    LoopClock clock;
-    for (auto _ : state) run->frame(post);
-    state.counters["x_empty_frame"] = clock.perIteration(state) / run->emptyFrameSeconds;
-    state.counters["empty_frame_ms"] = run->emptyFrameSeconds * 1000.0;
-    reportMemory(state);
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["x_empty_frame"] = empty > 0 ? level / empty : 0;
+    state.counters["empty_frame_ms"] = empty * 1000.0 / n;
+    state.counters["all_threads_cpu_ms"] = work * 1000.0 / n;
+    state.counters["main_thread_cpu_ms"] = mainWork * 1000.0 / n;
+    reportContext(state);
 }
 
-void BM_FramePostChain(benchmark::State& state) {
-    frameBenchmark(state, 1);
+void BM_FramePostSuperSample1(benchmark::State& state) {
+    frameBenchmark(state, 1, 1);
 }
-BENCHMARK(BM_FramePostChain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FramePostSuperSample1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 void BM_FrameDirect(benchmark::State& state) {
-    frameBenchmark(state, 0);
+    frameBenchmark(state, 1, 0);
 }
-BENCHMARK(BM_FrameDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameDirect)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void BM_FramePostSuperSample0(benchmark::State& state) {
+    frameBenchmark(state, 0, 1);
+}
+BENCHMARK(BM_FramePostSuperSample0)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+// Crowded view, memory rounds and empty frames come before super-sampling 2, which grows
+// "framebuffer" for the rest of the run.
+void BM_CrowdedView(benchmark::State& state) {
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
+    std::vector<Quorvan::Unit*> tiles = run->addUnitsInView("tiles/area1/ground", 400, -20.0f, nullptr);
+    std::vector<Quorvan::Unit*> figures = run->addUnitsInView("player", 100, 8.0f, "run");
+    auto show = [&](bool visible) {
+        for (Quorvan::Unit* unit : tiles) unit->visible = visible;
+        for (Quorvan::Unit* unit : figures) unit->visible = visible;
+    };
+    for (int i = 0; i < 3; ++i) run->frame();
+    double crowded = 0, plain = 0, crowdedWork = 0, plainWork = 0, crowdedMain = 0, plainMain = 0;
+    for (auto _ : state) {
+        show(true);
+        Clock::time_point start = Clock::now();
+        double cpu = processSeconds(), mainCpu = threadSeconds();
+        run->frame();
+        crowdedWork += processSeconds() - cpu;
+        crowdedMain += threadSeconds() - mainCpu;
+        const double frame = seconds(start);
+        state.SetIterationTime(frame);
+        crowded += frame;
+        show(false);
+        start = Clock::now();
+        cpu = processSeconds(), mainCpu = threadSeconds();
+        run->frame();
+        plainWork += processSeconds() - cpu;
+        plainMain += threadSeconds() - mainCpu;
+        plain += seconds(start);
+    }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["x_level000_frame"] = plain > 0 ? crowded / plain : 0;
+    state.counters["level000_frame_ms"] = plain * 1000.0 / n;
+    state.counters["all_threads_cpu_ms"] = crowdedWork * 1000.0 / n;
+    state.counters["level000_all_threads_cpu_ms"] = plainWork * 1000.0 / n;
+    state.counters["main_thread_cpu_ms"] = crowdedMain * 1000.0 / n;
+    state.counters["level000_main_thread_cpu_ms"] = plainMain * 1000.0 / n;
+    run->removeUnits(tiles);
+    run->removeUnits(figures);
+    reportContext(state);
+}
+BENCHMARK(BM_CrowdedView)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+// Rounds of 1600 tiles added in view, drawn for a few frames and removed: the resident memory
+// after the first round against after the last, and after the heap's free memory is handed back.
+void BM_TileRoundsMemory(benchmark::State& state) {
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
+    double afterFirst = 0;
+    int round = 0;
+    for (auto _ : state) {
+        std::vector<Quorvan::Unit*> tiles = run->addUnitsInView("tiles/area1/ground", 1600, -20.0f, nullptr);
+        for (int i = 0; i < 3; ++i) run->frame();
+        run->removeUnits(tiles);
+        run->frame();
+        if (++round == 1) afterFirst = Bench::residentMegabytes();
+        fprintf(stderr, "round %d rss %.1f\n", round, Bench::residentMegabytes());
+    }
+    state.counters["rss_after_round1_MB"] = afterFirst;
+    state.counters["rss_after_last_round_MB"] = Bench::residentMegabytes();
+    // Part of it is memory the frames' drawing calls took and gave back, which the C heap keeps
+    // free for later: handed back, the rest is what the game and the driver hold.
+    malloc_trim(0);
+    state.counters["rss_after_heap_trim_MB"] = Bench::residentMegabytes();
+    state.counters["rounds"] = round;
+    reportContext(state);
+}
+BENCHMARK(BM_TileRoundsMemory)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 void BM_EmptyFrame(benchmark::State& state) {
-    LevelRun* run = LevelRun::get();
-    if (!run) {
-        state.SkipWithError("no window");
-        return;
-    }
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
     for (auto _ : state) run->emptyFrame();
-    reportMemory(state);
+    reportContext(state);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_FramePostSuperSample2(benchmark::State& state) {
+    frameBenchmark(state, 2, 1);
+}
+BENCHMARK(BM_FramePostSuperSample2)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+// Super-sampling 1 again once 2 has been used: "framebuffer" stays at its grown size.
+void BM_FramePostSuperSample1After2(benchmark::State& state) {
+    frameBenchmark(state, 1, 1);
+}
+BENCHMARK(BM_FramePostSuperSample1After2)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && (std::strcmp(argv[1], "--first-picture") == 0 || std::strcmp(argv[1], "--frames") == 0))
+        return runChild(argv[1], argv[2]);
+    const std::string threads = Bench::fixRendererThreads();
+    benchmark::AddCustomContext("LP_NUM_THREADS", threads);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,9 @@
 // Mesh and skeleton parsing against a plain read of the same bytes, and one update step of 100
-// skinned player units animating on two crossfading layers.
+// skinned units animating on two crossfading layers: the sample player, and a character of about
+// 2000 vertices on the player's rig whose joints blend two bones (made here with the file writers).
+//
+// Target: 100 units of the 2000-vertex character animated and skinned in under 5 % of a 1/60 s
+// frame (frame_percent).
 //
 // Run from the build folder: bench/Scene_bench (it reads the generated sample content from the
 // run folder and writes its large files to a temporary folder).
@@ -7,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -21,6 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "platform/Platform.h"
+#include "tools/writers/BoxFaces.h"
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/SkeletonWriter.h"
 
@@ -40,6 +46,7 @@ class BenchFolder {
         writeLarge();
         previous_ = fs::current_path();
         fs::current_path(root_);
+        writeCharacter();
     }
     ~BenchFolder() {
         std::error_code ec;
@@ -88,6 +95,98 @@ class BenchFolder {
             skeleton.animations.push_back(animation);
         }
         Writers::writeFile((root_ / "data/units/large.skeleton").string(), Writers::writeSkeleton(skeleton));
+    }
+
+    // "hero": the player's figure on the player's rig, every box face a 4 x 4 grid (2100 vertices),
+    // each part bound to its bone and, toward the joint above it, blended with the parent part's.
+    void writeCharacter() {
+        Quorvan::SkeletonData rig;
+        rig.read("player.skeleton");
+        auto bone = [&](const std::string& path) {
+            for (int b = 0; b < rig.boneCount; ++b)
+                if (rig.boneNames[b] == path) return b;
+            return 0;
+        };
+        const std::string neck = "rig_JT_DRV_neck_Base1", pelvis = "rig_JT_DRV_pelvis";
+        struct Part {
+            Quorvan::Vec3 lo, hi;
+            int bone;
+            int above;  // the bone it blends with toward its top, -1 for none
+        };
+        std::vector<Part> parts = {
+            {{-1, 11.2f, -1}, {1, 13.6f, 1}, bone(neck), -1},
+            {{-1.6f, 7, -0.9f}, {1.6f, 11.2f, 0.9f}, bone(pelvis), bone(neck)},
+        };
+        for (int side = 0; side < 2; ++side) {
+            const float x = side == 0 ? -1.0f : 1.0f;
+            const std::string s1 = side == 0 ? "R" : "L";
+            const std::string clavicle = neck + "|rig_JT_DRV_" + s1 + "_Clavicle";
+            const std::string shoulder = clavicle + "|rig_JT_DRV_" + s1 + "_Shoulder";
+            const std::string elbow = shoulder + "|rig_JT_DRV_" + s1 + "_Elbow";
+            const std::string wrist = elbow + "|rig_JT_DRV_" + s1 + "_Wrist";
+            const std::string hip = pelvis + "|rig_JT_DRV_" + s1 + "_Hip";
+            const std::string knee = hip + "|rig_JT_DRV_" + s1 + "_Knee";
+            const std::string foot = knee + "|rig_JT_DRV_" + s1 + "_Foot";
+            auto span = [x](float inner, float outer, float y0, float y1, float z0, float z1) {
+                return std::pair<Quorvan::Vec3, Quorvan::Vec3>{{std::min(inner * x, outer * x), y0, z0},
+                                                               {std::max(inner * x, outer * x), y1, z1}};
+            };
+            auto add = [&](std::pair<Quorvan::Vec3, Quorvan::Vec3> box, const std::string& b,
+                           const std::string& a) {
+                parts.push_back({box.first, box.second, bone(b), bone(a)});
+            };
+            add(span(1.6f, 2.5f, 8.5f, 11, -0.5f, 0.5f), shoulder, clavicle);
+            add(span(1.6f, 2.5f, 6.3f, 8.5f, -0.5f, 0.5f), elbow, shoulder);
+            add(span(1.7f, 2.4f, 5.4f, 6.3f, -0.4f, 0.4f), wrist, elbow);
+            add(span(0.3f, 1.6f, 3.5f, 7, -0.6f, 0.6f), hip, pelvis);
+            add(span(0.3f, 1.6f, 0.5f, 3.5f, -0.6f, 0.6f), knee, hip);
+            add(span(0.3f, 1.6f, 0, 0.5f, -0.6f, 1.4f), foot, knee);
+        }
+
+        Writers::MeshSource mesh;
+        mesh.hasNormals = mesh.hasColours = true;
+        mesh.texCoordSets = 1;
+        Writers::MeshSource::Submesh figure{"player", {}};
+        constexpr int kGrid = 4;
+        for (const Part& part : parts) {
+            for (const Writers::BoxFace& face : Writers::boxFaces(part.lo, part.hi)) {
+                const auto base = static_cast<std::uint32_t>(mesh.positions.size() / 3);
+                const Quorvan::Vec3 c0 = face.corners[0], du = face.corners[1] - c0,
+                                    dv = face.corners[3] - c0;
+                for (int j = 0; j <= kGrid; ++j)
+                    for (int i = 0; i <= kGrid; ++i) {
+                        const float u = static_cast<float>(i) / kGrid, v = static_cast<float>(j) / kGrid;
+                        const Quorvan::Vec3 p = c0 + du * u + dv * v;
+                        const auto vertex = static_cast<std::int32_t>(mesh.positions.size() / 3);
+                        mesh.positions.insert(mesh.positions.end(), {p.x, p.y, p.z});
+                        mesh.normals.insert(mesh.normals.end(),
+                                            {face.normal.x, face.normal.y, face.normal.z});
+                        mesh.texCoords.insert(mesh.texCoords.end(), {u, v});
+                        mesh.colours.insert(mesh.colours.end(), {200, 180, 160});
+                        // The top quarter of a part bends with the part above it.
+                        const float top = (p.y - part.lo.y) / std::max(0.001f, part.hi.y - part.lo.y);
+                        const float blend =
+                            part.above < 0 ? 0.0f : std::clamp((top - 0.75f) * 2.0f, 0.0f, 0.5f);
+                        mesh.skinPairs.insert(mesh.skinPairs.end(), {vertex, part.bone});
+                        mesh.skinWeights.push_back(1.0f - blend);
+                        if (blend > 0) {
+                            mesh.skinPairs.insert(mesh.skinPairs.end(), {vertex, part.above});
+                            mesh.skinWeights.push_back(blend);
+                        }
+                    }
+                for (int j = 0; j < kGrid; ++j)
+                    for (int i = 0; i < kGrid; ++i) {
+                        const std::uint32_t a = base + j * (kGrid + 1) + i, b = a + 1, c = b + kGrid + 1,
+                                            d = a + kGrid + 1;
+                        figure.indices.insert(figure.indices.end(), {a, b, c, a, c, d});
+                    }
+            }
+        }
+        mesh.submeshes = {figure};
+        mesh.skeletonName = "player.skeleton";
+        mesh.boxMin = {-3.2f, 0, -2};
+        mesh.boxMax = {3.2f, 14, 2};
+        Writers::writeFile((root_ / "data/units/hero.mesh").string(), Writers::writeMesh(mesh));
     }
 
     fs::path root_;
@@ -181,10 +280,10 @@ BENCHMARK_CAPTURE(plainRead, large_skeleton, "data/units/large.skeleton");
 BENCHMARK_CAPTURE(plainReadFresh, large_skeleton, "data/units/large.skeleton");
 BENCHMARK_CAPTURE(parseSkeleton, large_skeleton, "large.skeleton");
 
-// One update step of 100 player units: layer 0 crossfades between "idle" and "run", layer 1
-// (the right arm) between two shooting poses, each restarted with a 0.25 s crossfade every
-// 0.5 s at staggered times; then every unit animates and skins its two submeshes.
-void animateAndSkin100(benchmark::State& state) {
+// One update step of 100 units of a mesh on the player rig: layer 0 crossfades between "idle" and
+// "run", layer 1 (the right arm) between two shooting poses, each restarted with a 0.25 s crossfade
+// every 0.5 s at staggered times; then every unit animates and skins its submeshes.
+void animateAndSkin100(benchmark::State& state, const char* meshName) {
     folder();
     Quorvan::TimerManager::destroyInstance();
     auto* renderer = new Quorvan::NullRenderer();
@@ -195,7 +294,7 @@ void animateAndSkin100(benchmark::State& state) {
         const char* lower[2] = {"idle", "run"};
         const char* upper[2] = {"climb_shoot_1r", "climb_shoot_2r"};
         for (int i = 0; i < 100; ++i) {
-            Quorvan::Unit* unit = scene.createUnit("player", Quorvan::Vec3{i * 10.0f, 0, 0}, Quorvan::Quat{});
+            Quorvan::Unit* unit = scene.createUnit(meshName, Quorvan::Vec3{i * 10.0f, 0, 0}, Quorvan::Quat{});
             Quorvan::Skeleton& skeleton = *unit->skeleton;
             int shoulder =
                 skeleton.findBone("rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder");
@@ -229,11 +328,14 @@ void animateAndSkin100(benchmark::State& state) {
         state.counters["frame_percent"] =
             benchmark::Counter(static_cast<double>(state.iterations()) / 6000.0,
                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["vertices_per_unit"] =
+            units[0]->submeshes.empty() ? 0 : units[0]->submeshes[0].vertexCount;
     }
     managers.destroyManagers();
 }
 
-BENCHMARK(animateAndSkin100)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(animateAndSkin100, player, "player")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(animateAndSkin100, character_2000_vertices, "hero")->Unit(benchmark::kMicrosecond);
 
 // The skinning of one player submesh alone (its whole shared pool), for comparison.
 void skinPlayerSubmesh(benchmark::State& state) {

@@ -9,8 +9,9 @@ PIXEL
 #version 110
 uniform float fade;
 varying vec2 uv;
+INCLUDE
+grain
 
 void main() {
-    float grain = fract(sin(dot(floor(gl_FragCoord.xy), vec2(12.9898, 78.233))) * 43758.5453);
-    gl_FragColor = vec4(vec3(0.08 * grain * (1.0 - clamp(fade, 0.0, 1.0))), 0.0);
+    gl_FragColor = vec4(vec3(0.08 * grain() * (1.0 - clamp(fade, 0.0, 1.0))), 0.0);
 }

@@ -14,12 +14,14 @@ uniform float uvx;
 uniform float uvy;
 uniform vec4 MultColor;
 varying vec2 uv;
+INCLUDE
+grain
 
 void main() {
     vec3 sharp = texture2D(tex1, uv * vec2(uvx, uvy)).rgb;
     vec3 soft = texture2D(tex, uv).rgb;
     vec3 col = min(sharp, mix(vec3(1.0), soft, 0.45));
-    col *= 0.965 + 0.035 * fract(sin(dot(floor(gl_FragCoord.xy), vec2(12.9898, 78.233))) * 43758.5453);
+    col *= 0.965 + 0.035 * grain();
     // Until the camera first sets it the multiplier reads 0: show the picture as it is.
     vec4 tint = MultColor;
     if (dot(tint, vec4(1.0)) == 0.0) tint = vec4(1.0, 1.0, 1.0, 0.0);

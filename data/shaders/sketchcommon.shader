@@ -36,8 +36,5 @@ float hatch(float tone, vec2 p) {
                             sketchOffset.x + sketchOffset.y));
     return ink;
 }
-
-// Paper grain 0..1, fixed per pixel.
-float grain() {
-    return fract(sin(dot(floor(gl_FragCoord.xy), vec2(12.9898, 78.233))) * 43758.5453);
-}
+INCLUDE
+grain

@@ -1,17 +1,21 @@
 // The 3D half of the GL renderer: the camera's projection, view and fog, unit transforms, the
-// choice of up to eight fixed-function lights per unit, and the immediate-mode drawing of one
-// submesh with its optional outline pass and the flat-colour fallback without OpenGL 2.0.
+// choice of up to eight fixed-function lights per unit, and the drawing of one submesh (from its
+// mesh buffer's buffer objects, or vertex by vertex) with its optional outline pass and the
+// flat-colour fallback without OpenGL 2.0.
 #include <GL/glew.h>
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Managers.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/MaterialManager.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/MeshFile.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
+#include "platform/Platform.h"
 
 namespace Quorvan {
 namespace {
@@ -20,11 +24,6 @@ constexpr int kMaxLights = 8;
 // A non-directional light is set for a unit only above this colour over attenuation.
 constexpr float kLightThreshold = 0.0390625f;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-
-void lightVector(int n, GLenum what, float x, float y, float z, float w) {
-    const float v[4] = {x, y, z, w};
-    glLightfv(GL_LIGHT0 + n, what, v);
-}
 
 }  // namespace
 
@@ -37,7 +36,7 @@ void GlRenderer::setCamera(Camera* camera) {
     glLoadIdentity();
     modelView = kMat4Identity;
     glEnable(GL_MULTISAMPLE);
-    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    setClearColour(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
 
     const Scene* scene = camera->scene;
     const int fogMode = scene ? scene->fogMode : 0;
@@ -95,6 +94,7 @@ void GlRenderer::popTransform(Vec3 position, Quat rotation, Vec3 scale) {
 
 void GlRenderer::setLights(Scene* scene, Camera* camera, Unit* unit) {
     shadowCasterCount = 0;
+    LightState wanted[kMaxLights];
     int used = 0;
     if (scene) {
         // The unit's world box, made at the first light that needs it and kept for the others.
@@ -109,24 +109,30 @@ void GlRenderer::setLights(Scene* scene, Camera* camera, Unit* unit) {
                 }
                 if (!lightAffectsBox(*light, box, kLightThreshold)) continue;
             }
-            setupLight(used++, *light, *camera);
+            wanted[used++] = lightState(*light, *camera);
         }
     }
-    for (int n = used; n < kMaxLights; ++n) {
-        glDisable(GL_LIGHT0 + n);
-        lightVector(n, GL_DIFFUSE, 0, 0, 0, 1);
+    // Units drawn one after another mostly get the same lights under the same view: only what
+    // differs from the GL's lights is sent. Positions are given under the model-view matrix.
+    float modelViewNow[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewNow);
+    for (int n = 0; n < kMaxLights; ++n) {
+        if (n >= used) wanted[n].enabled = false;
+        applyLight(n, wanted[n], modelViewNow);
     }
     glEnable(GL_LIGHTING);
 }
 
-void GlRenderer::setupLight(int n, const Light& light, const Camera& camera) {
+LightState GlRenderer::lightState(const Light& light, const Camera& camera) {
+    LightState s;
+    s.known = s.enabled = true;
+    auto set = [](float* v, float x, float y, float z, float w) { v[0] = x, v[1] = y, v[2] = z, v[3] = w; };
     const Vec3& c = light.colour;
     switch (light.type) {
         case kLightDirectional:
-            lightVector(n, GL_POSITION, -10000 * light.direction.x, -10000 * light.direction.y,
-                        -10000 * light.direction.z, 0);
-            lightVector(n, GL_DIFFUSE, c.x, c.y, c.z, 1);
-            lightVector(n, GL_SPECULAR, 0, 0, 0, 0);
+            set(s.position, -10000 * light.direction.x, -10000 * light.direction.y,
+                -10000 * light.direction.z, 0);
+            set(s.diffuse, c.x, c.y, c.z, 1);
             break;
         case kLightViewPoint: {
             Quat inverse;
@@ -134,43 +140,220 @@ void GlRenderer::setupLight(int n, const Light& light, const Camera& camera) {
             Vec3 p;
             quatRotateVec3(p, inverse, light.position);
             p -= camera.position;
-            lightVector(n, GL_POSITION, p.x, p.y, p.z, 1);
-            lightVector(n, GL_DIFFUSE, 0, 0, 0, 1);
-            lightVector(n, GL_SPECULAR, c.x, c.y, c.z, 1);
+            set(s.position, p.x, p.y, p.z, 1);
+            set(s.diffuse, 0, 0, 0, 1);
+            set(s.specular, c.x, c.y, c.z, 1);
             break;
         }
         case kLightViewDirectional:
             // Given in view space: set under an identity model-view matrix.
-            glPushMatrix();
-            glLoadIdentity();
-            lightVector(n, GL_POSITION, -light.direction.x, -light.direction.y, -light.direction.z, 0);
-            glPopMatrix();
-            lightVector(n, GL_DIFFUSE, c.x, c.y, c.z, 1);
-            lightVector(n, GL_SPECULAR, 0, 0, 0, 0);
+            s.viewSpace = true;
+            set(s.position, -light.direction.x, -light.direction.y, -light.direction.z, 0);
+            set(s.diffuse, c.x, c.y, c.z, 1);
             break;
         default:  // point and spot lights in world space
-            lightVector(n, GL_POSITION, light.position.x, light.position.y, light.position.z, 1);
-            lightVector(n, GL_DIFFUSE, c.x, c.y, c.z, 1);
-            lightVector(n, GL_SPECULAR, 0, 0, 0, 0);
+            set(s.position, light.position.x, light.position.y, light.position.z, 1);
+            set(s.diffuse, c.x, c.y, c.z, 1);
             if (light.type == kLightSpot) {
-                lightVector(n, GL_SPOT_DIRECTION, light.direction.x, light.direction.y, light.direction.z, 0);
-                glLightf(GL_LIGHT0 + n, GL_SPOT_CUTOFF, std::clamp(light.spotCutoff, 0.0f, 90.0f));
+                set(s.spotDirection, light.direction.x, light.direction.y, light.direction.z, 0);
+                s.spotCutoff = std::clamp(light.spotCutoff, 0.0f, 90.0f);
             }
             break;
     }
-    if (light.type != kLightSpot) glLightf(GL_LIGHT0 + n, GL_SPOT_CUTOFF, 180);
-    lightVector(n, GL_AMBIENT, 0, 0, 0, 1);
-    glLightf(GL_LIGHT0 + n, GL_CONSTANT_ATTENUATION, light.attenuation.x);
-    glLightf(GL_LIGHT0 + n, GL_LINEAR_ATTENUATION, light.attenuation.y);
-    glLightf(GL_LIGHT0 + n, GL_QUADRATIC_ATTENUATION, light.attenuation.z);
-    glEnable(GL_LIGHT0 + n);
+    s.attenuation[0] = light.attenuation.x;
+    s.attenuation[1] = light.attenuation.y;
+    s.attenuation[2] = light.attenuation.z;
+    return s;
+}
+
+void GlRenderer::applyLight(int n, const LightState& wanted, const float* modelViewNow) {
+    LightState& have = lightStates[n];
+    const GLenum id = GL_LIGHT0 + n;
+    const bool all = !have.known;
+    auto differs = [all](const float* a, const float* b, int count) {
+        return all || std::memcmp(a, b, sizeof(float) * count) != 0;
+    };
+    static const float kBlack[4] = {0, 0, 0, 1};
+    if (!wanted.enabled) {
+        // An unused light: off, with a black diffuse colour.
+        const bool off = have.known ? !have.enabled && std::memcmp(have.diffuse, kBlack, sizeof kBlack) == 0
+                                    : have.offKnown;
+        if (!off) {
+            glDisable(id);
+            glLightfv(id, GL_DIFFUSE, kBlack);
+        }
+        have.offKnown = true;
+        if (have.known) {
+            have.enabled = false;
+            std::memcpy(have.diffuse, kBlack, sizeof kBlack);
+        }
+        return;
+    }
+    // Positions and spot directions of the GL are in eye space: a light given under another
+    // matrix than this one is given again.
+    const bool modelViewChanged =
+        all || std::memcmp(have.modelView, modelViewNow, sizeof have.modelView) != 0;
+    if (differs(have.position, wanted.position, 4) || have.viewSpace != wanted.viewSpace ||
+        (!wanted.viewSpace && modelViewChanged)) {
+        if (wanted.viewSpace) {
+            glPushMatrix();
+            glLoadIdentity();
+            glLightfv(id, GL_POSITION, wanted.position);
+            glPopMatrix();
+        } else {
+            glLightfv(id, GL_POSITION, wanted.position);
+        }
+    }
+    if (differs(have.diffuse, wanted.diffuse, 4)) glLightfv(id, GL_DIFFUSE, wanted.diffuse);
+    if (differs(have.specular, wanted.specular, 4)) glLightfv(id, GL_SPECULAR, wanted.specular);
+    LightState next = wanted;
+    std::memcpy(next.modelView, modelViewNow, sizeof next.modelView);
+    if (wanted.spotCutoff != 180) {
+        // The spot direction is given under the model-view matrix like the position.
+        if (!have.spotDirectionKnown || differs(have.spotDirection, wanted.spotDirection, 4) ||
+            modelViewChanged)
+            glLightfv(id, GL_SPOT_DIRECTION, wanted.spotDirection);
+        next.spotDirectionKnown = true;
+    } else {
+        // The direction of a light that is no spot is not sent: it stays what it was.
+        std::memcpy(next.spotDirection, have.spotDirection, sizeof next.spotDirection);
+        next.spotDirectionKnown = have.known && have.spotDirectionKnown && !modelViewChanged;
+    }
+    if (all || have.spotCutoff != wanted.spotCutoff) glLightf(id, GL_SPOT_CUTOFF, wanted.spotCutoff);
+    if (all) {
+        static const float kAmbient[4] = {0, 0, 0, 1};
+        glLightfv(id, GL_AMBIENT, kAmbient);
+    }
+    if (all || have.attenuation[0] != wanted.attenuation[0])
+        glLightf(id, GL_CONSTANT_ATTENUATION, wanted.attenuation[0]);
+    if (all || have.attenuation[1] != wanted.attenuation[1])
+        glLightf(id, GL_LINEAR_ATTENUATION, wanted.attenuation[1]);
+    if (all || have.attenuation[2] != wanted.attenuation[2])
+        glLightf(id, GL_QUADRATIC_ATTENUATION, wanted.attenuation[2]);
+    if (all || !have.enabled) glEnable(id);
+    have = next;
+}
+
+void GlRenderer::forgetLights() {
+    for (LightState& state : lightStates) state = LightState{};
 }
 
 // ---- Meshes ------------------------------------------------------------------------------------
 
-int GlRenderer::createMeshBuffer(SubMesh*) {
-    // Meshes are drawn from their arrays every frame; no buffer objects.
-    return -1;
+int GlRenderer::createMeshBuffer(SubMesh* subMesh) {
+    // Without OpenGL 2.0 meshes are drawn as flat silhouettes from their arrays, and without a
+    // context there is nothing to hold a buffer.
+    if (!subMesh || !shadersSupported || !Platform::hasWindow() || !glGenBuffers) return -1;
+    MeshBuffer buffer;
+    buffer.submesh = subMesh;
+    if (!loadMeshBuffer(buffer)) return -1;
+    meshBuffers.push_back(buffer);
+    return static_cast<int>(meshBuffers.size()) - 1;
+}
+
+bool GlRenderer::loadMeshBuffer(MeshBuffer& buffer) {
+    const SubMesh& sub = *buffer.submesh;
+    if (!sub.positions || sub.vertexCount <= 0) return false;
+    const std::size_t vertices = static_cast<std::size_t>(sub.vertexCount);
+    const std::size_t positionBytes = vertices * 3 * sizeof(float);
+    const std::size_t normalBytes = sub.normals ? vertices * 3 * sizeof(float) : 0;
+    const std::size_t texCoordBytes = sub.texCoords ? vertices * 2 * sizeof(float) : 0;
+    const std::size_t colourBytes = sub.hasColours && sub.colours ? vertices * 3 : 0;
+    buffer.normalOffset = positionBytes;
+    buffer.texCoordOffset = buffer.normalOffset + normalBytes;
+    buffer.colourOffset = buffer.texCoordOffset + texCoordBytes;
+    const std::size_t total = buffer.colourOffset + colourBytes;
+
+    GLuint names[2] = {0, 0};
+    glGenBuffers(2, names);
+    buffer.vertexBuffer = names[0];
+    buffer.indexBuffer = names[1];
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(positionBytes), sub.positions);
+    if (normalBytes)
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(buffer.normalOffset),
+                        static_cast<GLsizeiptr>(normalBytes), sub.normals);
+    if (texCoordBytes)
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(buffer.texCoordOffset),
+                        static_cast<GLsizeiptr>(texCoordBytes), sub.texCoords);
+    if (colourBytes)
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(buffer.colourOffset),
+                        static_cast<GLsizeiptr>(colourBytes), sub.colours);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sub.indices.size() * sizeof(int)),
+                 sub.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    buffer.loaded = true;
+    return true;
+}
+
+bool GlRenderer::drawFromMeshBuffer(const SubMeshInstance& instance, const int* indices, int indexCount) {
+    if (instance.meshBuffer < 0 || instance.meshBuffer >= static_cast<int>(meshBuffers.size())) return false;
+    MeshBuffer& buffer = meshBuffers[instance.meshBuffer];
+    const SubMesh& sub = *buffer.submesh;
+    if (&sub != instance.submesh || indices != sub.indices.data() ||
+        indexCount > static_cast<int>(sub.indices.size()))
+        return false;
+    if (!buffer.loaded && !loadMeshBuffer(buffer)) return false;
+    if (indexCount <= 0) return true;
+
+    const int stride = instance.skinned.stride;
+    const bool skinned =
+        instance.skinPairCount != 0 && stride > 0 && instance.skinned.size() >= stride * instance.vertexCount;
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.indexBuffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    const Vec3* store = skinned ? instance.skinned.entries.data() : nullptr;
+    if (skinned) {
+        // Skinned on the CPU: positions and normals from the store, the rest from the buffer.
+        glColor4f(1, 1, 1, 1);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        const GLsizei bytes = static_cast<GLsizei>(sizeof(Vec3)) * stride;
+        glVertexPointer(3, GL_FLOAT, bytes, &store[0].x);
+        glNormalPointer(GL_FLOAT, bytes, &store[1].x);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.vertexBuffer);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.vertexBuffer);
+        glVertexPointer(3, GL_FLOAT, 0, at(0));
+        if (sub.normals)
+            glNormalPointer(GL_FLOAT, 0, at(buffer.normalOffset));
+        else
+            glDisableClientState(GL_NORMAL_ARRAY);
+    }
+    if (sub.texCoords) {
+        glClientActiveTexture(GL_TEXTURE0);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, at(buffer.texCoordOffset));
+    }
+    const bool colours = sub.hasColours && sub.colours;
+    if (colours) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(3, GL_UNSIGNED_BYTE, 0, at(buffer.colourOffset));
+    }
+    glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(sub.vertexCount - 1), indexCount,
+                        GL_UNSIGNED_INT, at(0));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    if (sub.texCoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (colours) glDisableClientState(GL_COLOR_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    // Vertex by vertex, the last vertex's attributes would stay the current ones, which later
+    // drawing without arrays of its own reads: they are left the same here.
+    const int last = indices[indexCount - 1];
+    if (skinned) {
+        const Vec3& n = store[static_cast<std::size_t>(stride) * last + 1];
+        glNormal3f(n.x, n.y, n.z);
+    } else if (sub.normals) {
+        glNormal3fv(sub.normals + 3 * last);
+    }
+    if (sub.texCoords) glTexCoord2f(sub.texCoords[2 * last], sub.texCoords[2 * last + 1]);
+    if (colours) glColor3ubv(sub.colours + 3 * last);
+    return true;
 }
 
 float meshDepthBiasUnits(float depthBias, float viewDepth) {
@@ -185,7 +368,11 @@ float meshDepthBiasUnits(float depthBias, float viewDepth) {
 void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
     Material* own = instance->material;
     const SubMesh* sub = instance->submesh;
-    if (!own || !sub || !instance->indices) return;
+    // An instance with a mesh buffer has no index pointer of its own: its submesh's are drawn.
+    const int* indices = instance->indices;
+    if (!indices && sub && instance->meshBuffer >= 0) indices = sub->indices.data();
+    if (!own || !sub || !indices) return;
+    drawingIntoBoundTarget();
     MaterialManager* materials = gManagers->materialManager;
 
     Material* use = own;
@@ -212,7 +399,7 @@ void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
     float outline = 0;
     const bool extrude = !shadersSupported && use->name == "edge";
     if (!shadersSupported) {
-        glDisable(GL_TEXTURE_2D);
+        setTexturing(0, GL_TEXTURE_2D, false);
         glDisable(GL_LIGHTING);
         glFogi(GL_FOG_MODE, GL_LINEAR);
         glFogf(GL_FOG_START, 0);
@@ -230,7 +417,10 @@ void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
     }
 
     const int indexCount = 3 * instance->triangleCount;
-    const int* indices = instance->indices;
+    if (shadersSupported && drawFromMeshBuffer(*instance, indices, indexCount)) {
+        finishMesh(instance, unit, use);
+        return;
+    }
     const int stride = instance->skinned.stride;
     const bool skinned = instance->skinPairCount != 0 && stride > 0 &&
                          instance->skinned.size() >= stride * instance->vertexCount;
@@ -275,11 +465,14 @@ void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
         }
     }
     glEnd();
-    glDepthMask(GL_TRUE);
+    finishMesh(instance, unit, use);
+}
 
+void GlRenderer::finishMesh(SubMeshInstance* instance, Unit* unit, const Material* used) {
+    glDepthMask(GL_TRUE);
     if (outlinePass) {
         outlinePass = false;
-    } else if (use->outlines) {
+    } else if (used->outlines) {
         outlinePass = true;
         renderMesh(instance, unit);
     }

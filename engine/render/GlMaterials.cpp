@@ -45,7 +45,7 @@ void GlRenderer::setMaterial(Material* material) {
 
     Timer* mainTimer = TimerManager::instance()->getTimer("main");
     const double t = mainTimer ? mainTimer->total : 0.0;
-    glDisable(GL_TEXTURE_2D);
+    setTexturing(0, GL_TEXTURE_2D, false);
     const int unitCount = std::min(static_cast<int>(material->textureUnits.size()), textureUnitCount);
     for (int i = 0; i < unitCount; ++i) {
         const TextureUnit& unit = material->textureUnits[i];
@@ -57,7 +57,7 @@ void GlRenderer::setMaterial(Material* material) {
         glScalef(transform.scaleU, transform.scaleV, 1.0f);
         if (unit.texture >= 0) {
             const GLenum target = unit.kind == kUnitCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-            glEnable(target);
+            setTexturing(i, target, true);
             bindTexture(unit.texture);
             if (unit.filtering == 0) {
                 glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -69,7 +69,7 @@ void GlRenderer::setMaterial(Material* material) {
             if (program && i < kSamplerUniforms)
                 glUniform1i(program->uniform(static_cast<ShaderUniform>(kUniformTex + i)), i);
         } else {
-            glDisable(GL_TEXTURE_2D);
+            setTexturing(i, GL_TEXTURE_2D, false);
         }
     }
     glMatrixMode(GL_MODELVIEW);

@@ -12,6 +12,7 @@ namespace Quorvan {
 void GlRenderer::renderParticles(ParticleSystem* system, Vec3 right, Vec3 up, Vec3 axis) {
     // Particles need the programmable pipeline; without it they are not drawn at all.
     if (!shadersSupported || !system) return;
+    drawingIntoBoundTarget();
     setMaterial(system->material);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);

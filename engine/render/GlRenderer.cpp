@@ -135,18 +135,26 @@ bool GlRenderer::createGLWindow(int windowWidth, int windowHeight, bool full) {
 
 void GlRenderer::setInitialGlState() {
     glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    setClearColour(0.0f, 0.0f, 0.0f, 0.5f);
+    backBufferClean = false;
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glEnable(GL_TEXTURE_2D);
+    // A new context has texturing off on every unit but this one.
+    texturing2D = 0;
+    texturingCube = 0;
+    setTexturing(0, GL_TEXTURE_2D, true);
 
     GLint units = 8;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     textureUnitCount = std::clamp(static_cast<int>(units), 1, 32);
+    GLint stencil = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    windowStencilBits = stencil;
+    forgetLights();
 
     // The swap waits for the vertical blank where the driver allows; the main loop paces otherwise.
     vsyncActive = Platform::setSwapInterval(1);
@@ -154,11 +162,16 @@ void GlRenderer::setInitialGlState() {
 
 void GlRenderer::resize(int newWidth, int newHeight) {
     if (newHeight == 0) newHeight = 1;
+    // A resized window's back buffer holds nothing known.
+    backBufferClean = false;
     width = newWidth;
     height = newHeight;
     aspect = static_cast<float>(newWidth) / static_cast<float>(newHeight);
     if (Platform::hasWindow()) {
         glViewport(0, 0, newWidth, newHeight);
+        viewportRect[0] = viewportRect[1] = 0;
+        viewportRect[2] = newWidth, viewportRect[3] = newHeight;
+        markViewportDrawn();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         gluPerspective(45.0, aspect, 1.0, 1000.0);
@@ -239,6 +252,13 @@ void GlRenderer::releaseGLObjects() {
         if (shader.loaded) shader.release();
     currentShader = -1;
     gManagers->materialManager->invalidateShaderParams();
+    // Mesh buffers keep their handles and are filled again at their next drawing.
+    for (MeshBuffer& buffer : meshBuffers) {
+        if (!buffer.loaded) continue;
+        const GLuint names[2] = {buffer.vertexBuffer, buffer.indexBuffer};
+        glDeleteBuffers(2, names);
+        buffer.loaded = false;
+    }
 }
 
 void GlRenderer::handleWindowEvent(const Platform::Event& event) {
@@ -271,13 +291,36 @@ void GlRenderer::setActive(bool isActiveNow) {
 void GlRenderer::endFrame() {
     if (!Platform::hasWindow()) return;
     Platform::swapWindow();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | depthClearBits());
+    if (boundTarget == 0) backBufferCleared();
+    // Cleared with whatever clear colour was last set: a target bound here is clean no more.
+    if (boundTarget > 0 && isRenderTarget(boundTarget)) renderTargets[boundTarget].drawnAll = true;
 }
 
 void GlRenderer::clearDepth() {
     if (!Platform::hasWindow()) return;
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(depthClearBits());
+}
+
+void GlRenderer::backBufferCleared() {
+    // Depth writes off would have kept the old depth: then the buffer is not clean.
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    backBufferClean = depthWrites == GL_TRUE;
+    std::copy(glClearColourNow, glClearColourNow + 4, backBufferClearColour);
+}
+
+void GlRenderer::setClearColour(float r, float g, float b, float a) {
+    glClearColor(r, g, b, a);
+    glClearColourNow[0] = r, glClearColourNow[1] = g, glClearColourNow[2] = b, glClearColourNow[3] = a;
+}
+
+unsigned int GlRenderer::depthClearBits() const {
+    // Nothing reads the stencil: clearing it with the depth spares the driver a masked clear.
+    const bool window =
+        boundTarget == 0 || !isRenderTarget(boundTarget) || renderTargets[boundTarget].framebuffer == 0;
+    return GL_DEPTH_BUFFER_BIT | (window && windowStencilBits > 0 ? GL_STENCIL_BUFFER_BIT : 0);
 }
 
 void GlRenderer::setBlendMode(int mode, bool alphaTest, float alphaReference, bool fogAllowed) {
@@ -323,16 +366,35 @@ void GlRenderer::setBlendMode(int mode, bool alphaTest, float alphaReference, bo
 void GlRenderer::disableTextureUnits() {
     if (!glActiveTexture) {
         glDisable(GL_TEXTURE_2D);
+        texturing2D = texturingCube = 0;
         return;
     }
-    // Only the units the fixed-function pipeline has: touching more raises GL errors. A cube map
-    // left enabled would take precedence over the next 2D texture of its unit.
-    for (int unit = 0; unit < textureUnitCount; ++unit) {
+    // A cube map left enabled would take precedence over the next 2D texture of its unit. Units
+    // the renderer never switched on are off already; the masks never name a unit beyond the
+    // driver's, so no call raises a GL error.
+    const unsigned int on = texturing2D | texturingCube;
+    for (int unit = 0; unit < textureUnitCount && (on >> unit) != 0; ++unit) {
+        const unsigned int bit = 1u << unit;
+        if (!(on & bit)) continue;
         glActiveTexture(GL_TEXTURE0 + unit);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_TEXTURE_CUBE_MAP);
+        if (texturing2D & bit) glDisable(GL_TEXTURE_2D);
+        if (texturingCube & bit) glDisable(GL_TEXTURE_CUBE_MAP);
     }
     glActiveTexture(GL_TEXTURE0);
+    texturing2D = texturingCube = 0;
+}
+
+void GlRenderer::setTexturing(int unit, unsigned int target, bool on) {
+    if (unit < 0 || unit >= 32) return;
+    unsigned int& mask = target == GL_TEXTURE_CUBE_MAP ? texturingCube : texturing2D;
+    const unsigned int bit = 1u << unit;
+    if (on) {
+        glEnable(target);
+        mask |= bit;
+    } else {
+        glDisable(target);
+        mask &= ~bit;
+    }
 }
 
 int GlRenderer::loadShader(std::string name) {

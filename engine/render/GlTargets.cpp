@@ -100,6 +100,7 @@ void GlRenderer::createFramebuffer(int target) {
 
     rt.framebuffer = framebuffer;
     rt.depthTexture = static_cast<int>(depth);
+    rt.drawnAll = true;  // new textures hold nothing known
     if (rt.colourTexture >= 0 && rt.colourTexture < static_cast<int>(textures.size())) {
         Texture& entry = textures[rt.colourTexture];
         entry.glTexture = colour;
@@ -133,13 +134,84 @@ void GlRenderer::bindRenderTarget(int target, bool clear) {
     if (!rt.created && target > 0) createFramebuffer(target);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, rt.framebuffer);
     if (clear) {
-        glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        setClearColour(1.0f, 1.0f, 1.0f, 0.0f);
+        if (target > 0) {
+            clearBoundTarget();
+        } else if (!backBufferClean ||
+                   !std::equal(glClearColourNow, glClearColourNow + 4, backBufferClearColour)) {
+            // The frame's end clears the back buffer in the same white that the post chain binds
+            // it with: nothing drawn since, that second clear would change no pixel.
+            glClear(GL_COLOR_BUFFER_BIT | depthClearBits());
+            backBufferCleared();
+        }
     }
+    // Drawing goes on in the viewport the GL has, until the next setViewport.
+    markViewportDrawn();
     if (rt.framebuffer == 0)
         glEnable(GL_MULTISAMPLE);
     else
         glDisable(GL_MULTISAMPLE);
+}
+
+void GlRenderer::markViewportDrawn() {
+    if (boundTarget <= 0 || !isRenderTarget(boundTarget)) return;
+    RenderTarget& rt = renderTargets[boundTarget];
+    if (rt.drawnAll) return;
+    const int x0 = std::clamp(viewportRect[0], 0, rt.width);
+    const int y0 = std::clamp(viewportRect[1], 0, rt.height);
+    const int x1 = std::clamp(viewportRect[0] + viewportRect[2], 0, rt.width);
+    const int y1 = std::clamp(viewportRect[1] + viewportRect[3], 0, rt.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    int* d = rt.drawn;
+    if (d[2] <= d[0] || d[3] <= d[1]) {
+        d[0] = x0, d[1] = y0, d[2] = x1, d[3] = y1;
+    } else {
+        d[0] = std::min(d[0], x0), d[1] = std::min(d[1], y0);
+        d[2] = std::max(d[2], x1), d[3] = std::max(d[3], y1);
+    }
+}
+
+void GlRenderer::clearBoundTarget() {
+    RenderTarget& rt = renderTargets[boundTarget];
+    // With depth writes off a clear keeps the depth: the drawn part is not clean afterwards then.
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    GLboolean colourWrites[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourWrites);
+    const bool allColour = colourWrites[0] && colourWrites[1] && colourWrites[2] && colourWrites[3];
+    int x0 = 0, y0 = 0, x1 = rt.width, y1 = rt.height;  // the part to clear
+    if (!rt.drawnAll) x0 = rt.drawn[0], y0 = rt.drawn[1], x1 = rt.drawn[2], y1 = rt.drawn[3];
+    const long long drawnArea = x1 > x0 && y1 > y0 ? static_cast<long long>(x1 - x0) * (y1 - y0) : 0;
+    const long long area = static_cast<long long>(rt.width) * rt.height;
+    const bool textureClear = glClearTexSubImage && (GLEW_VERSION_4_4 || GLEW_ARB_clear_texture) &&
+                              allColour && rt.colourTexture >= 0 &&
+                              rt.colourTexture < static_cast<int>(textures.size());
+    if (drawnArea == 0) {
+        // Nothing drawn since the last clear: the target is clear.
+    } else if (textureClear) {
+        // A target grown for super-sampling keeps its size when the setting goes down, and the
+        // image seldom fills it: only the part drawn since the last clear is cleared, filled like
+        // memory (a clear of the frame buffer would cover all of it, a scissored one is drawn).
+        float depth = 1;
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+        glClearTexSubImage(textures[rt.colourTexture].glTexture, 0, x0, y0, 0, x1 - x0, y1 - y0, 1, GL_RGBA,
+                           GL_FLOAT, glClearColourNow);
+        if (depthWrites)
+            glClearTexSubImage(static_cast<GLuint>(rt.depthTexture), 0, x0, y0, 0, x1 - x0, y1 - y0, 1,
+                               GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    } else if (drawnArea * 3 < area) {
+        // Some drivers clear a scissored part by drawing it, dearer per pixel than a whole clear:
+        // only a small part is worth it.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (!depthWrites) return;  // the drawn part's depth stayed: it counts as drawn still
+    rt.drawnAll = false;
+    rt.drawn[0] = rt.drawn[1] = rt.drawn[2] = rt.drawn[3] = 0;
 }
 
 int GlRenderer::getMaxTextureSize() {
@@ -157,6 +229,9 @@ void GlRenderer::setViewport(float x, float y, float w, float h) {
     viewportPixelHeight = static_cast<int>(h * static_cast<float>(target.height));
     if (viewportPixelHeight == 0) viewportPixelHeight = 1;
     glViewport(px, py, viewportPixelWidth, viewportPixelHeight);
+    viewportRect[0] = px, viewportRect[1] = py;
+    viewportRect[2] = viewportPixelWidth, viewportRect[3] = viewportPixelHeight;
+    markViewportDrawn();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     modelView = kMat4Identity;  // the mesh drawing's copy of the model-view matrix starts over
@@ -176,6 +251,7 @@ void GlRenderer::begin2D() {
 
 void GlRenderer::renderPostEffect(Material* material, float x, float y, float w, float h) {
     if (!shadersSupported || !material) return;
+    drawingIntoBoundTarget();
     setViewport(x, y, w, h);
     begin2D();
     setMaterial(material);
@@ -201,6 +277,7 @@ void GlRenderer::renderPostEffect(Material* material, float x, float y, float w,
 }
 
 void GlRenderer::renderGuiList(bool tint) {
+    drawingIntoBoundTarget();
     if (shadersSupported) {
         glUseProgram(0);
         currentShader = -1;
@@ -223,7 +300,7 @@ void GlRenderer::renderGuiList(bool tint) {
         const bool textured = head.texture >= 0 && head.texture < static_cast<int>(textures.size());
         if (textured) {
             bindTexture(head.texture);
-            glEnable(GL_TEXTURE_2D);
+            setTexturing(0, GL_TEXTURE_2D, true);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
             const GLint filter = head.linearFilter ? GL_LINEAR : GL_NEAREST;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -239,7 +316,7 @@ void GlRenderer::renderGuiList(bool tint) {
             glScalef(1.0f - 1.0f / texW, 1.0f - 1.0f / texH, 1.0f);
             glMatrixMode(GL_MODELVIEW);
         } else {
-            glDisable(GL_TEXTURE_2D);
+            setTexturing(0, GL_TEXTURE_2D, false);
         }
         glDepthMask(head.blend == 0 ? GL_TRUE : GL_FALSE);
         if (head.blend & kGuiNoDepthTest)

@@ -53,6 +53,13 @@ void Renderer::updateRenderLists(Scene* scene, Camera* camera) {
     const Vec3 coneOffset = forward * static_cast<float>(1.0 / sine);
     Quat inverseCamera;
     quatInverse(inverseCamera, camera->rotation);
+    // The lists are filled in insertion order with each unit's depth as it stood at its insertion
+    // and sorted once at the end, as inserting each unit in its sorted place would leave them.
+    sortOpaque.clear();
+    sortTransparent.clear();
+    auto add = [&](Unit* u, bool transparent) {
+        (transparent ? sortTransparent : sortOpaque).push_back(DepthEntry{u->viewDepth, u});
+    };
 
     for (Unit* unit : scene->units) {
         if (!unit->visible) continue;
@@ -74,12 +81,42 @@ void Renderer::updateRenderLists(Scene* scene, Camera* camera) {
             Unit* child = attachment.child;
             if (!child->visible) continue;
             child->update(updateCounter);
-            if (child->hasTransparent) insertSorted(child, true);
-            if (child->hasOpaque) insertSorted(child, false);
+            if (child->hasTransparent) add(child, true);
+            if (child->hasOpaque) add(child, false);
         }
-        if (unit->hasTransparent) insertSorted(unit, true);
-        if (unit->hasOpaque) insertSorted(unit, false);
+        if (unit->hasTransparent) add(unit, true);
+        if (unit->hasOpaque) add(unit, false);
     }
+    fillSorted(sortOpaque, opaqueList, false);
+    fillSorted(sortTransparent, transparentList, true);
+}
+
+void Renderer::fillSorted(std::vector<DepthEntry>& entries, std::vector<Unit*>& list, bool transparent) {
+    // A stable sort keeps equal depths in insertion order, as the insertion does. A depth that is
+    // not a number orders nothing: then the insertion itself is run, one unit after another.
+    const bool numbers =
+        std::none_of(entries.begin(), entries.end(), [](const DepthEntry& e) { return std::isnan(e.depth); });
+    if (numbers) {
+        if (transparent)
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const DepthEntry& a, const DepthEntry& b) { return a.depth < b.depth; });
+        else
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const DepthEntry& a, const DepthEntry& b) { return a.depth > b.depth; });
+        list.reserve(entries.size());
+        for (const DepthEntry& e : entries) list.push_back(e.unit);
+        return;
+    }
+    std::vector<DepthEntry> placed;
+    placed.reserve(entries.size());
+    for (const DepthEntry& e : entries) {
+        auto at = std::find_if(placed.begin(), placed.end(), [&](const DepthEntry& other) {
+            return transparent ? other.depth > e.depth : other.depth < e.depth;
+        });
+        placed.insert(at, e);
+    }
+    list.reserve(placed.size());
+    for (const DepthEntry& e : placed) list.push_back(e.unit);
 }
 
 void Renderer::insertSorted(Unit* unit, bool transparent) {

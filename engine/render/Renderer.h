@@ -205,6 +205,16 @@ class Renderer {
   private:
     // The particle systems of the scene's effects, camera-facing.
     void renderSceneParticles(Scene* scene, Camera* camera);
+
+    // A unit waiting for its place in a render list, with its depth at its insertion.
+    struct DepthEntry {
+        float depth;
+        Unit* unit;
+    };
+    // Fills a list from its entries in insertion order as insertSorted would have placed them.
+    static void fillSorted(std::vector<DepthEntry>& entries, std::vector<Unit*>& list, bool transparent);
+    std::vector<DepthEntry> sortOpaque;  // reused by every updateRenderLists
+    std::vector<DepthEntry> sortTransparent;
 };
 
 }  // namespace Quorvan

@@ -189,8 +189,7 @@ int MinecartBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float da
     if (!(boxMin.x < p.x + 3.0f && boxMax.x > p.x - 3.0f && boxMin.y < p.y + 20.0f && boxMax.y > p.y - 4.0f))
         return 0;
     health -= damage;
-    if (Quorvan::gManagers && Quorvan::gManagers->soundManager)
-        Quorvan::gManagers->soundManager->playSoundAt("hit", p, 1.0f);
+    Quorvan::gManagers->soundManager->playSoundAt("hit", p, 1.0f);
     if (health <= 0.0f) knockOut();
     hitFlash = 1.0f;
     return 1;

@@ -197,7 +197,8 @@ void Game::update() {
     // A video-mode change that left no window ends the frame here: nothing may draw.
     if (renderer->windowShown) {
         if (session) session->gameCamera->renderFrame();
-        renderer->clearDepth();
+        // The post chain ends on a cleared depth buffer.
+        if (!session || settings->options[Settings::kPostProcessing] == 0) renderer->clearDepth();
         gManagers->overlayManager->renderFirstPass();
         gManagers->overlayManager->renderSecondPass();
         renderer->endFrame();

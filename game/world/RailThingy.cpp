@@ -31,12 +31,11 @@ RailThingy::RailThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, 6) {
     if (unit) unit->visible = false;
     World* world = level::world();
     scene_ = world ? world->levelScene : nullptr;
-    if (Quorvan::gManagers && Quorvan::gManagers->unitManager)
-        for (const RailPiece& piece : {kMcrail8, kMcrail4, kMcrail2, kMcrail05}) {
-            Quorvan::MeshData* mesh = Quorvan::gManagers->unitManager->getMesh(piece.mesh);
-            mesh->boxMin.y = -1000.0f;
-            mesh->boxMax.y = 1000.0f;
-        }
+    for (const RailPiece& piece : {kMcrail8, kMcrail4, kMcrail2, kMcrail05}) {
+        Quorvan::MeshData* mesh = Quorvan::gManagers->unitManager->getMesh(piece.mesh);
+        mesh->boxMin.y = -1000.0f;
+        mesh->boxMax.y = 1000.0f;
+    }
 }
 
 RailThingy::~RailThingy() {

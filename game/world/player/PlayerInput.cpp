@@ -6,8 +6,7 @@
 using Quorvan::Vec3;
 
 PlayerInput::PlayerInput() {
-    if (Quorvan::gManagers && Quorvan::gManagers->controllerManager)
-        controller = Quorvan::gManagers->controllerManager->getController();
+    controller = Quorvan::gManagers->controllerManager->getController();
 }
 
 uint32_t PlayerInput::controllerMask(int button) const {

@@ -31,8 +31,7 @@ float stepAt(float value, float target, float rate, float dt) {
 }
 
 void playSound(const char* name) {
-    if (Quorvan::gManagers && Quorvan::gManagers->soundManager)
-        Quorvan::gManagers->soundManager->playSound(name, 1.0f);
+    Quorvan::gManagers->soundManager->playSound(name, 1.0f);
 }
 
 // A hurt animation, played once.

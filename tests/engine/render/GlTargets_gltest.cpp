@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/MaterialManager.h"
+#include "engine/scene/Camera.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
 #include "tests/support/GlFixtures.h"
@@ -151,6 +152,80 @@ TEST_F(GlTargets, BindingClearsToWhiteAndSwitchesMultisampling) {
     EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
     // The back buffer was not cleared.
     EXPECT_PIXEL(testkit::readPixel(10, 10), 0, 0, 0);
+}
+
+// A large target of which only a corner was drawn is cleared in that corner only, and the picture
+// is what a whole clear gives: white with far depth everywhere.
+TEST_F(GlTargets, AClearCoversWhatWasDrawnSinceTheLastOne) {
+    const int big = renderer().createRenderTarget("framebuffer", 1024, 1024);
+    struct Case {
+        const char* what;
+        float x, y, size;  // the drawn square, in fractions of the target
+    };
+    const Case cases[] = {
+        {"a corner", 0, 0, 0.1f},
+        {"the middle", 0.45f, 0.45f, 0.1f},
+        {"most of it", 0, 0, 0.9f},
+    };
+    for (const Case& c : cases) {
+        renderer().bindRenderTarget(big, true);
+        renderer().setViewport(c.x, c.y, c.size, c.size);
+        renderer().begin2D();
+        clearGuiList();
+        addItem(0, 0, 1, 1, -1, 0, {1, 0, 0, 1}, -10.0f);  // blend 0: writes depth as well
+        renderer().renderGuiList(false);
+        const int cx = static_cast<int>((c.x + c.size / 2) * 1024),
+                  cy = static_cast<int>((c.y + c.size / 2) * 1024);
+        ASSERT_TRUE(near(testkit::readPixel(cx, cy), 255, 0, 0)) << c.what;
+
+        renderer().bindRenderTarget(big, true);
+        EXPECT_TRUE(near(testkit::readPixel(cx, cy), 255, 255, 255)) << c.what;
+        EXPECT_EQ(testkit::readPixel(cx, cy).a, 0) << c.what;
+        float depth = 0;
+        glReadPixels(cx, cy, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        EXPECT_FLOAT_EQ(depth, 1.0f) << c.what;
+        for (int corner : {0, 1023})
+            EXPECT_TRUE(near(testkit::readPixel(corner, 1023 - corner), 255, 255, 255)) << c.what;
+    }
+    // A resized target holds nothing known: its first clear is whole.
+    renderer().resizeRenderTarget(big, 2048, 1024);
+    renderer().bindRenderTarget(big, true);
+    for (int x : {0, 1000, 2047}) EXPECT_TRUE(near(testkit::readPixel(x, 500), 255, 255, 255)) << x;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The post chain binds the back buffer with a clear right after the frame's end cleared it: that
+// clear may be left out only while nothing was drawn into it since, in the same white.
+TEST_F(GlTargets, TheBackBufferIsClearedAgainOnceSomethingWasDrawnIntoIt) {
+    start2D(0);
+    clearGuiList();
+    addItem(0, 0, 1, 1, -1, 0, {1, 0, 0, 1});
+    renderer().renderGuiList(false);
+    ASSERT_TRUE(near(probe(0.5f, 0.5f), 255, 0, 0));
+    // The frame ends with a clear in the colour set last (white, by the binding above).
+    renderer().endFrame();
+    renderer().bindRenderTarget(0, true);
+    EXPECT_TRUE(near(probe(0.5f, 0.5f), 255, 255, 255));
+
+    renderer().setViewport(0, 0, 1, 1);
+    renderer().begin2D();
+    clearGuiList();
+    addItem(0, 0, 1, 1, -1, 0, {0, 0, 1, 1});
+    renderer().renderGuiList(false);
+    renderer().bindRenderTarget(0, true);
+    EXPECT_TRUE(near(probe(0.5f, 0.5f), 255, 255, 255)) << "drawn since the frame's end";
+
+    // The frame's end in another clear colour: the white clear still happens.
+    renderer().clearColour[0] = 0;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    Quorvan::Camera camera;
+    camera.aspect = 1;
+    renderer().setCamera(&camera);
+    renderer().endFrame();
+    renderer().bindRenderTarget(0, true);
+    EXPECT_TRUE(near(probe(0.5f, 0.5f), 255, 255, 255)) << "cleared in another colour at the frame's end";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GlTargets, TheViewportIsAFractionOfTheBoundTargetAndFeedsResScale) {

@@ -35,6 +35,10 @@ const char kLitShader[] =
     "0.0);\n"
     "  float f = clamp((gl_Fog.end - fogDepth) * gl_Fog.scale, 0.0, 1.0);\n"
     "  gl_FragColor = vec4(mix(gl_Fog.color.rgb, basecolor.rgb * light, f), basecolor.a);\n}\n";
+// The vertex colour times basecolour.
+const char kColourShader[] =
+    "VERTEX\n#version 110\nvoid main() { gl_FrontColor = gl_Color; gl_Position = ftransform(); }\n"
+    "PIXEL\n#version 110\nuniform vec4 basecolor;\nvoid main() { gl_FragColor = gl_Color * basecolor; }\n";
 const char kUnlitShader[] =
     "VERTEX\n#version 110\nvoid main() { gl_Position = ftransform(); }\n"
     "PIXEL\n#version 110\nuniform vec4 basecolor;\nvoid main() { gl_FragColor = basecolor; }\n";
@@ -67,6 +71,7 @@ class SceneDraw : public testkit::GlFolderTest {
         folder.write("data/shaders/lit.shader", kLitShader);
         folder.write("data/shaders/unlit.shader", kUnlitShader);
         folder.write("data/shaders/edge.shader", kEdgeShader);
+        folder.write("data/shaders/colour.shader", kColourShader);
         auto mesh = [&](const std::string& name, const std::string& material, float half) {
             Writers::writeFile(
                 folder.file("data/units/" + name + ".mesh"),
@@ -185,6 +190,98 @@ TEST_F(SceneDraw, DrawsLitFoggedSkinnedOutlinedAndBlendedUnitsWhereTheCameraProj
     // Half-transparent green over the white wall behind it, and the wall alone beside it.
     EXPECT_PIXEL(probe({-6, -4, -28.5f}), 128, 255, 128, 10);
     EXPECT_PIXEL(probe({-4.2f, -4, -32}), 255, 255, 255, 8);
+}
+
+// Meshes drawn from their buffer objects give the picture of vertex-by-vertex drawing, and leave
+// the last vertex's attributes current as that drawing would: a mesh without colours drawn next
+// takes the colour of the last vertex before it.
+TEST_F(SceneDraw, MeshBuffersGiveThePictureOfVertexByVertexDrawing) {
+    Writers::MeshSource painted = testkit::boxMesh("paint", {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f});
+    painted.hasColours = true;
+    for (int v = 0; v < 24; ++v) {
+        const bool last = v == 23;  // the last index of the triangle list
+        painted.colours.insert(painted.colours.end(),
+                               {std::uint8_t(last ? 0 : 40 * (v % 6)), std::uint8_t(last ? 255 : 30),
+                                std::uint8_t(last ? 0 : 200)});
+    }
+    Writers::writeFile(folder.file("data/units/painted.mesh"), Writers::writeMesh(painted));
+    Writers::writeFile(
+        folder.file("data/units/plain.mesh"),
+        Writers::writeMesh(testkit::boxMesh("paint", {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f})));
+    material("paint", "colour", {1, 1, 1});
+    material("skin", "colour", {1, 1, 1});
+    Unit* front = scene.createUnit("painted", Vec3{-3, 0, -20}, Quat{});
+    Quat turned;
+    quatFromAxisAngle(turned, 0.6f, Vec3{1, 1, 0});
+    front->rotation = turned;
+    Unit* behind = scene.createUnit("plain", Vec3{4, 0, -30}, Quat{});
+    Unit* skinned = scene.createUnit("hero", Vec3{0, -5, -40}, Quat{});  // drawn last
+    skinned->skeleton->playAnimation("run", 0);
+    for (Unit* unit : {front, behind, skinned}) {
+        ASSERT_GE(unit->submeshes[0].meshBuffer, 0);
+        EXPECT_EQ(nullptr, unit->submeshes[0].indices);  // drawn from the buffer's indices
+    }
+    auto picture = [&] {
+        draw();
+        std::vector<unsigned char> rgba(kWidth * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const std::vector<unsigned char> fromBuffers = picture();
+    EXPECT_PIXEL(probe({4, 0, -28.5f}), 0, 255, 0, 2);
+
+    // After a change of video mode the buffers are made again at their next drawing.
+    renderer->releaseGLObjects();
+    EXPECT_TRUE(fromBuffers == picture()) << "buffers made again";
+    EXPECT_TRUE(renderer->meshBuffers[front->submeshes[0].meshBuffer].loaded);
+
+    for (Unit* unit : {front, behind, skinned}) {
+        unit->submeshes[0].meshBuffer = -1;
+        unit->submeshes[0].indices = unit->submeshes[0].submesh->indices.data();
+    }
+    EXPECT_TRUE(fromBuffers == picture()) << "vertex by vertex";
+}
+
+// Lights are sent only where they differ from what the GL holds: a change of a light, of the
+// lights chosen or of the view still reaches the GL.
+TEST_F(SceneDraw, LightsFollowChangesOfTheLightsAndOfTheView) {
+    Unit* unit = scene.createUnit("crate", Vec3{0, 0, -30}, Quat{});
+    Light* sun =
+        scene.addLight(kLightDirectional, Vec3{0.5f, 0, 0}, Vec3{}, Vec3{0, 0, -1}, 0, Vec3{1, 0, 0});
+    scene.addLight(kLightPoint, Vec3{0, 0.75f, 0}, Vec3{0, 10, -30}, Vec3{}, 0, Vec3{1, 0, 0});
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    auto light = [](int n, GLenum what) {
+        std::vector<float> v(4);
+        glGetLightfv(GL_LIGHT0 + n, what, v.data());
+        return v;
+    };
+    renderer->setLights(&scene, &camera, unit);
+    renderer->setLights(&scene, &camera, unit);
+    EXPECT_EQ(light(0, GL_DIFFUSE), (std::vector<float>{0.5f, 0, 0, 1}));
+    EXPECT_EQ(light(1, GL_POSITION), (std::vector<float>{0, 10, -30, 1}));
+
+    sun->colour = Vec3{0, 0.25f, 0};
+    renderer->setLights(&scene, &camera, unit);
+    EXPECT_EQ(light(0, GL_DIFFUSE), (std::vector<float>{0, 0.25f, 0, 1}));
+
+    // Positions are given under the model-view matrix: another view gives them anew.
+    glTranslatef(5, 0, 0);
+    renderer->setLights(&scene, &camera, unit);
+    EXPECT_EQ(light(1, GL_POSITION), (std::vector<float>{5, 10, -30, 1}));
+
+    // Switched off under one view and on again under it: its position is given under that view.
+    Scene dark;
+    glTranslatef(0, 3, 0);
+    renderer->setLights(&dark, &camera, unit);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    EXPECT_EQ(light(1, GL_DIFFUSE), (std::vector<float>{0, 0, 0, 1}));
+    renderer->setLights(&scene, &camera, unit);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+    EXPECT_EQ(light(1, GL_DIFFUSE), (std::vector<float>{0, 0.75f, 0, 1}));
+    EXPECT_EQ(light(1, GL_POSITION), (std::vector<float>{5, 13, -30, 1}));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT2));
 }
 
 TEST_F(SceneDraw, LightsAreChosenPerUnitUpToEight) {

@@ -160,6 +160,13 @@ TEST_F(ThingyTest, StandingFollowUpsChainAnimations) {
         EXPECT_EQ(shot->nextName, "idle");
         shot->clearNext();
     }
+    // Backwards: from its last frame when it stood at its start.
+    Quorvan::Animation* back = playAnimationReversed(unit, "shot", 0.0f);
+    ASSERT_EQ(back, shot);
+    EXPECT_LT(back->speed, 0.0f);
+    EXPECT_FLOAT_EQ(back->time, 0.5f);
+    EXPECT_EQ(playAnimationReversed(unit, "missing", 0.2f), nullptr);
+    EXPECT_EQ(playAnimationReversed(unitOf("no skeleton"), "shot", 0.0f), nullptr);
     EXPECT_EQ(playAnimation(unit, "missing", 0.2f), nullptr);
     EXPECT_EQ(playAnimation(unitOf("no skeleton"), "shot", 0.0f), nullptr);
     setNextAnimation(nullptr, "idle", 0.1f);  // ignored

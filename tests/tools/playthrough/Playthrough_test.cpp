@@ -84,12 +84,23 @@ class Harness : public ::testing::Test {
         engine->write("data/levels/level990.level", "0 0 1 1\n");
         engine->write("data/levels/level990.event", events);
     }
+    // A level that spawns its player at the start.
+    void writePlayerLevel() {
+        writeLevel("{\nSpawnPlayer{ pos 0 10 0 rot 0 0 1 0 mesh player }\nStartupTriggers 1 0\n}\n");
+    }
     // A level that opens the menu a quarter second in.
     void writeMenuLevel(int menuId) {
         writeLevel(
             "{\nNonReset{ pos 0 0 0\ntriggers 1 1\n}\nDelay{ pos 0 0 0 time 0.25\ntriggers 1 2\n}\n"
             "OpenMenu{ pos 0 0 0 menu " +
             std::to_string(menuId) + " }\nStartupTriggers 1 0\n}\n");
+    }
+    // Plays the script of level990 to its stop, a death counted but not stopping the run.
+    Result playThroughDeaths(const std::string& text) {
+        Options goOn;
+        goOn.stopAtDeath = false;
+        Playthrough::Run run(script(text), goOn);
+        return run.play();
     }
     Script script(const std::string& text) {
         Script parsed;
@@ -188,7 +199,7 @@ TEST_F(Harness, TheLevelEndsStopTheRunAndOtherMenusAreOnlyRecorded) {
 }
 
 TEST_F(Harness, HeldKeysReachThePlayerWhoseDeathStopsTheRunOrIsCounted) {
-    writeLevel("{\nSpawnPlayer{ pos 0 10 0 rot 0 0 1 0 mesh player }\nStartupTriggers 1 0\n}\n");
+    writePlayerLevel();
     {
         Playthrough::Run run(script("0\n10 jump\n"));
         const Result& result = run.play();
@@ -198,11 +209,8 @@ TEST_F(Harness, HeldKeysReachThePlayerWhoseDeathStopsTheRunOrIsCounted) {
         EXPECT_EQ(result.keysMissed, 0);
     }
     freshEngine();
-    writeLevel("{\nSpawnPlayer{ pos 0 10 0 rot 0 0 1 0 mesh player }\nStartupTriggers 1 0\n}\n");
-    Options goOn;
-    goOn.stopAtDeath = false;
-    Playthrough::Run run(script("limit 30\n0\n10 jump\n"), goOn);
-    const Result& result = run.play();
+    writePlayerLevel();
+    const Result result = playThroughDeaths("limit 30\n0\n10 jump\n");
     EXPECT_EQ(result.stop, Stop::StepLimit);
     EXPECT_EQ(result.steps, 30);
     EXPECT_EQ(result.deaths, 1);  // the player stays gone: one death
@@ -228,17 +236,12 @@ TEST_F(Harness, ADeathMenuIsADeathUnlessTheOptionsSayOtherwise) {
     // The death screen the player pushes itself, opened by no id, with the player still there.
     setThingyClass(kPlayerType, makeShowsDeathOnJump);
     freshEngine();
-    writeLevel("{\nSpawnPlayer{ pos 0 10 0 rot 0 0 1 0 mesh player }\nStartupTriggers 1 0\n}\n");
-    Options goOn;
-    goOn.stopAtDeath = false;
-    {
-        Playthrough::Run run(script("limit 30\n0\n10 jump\n"), goOn);
-        const Result& result = run.play();
-        EXPECT_EQ(result.deaths, 1) << "one death for as long as the screen stays";
-        EXPECT_TRUE(result.menus.empty()) << "nothing was opened by id";
-    }
+    writePlayerLevel();
+    const Result shown = playThroughDeaths("limit 30\n0\n10 jump\n");
+    EXPECT_EQ(shown.deaths, 1) << "one death for as long as the screen stays";
+    EXPECT_TRUE(shown.menus.empty()) << "nothing was opened by id";
     freshEngine();
-    writeLevel("{\nSpawnPlayer{ pos 0 10 0 rot 0 0 1 0 mesh player }\nStartupTriggers 1 0\n}\n");
+    writePlayerLevel();
     Playthrough::Run run(script("0\n10 jump\n"));
     EXPECT_EQ(run.play().describe(), "death after 11 steps (0.18 s), 1 deaths");
 }

@@ -31,7 +31,6 @@ using Quorvan::Vec3;
 constexpr std::uint32_t kJump = 1;
 constexpr std::uint32_t kFire = 2;
 const Vec3 kRight{1, 0, 0};
-const Vec3 kLeft{-1, 0, 0};
 const Vec3 kDown{0, -1, 0};
 
 // A floor 20 cells long at y 0 (its top at 5), with a drop beyond x 195.
@@ -317,6 +316,43 @@ TEST(PlayerStates, UnderTheTitleMenuThePlayerStaysIdleButSlowsAndShoots) {
     level.step();
     EXPECT_EQ(level.world().groups[1].size(), bullets + 1) << "the idle shot still leaves";
     EXPECT_TRUE(p.unit->skeleton->isPlaying("idle_recoil"));
+}
+
+// Stand-ins of group 7: a mine cart (type id 41) and a moving ladder (38), which shares the group.
+Thingy* makeGroupSeven(Quorvan::Unit* unit) {
+    return new Thingy(unit, 7);
+}
+
+TEST(PlayerStates, RisingIntoACartFromBelowPushesThePlayerUnderItAndStopsTheRiseButALadderIsNoCart) {
+    struct Case {
+        int typeId;
+        bool pushed;
+    };
+    for (const Case& c : {Case{41, true}, Case{38, false}}) {
+        setThingyClass(c.typeId, makeGroupSeven);
+        {
+            testkit::PlayerLevel level;
+            level.world().spawnThingy(c.typeId, "cart", Vec3{50, 40, 0}, Quorvan::Quat{});
+            PlayerStandard& p = level.spawn(Vec3{50, 25, 0});
+            level.hold(Vec3{});
+            level.step();
+            ASSERT_TRUE(p.changeState(PlayerStandard::kInAir));
+            p.velocity.y = 50.0f;
+            p.unit->position.y = 25.0f;
+            p.centre.y = 35.0f;
+            level.step();
+            EXPECT_EQ(p.stateIndex, PlayerStandard::kInAir) << c.typeId;
+            if (c.pushed) {
+                EXPECT_EQ(p.velocity.y, 0.0f);
+                EXPECT_NEAR(p.unit->position.y, 19.0f, 1e-4f);  // 21 under the cart
+            } else {
+                EXPECT_GT(p.velocity.y, 0.0f);
+                EXPECT_GT(p.unit->position.y, 25.0f);
+            }
+            EXPECT_TRUE(p.minecart.empty()) << "no ride without the cart state";
+        }
+        setThingyClass(c.typeId, nullptr);
+    }
 }
 
 TEST(PlayerStates, TheMushroomTakeOffs) {
