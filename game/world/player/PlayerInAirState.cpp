@@ -58,8 +58,7 @@ void PlayerInAirState::updateAirborne(float /*time*/, float dt) {
     }
 
     if (v.y <= 0.0f && player->contactNormal.y > 0.0f) {
-        if (v.y < -10.0f && Quorvan::gManagers)
-            Quorvan::gManagers->soundManager->playSoundAt("land1", unit->position, 1.0f);
+        if (v.y < -10.0f) Quorvan::gManagers->soundManager->playSoundAt("land1", unit->position, 1.0f);
         v.y = 0.0f;
         player->changeState(PlayerStandard::kOnGround);
     }

@@ -105,6 +105,7 @@ void PlayerStandard::update(float time, float dt) {
     collideWithTiles(dt > 0.0f ? (unit->position - start) / dt : Vec3{});
     // A cutscene or a boss intro that drives the player may take it beyond the bounds.
     if (!input->overrideActive) clampToCamera();
+    collectPickups();
 
     if (healthBar) {
         healthBar->target = health / maxHealth;

@@ -495,3 +495,15 @@ TEST(PlayerStates, AChangeToAnEmptySlotIsRefusedAndEnteringTheCurrentStateRunsEx
 }
 
 }  // namespace
+
+TEST(PlayerPickupsInUpdate, TheRunningPlayerTakesACakeItStandsOnInItsOwnUpdate) {
+    testkit::PlayerLevel level(kFloor);
+    PlayerStandard& p = level.spawn(Vec3{50, 5, 0});
+    level.steps(5);
+    p.health = 2.0f;
+    Thingy* cake = level.world().spawnThingy(71, "pickups/cake1", p.unit->position + Vec3{0, 4, 0}, {});
+    ASSERT_NE(cake, nullptr);
+    level.steps(3);
+    EXPECT_EQ(p.health, 3.0f);
+    for (Thingy* t : level.world().groups[5]) EXPECT_TRUE(!t || t->dead) << "the cake is taken";
+}
