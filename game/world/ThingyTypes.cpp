@@ -17,8 +17,12 @@
 #include "game/world/World.h"
 #include "game/world/platforms/BounceShroom.h"
 #include "game/world/platforms/CircleingPlatform.h"
+#include "game/world/platforms/ControlledPlatform.h"
+#include "game/world/platforms/CylinderPlatform.h"
 #include "game/world/platforms/FallPlatform.h"
 #include "game/world/platforms/MovingPlatform.h"
+#include "game/world/platforms/RotatingPlatform.h"
+#include "game/world/player/PlayerRocket.h"
 #include "game/world/player/PlayerStandard.h"
 #include "game/world/props/BloodSplatter.h"
 #include "game/world/props/DisappearingTile.h"
@@ -43,6 +47,10 @@ ClassTable<ThingyClass>& thingyClasses() {
         {2, thingy<Bullet>},
         {7, thingy<TrainEnvThingy>},
         {18, thingy<MovingPlatform>},
+        {23, thingy<ControlledPlatform>},
+        {25, thingy<RotatingPlatform>},
+        {26, thingy<CylinderPlatform>},
+        {27, thingy<PlayerRocket>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
