@@ -1,6 +1,10 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
+#include "game/enemies/FireBallCannon.h"
+#include "game/enemies/FireBallCannonShot.h"
+#include "game/enemies/FlyingRobotHead.h"
+#include "game/enemies/FlyingRobotHeadBomb.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
@@ -45,7 +49,11 @@ ClassTable<ThingyClass>& thingyClasses() {
     static ClassTable<ThingyClass> table({
         {1, thingy<PlayerStandard>},
         {2, thingy<Bullet>},
+        {4, thingy<FlyingRobotHead>},
+        {5, thingy<FlyingRobotHeadBomb>},
         {7, thingy<TrainEnvThingy>},
+        {11, thingy<FireBallCannon>},
+        {12, thingy<FireBallCannonShot>},
         {18, thingy<MovingPlatform>},
         {23, thingy<ControlledPlatform>},
         {25, thingy<RotatingPlatform>},

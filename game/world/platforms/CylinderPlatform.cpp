@@ -123,10 +123,7 @@ void CylinderPlatform::update(float /*time*/, float dt) {
         }
     }
 
-    if (beyond(0.0f) && !dead) {
-        dead = true;
-        notifySpawningEvent(*this);
-    }
+    if (beyond(0.0f)) markDead(*this);
 
     // The lowest 3 units of the leading half.
     if (spin != 0.0f) {
