@@ -18,7 +18,6 @@
 #include "game/shell/MenuStack.h"
 #include "game/world/TilePush.h"
 #include "game/world/World.h"
-#include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerState.h"
@@ -30,7 +29,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr int kTileDeadly = 8;
-constexpr int kPlatformGroup = 3;
 const char* const kFlyChildNames[PlayerRocket::kFlyChildren] = {"idle", "up", "down", "forward", "backward"};
 // The fire recoil moves this bone's sub-tree only: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";
@@ -208,28 +206,7 @@ void PlayerRocket::updateCamera(float /*direction*/, float dt) {
 }
 
 void PlayerRocket::collideWithPlatforms() {
-    World* world = level::world();
-    if (!world) return;
-    Vec3 p = unit->position;
-    if (MovingPlatform* stood = standingPlatform()) {
-        Vec3 d;
-        stood->getDelta(&d, p.x, p.y, p.z);
-        p += Vec3{d.x, d.y - 0.01f, d.z};
-    }
-    platform = ThingyRef{};
-
-    const Vec3 halfSize{4.5f, crouching ? 5.0f : 9.0f, 0.0f};
-    std::vector<Thingy*> near;
-    world->collectInRadius(kPlatformGroup, near, p.x, p.y, p.z, 100.0f);
-    for (Thingy* object : near) {
-        auto* other = static_cast<MovingPlatform*>(object);  // group 3 holds platforms only
-        Vec3 n;
-        other->collideBox(&n, &p, &halfSize, &velocity);
-        if (n.y > 0.0f) platform = world->ref(other);
-        if (contactNormal.x == 0.0f) contactNormal.x = n.x;
-        if (contactNormal.y == 0.0f) contactNormal.y = n.y;
-    }
-    unit->position = p;
+    unit->position = collidePlatformsAt(unit->position, 0.01f);
 }
 
 void PlayerRocket::clampToCamera() {
@@ -238,14 +215,7 @@ void PlayerRocket::clampToCamera() {
     Vec3 p = unit->position;
     const Vec3 lo = camera->boundsMin;
     const Vec3 hi = camera->boundsMax;
-    if (p.x < lo.x + 5.0f && !camera->cameraEdgeHit(GameCamera::kSideLeft, p)) {
-        p.x = lo.x + 5.0f;
-        if (velocity.x < 0.0f) velocity.x = 0.0f;
-    }
-    if (p.x > hi.x - 5.0f && !camera->cameraEdgeHit(GameCamera::kSideRight, p)) {
-        p.x = hi.x - 5.0f;
-        if (velocity.x > 0.0f) velocity.x = 0.0f;
-    }
+    clampToSideBounds(*camera, p);
     if (p.y > hi.y - 10.0f && !camera->cameraEdgeHit(GameCamera::kSideTop, p)) {
         p.y = hi.y - 10.0f;
         if (velocity.y > 0.0f) velocity.y = 0.0f;

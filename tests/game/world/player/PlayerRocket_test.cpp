@@ -309,13 +309,15 @@ TEST_F(RocketTest, PushedBackAgainstTheAdvancingLeftEdgeItExplodesUnlessAnEdgeCl
         spawn(Vec3{22, 0, 0});
         testkit::RecordingEvent& done = linkEvent();
         if (c.leftEdge) addEdge(GameCamera::kSideLeft, -100, 100);
+        // The world deletes the rocket in the pass of its explosion: it is followed by its ref.
+        const ThingyRef ref = bed.world().ref(rocket);
         int steps = 0;
-        while (!rocket->dead && steps < 900) {
+        while (bed.world().resolve(ref) && steps < 900) {
             bed.step(kStep);
             ++steps;
         }
         if (c.leftEdge) {
-            EXPECT_FALSE(rocket->dead);
+            ASSERT_NE(bed.world().resolve(ref), nullptr);
             EXPECT_LT(rocket->unit->position.x, bed.camera->boundsMin.x) << "it was let out at the left";
             EXPECT_EQ(done.spawnDones, 0);
             continue;
@@ -324,7 +326,6 @@ TEST_F(RocketTest, PushedBackAgainstTheAdvancingLeftEdgeItExplodesUnlessAnEdgeCl
         EXPECT_EQ(deathMenus(), 1);
         EXPECT_EQ(done.spawnDones, 1);
         EXPECT_EQ(effects("bomb1_explosion"), 1u);
-        // The world deleted it in the pass of its explosion.
         std::vector<Thingy*> players;
         bed.world().collectGroup(0, players);
         EXPECT_TRUE(players.empty());
