@@ -1,6 +1,7 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
+#include "game/enemies/Bandit1.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
@@ -43,6 +44,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {2, thingy<Bullet>},
         {7, thingy<TrainEnvThingy>},
         {18, thingy<MovingPlatform>},
+        {20, thingy<Bandit1>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
