@@ -5,6 +5,7 @@
 #include "game/enemies/FireBallCannonShot.h"
 #include "game/enemies/FlyingRobotHead.h"
 #include "game/enemies/FlyingRobotHeadBomb.h"
+#include "game/enemies/Bandit1.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
@@ -59,6 +60,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {25, thingy<RotatingPlatform>},
         {26, thingy<CylinderPlatform>},
         {27, thingy<PlayerRocket>},
+        {20, thingy<Bandit1>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
