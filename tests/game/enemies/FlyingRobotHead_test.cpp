@@ -2,7 +2,7 @@
 // ahead, the beak on every fourth step, the lead of a moving player, the drop, the closing and the
 // gap between runs, the masks of its animations, its death; the bomb's fall, an upward throw, a
 // start inside a tile, its blast on tiles, platforms and players, its quiet end off screen, and a
-// bomb a level's spawn event made.
+// bomb a level's spawn event made, and the bandit's dynamite, which is the same bomb.
 #include "game/enemies/FlyingRobotHead.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
+#include "game/enemies/Bandit1.h"
 #include "game/enemies/FlyingRobotHeadBomb.h"
 #include "game/level/SpawnEvents.h"
 #include "game/world/World.h"
@@ -269,6 +270,25 @@ TEST_F(HeadTest, ABombASpawnEventMadeTellsItSoTheEventHoldsNothingOnceItIsGone) 
     EXPECT_EQ(effects("bomb1_explosion"), 1u);
     EXPECT_TRUE(spawner->spawned.empty());
     EXPECT_GT(spawner->respawnDelay, 0.0f) << "it heard the bomb was gone";
+}
+
+TEST_F(HeadTest, ABanditsDynamiteIsABombThatFliesSidewaysFirstAndBurstsOnTheFloor) {
+    testkit::fillTileGrid(bed.tiles, {std::string(41, '.'), std::string(41, '.'), std::string(41, '#')},
+                          -200.0f, 0.0f);
+    auto* thrower = bed.spawnAs<Bandit1>(20, "enemies/bandit", Vec3{0, 5, 0}, kTowardPlusX);
+    thrower->setParam(0, static_cast<float>(Bandit1::kDynamite));
+    const float start = bed.now();
+    while (bombs().empty() && bed.now() - start < 6.0f) bed.step(kStep);
+    ASSERT_EQ(bombs().size(), 1u) << "the throw is a real bomb";
+    const FlyingRobotHeadBomb& b = *bombs()[0];
+    EXPECT_EQ(b.unit->getMeshName(), "dynamite");
+    // Thrown up and forward: its first step held the rise at 0 and kept the throw's sideways speed.
+    EXPECT_EQ(b.velocity.y, 0.0f);
+    EXPECT_GE(b.velocity.x, 50.0f - 30.0f * kStep - 1e-4f);
+    EXPECT_LE(b.velocity.x, 100.0f);
+    for (int i = 0; i < 300 && !bombs().empty(); ++i) bed.step(kStep);
+    EXPECT_TRUE(bombs().empty());
+    EXPECT_EQ(effects("bomb1_explosion"), 1u);
 }
 
 }  // namespace
