@@ -1,7 +1,9 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
+#include "game/enemies/ElecBeam.h"
 #include "game/enemies/MinecartBandit.h"
+#include "game/enemies/WindFan.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
@@ -42,6 +44,8 @@ ClassTable<ThingyClass>& thingyClasses() {
         {1, thingy<PlayerStandard>},
         {2, thingy<Bullet>},
         {7, thingy<TrainEnvThingy>},
+        {16, thingy<ElecBeam>},
+        {17, thingy<WindFan>},
         {18, thingy<MovingPlatform>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
