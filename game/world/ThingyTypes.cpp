@@ -5,6 +5,8 @@
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyBarrel.h"
 #include "game/enemies/EnemyBunny.h"
+#include "game/enemies/EnemyDuck.h"
+#include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/WindFan.h"
 #include "game/shell/ClassTable.h"
@@ -43,22 +45,42 @@ template <class T>
 constexpr ThingyCreator thingy = make<T, Thingy, Quorvan::Unit*>;
 
 ClassTable<ThingyClass>& thingyClasses() {
+    // One line per class, whatever the formatter would pack, so that classes added on branches of their
+    // own merge line by line.
+    // clang-format off
     static ClassTable<ThingyClass> table({
-        {1, thingy<PlayerStandard>},    {2, thingy<Bullet>},
-        {7, thingy<TrainEnvThingy>},    {16, thingy<ElecBeam>},
-        {17, thingy<WindFan>},          {18, thingy<MovingPlatform>},
-        {29, thingy<EnemyAsteroid>},    {33, thingy<EnemyBarrel>},
-        {34, thingy<DisappearingTile>}, {37, thingy<CircleingPlatform>},
-        {38, thingy<MovingLadder>},     {41, thingy<Minecart>},
-        {42, thingy<RailThingy>},       {43, thingy<MinecartBandit>},
-        {44, thingy<EnemyBunny>},       {45, thingy<BounceShroom>},
-        {46, thingy<FallPlatform>},     {70, thingy<Door>},
-        {71, thingy<Pickup>},           {72, thingy<HomingBullet>},
-        {73, thingy<RocketBullet>},     {74, thingy<LaserBullet>},
-        {75, thingy<BounceBullet>},     {76, thingy<PlayerStandardBullet>},
-        {100, thingy<BloodSplatter>},   {101, thingy<WeaponDropThingy>},
-        {102, thingy<TileFallThingy>},  {200, thingy<Marker>},
+        {1, thingy<PlayerStandard>},
+        {2, thingy<Bullet>},
+        {7, thingy<TrainEnvThingy>},
+        {9, thingy<MedusaHead>},
+        {16, thingy<ElecBeam>},
+        {17, thingy<WindFan>},
+        {18, thingy<MovingPlatform>},
+        {29, thingy<EnemyAsteroid>},
+        {30, thingy<EnemyDuck>},
+        {33, thingy<EnemyBarrel>},
+        {34, thingy<DisappearingTile>},
+        {37, thingy<CircleingPlatform>},
+        {38, thingy<MovingLadder>},
+        {41, thingy<Minecart>},
+        {42, thingy<RailThingy>},
+        {43, thingy<MinecartBandit>},
+        {44, thingy<EnemyBunny>},
+        {45, thingy<BounceShroom>},
+        {46, thingy<FallPlatform>},
+        {70, thingy<Door>},
+        {71, thingy<Pickup>},
+        {72, thingy<HomingBullet>},
+        {73, thingy<RocketBullet>},
+        {74, thingy<LaserBullet>},
+        {75, thingy<BounceBullet>},
+        {76, thingy<PlayerStandardBullet>},
+        {100, thingy<BloodSplatter>},
+        {101, thingy<WeaponDropThingy>},
+        {102, thingy<TileFallThingy>},
+        {200, thingy<Marker>},
     });
+    // clang-format on
     return table;
 }
 

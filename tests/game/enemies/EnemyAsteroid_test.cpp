@@ -102,17 +102,16 @@ TEST_F(EnemyAsteroidTest, BurstsAtAWallAheadButNotAtRest) {
     resting.setParam(1, 0);                                  // and rests 1 from it
     EnemyAsteroid& drifting = rock({30, 10, 0});
     testkit::RecordingEvent& event = linkTo(drifting);
-    float t = 0;
-    while (!drifting.dead && t < 3) {
-        bed.step(kStep);
-        t += kStep;
-    }
-    ASSERT_TRUE(drifting.dead);
-    EXPECT_NEAR(drifting.unit->position.x, 50.0f, 10 * kStep + 1e-3f);  // 5 short of the face
-    EXPECT_EQ(starts.of(Kind::Effect, "bomb1_explosion").size(), 1u);
+    const ThingyRef ref = bed.world().ref(&drifting);
+    while (bed.world().resolve(ref) && bed.now() < 3) bed.step(kStep);
+    ASSERT_EQ(bed.world().resolve(ref), nullptr);
+    const auto bursts = starts.of(Kind::Effect, "bomb1_explosion");
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_NEAR(bursts[0].position.x, 50.0f, 10 * kStep + 1e-3f);  // 5 short of the face
     EXPECT_EQ(event.spawnDones, 1);
     bed.run(1.0f, kStep);
     EXPECT_FALSE(resting.dead);
+    EXPECT_FLOAT_EQ(resting.unit->position.x, 54.0f);
 }
 
 TEST_F(EnemyAsteroidTest, ItsTumbleIsDrawnZYXThenTheSpeed) {

@@ -92,8 +92,11 @@ TEST_F(EnemyBarrelTest, OneBlastKillsTheBunnyItRollsIntoAndBreaksWhatLiesWithin1
     bed.events.addEvent(event);
     b.linkedEvent = 0;
     bed.camera->shakeAmount = 0;
-    while (!b.dead && bed.now() < 2) bed.step(kStep);
-    ASSERT_TRUE(b.dead);
+    const ThingyRef barrelRef = bed.world().ref(&b), bunnyRef = bed.world().ref(&bunny);
+    while (bed.world().resolve(barrelRef) && bed.now() < 2) bed.step(kStep);
+    ASSERT_EQ(bed.world().resolve(barrelRef), nullptr);
+    // Struck in the barrel's update, the bunny (an earlier slot) goes in the next pass.
+    ASSERT_NE(bed.world().resolve(bunnyRef), nullptr);
     EXPECT_TRUE(bunny.dead);
     EXPECT_LE(bunny.health, 0.0f);
     EXPECT_EQ(starts.of(Kind::Effect, "animal_death").size(), 1u);
