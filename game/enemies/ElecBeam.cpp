@@ -9,6 +9,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
@@ -124,10 +125,7 @@ void ElecBeam::update(float time, float dt) {
         const float d = offTime - time;
         a = Quorvan::floatClamp(4.0f * d, 0.0f, 1.0f);
         b = Quorvan::floatClamp(6.0f * d, 0.0f, 1.0f);
-        if (a > 0.5f) {
-            if (World* world = level::world())
-                world->hitBox(0, this, beamMin, beamMax, 1.0f, 0, Vec3{}, false);
-        }
+        if (a > 0.5f) contactDamage(*this, beamMin, beamMax);
         if (offTime < time) {
             isOn = false;
             onTime = time + kOffTime;

@@ -6,6 +6,7 @@
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
@@ -46,10 +47,9 @@ void EnemyAsteroid::setParam(int key, float value) {
 
 void EnemyAsteroid::burst() {
     if (dead) return;
-    dead = true;
     if (World* world = level::world(); world && world->levelScene)
         spawnEffect(world->levelScene, "bomb1_explosion", unit->position, Quorvan::Quat{});
-    notifySpawningEvent(*this);
+    markDead(*this);
 }
 
 void EnemyAsteroid::update(float time, float dt) {
@@ -61,11 +61,8 @@ void EnemyAsteroid::update(float time, float dt) {
     unit->position += velocity * dt;
 
     const Vec3 p = unit->position;
-    World* world = level::world();
     const float h = 5.0f * scale - 1.0f;
-    if (world)
-        world->hitBox(0, this, Vec3{p.x - h, p.y - h, p.z}, Vec3{p.x + h, p.y + h, p.z}, 1.0f, 0, Vec3{},
-                      false);
+    contactDamage(*this, Vec3{p.x - h, p.y - h, p.z}, Vec3{p.x + h, p.y + h, p.z});
     updateHitFlash(time, dt);
 
     // A rock at rest has no way ahead: a zero drift would test the point 5 to its right.
@@ -80,15 +77,12 @@ void EnemyAsteroid::update(float time, float dt) {
         }
     }
     const GameCamera* camera = level::camera();
-    if (camera && camera->camera && camera->camera->project(p).y > 2.0f) {
-        dead = true;
-        notifySpawningEvent(*this);
-    }
+    if (camera && camera->camera && camera->camera->project(p).y > 2.0f) markDead(*this);
 }
 
 int EnemyAsteroid::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                        Vec3 /*direction*/) {
-    if (dead) return 0;
+    if (dead || health <= 0.0f) return 0;
     const Vec3 p = unit->position;
     Vec3 nearest;
     Quorvan::vec3Clamp(nearest, p, boxMin, boxMax);

@@ -5,6 +5,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
@@ -82,8 +83,7 @@ void EnemyBarrel::explode() {
         camera->shakeAmount = 0.6f;
         camera->shakeDecay = 2.0f;
     }
-    dead = true;
-    notifySpawningEvent(*this);
+    markDead(*this);
 }
 
 void EnemyBarrel::update(float /*time*/, float dt) {
@@ -91,8 +91,8 @@ void EnemyBarrel::update(float /*time*/, float dt) {
     const Vec3 next = p + velocity * dt;
     const Vec3 boxMin{p.x - 4.0f, p.y - 4.0f, p.z - 4.0f};
     const Vec3 boxMax{p.x + 3.0f, p.y + 3.0f, p.z + 3.0f};
+    contactDamage(*this, boxMin, boxMax);
     if (World* world = level::world()) {
-        world->hitBox(0, this, boxMin, boxMax, 1.0f, 0, Vec3{}, false);
         if (world->hitBox(2, this, boxMin, boxMax, 1.0f, 0, Vec3{}, false) != 0) {
             explode();
             return;
@@ -106,10 +106,8 @@ void EnemyBarrel::update(float /*time*/, float dt) {
     if (camera && camera->camera) {
         const Vec3 s = camera->camera->project(unit->position);
         if ((velocity.y < -100.0f && s.y > 2.0f) || (velocity.x > 0.0f && s.x > 2.0f) ||
-            (velocity.x < 0.0f && s.x < -1.0f)) {
-            dead = true;
-            notifySpawningEvent(*this);
-        }
+            (velocity.x < 0.0f && s.x < -1.0f))
+            markDead(*this);
     }
     rollAngle -= velocity.x * 0.1f * dt;
     pose();

@@ -2,10 +2,9 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
-#include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
@@ -35,9 +34,7 @@ EnemyBunny::EnemyBunny(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     unit->scale = Vec3{1.2f, 1.2f, 1.2f};
     updateHitFlash(0.0f, 0.01f);
     boxHalfExtents = Vec3{10.0f, 10.0f, 40.0f};
-    Vec3 forward;
-    Quorvan::quatAxisZ(forward, unit->rotation);
-    facing = forward.x > 0.0f ? 1.0f : -1.0f;
+    facing = static_cast<float>(facingFromAxis(unit->rotation));
 }
 
 void EnemyBunny::update(float time, float dt) {
@@ -69,9 +66,7 @@ void EnemyBunny::update(float time, float dt) {
     unit->rotation = turned;
 
     const Vec3 q = unit->position;
-    if (world)
-        world->hitBox(0, this, Vec3{q.x - 2, q.y + 1, q.z}, Vec3{q.x + 2, q.y + 5, q.z}, 1.0f, 0, Vec3{},
-                      false);
+    contactDamage(*this, Vec3{q.x - 2, q.y + 1, q.z}, Vec3{q.x + 2, q.y + 5, q.z});
     updateHitFlash(time, dt);
 }
 
@@ -108,14 +103,7 @@ void EnemyBunny::fly(float dt) {
 }
 
 int EnemyBunny::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
-                    Vec3 /*direction*/) {
-    if (dead) return 0;
-    const Vec3 p = unit->position;
-    if (!(boxMin.x < p.x + 3.0f && boxMax.x > p.x - 3.0f && boxMin.y < p.y + 6.0f && boxMax.y > p.y))
-        return 0;
-    health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", p, 1.0f);
-    if (health <= 0.0f) killEnemy(*this, EnemyDeath{"animal_death"}, 1);
-    hitFlash = 1.0f;
-    return 1;
+                    Vec3 direction) {
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, 3.0f, 0.0f, 6.0f),
+                       EnemyDeath{"animal_death"}, direction);
 }

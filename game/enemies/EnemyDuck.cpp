@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
@@ -27,9 +26,7 @@ float approach(float value, float target, float step) {
 
 EnemyDuck::EnemyDuck(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     health = 1.0f;
-    Vec3 axisX;
-    Quorvan::quatAxisX(axisX, unit->rotation);
-    facing = axisX.x > 0.0f ? 1 : -1;
+    facing = facingFromAxis(unit->rotation, kFacingAxisX);
     velocity = Vec3{20.0f * static_cast<float>(facing), 0.0f, 0.0f};
     playAnimation(unit, "walk", 0.0f);
     unit->scale = Vec3{1.0f, 1.0f, 1.0f};
@@ -72,9 +69,7 @@ void EnemyDuck::update(float time, float dt) {
             next.x = p.x;
         }
         velocity.x = approach(velocity.x, 20.0f * static_cast<float>(facing), 40.0f * dt);
-        if (World* world = level::world())
-            world->hitBox(0, this, Vec3{p.x - 3.0f, p.y, p.z - 14.0f},
-                          Vec3{p.x + 3.0f, p.y + 6.0f, p.z + 14.0f}, 1.0f, 0, Vec3{}, false);
+        contactDamage(*this, Vec3{p.x - 3.0f, p.y, p.z - 14.0f}, Vec3{p.x + 3.0f, p.y + 6.0f, p.z + 14.0f});
         const float half = static_cast<float>(facing) * kPi / 4.0f;
         const Quat target{std::cos(half), 0.0f, std::sin(half), 0.0f};
         Quat turned;
@@ -88,13 +83,10 @@ void EnemyDuck::update(float time, float dt) {
 
 int EnemyDuck::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                    Vec3 direction) {
-    if (dying > 0.0f || dead) return 0;
+    if (dying > 0.0f) return 0;
     const Vec3 p = unit->position;
-    if (!(boxMin.x < p.x + 4.0f && boxMax.x > p.x - 4.0f && boxMin.y < p.y + 9.0f && boxMax.y > p.y))
-        return 0;
-    health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", p, 1.0f);
-    if (health <= 0.0f) {
+    // The killing hit throws it; it dies where the tumble meets a tile.
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, 4.0f, 0.0f, 9.0f), [&] {
         dying = 0.3f;
         Vec3 thrown;
         Quorvan::vec3Normalized(thrown, direction);
@@ -102,10 +94,8 @@ int EnemyDuck::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
         velocity.y += 80.0f;
         facing = static_cast<float>(facing) * direction.x >= 0.0f ? -1 : 1;
         dropPickup(level::session(), Vec3{p.x, p.y + 4.0f, p.z});
-        spawnBlood(level::world(), (boxMin.x + boxMax.x) / 2.0f, (boxMin.y + boxMax.y) / 2.0f,
-                   (boxMin.z + boxMax.z) / 2.0f, direction.x >= 0.0f ? -1 : 1);
+        const Vec3 blood = queryCentre(boxMin, boxMax);
+        spawnBlood(level::world(), blood.x, blood.y, blood.z, bloodSide(direction));
         notifySpawningEvent(*this);
-    }
-    hitFlash = 1.0f;
-    return 1;
+    });
 }

@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "engine/animation/Skeleton.h"
-#include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
@@ -95,21 +94,12 @@ void MedusaHead::update(float time, float dt) {
     next.z = approach(p.z, inTheWay ? 12.0f : 4.0f, 50.0f * dt);
     unit->position = next;
 
-    if (World* world = level::world())
-        world->hitBox(0, this, next - Vec3{3.0f, 3.0f, 14.0f}, next + Vec3{3.0f, 3.0f, 14.0f}, 1.0f, 0,
-                      Vec3{}, false);
+    contactDamage(*this, next - Vec3{3.0f, 3.0f, 14.0f}, next + Vec3{3.0f, 3.0f, 14.0f});
     updateHitFlash(time, dt);
 }
 
 int MedusaHead::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
-                    Vec3 /*direction*/) {
-    if (dead) return 0;
-    const Vec3 p = unit->position;
-    if (!(boxMin.x < p.x + 4.0f && boxMax.x > p.x - 4.0f && boxMin.y < p.y + 4.0f && boxMax.y > p.y - 4.0f))
-        return 0;
-    health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", p, 1.0f);
-    if (health <= 0.0f) killEnemy(*this, EnemyDeath{"bomb1_explosion", false, true}, 1);
-    hitFlash = 1.0f;
-    return 1;
+                    Vec3 direction) {
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, 4.0f, -4.0f, 4.0f),
+                       EnemyDeath{"bomb1_explosion", false, true}, direction);
 }
