@@ -7,6 +7,7 @@
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
 #include "game/enemies/MedusaHead.h"
+#include "game/enemies/Bandit1.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/WindFan.h"
 #include "game/shell/ClassTable.h"
@@ -59,6 +60,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {29, thingy<EnemyAsteroid>},
         {30, thingy<EnemyDuck>},
         {33, thingy<EnemyBarrel>},
+        {20, thingy<Bandit1>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
