@@ -1,15 +1,17 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
+#include "game/enemies/Bandit1.h"
 #include "game/enemies/ElecBeam.h"
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyBarrel.h"
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
+#include "game/enemies/HatchBandit.h"
 #include "game/enemies/MedusaHead.h"
-#include "game/enemies/Bandit1.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/WindFan.h"
+#include "game/enemies/WindowBandit.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
@@ -58,6 +60,8 @@ ClassTable<ThingyClass>& thingyClasses() {
         {17, thingy<WindFan>},
         {18, thingy<MovingPlatform>},
         {20, thingy<Bandit1>},
+        {21, thingy<HatchBandit>},
+        {22, thingy<WindowBandit>},
         {29, thingy<EnemyAsteroid>},
         {30, thingy<EnemyDuck>},
         {33, thingy<EnemyBarrel>},
