@@ -4,6 +4,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
@@ -16,10 +17,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-Quorvan::Animation* animationOf(Quorvan::Unit* unit, const char* name) {
-    return unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
-}
-
 }  // namespace
 
 EnemyBunny::EnemyBunny(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
@@ -28,8 +25,8 @@ EnemyBunny::EnemyBunny(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     onGround = true;
     waiting = true;
     setAnimation(unit, "idle");
-    setNextAnimation(animationOf(unit, "jump"), "jump2", 0.05f);
-    setNextAnimation(animationOf(unit, "land"), "idle", 0.05f);
+    setNextAnimation(findAnimation(unit, "jump"), "jump2", 0.05f);
+    setNextAnimation(findAnimation(unit, "land"), "idle", 0.05f);
     unit->makeMaterialsUnique();
     unit->scale = Vec3{1.2f, 1.2f, 1.2f};
     updateHitFlash(0.0f, 0.01f);
@@ -74,7 +71,7 @@ void EnemyBunny::fly(float dt) {
     hopTimer += dt;
     if (hopTimer <= 0.1f) return;  // the crouch before it leaves the ground
     if (hopTimer > 0.4f) {
-        if (Quorvan::Animation* jump = animationOf(unit, "jump")) jump->speed = 0.4f;
+        if (Quorvan::Animation* jump = findAnimation(unit, "jump")) jump->speed = 0.4f;
     }
     velocity.y = velocity.y - 300.0f * dt;
     if (velocity.y < -150.0f) velocity.y = -150.0f;

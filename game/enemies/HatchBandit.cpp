@@ -6,6 +6,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
@@ -30,10 +31,6 @@ constexpr UpStep kUpSequence[] = {
 };
 constexpr int kUpSteps = sizeof(kUpSequence) / sizeof(kUpSequence[0]);
 
-Quorvan::Animation* animationOf(Quorvan::Unit* unit, const char* name) {
-    return unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
-}
-
 }  // namespace
 
 void hideBanditBody(Quorvan::Unit* unit) {
@@ -50,9 +47,9 @@ HatchBandit::HatchBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     step = 0;
     facing = facingFromAxis(unit->rotation);
     timer = -1.0f;
-    setNextAnimation(animationOf(unit, "fire"), "idle", 0.05f);
-    setNextAnimation(animationOf(unit, "up"), "idle", 0.05f);
-    setNextAnimation(animationOf(unit, "down"), "idle_down", 0.05f);
+    setNextAnimation(findAnimation(unit, "fire"), "idle", 0.05f);
+    setNextAnimation(findAnimation(unit, "up"), "idle", 0.05f);
+    setNextAnimation(findAnimation(unit, "down"), "idle_down", 0.05f);
 }
 
 void HatchBandit::update(float time, float dt) {

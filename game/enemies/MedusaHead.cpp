@@ -5,6 +5,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
@@ -16,11 +17,6 @@ using Quorvan::Vec3;
 namespace {
 
 constexpr float kTwoPi = 6.28318530717959f;
-
-float approach(float value, float target, float step) {
-    if (value < target) return value + step < target ? value + step : target;
-    return value - step > target ? value - step : target;
-}
 
 }  // namespace
 

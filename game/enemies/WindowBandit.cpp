@@ -8,6 +8,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/enemies/HatchBandit.h"
 #include "game/level/TileMap.h"
@@ -42,10 +43,6 @@ void weigh(Quorvan::AnimationMixState* mix, const char* const names[3], const fl
             if (mix->children[c] && mix->children[c]->name() == names[i]) mix->childWeights[c] = weights[i];
 }
 
-Quorvan::Animation* animationOf(Quorvan::Unit* unit, const char* name) {
-    return unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
-}
-
 }  // namespace
 
 WindowBandit::WindowBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
@@ -57,9 +54,9 @@ WindowBandit::WindowBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     step = 0;
     facing = facingFromAxis(unit->rotation);
     timer = -1.0f;
-    setNextAnimation(animationOf(unit, "fire"), "idle", 0.05f);
-    setNextAnimation(animationOf(unit, "fire_up"), "idle_up", 0.05f);
-    setNextAnimation(animationOf(unit, "fire_down"), "idle_down", 0.05f);
+    setNextAnimation(findAnimation(unit, "fire"), "idle", 0.05f);
+    setNextAnimation(findAnimation(unit, "fire_up"), "idle_up", 0.05f);
+    setNextAnimation(findAnimation(unit, "fire_down"), "idle_down", 0.05f);
     if (unit->skeleton) {
         idleAimMix = makeAimMix(unit->skeleton, "idle_aim", kIdleChildren);
         fireAimMix = makeAimMix(unit->skeleton, "fire_aim", kFireChildren);
