@@ -72,7 +72,7 @@ TEST(PlaythroughOfLevel016, TheFansPushThePlayerAlongAndHoldItBack) {
     EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
     ASSERT_GT(xs.size(), 460u);
     EXPECT_NEAR(standingX - startX, 25.0f * 45 / 60, 0.5f);  // carried while no key is held
-    EXPECT_NEAR(xs[90] - xs[75], 70.0f * 15 / 60, 0.5f);    // running with the wind
+    EXPECT_NEAR(xs[90] - xs[75], 70.0f * 15 / 60, 0.5f);     // running with the wind
     EXPECT_NEAR(xs[200] - xs[185], 45.0f * 15 / 60, 0.5f);   // between the columns
     EXPECT_NEAR(xs[450] - xs[435], 20.0f * 15 / 60, 0.5f);   // against the last fan's wind
 }
