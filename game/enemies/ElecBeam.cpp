@@ -21,11 +21,11 @@ namespace {
 constexpr float kCycle = ElecBeam::kOffTime + ElecBeam::kOnTime;
 constexpr int kGlowBlend = 10;
 
-Quorvan::GuiObject* makeBitmap(Vec3 at, float width, float height, float texHeight, float angle) {
+Quorvan::GuiBitmap* makeBitmap(Vec3 at, float width, float height, float texHeight, float angle) {
     World* world = level::world();
     if (!world || !world->trailWorkspace) return nullptr;
-    Quorvan::GuiObject* bitmap =
-        world->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, at.x, at.y, at.z, width, height);
+    auto* bitmap = static_cast<Quorvan::GuiBitmap*>(
+        world->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, at.x, at.y, at.z, width, height));
     if (!bitmap) return nullptr;
     bitmap->blendMode = kGlowBlend;
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -36,7 +36,7 @@ Quorvan::GuiObject* makeBitmap(Vec3 at, float width, float height, float texHeig
     return bitmap;
 }
 
-void setColour(Quorvan::GuiObject* bitmap, float alpha) {
+void setColour(Quorvan::GuiBitmap* bitmap, float alpha) {
     if (!bitmap) return;
     for (int i = 0; i < 3; ++i) bitmap->colour[i] = 1.0f;
     bitmap->colour[3] = alpha;

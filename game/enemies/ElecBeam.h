@@ -9,7 +9,7 @@
 #include "game/world/Thingy.h"
 
 namespace Quorvan {
-class GuiObject;
+class GuiBitmap;
 }
 
 class ElecBeam : public Thingy {
@@ -28,8 +28,8 @@ class ElecBeam : public Thingy {
     Quorvan::Vec3 beamMin;  // the damage box in x and y
     Quorvan::Vec3 beamMax;
     Quorvan::Vec3 beamAxis;                    // the unit's local y, turned: the beam's direction
-    Quorvan::GuiObject* glowBitmap = nullptr;  // owned by the trail workspace's panel
-    Quorvan::GuiObject* coreBitmap = nullptr;  // owned by the trail workspace's panel
+    Quorvan::GuiBitmap* glowBitmap = nullptr;  // owned by the trail workspace's panel
+    Quorvan::GuiBitmap* coreBitmap = nullptr;  // owned by the trail workspace's panel
     float glowFlickerTimer = 0.1f;
     float coreFlickerTimer = 0.2f;
 

@@ -117,8 +117,8 @@ TEST_F(ElecBeamTest, ABriefOnPartShowsFaintAndSwitchingOnSounds) {
     testkit::StartRecorder starts;
     ElecBeam& brief = beam({0, 0, 0});
     brief.setParam(0, 3.6f);
-    auto* glow = static_cast<Quorvan::GuiBitmap*>(brief.glowBitmap);
-    auto* core = static_cast<Quorvan::GuiBitmap*>(brief.coreBitmap);
+    Quorvan::GuiBitmap* glow = brief.glowBitmap;
+    Quorvan::GuiBitmap* core = brief.coreBitmap;
     ASSERT_NE(glow, nullptr);
     ASSERT_NE(core, nullptr);
     EXPECT_NEAR(core->colour[3], 0.4f, 1e-4f);
