@@ -113,5 +113,6 @@ class Bandit1 : public Thingy {
 
 // Fires one enemy bullet (type id 2, striking the players) from the shooter's "gunJoint": "shot1" at
 // the shooter, "turret_flash" and the bullet at the muzzle, (-4, 0, 5) out along the bone, heading
-// along the direction in the x-y plane. A unit without that bone fires from its origin.
+// along the direction in the x-y plane. A unit without that bone counts it at the unit's origin,
+// unturned.
 void fireBanditGun(Thingy* shooter, Quorvan::Vec3 direction);

@@ -306,7 +306,9 @@ TEST_F(Bandit1Test, KilledWhileHangingItLetsGoOfTheBirdDropsAndLands) {
     EXPECT_EQ(shoot({-1, 50, 0}, {1, 52, 0}), 1);
     EXPECT_TRUE(b->carrier.empty());
     EXPECT_LE(b->velocity.y, -5.0f);
-    while (b->velocity.y < 0.0f && !b->dead) bed.step(kStep);
+    // It lands before its death animation ends (0.67 s).
+    while (b->velocity.y < 0.0f && b->mode == Bandit1::kDying && b->timer > kStep) bed.step(kStep);
+    EXPECT_EQ(b->velocity.y, 0.0f);
     EXPECT_LE(b->unit->position.y, 5.0f);
     EXPECT_GT(b->unit->position.y, -5.0f);
 }
@@ -422,7 +424,8 @@ TEST_F(Bandit1Test, BothDeathsDropBleedAndNotifyOnceWhenTheAnimationEnds) {
         // The effect at the pelvis near the animation's end, then gone with one notification.
         float gone = 0;
         const float start = bed.now();
-        while (!b->dead && bed.now() - start < 2.0f) {
+        const ThingyRef ref = bed.world().ref(b);
+        while (bed.world().resolve(ref) && bed.now() - start < 2.0f) {
             bed.step(kStep);
             gone = bed.now() - start;
         }
