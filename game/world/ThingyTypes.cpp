@@ -1,16 +1,16 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
-#include "game/enemies/FireBallCannon.h"
-#include "game/enemies/FireBallCannonShot.h"
-#include "game/enemies/FlyingRobotHead.h"
-#include "game/enemies/FlyingRobotHeadBomb.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/ElecBeam.h"
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyBarrel.h"
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
+#include "game/enemies/FireBallCannon.h"
+#include "game/enemies/FireBallCannonShot.h"
+#include "game/enemies/FlyingRobotHead.h"
+#include "game/enemies/FlyingRobotHeadBomb.h"
 #include "game/enemies/HatchBandit.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
@@ -65,19 +65,19 @@ ClassTable<ThingyClass>& thingyClasses() {
         {4, thingy<FlyingRobotHead>},
         {5, thingy<FlyingRobotHeadBomb>},
         {7, thingy<TrainEnvThingy>},
+        {9, thingy<MedusaHead>},
         {11, thingy<FireBallCannon>},
         {12, thingy<FireBallCannonShot>},
-        {9, thingy<MedusaHead>},
         {16, thingy<ElecBeam>},
         {17, thingy<WindFan>},
         {18, thingy<MovingPlatform>},
+        {20, thingy<Bandit1>},
+        {21, thingy<HatchBandit>},
+        {22, thingy<WindowBandit>},
         {23, thingy<ControlledPlatform>},
         {25, thingy<RotatingPlatform>},
         {26, thingy<CylinderPlatform>},
         {27, thingy<PlayerRocket>},
-        {20, thingy<Bandit1>},
-        {21, thingy<HatchBandit>},
-        {22, thingy<WindowBandit>},
         {29, thingy<EnemyAsteroid>},
         {30, thingy<EnemyDuck>},
         {33, thingy<EnemyBarrel>},
