@@ -1,6 +1,8 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
+#include "game/enemies/EnemySawBlade.h"
+#include "game/enemies/EnemySawBladePath.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
@@ -43,6 +45,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {2, thingy<Bullet>},
         {7, thingy<TrainEnvThingy>},
         {18, thingy<MovingPlatform>},
+        {24, thingy<EnemySawBlade>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
@@ -51,6 +54,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {43, thingy<MinecartBandit>},
         {45, thingy<BounceShroom>},
         {46, thingy<FallPlatform>},
+        {47, thingy<EnemySawBladePath>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},
