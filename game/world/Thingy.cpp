@@ -106,6 +106,15 @@ void setNextAnimation(Quorvan::Animation* animation, const std::string& name, fl
     animation->followUpStartTime = 0.0f;
 }
 
+void turnBone(Quorvan::Unit* unit, int bone, float angle, Vec3 axis) {
+    if (!unit || !unit->skeleton || bone < 0 || static_cast<size_t>(bone) >= unit->skeleton->bones.size())
+        return;
+    Quorvan::Quat turn;
+    Quorvan::quatFromAxisAngle(turn, angle, axis);
+    Quorvan::Bone& b = unit->skeleton->bones[static_cast<size_t>(bone)];
+    Quorvan::quatMultiply(b.localRotation, b.bindLocalRotation, turn);
+}
+
 Vec3& collideBoxWithTiles(Thingy* object, Vec3& normal, Vec3 size, Vec3 offset) {
     return collideBoxWithTiles(level::tileMap(), object, normal, size, offset);
 }

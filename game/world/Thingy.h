@@ -108,6 +108,11 @@ Quorvan::Animation* playAnimationReversed(Quorvan::Unit* unit, const std::string
 // every time it is started. A null animation is ignored.
 void setNextAnimation(Quorvan::Animation* animation, const std::string& name, float crossfade);
 
+// Poses one bone of the unit's skeleton directly: its local rotation becomes its bind rotation times a
+// turn of angle radians about the axis (unit length). The skeleton's next update builds the pose
+// from it. Nothing for a unit without a skeleton or a skeleton without that bone.
+void turnBone(Quorvan::Unit* unit, int bone, float angle, Quorvan::Vec3 axis);
+
 // Moves the object's unit out of the solid tiles of the game's tile map. The box is size.x wide and
 // size.y high with its bottom edge on unit position - offset; normal receives the push direction
 // (+1 x: pushed right, +1 y: standing on a floor, -1 y: head against a ceiling) and is returned.

@@ -4,6 +4,7 @@
 #include "game/enemies/EnemySawBlade.h"
 #include "game/enemies/EnemySawBladePath.h"
 #include "game/enemies/MinecartBandit.h"
+#include "game/enemies/PlatformScanner.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
@@ -44,6 +45,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {1, thingy<PlayerStandard>},
         {2, thingy<Bullet>},
         {7, thingy<TrainEnvThingy>},
+        {10, thingy<PlatformScanner>},
         {18, thingy<MovingPlatform>},
         {24, thingy<EnemySawBlade>},
         {34, thingy<DisappearingTile>},
