@@ -3,6 +3,7 @@
 // its line here as it arrives.
 #include "game/enemies/EnemySawBlade.h"
 #include "game/enemies/EnemySawBladePath.h"
+#include "game/enemies/EnemyWolf.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/PlatformScanner.h"
 #include "game/shell/ClassTable.h"
@@ -48,6 +49,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {10, thingy<PlatformScanner>},
         {18, thingy<MovingPlatform>},
         {24, thingy<EnemySawBlade>},
+        {31, thingy<EnemyWolf>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
