@@ -5,6 +5,7 @@
 #include "game/enemies/EnemySawBladePath.h"
 #include "game/enemies/EnemyWolf.h"
 #include "game/enemies/MinecartBandit.h"
+#include "game/enemies/OctoBattery.h"
 #include "game/enemies/PlatformScanner.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
@@ -46,6 +47,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {1, thingy<PlayerStandard>},
         {2, thingy<Bullet>},
         {7, thingy<TrainEnvThingy>},
+        {8, thingy<OctoBattery>},
         {10, thingy<PlatformScanner>},
         {18, thingy<MovingPlatform>},
         {24, thingy<EnemySawBlade>},
