@@ -1,8 +1,7 @@
 #include "game/enemies/EnemySawBlade.h"
 
 #include "engine/scene/Unit.h"
-#include "game/shell/Level.h"
-#include "game/world/World.h"
+#include "game/enemies/EnemyProtocol.h"
 
 using Quorvan::Vec3;
 
@@ -27,7 +26,7 @@ void EnemySawBlade::update(float /*time*/, float dt) {
 }
 
 int EnemySawBlade::hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float damage, int kind, Vec3 direction) {
-    return blockerHit(this, attacker, boxMin, boxMax, damage, kind, direction);
+    return squareBlockerHit(this, attacker, boxMin, boxMax, damage, kind, direction);
 }
 
 void EnemySawBlade::setParam(int key, float value) {
@@ -35,10 +34,8 @@ void EnemySawBlade::setParam(int key, float value) {
 }
 
 void EnemySawBlade::hurtPlayers() {
-    World* world = level::world();
-    if (!world) return;
     const Vec3 half{3.0f, 3.0f, 14.0f};
-    world->hitBox(0, this, unit->position - half, unit->position + half, 1.0f, 0, Vec3{}, false);
+    contactDamage(*this, unit->position - half, unit->position + half);
 }
 
 void EnemySawBlade::spinTo(float angle) {

@@ -2,7 +2,7 @@
 // EnemySawBlade: an indestructible spinning saw (type id 24, group 2) that runs back and forth along
 // a straight line with eased turns, the moving platform's path: it keeps a path record of its own and
 // runs the platform's parameter keys and placing on it (PlatformPath.h). It hurts the players it
-// touches and stops their shots without taking damage (blockerHit). It never dies, never flashes and
+// touches and stops their shots without taking damage (squareBlockerHit). It never dies, never flashes and
 // shares its materials. EnemySawBladePath derives from it and reads the record's phase and rate as a
 // distance and a speed along a traced rail.
 
@@ -27,7 +27,7 @@ class EnemySawBlade : public Thingy {
     void setParam(int key, float value) override;
 
   protected:
-    // World::hitBox on the players with the box 3 x 3 (14 deep) about the unit, damage 1.
+    // Contact damage with the box 3 x 3 (14 deep) about the unit.
     void hurtPlayers();
     // The unit's rotation: a turn of angle radians about z.
     void spinTo(float angle);

@@ -4,12 +4,10 @@
 #include <vector>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Managers.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
-#include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
@@ -40,9 +38,7 @@ void playThen(Quorvan::Unit* unit, const char* name, float crossfade, float spee
 
 EnemyWolf::EnemyWolf(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     health = 2.0f;
-    Vec3 forward;
-    Quorvan::quatAxisZ(forward, unit->rotation);
-    facing = forward.x > 0.0f ? 1 : -1;
+    facing = facingFromAxis(unit->rotation);
     velocity = Vec3{kRunSpeed * static_cast<float>(facing), 0.0f, 0.0f};
     if (Quorvan::Animation* run = playAnimation(unit, "run", 0.0f)) run->speed = 1.5f;
     unit->scale = Vec3{1.4f, 1.4f, 1.4f};
@@ -213,11 +209,9 @@ int EnemyWolf::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
                    Vec3 direction) {
     if (state == kDying) return 0;
     const Vec3& p = unit->position;
-    if (!(boxMin.x < p.x + 4.0f && boxMax.x > p.x && boxMin.y < p.y + 13.5f && boxMax.y > p.y - 1.0f))
-        return 0;
-    health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", p, 1.0f);
-    if (health <= 0.0f) {
+    // From its x to 4 right of it, whatever its facing.
+    const BodyBox body{Vec3{p.x, p.y - 1.0f, p.z}, Vec3{p.x + 4.0f, p.y + 13.5f, p.z}};
+    return strikeEnemy(*this, boxMin, boxMax, damage, body, [&] {
         const float f = static_cast<float>(facing);
         timer = 0.3f;
         state = kDying;
@@ -227,20 +221,15 @@ int EnemyWolf::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
         playAnimation(unit, "fall_loop", 0.1f);
         velocity.y = 60.0f;
         facing = f * direction.x >= 0.0f ? -1 : 1;  // the sense of the tumble
-        const Vec3 middle = (boxMin + boxMax) * 0.5f;
-        spawnBlood(level::world(), middle.x, middle.y, middle.z, direction.x >= 0.0f ? -1 : 1);
+        const Vec3 middle = queryCentre(boxMin, boxMax);
+        spawnBlood(level::world(), middle.x, middle.y, middle.z, bloodSide(direction));
         notifySpawningEvent(*this);
-    }
-    hitFlash = 1.0f;
-    return 1;
+    });
 }
 
 void EnemyWolf::hurtPlayers() {
-    World* world = level::world();
-    if (!world) return;
     const Vec3& p = unit->position;
-    world->hitBox(0, this, Vec3{p.x - 3.0f, p.y, p.z - 14.0f}, Vec3{p.x + 3.0f, p.y + 6.0f, p.z + 14.0f},
-                  1.0f, 0, Vec3{}, false);
+    contactDamage(*this, Vec3{p.x - 3.0f, p.y, p.z - 14.0f}, Vec3{p.x + 3.0f, p.y + 6.0f, p.z + 14.0f});
 }
 
 void EnemyWolf::faceRunningDirection(float dt) {

@@ -35,7 +35,7 @@ class EnemyWolf : public Thingy {
   private:
     // The ends of the floor stretch under the point.
     void findSpans(Quorvan::Vec3 feet);
-    // World::hitBox on the players with the wolf's contact box.
+    // Contact damage with its box: 3 to either side, its feet to 6 above.
     void hurtPlayers();
     // Turns the unit a step toward its running direction.
     void faceRunningDirection(float dt);

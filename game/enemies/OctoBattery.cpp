@@ -1,14 +1,11 @@
 #include "game/enemies/OctoBattery.h"
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
-#include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
-#include "game/world/World.h"
 
 using Quorvan::Vec3;
 
@@ -135,29 +132,20 @@ void OctoBattery::update(float time, float dt) {
         unit->position = next;
     }
 
-    if (World* world = level::world())
-        world->hitBox(0, this, unit->position + boxMin, unit->position + boxMax, 1.0f, 0, Vec3{}, false);
+    contactDamage(*this, unit->position + boxMin, unit->position + boxMax);
     updateHitFlash(time, dt);
 }
 
 int OctoBattery::hit(Thingy* /*attacker*/, Vec3 queryMin, Vec3 queryMax, float damage, int /*kind*/,
-                     Vec3 /*direction*/) {
-    if (dead) return 0;
+                     Vec3 direction) {
     const Vec3& p = unit->position;
-    if (!(queryMin.x < p.x + boxMax.x + 2.0f && queryMax.x > p.x + boxMin.x - 2.0f &&
-          queryMin.y < p.y + boxMax.y + 2.0f && queryMax.y > p.y + boxMin.y - 2.0f))
-        return 0;
-    health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", p, 1.0f);
-    if (health <= 0.0f) {
-        Vec3 up;
-        Quorvan::quatAxisY(up, unit->rotation);
-        EnemyDeath death;
-        death.effect = "bomb1_explosion";
-        death.drop = true;
-        death.dropAt = p + up * 5.0f;
-        killEnemy(*this, death, 1);
-    }
-    hitFlash = 1.0f;
-    return 1;
+    const Vec3 margin{2.0f, 2.0f, 0.0f};
+    Vec3 up;
+    Quorvan::quatAxisY(up, unit->rotation);
+    EnemyDeath death;
+    death.effect = "bomb1_explosion";
+    death.drop = true;
+    death.dropAt = p + up * 5.0f;
+    return strikeEnemy(*this, queryMin, queryMax, damage, BodyBox{p + boxMin - margin, p + boxMax + margin},
+                       death, direction);
 }

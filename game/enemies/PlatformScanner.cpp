@@ -1,9 +1,9 @@
 #include "game/enemies/PlatformScanner.h"
 
 #include "engine/scene/Unit.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
-#include "game/world/World.h"
 
 using Quorvan::Vec3;
 
@@ -87,12 +87,10 @@ void PlatformScanner::update(float time, float dt) {
     }
     unit->position = next;
 
-    if (World* world = level::world()) {
-        const Vec3 half{3.0f, 3.0f, 14.0f};
-        world->hitBox(0, this, unit->position - half, unit->position + half, 1.0f, 0, Vec3{}, false);
-    }
+    const Vec3 half{3.0f, 3.0f, 14.0f};
+    contactDamage(*this, unit->position - half, unit->position + half);
 }
 
 int PlatformScanner::hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float damage, int kind, Vec3 dir) {
-    return blockerHit(this, attacker, boxMin, boxMax, damage, kind, dir);
+    return squareBlockerHit(this, attacker, boxMin, boxMax, damage, kind, dir);
 }

@@ -2,7 +2,7 @@
 // PlatformScanner: an indestructible wheeled hazard (type id 10, group 2) that crawls round a block of
 // tiles at 50 units per second, hugging its surface: over outer edges it turns down the next face,
 // at walls it meets it turns to climb them. It hurts the players it touches and stops their shots
-// without taking damage (blockerHit, which the saws share). It never turns its mesh: code spins its
+// without taking damage (squareBlockerHit, which the saws share). It never turns its mesh: code spins its
 // wheel (bone 1) and sways its root (bone 0).
 //
 // The level places it with its local up axis pointing away from the block and its local x axis along

@@ -66,8 +66,8 @@ int ignoreHit(Thingy* /*self*/, Thingy* /*attacker*/, Vec3 /*boxMin*/, Vec3 /*bo
     return 0;
 }
 
-int blockerHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*damage*/, int /*kind*/,
-               Vec3 /*direction*/) {
+int squareBlockerHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*damage*/,
+                     int /*kind*/, Vec3 /*direction*/) {
     const Vec3& p = self->unit->position;
     return boxMin.x < p.x + 4.0f && boxMax.x > p.x - 4.0f && boxMin.y < p.y + 4.0f && boxMax.y > p.y - 4.0f
                ? 1

@@ -85,8 +85,8 @@ int ignoreHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec
 // The hit of a blocker that stops shots without taking damage (the platform scanner, the saw
 // blades): 1 when the box overlaps the 8 x 8 square about the unit position strictly in x and y
 // (z is not tested), else 0. It changes nothing: no damage, sound or flash.
-int blockerHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
-               int kind, Quorvan::Vec3 direction);
+int squareBlockerHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
+                     int kind, Quorvan::Vec3 direction);
 
 // A level parameter as an int: truncated toward zero, held inside the int range (NaN gives 0), so
 // no value of a level file makes the conversion undefined.
