@@ -7,6 +7,8 @@
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/OctoBattery.h"
 #include "game/enemies/PlatformScanner.h"
+#include "game/enemies/RotatingBall.h"
+#include "game/enemies/RotatingBeam.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
@@ -49,6 +51,8 @@ ClassTable<ThingyClass>& thingyClasses() {
         {7, thingy<TrainEnvThingy>},
         {8, thingy<OctoBattery>},
         {10, thingy<PlatformScanner>},
+        {14, thingy<RotatingBeam>},
+        {15, thingy<RotatingBall>},
         {18, thingy<MovingPlatform>},
         {24, thingy<EnemySawBlade>},
         {31, thingy<EnemyWolf>},
