@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/gui/GuiObject.h"
-#include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
@@ -46,17 +45,16 @@ EnemySawBladePath::EnemySawBladePath(Quorvan::Unit* unitArg) : EnemySawBlade(uni
 
 EnemySawBladePath::~EnemySawBladePath() {
     World* world = level::world();
-    if (!world || !world->trailWorkspace) return;
-    for (Quorvan::GuiObject* sprite : railSprites) world->trailWorkspace->panel.removeObject(sprite);
+    if (!world) return;
+    for (Quorvan::GuiObject* sprite : railSprites) world->removeTrailObject(sprite);
 }
 
 Quorvan::GuiBitmap* EnemySawBladePath::makeSprite(Vec3 at, float width, float height, float u, float v,
                                                   float w, float h) {
     World* world = level::world();
-    if (!world || !world->trailWorkspace) return nullptr;
-    auto* sprite = static_cast<Quorvan::GuiBitmap*>(
-        world->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, at.x, at.y, at.z, width, height));
-    sprite->setTexture("town/platformrails");
+    Quorvan::GuiBitmap* sprite =
+        world ? world->createTrailBitmap(at, width, height, "town/platformrails") : nullptr;
+    if (!sprite) return nullptr;
     sprite->setTexRect(u, v, w, h);
     railSprites.push_back(sprite);
     return sprite;

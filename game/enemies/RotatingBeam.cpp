@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/gui/GuiObject.h"
-#include "engine/gui/GuiWorkspace.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
@@ -19,11 +18,8 @@ constexpr int kGlowBlend = 10;
 
 Quorvan::GuiBitmap* makeStrip(float width, float height) {
     World* world = level::world();
-    if (!world || !world->trailWorkspace) return nullptr;
-    auto* strip = static_cast<Quorvan::GuiBitmap*>(
-        world->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, 0, 0, 0, width, height));
-    strip->blendMode = kGlowBlend;
-    strip->setTexture("elecbeam");
+    Quorvan::GuiBitmap* strip = world ? world->createTrailBitmap(Vec3{}, width, height, "elecbeam") : nullptr;
+    if (strip) strip->blendMode = kGlowBlend;
     return strip;
 }
 
@@ -72,10 +68,10 @@ RotatingBeam::RotatingBeam(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
 RotatingBeam::~RotatingBeam() {
     if (placedTile)
         if (TileMap* map = level::tileMap()) map->removeTile(map->findOwnedTile(unit));
-    World* world = level::world();
-    if (!world || !world->trailWorkspace) return;
-    if (wideSprite) world->trailWorkspace->panel.removeObject(wideSprite);
-    if (narrowSprite) world->trailWorkspace->panel.removeObject(narrowSprite);
+    if (World* world = level::world()) {
+        world->removeTrailObject(wideSprite);
+        world->removeTrailObject(narrowSprite);
+    }
 }
 
 void RotatingBeam::laySprites() {
