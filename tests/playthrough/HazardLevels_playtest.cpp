@@ -85,7 +85,7 @@ TEST(HazardLevels, Level013PassesEveryScannerAndSaw) {
 }
 
 TEST(HazardLevels, Level016WalksTheCeilingPastTheOctos) {
-    HazardLevel level("level016");
+    HazardLevel level("level016b");
     int upsideDownSteps = 0;
     float highestUpsideDown = 0.0f;
     std::set<int> octoSides;  // the sides the octos were seen clinging to
