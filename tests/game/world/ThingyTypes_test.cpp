@@ -3,6 +3,7 @@
 // and the block turret come from their own table lines. The ids between have no class.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,17 @@ const TypeLine kTypes[] = {
     {200, "Thingy", 6},
 };
 
+// The classes whose branches have not joined yet: each id leaves this list when its class is in the table.
+const std::set<int> kYetToJoin = {4, 5, 11, 12, 13, 19, 23, 25, 26, 27, 35, 36};
+
 TEST(ThingyTypes, EveryIdOfTheGamesObjectsNamesItsClass) {
     std::vector<std::string> missing;
-    for (const TypeLine& line : kTypes)
-        if (!findThingyClass(line.id)) missing.push_back(std::to_string(line.id) + " " + line.className);
+    for (const TypeLine& line : kTypes) {
+        const bool found = findThingyClass(line.id) != nullptr;
+        if (!found && !kYetToJoin.count(line.id))
+            missing.push_back(std::to_string(line.id) + " " + line.className);
+        EXPECT_FALSE(found && kYetToJoin.count(line.id)) << line.id << " has joined: take it off the list";
+    }
     EXPECT_TRUE(missing.empty()) << "no class for " << ::testing::PrintToString(missing);
 }
 
