@@ -7,6 +7,9 @@
 #include "game/enemies/EnemyBarrel.h"
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
+#include "game/enemies/EnemySawBlade.h"
+#include "game/enemies/EnemySawBladePath.h"
+#include "game/enemies/EnemyWolf.h"
 #include "game/enemies/FireBallCannon.h"
 #include "game/enemies/FireBallCannonShot.h"
 #include "game/enemies/FlyingRobotHead.h"
@@ -14,6 +17,10 @@
 #include "game/enemies/HatchBandit.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
+#include "game/enemies/OctoBattery.h"
+#include "game/enemies/PlatformScanner.h"
+#include "game/enemies/RotatingBall.h"
+#include "game/enemies/RotatingBeam.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
 #include "game/shell/ClassTable.h"
@@ -65,9 +72,13 @@ ClassTable<ThingyClass>& thingyClasses() {
         {4, thingy<FlyingRobotHead>},
         {5, thingy<FlyingRobotHeadBomb>},
         {7, thingy<TrainEnvThingy>},
+        {8, thingy<OctoBattery>},
         {9, thingy<MedusaHead>},
+        {10, thingy<PlatformScanner>},
         {11, thingy<FireBallCannon>},
         {12, thingy<FireBallCannonShot>},
+        {14, thingy<RotatingBeam>},
+        {15, thingy<RotatingBall>},
         {16, thingy<ElecBeam>},
         {17, thingy<WindFan>},
         {18, thingy<MovingPlatform>},
@@ -75,11 +86,13 @@ ClassTable<ThingyClass>& thingyClasses() {
         {21, thingy<HatchBandit>},
         {22, thingy<WindowBandit>},
         {23, thingy<ControlledPlatform>},
+        {24, thingy<EnemySawBlade>},
         {25, thingy<RotatingPlatform>},
         {26, thingy<CylinderPlatform>},
         {27, thingy<PlayerRocket>},
         {29, thingy<EnemyAsteroid>},
         {30, thingy<EnemyDuck>},
+        {31, thingy<EnemyWolf>},
         {33, thingy<EnemyBarrel>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
@@ -90,6 +103,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {44, thingy<EnemyBunny>},
         {45, thingy<BounceShroom>},
         {46, thingy<FallPlatform>},
+        {47, thingy<EnemySawBladePath>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},
