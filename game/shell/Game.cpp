@@ -144,6 +144,7 @@ void Game::startSession() {
     delete session;
     session = nullptr;
     session = new Session();
+    ++sessionsStarted;
     session->init(currentLevel);
 }
 

@@ -51,6 +51,7 @@ class Game {
     std::string resumeMusic;
     float flickerTime = 0.0f;
     Session* session = nullptr;
+    int sessionsStarted = 0;  // sessions started in the run: a new one has a new number
     int currentLevel = 0;
     int levelCount = 20;
 

@@ -1,7 +1,7 @@
 // The generated content as the game reads it: every row of the content table holds against its
 // files in the run folder (loaded through the engine's own readers), every name the game preloads
-// and every name level000 uses is there, the data folder stays small, and the generator writes the
-// same bytes on every run.
+// and every name the first levels use is there, the data folder stays small, and the generator
+// writes the same bytes on every run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -98,36 +98,38 @@ TEST_F(GeneratedContent, EveryNameTheGamePreloadsIsThere) {
     }
 }
 
-// Every mesh word of the first level's layout and events, and its music, have their files.
-TEST_F(GeneratedContent, EveryNameLevel000UsesIsThere) {
+// Every mesh word of the first levels' layouts and events, and their music, have their files.
+TEST_F(GeneratedContent, EveryNameTheFirstLevelsUseIsThere) {
     std::set<std::string> meshes, music;
-    {
-        std::unique_ptr<Quorvan::TextReader> layout(
-            Quorvan::TextReader::open(std::fopen("data/levels/level000.level", "rb")));
-        ASSERT_TRUE(layout);
-        for (int i = 0; i < 4; ++i) layout->readFloat();
-        std::string word;
-        while (true) {
-            layout->readWord(word);
-            if (layout->eof || word.empty()) break;
-            meshes.insert(word);
-            for (int i = 0; i < 3; ++i) layout->readFloat();
-        }
-    }
-    {
-        std::unique_ptr<Quorvan::TextReader> events(
-            Quorvan::TextReader::open(std::fopen("data/levels/level000.event", "rb")));
-        ASSERT_TRUE(events);
-        std::string word, previous;
-        while (true) {
-            events->readWord(word);
-            if (events->eof) break;
-            if (previous == "mesh") meshes.insert(word);
-            if (word == "Music{") {  // "pos" x y z, then the name
-                for (int i = 0; i < 5; ++i) events->readWord(word);
-                music.insert(word);
+    for (const std::string& level : {std::string("level000"), std::string("level001")}) {
+        {
+            std::unique_ptr<Quorvan::TextReader> layout(
+                Quorvan::TextReader::open(std::fopen(("data/levels/" + level + ".level").c_str(), "rb")));
+            ASSERT_TRUE(layout);
+            for (int i = 0; i < 4; ++i) layout->readFloat();
+            std::string word;
+            while (true) {
+                layout->readWord(word);
+                if (layout->eof || word.empty()) break;
+                meshes.insert(word);
+                for (int i = 0; i < 3; ++i) layout->readFloat();
             }
-            previous = word;
+        }
+        {
+            std::unique_ptr<Quorvan::TextReader> events(
+                Quorvan::TextReader::open(std::fopen(("data/levels/" + level + ".event").c_str(), "rb")));
+            ASSERT_TRUE(events);
+            std::string word, previous;
+            while (true) {
+                events->readWord(word);
+                if (events->eof) break;
+                if (previous == "mesh") meshes.insert(word);
+                if (word == "Music{") {  // "pos" x y z, then the name
+                    for (int i = 0; i < 5; ++i) events->readWord(word);
+                    music.insert(word);
+                }
+                previous = word;
+            }
         }
     }
     EXPECT_GT(meshes.size(), 10u);
