@@ -24,15 +24,21 @@ constexpr int kLevel = 9;
 
 }  // namespace
 
+void writeContentUnit(TempDir& folder, const std::string& name) {
+    const Content::Table& table = Content::contentTable();
+    const Content::MeshRow* mesh = table.mesh(name);
+    if (!mesh) return;
+    Writers::writeFile(folder.file("data/units/" + name + ".mesh"),
+                       Writers::writeMesh(Content::makeMesh(*mesh, table)));
+    if (const Content::SkeletonRow* skeleton =
+            mesh->skeleton.empty() ? nullptr : table.skeleton(mesh->skeleton))
+        Writers::writeFile(folder.file("data/units/" + mesh->skeleton),
+                           Writers::writeSkeleton(Content::makeSkeleton(*skeleton, table)));
+}
+
 PlayerLevel::PlayerLevel(const std::vector<std::string>& rows, float originX, float originY,
                          const std::string& events) {
-    const Content::Table& table = Content::contentTable();
-    const Content::MeshRow* mesh = table.mesh("player");
-    const Content::SkeletonRow* skeleton = table.skeleton(mesh->skeleton);
-    Writers::writeFile(engine.folder.file("data/units/player.mesh"),
-                       Writers::writeMesh(Content::makeMesh(*mesh, table)));
-    Writers::writeFile(engine.folder.file("data/units/" + mesh->skeleton),
-                       Writers::writeSkeleton(Content::makeSkeleton(*skeleton, table)));
+    writeContentUnit(engine.folder, "player");
     engine.write("data/levels/level009.level", "0 0 1 1\n");
     engine.write("data/levels/level009.event", events);
     game().currentLevel = kLevel;

@@ -28,6 +28,10 @@ namespace testkit {
 // Camera bounds far out, set at once.
 extern const char* const kWideBoundsEvents;
 
+// The mesh of a content-table row (and its skeleton) written into the folder's data/units, as the
+// generator writes it; nothing for a name the table lacks.
+void writeContentUnit(TempDir& folder, const std::string& name);
+
 class PlayerLevel {
   public:
     // The level (rows top first, the last row at originY) and its events; the session starts at

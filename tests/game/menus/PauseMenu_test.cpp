@@ -29,7 +29,9 @@ class Pause : public ::testing::Test {
         for (int i = 0; i < count; ++i) rig.stepStack(kStep);
     }
     bool open(int id) { return rig.stack().hasMenu(id); }
-    static Quorvan::Timer& timer(const char* name) { return *Quorvan::TimerManager::instance()->getTimer(name); }
+    static Quorvan::Timer& timer(const char* name) {
+        return *Quorvan::TimerManager::instance()->getTimer(name);
+    }
 
     testkit::MenuRig rig;
     PauseMenu* menu = nullptr;
