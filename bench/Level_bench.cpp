@@ -15,12 +15,14 @@
 // - Frames and the crowded view also give the processor time per frame of all threads (the
 //   renderer's included: the work asked of the driver, which a busy machine stretches less than
 //   the wall clock) and of the main thread alone.
+// - The title over level000 against the bare level, measured in the same iterations.
 // - Memory: the peak resident memory of the game program run at its defaults, and the resident
 //   memory of this process across rounds of adding, drawing and removing 1600 tiles.
 //
 // Targets: a level000 frame under 1/60 s and at most 5 empty frames; the crowded view under 2.5
-// level000 frames; an update step under 5 % of a 1/60 s frame; resident memory that does not grow
-// with the tiles drawn once they are gone.
+// level000 frames; an update step under 5 % of a 1/60 s frame; the title over level000 under 10 % of
+// a 1/60 s frame more than the bare level; resident memory that does not grow with the tiles drawn
+// once they are gone.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -44,9 +46,12 @@
 #include "bench/LevelRun.h"
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
+#include "game/menus/TitleMenu.h"
 #include "game/shell/Game.h"
+#include "game/shell/MenuStack.h"
 #include "game/shell/Program.h"
 #include "game/shell/Session.h"
 #include "game/world/Thingy.h"
@@ -376,6 +381,48 @@ void BM_EmptyFrame(benchmark::State& state) {
     reportContext(state);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The title over level000, its letters in and the camera pulled in, against the bare level in the
+// same iterations from the same camera: each iteration times a frame with the title on the menu
+// stack and one with it taken off (its 3D parts then go undrawn and its GUI layer is hidden).
+void BM_TitleOverLevel000(benchmark::State& state) {
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
+    MenuStack& menus = *run->game->menuStack;
+    auto* title = new TitleMenu();
+    menus.pushMenu(title);
+    for (int i = 0; i < 60; ++i) run->step(1.0f / 60.0f);
+    auto show = [&](bool on) {
+        if (on)
+            menus.menus.push_back(title);
+        else
+            menus.menus.pop_back();
+        title->workspace->panel.visible = on;
+    };
+    for (int i = 0; i < 3; ++i) run->frame();
+    double titled = 0, plain = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        run->frame();
+        const double frame = seconds(start);
+        state.SetIterationTime(frame);
+        titled += frame;
+        show(false);
+        start = Clock::now();
+        run->frame();
+        plain += seconds(start);
+        show(true);
+    }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["x_level000_frame"] = plain > 0 ? titled / plain : 0;
+    state.counters["level000_frame_ms"] = plain * 1000.0 / n;
+    state.counters["title_extra_percent_of_60Hz_frame"] = (titled - plain) / n * 60.0 * 100.0;
+    menus.closeAllExcept(nullptr, true);
+    // The camera back on the level for the benchmarks after this one.
+    for (int i = 0; i < 30; ++i) run->step(1.0f / 60.0f);
+    reportContext(state);
+}
+BENCHMARK(BM_TitleOverLevel000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 void BM_FramePostSuperSample2(benchmark::State& state) {
     frameBenchmark(state, 2, 1);

@@ -35,8 +35,8 @@ constexpr float kDegree = 3.14159265358979f / 180.0f;
 constexpr int kRocketPlayer = 1;
 
 // Lines of our own; FONT2 writes a space as "_".
-const char* const kRightsLine = "Sarvek_Dunmoe_-_made_by_its_own_small_team,_all_rights_kept";
-const char* const kMusicLine = "Music_and_sounds_made_for_this_game";
+const char* const kRightsLine = "Sarvek_Dunmoe_(c)_its_makers";
+const char* const kMusicLine = "Music_made_for_the_game";
 
 Quorvan::GuiText* creditLine(Quorvan::GuiPanel& panel, float y, const char* text) {
     using namespace Quorvan;
