@@ -400,16 +400,22 @@ void BM_TitleOverLevel000(benchmark::State& state) {
         title->workspace->panel.visible = on;
     };
     for (int i = 0; i < 3; ++i) run->frame();
-    double titled = 0, plain = 0;
+    double titled = 0, plain = 0, titledWork = 0, plainWork = 0, titledMain = 0, plainMain = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
+        double cpu = processSeconds(), mainCpu = threadSeconds();
         run->frame();
+        titledWork += processSeconds() - cpu;
+        titledMain += threadSeconds() - mainCpu;
         const double frame = seconds(start);
         state.SetIterationTime(frame);
         titled += frame;
         show(false);
         start = Clock::now();
+        cpu = processSeconds(), mainCpu = threadSeconds();
         run->frame();
+        plainWork += processSeconds() - cpu;
+        plainMain += threadSeconds() - mainCpu;
         plain += seconds(start);
         show(true);
     }
@@ -417,6 +423,8 @@ void BM_TitleOverLevel000(benchmark::State& state) {
     state.counters["x_level000_frame"] = plain > 0 ? titled / plain : 0;
     state.counters["level000_frame_ms"] = plain * 1000.0 / n;
     state.counters["title_extra_percent_of_60Hz_frame"] = (titled - plain) / n * 60.0 * 100.0;
+    state.counters["title_extra_all_threads_cpu_ms"] = (titledWork - plainWork) * 1000.0 / n;
+    state.counters["title_extra_main_thread_cpu_ms"] = (titledMain - plainMain) * 1000.0 / n;
     menus.closeAllExcept(nullptr, true);
     // The camera back on the level for the benchmarks after this one.
     for (int i = 0; i < 30; ++i) run->step(1.0f / 60.0f);
