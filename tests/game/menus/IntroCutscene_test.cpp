@@ -39,7 +39,6 @@ using Quorvan::Vec3;
 
 constexpr int kVkReturn = 13;
 constexpr int kVkRight = 0x27;
-constexpr float kStep = 1.0f / 60.0f;
 
 const char* const kEvents = R"({
 CameraBounds{ min -330 -20 max 400 170 instant 1 }
