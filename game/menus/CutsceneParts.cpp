@@ -6,6 +6,7 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
+#include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
@@ -13,6 +14,21 @@
 
 Quorvan::Quat yRotation(float angle) {
     return Quorvan::Quat{Quorvan::floatCos(angle / 2), 0.0f, Quorvan::floatSin(angle / 2), 0.0f};
+}
+
+void easeCameraPoint(Quorvan::Vec3& point, Quorvan::Vec3 goal, float k) {
+    point = point * (1.0f - k) + goal * k;
+    if (GameCamera* camera = level::camera()) camera->setPanTarget(point.x, point.y, point.z, 2.0f);
+}
+
+void openCameraBounds() {
+    if (GameCamera* camera = level::camera())
+        camera->setBounds(Quorvan::Vec3{-10000, -20000, -2000}, Quorvan::Vec3{10000, 10000, 1000}, true,
+                          nullptr);
+}
+
+void releaseCameraPan() {
+    if (GameCamera* camera = level::camera()) camera->setPanTarget(0, 0, 0, -5.0f);
 }
 
 // ---- CutscenePlayer -------------------------------------------------------------------------

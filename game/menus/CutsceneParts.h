@@ -27,6 +27,14 @@ class Player;
 // The rotation about the y axis by angle radians, w first.
 Quorvan::Quat yRotation(float angle);
 
+// The camera point eased toward the goal, point = (1 - k) x point + k x goal, and made the level
+// camera's pan target, which it blends onto within half a second and then holds.
+void easeCameraPoint(Quorvan::Vec3& point, Quorvan::Vec3 goal, float k);
+// The level camera's bounds opened wide at once, so nothing holds the view at the scene's end.
+void openCameraBounds();
+// The pan target let go at 5 a second: the camera follows the player again within 0.2 s.
+void releaseCameraPan();
+
 // The player a cutscene walks, kept by reference: the one nearest the origin when the scene
 // starts (none in a level without one). While the cutscene holds the controls the player follows
 // the input override's stick and buttons instead of the pad.

@@ -37,7 +37,7 @@ EndingCutscene::EndingCutscene() {
 EndingCutscene::~EndingCutscene() {
     if (Quorvan::Timer* timer = gameTimer()) timer->release(this);
     player.releaseControls();
-    if (GameCamera* camera = level::camera()) camera->setPanTarget(0, 0, 0, -5.0f);
+    releaseCameraPan();
     props.destroyAll();
     thanksLetters.destroyAll();
 }
@@ -51,12 +51,7 @@ void EndingCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
 
     switch (stage) {
         case 0: {
-            if (hero) {
-                const float k = 3.0f * dt;
-                cameraPoint = cameraPoint * (1.0f - k) + (hero->unit->position + Vec3{35, 20, 120}) * k;
-                if (GameCamera* camera = level::camera())
-                    camera->setPanTarget(cameraPoint.x, cameraPoint.y, cameraPoint.z, 2.0f);
-            }
+            if (hero) easeCameraPoint(cameraPoint, hero->unit->position + Vec3{35, 20, 120}, 3.0f * dt);
             player.setStick(Vec3{1, 0, 0});
             if (!hero || hero->unit->position.x > damselSpot.x - 20.0f) {
                 player.setStick(Vec3{});
@@ -83,8 +78,7 @@ void EndingCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
             if (stageClock > 1.0f) {
                 // The world freezes for the last stage clear, and stays frozen while this scene lives.
                 if (Quorvan::Timer* timer = gameTimer()) timer->hold(this);
-                if (GameCamera* camera = level::camera())
-                    camera->setBounds(Vec3{-10000, -20000, -2000}, Vec3{10000, 10000, 1000}, true, nullptr);
+                openCameraBounds();
                 stage = 3;
                 stageClock = 0.0f;
             }

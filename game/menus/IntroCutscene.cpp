@@ -54,7 +54,7 @@ IntroCutscene::IntroCutscene() {
 
 IntroCutscene::~IntroCutscene() {
     player.releaseControls();
-    if (GameCamera* camera = level::camera()) camera->setPanTarget(0, 0, 0, -5.0f);
+    releaseCameraPan();
     props.destroyAll();
     helpLetters.destroyAll();
 }

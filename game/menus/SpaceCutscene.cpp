@@ -53,15 +53,9 @@ SpaceCutscene::~SpaceCutscene() {
     if (exhaust) exhaust->finished = true;
     exhaust.reset();
     player.releaseControls();
-    if (GameCamera* camera = level::camera()) camera->setPanTarget(0, 0, 0, -5.0f);
+    releaseCameraPan();
     props.destroyAll();
     helpLetters.destroyAll();
-}
-
-void SpaceCutscene::moveCamera(Vec3 goal, float k) {
-    cameraPoint = cameraPoint * (1.0f - k) + goal * k;
-    if (GameCamera* camera = level::camera())
-        camera->setPanTarget(cameraPoint.x, cameraPoint.y, cameraPoint.z, 2.0f);
 }
 
 void SpaceCutscene::placeExhaust() {
@@ -93,7 +87,7 @@ void SpaceCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
 
     switch (stage) {
         case 0:
-            if (hero) moveCamera(hero->unit->position + Vec3{20, 20, 110}, k);
+            if (hero) easeCameraPoint(cameraPoint, hero->unit->position + Vec3{20, 20, 110}, k);
             player.setStick(Vec3{1, 0, 0});
             if (!hero || hero->unit->position.x > a.x - 120.0f) {
                 stage = 1;
@@ -101,7 +95,7 @@ void SpaceCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
             }
             break;
         case 1:
-            moveCamera(a + Vec3{-10, 30, 150}, k);
+            easeCameraPoint(cameraPoint, a + Vec3{-10, 30, 150}, k);
             if (stageClock > 0.6f) lift->position.y += 20.0f * dt;
             damsel->position.y = lift->position.y + 2.0f;
             if (hero && hero->unit->position.x > a.x - 70.0f) player.setStick(Vec3{});
@@ -120,14 +114,14 @@ void SpaceCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
                 ufo->position =
                     Vec3{a.x + 200.0f * v * v, a.y + 50.0f + 15.0f * u + 3.0f * floatSin(2.0f * u), a.z};
             }
-            moveCamera(a + Vec3{0, 60, 190}, 2.0f * dt);
+            easeCameraPoint(cameraPoint, a + Vec3{0, 60, 190}, 2.0f * dt);
             if (stageClock > 3.0f) {
                 stage = 3;
                 stageClock = 0.0f;
             }
             break;
         case 3:
-            if (hero) moveCamera(hero->unit->position + Vec3{40, 20, 110}, k);
+            if (hero) easeCameraPoint(cameraPoint, hero->unit->position + Vec3{40, 20, 110}, k);
             if (stageClock > 1.5f) player.setStick(Vec3{1, 0, 0});
             // Without a hero the lift-off comes when the walk would have begun.
             if (hero ? rocket->position.x < hero->unit->position.x : stageClock > 1.5f) {
@@ -146,8 +140,7 @@ void SpaceCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
                 hero->unit->visible = false;
                 hero->teleport(rocket->position.x, rocket->position.y, rocket->position.z);
             }
-            if (GameCamera* camera = level::camera())
-                camera->setBounds(Vec3{-10000, -20000, -2000}, Vec3{10000, 10000, 1000}, true, nullptr);
+            openCameraBounds();
             placeExhaust();
             if (stageClock > 1.6f) {
                 if (MenuStack* menus = level::menus()) menus->pushMenu(new StageClearMenu());

@@ -48,8 +48,6 @@ class SpaceCutscene : public MenuBase {
     FloatingLetters helpLetters{"HELP"};
 
   private:
-    // The camera point eased toward the goal by k, then the camera's pan target.
-    void moveCamera(Quorvan::Vec3 goal, float k);
     // The exhaust at the rocket's bone "rocket" (at the rocket itself without that bone).
     void placeExhaust();
 };

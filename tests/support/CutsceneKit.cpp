@@ -1,7 +1,5 @@
 #include "tests/support/CutsceneKit.h"
 
-#include "engine/core/Managers.h"
-#include "engine/input/ControllerManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/shell/Game.h"
@@ -44,13 +42,7 @@ float CutsceneLevel::cameraX() {
 }
 
 void CutsceneLevel::press(int key) {
-    Quorvan::ControllerManager& input = *Quorvan::gManagers->controllerManager;
-    input.setCode(key, 1);
-    input.update();
-    level.step();
-    input.endFrame();
-    input.setCode(key, 0);
-    input.update();
+    level.press(key);
 }
 
 }  // namespace testkit

@@ -26,10 +26,8 @@
 
 namespace {
 
-const std::vector<std::string> kFloor = {"..........", "##########"};
-const char* const kEvents =
-    "{\nCameraBounds{ min -1000 -1000 max 1000 1000 instant 1 }\n"
-    "SpawnPlayer{ pos 50 5 0 rot 1 0 0 0 mesh player }\nStartupTriggers 2 0 1\n}\n";
+const std::vector<std::string>& kFloor = testkit::kTenCellFloor;
+const char* const kEvents = testkit::kPlayerOnFloorEvents;
 
 Quorvan::Timer& gameTimer() {
     return *Quorvan::TimerManager::instance()->getTimer("game");

@@ -27,10 +27,8 @@ namespace {
 
 using Quorvan::Vec3;
 
-const std::vector<std::string> kFloor = {"..........", "##########"};
-const char* const kEvents =
-    "{\nCameraBounds{ min -1000 -1000 max 1000 1000 instant 1 }\n"
-    "SpawnPlayer{ pos 50 5 0 rot 1 0 0 0 mesh player }\nStartupTriggers 2 0 1\n}\n";
+const std::vector<std::string>& kFloor = testkit::kTenCellFloor;
+const char* const kEvents = testkit::kPlayerOnFloorEvents;
 constexpr int kVkReturn = 13;
 
 class StageClear : public ::testing::Test {
@@ -42,16 +40,7 @@ class StageClear : public ::testing::Test {
         level.game().menuStack->pushMenu(menu);
         return *menu;
     }
-    // One step with the start key going down in it (and up again after).
-    void pressStart() {
-        Quorvan::ControllerManager& input = *Quorvan::gManagers->controllerManager;
-        input.setCode(kVkReturn, 1);
-        input.update();
-        level.step();
-        input.endFrame();
-        input.setCode(kVkReturn, 0);
-        input.update();
-    }
+    void pressStart() { level.press(kVkReturn); }
     // The fade on the stack, or null.
     LevelStartMenu* fade() {
         for (MenuBase* m : level.game().menuStack->menus)
