@@ -5,6 +5,7 @@
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
+#include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/StageClearMenu.h"
 #include "game/shell/GameCamera.h"
@@ -18,10 +19,6 @@ using Quorvan::Vec3;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-Quorvan::Timer* gameTimer() {
-    return Quorvan::TimerManager::instance()->getTimer("game");
-}
 
 }  // namespace
 

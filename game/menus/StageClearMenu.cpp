@@ -20,10 +20,6 @@ namespace {
 
 constexpr int kLastLevel = 19;
 
-Quorvan::Timer* gameTimer() {
-    return Quorvan::TimerManager::instance()->getTimer("game");
-}
-
 }  // namespace
 
 StageClearMenu::StageClearMenu() {
