@@ -19,6 +19,7 @@
 #include "engine/scene/Unit.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
+#include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
 #include "game/shell/Settings.h"
 #include "platform/Platform.h"
@@ -60,10 +61,14 @@ LevelRun::LevelRun(int superSample, int settleSteps) {
         return;
     }
     game = std::make_unique<Game>();
+    // The kit starts the level itself (the loading screen would start it again) and measures it
+    // bare: the title the start opens goes too.
+    game->menuStack->closeAllExcept(nullptr, true);
     setSuperSample(superSample);
     game->settings->options[Settings::kViewSize] = 100;
     game->currentLevel = 0;
     game->preloadAndStart();
+    game->menuStack->closeAllExcept(nullptr, true);
     for (int i = 0; i < settleSteps; ++i) step(1.0f / 60.0f);
 }
 
@@ -78,6 +83,8 @@ void LevelRun::step(float dt) {
     timers->substeps = 1;
     timers->updateTimers();
     ++managers->renderer->updateCounter;
+    const Quorvan::Timer* main = timers->getTimer("main");
+    if (game->menuStack->update(static_cast<float>(main->total), main->dt)) return;
     game->session->update(timers->getTimer("game")->dt);
 }
 

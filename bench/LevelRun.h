@@ -1,6 +1,6 @@
 #pragma once
-// The bench kit: the game on the real renderer at 1280 x 720 with level000 loaded, as the
-// benchmarks and the screenshot tool drive it, and the helpers they share.
+// The bench kit: the game on the real renderer at 1280 x 720 with level000 loaded and no menu
+// open, as the benchmarks and the screenshot tool drive it, and the helpers they share.
 //
 // One LevelRun lives for the whole process (it owns the window, the Managers registry and the
 // game). It works in the run folder and keeps the settings in a temporary documents folder of its
@@ -39,7 +39,8 @@ class LevelRun {
 
     bool ok() const { return game != nullptr; }
 
-    // One update step of dt seconds on the manual step, as Game::update runs it for the session.
+    // One update step of dt seconds on the manual step, as Game::update runs it: the menus, then the
+    // session unless a menu blocks it.
     void step(float dt);
     // The frame after the update steps as Game::update draws it (level chain, the depth clear after
     // the direct chain, the overlay's two passes, present), finished by the driver before it returns.

@@ -15,12 +15,14 @@
 // - Frames and the crowded view also give the processor time per frame of all threads (the
 //   renderer's included: the work asked of the driver, which a busy machine stretches less than
 //   the wall clock) and of the main thread alone.
+// - The title over level000 against the bare level, measured in the same iterations.
 // - Memory: the peak resident memory of the game program run at its defaults, and the resident
 //   memory of this process across rounds of adding, drawing and removing 1600 tiles.
 //
 // Targets: a level000 frame under 1/60 s and at most 5 empty frames; the crowded view under 2.5
-// level000 frames; an update step under 5 % of a 1/60 s frame; resident memory that does not grow
-// with the tiles drawn once they are gone.
+// level000 frames; an update step under 5 % of a 1/60 s frame; the title over level000 under 10 % of
+// a 1/60 s frame more than the bare level; resident memory that does not grow with the tiles drawn
+// once they are gone.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -44,9 +46,12 @@
 #include "bench/LevelRun.h"
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
+#include "game/menus/TitleMenu.h"
 #include "game/shell/Game.h"
+#include "game/shell/MenuStack.h"
 #include "game/shell/Program.h"
 #include "game/shell/Session.h"
 #include "game/world/Thingy.h"
@@ -299,6 +304,33 @@ void BM_FramePostSuperSample0(benchmark::State& state) {
 }
 BENCHMARK(BM_FramePostSuperSample0)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
+// Frames of two pictures timed side by side, for the same minutes of the machine: each iteration
+// draws the shown one (show(true), the one the benchmark reports) and then the other (show(false)),
+// and the sums of their wall and processor times (all threads, main thread) come back.
+struct SideBySide {
+    double shown = 0, other = 0, shownWork = 0, otherWork = 0, shownMain = 0, otherMain = 0;
+    double iterations = 1;
+};
+template <class Show>
+SideBySide timeSideBySide(benchmark::State& state, Bench::LevelRun& run, Show show) {
+    SideBySide t;
+    for (auto _ : state) {
+        for (const bool shown : {true, false}) {
+            show(shown);
+            const Clock::time_point start = Clock::now();
+            const double cpu = processSeconds(), mainCpu = threadSeconds();
+            run.frame();
+            const double frame = seconds(start);
+            (shown ? t.shownWork : t.otherWork) += processSeconds() - cpu;
+            (shown ? t.shownMain : t.otherMain) += threadSeconds() - mainCpu;
+            (shown ? t.shown : t.other) += frame;
+            if (shown) state.SetIterationTime(frame);
+        }
+    }
+    t.iterations = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    return t;
+}
+
 // Crowded view, memory rounds and empty frames come before super-sampling 2, which grows
 // "framebuffer" for the rest of the run.
 void BM_CrowdedView(benchmark::State& state) {
@@ -311,32 +343,14 @@ void BM_CrowdedView(benchmark::State& state) {
         for (Quorvan::Unit* unit : figures) unit->visible = visible;
     };
     for (int i = 0; i < 3; ++i) run->frame();
-    double crowded = 0, plain = 0, crowdedWork = 0, plainWork = 0, crowdedMain = 0, plainMain = 0;
-    for (auto _ : state) {
-        show(true);
-        Clock::time_point start = Clock::now();
-        double cpu = processSeconds(), mainCpu = threadSeconds();
-        run->frame();
-        crowdedWork += processSeconds() - cpu;
-        crowdedMain += threadSeconds() - mainCpu;
-        const double frame = seconds(start);
-        state.SetIterationTime(frame);
-        crowded += frame;
-        show(false);
-        start = Clock::now();
-        cpu = processSeconds(), mainCpu = threadSeconds();
-        run->frame();
-        plainWork += processSeconds() - cpu;
-        plainMain += threadSeconds() - mainCpu;
-        plain += seconds(start);
-    }
-    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["x_level000_frame"] = plain > 0 ? crowded / plain : 0;
-    state.counters["level000_frame_ms"] = plain * 1000.0 / n;
-    state.counters["all_threads_cpu_ms"] = crowdedWork * 1000.0 / n;
-    state.counters["level000_all_threads_cpu_ms"] = plainWork * 1000.0 / n;
-    state.counters["main_thread_cpu_ms"] = crowdedMain * 1000.0 / n;
-    state.counters["level000_main_thread_cpu_ms"] = plainMain * 1000.0 / n;
+    const SideBySide t = timeSideBySide(state, *run, show);
+    const double n = t.iterations;
+    state.counters["x_level000_frame"] = t.other > 0 ? t.shown / t.other : 0;
+    state.counters["level000_frame_ms"] = t.other * 1000.0 / n;
+    state.counters["all_threads_cpu_ms"] = t.shownWork * 1000.0 / n;
+    state.counters["level000_all_threads_cpu_ms"] = t.otherWork * 1000.0 / n;
+    state.counters["main_thread_cpu_ms"] = t.shownMain * 1000.0 / n;
+    state.counters["level000_main_thread_cpu_ms"] = t.otherMain * 1000.0 / n;
     run->removeUnits(tiles);
     run->removeUnits(figures);
     reportContext(state);
@@ -376,6 +390,42 @@ void BM_EmptyFrame(benchmark::State& state) {
     reportContext(state);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The title over level000, its letters in and the camera pulled in, against the bare level in the
+// same iterations from the same camera: each iteration times a frame with the title on the menu
+// stack and one with it taken off.
+void BM_TitleOverLevel000(benchmark::State& state) {
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
+    MenuStack& menus = *run->game->menuStack;
+    auto* title = new TitleMenu();
+    menus.pushMenu(title);
+    for (int i = 0; i < 60; ++i) run->step(1.0f / 60.0f);
+    // Taken off the stack, its 3D parts go undrawn; its GUI layer is hidden.
+    bool onStack = true;
+    auto show = [&](bool on) {
+        if (on == onStack) return;
+        if (on)
+            menus.menus.push_back(title);
+        else
+            menus.menus.pop_back();
+        title->workspace->panel.visible = onStack = on;
+    };
+    for (int i = 0; i < 3; ++i) run->frame();
+    const SideBySide t = timeSideBySide(state, *run, show);
+    const double n = t.iterations;
+    show(true);
+    state.counters["x_level000_frame"] = t.other > 0 ? t.shown / t.other : 0;
+    state.counters["level000_frame_ms"] = t.other * 1000.0 / n;
+    state.counters["title_extra_percent_of_60Hz_frame"] = (t.shown - t.other) / n * 60.0 * 100.0;
+    state.counters["title_extra_all_threads_cpu_ms"] = (t.shownWork - t.otherWork) * 1000.0 / n;
+    state.counters["title_extra_main_thread_cpu_ms"] = (t.shownMain - t.otherMain) * 1000.0 / n;
+    menus.closeAllExcept(nullptr, true);
+    // The camera back on the level for the benchmarks after this one.
+    for (int i = 0; i < 30; ++i) run->step(1.0f / 60.0f);
+    reportContext(state);
+}
+BENCHMARK(BM_TitleOverLevel000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 void BM_FramePostSuperSample2(benchmark::State& state) {
     frameBenchmark(state, 2, 1);

@@ -40,6 +40,10 @@ Quorvan::VirtualController* menuPad() {
     return input()->getController(0);
 }
 
+Quorvan::Timer* gameTimer() {
+    return Quorvan::TimerManager::instance()->getTimer("game");
+}
+
 float pointerX() {
     return input()->pointerX;
 }

@@ -15,6 +15,7 @@ class GuiSceneWorkspace;
 class Scene;
 class Unit;
 class VirtualController;
+struct Timer;
 }  // namespace Quorvan
 
 class MenuStack;
@@ -25,6 +26,8 @@ Quorvan::Scene* menuScene();
 Quorvan::Camera* menuCamera();
 Settings* gameSettings();
 Quorvan::VirtualController* menuPad();
+// The timer "game", which menus hold to freeze the level (Timer::hold with the menu as owner).
+Quorvan::Timer* gameTimer();
 
 // The pointer in fractions of the client area, origin top left.
 float pointerX();

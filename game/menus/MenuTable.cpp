@@ -1,8 +1,16 @@
 #include "game/menus/MenuTable.h"
 
 #include "game/menus/DeathMenu.h"
+#include "game/menus/EndingCutscene.h"
+#include "game/menus/IntroCutscene.h"
 #include "game/menus/LevelSelectMenu.h"
+#include "game/menus/LevelStartMenu.h"
 #include "game/menus/OptionsMenu.h"
+#include "game/menus/PauseMenu.h"
+#include "game/menus/SpaceCutscene.h"
+#include "game/menus/StageClearMenu.h"
+#include "game/menus/StartLoadMenu.h"
+#include "game/menus/TitleMenu.h"
 #include "game/shell/ClassTable.h"
 
 namespace {
@@ -17,14 +25,26 @@ bool opensById(int menuId) {
            menuId != kMenuButtonAssign;
 }
 
-// The classes of the ids, one line each as the menu classes join the game, made with
-// make<TitleMenu, MenuBase>; a class that takes a mode is made by a small maker of its own (the
-// level-start fade opened by id is the one of mode 0).
+// The level-start fade opened by id is the one of mode 0.
+MenuBase* makeLevelStart() {
+    return new LevelStartMenu(LevelStartMenu::kNewSession);
+}
+
+// The classes of the ids, one line each, made with make<TitleMenu, MenuBase>; a class that takes
+// a mode is made by a small maker of its own.
 ClassTable<MenuClass>& menuClasses() {
     static ClassTable<MenuClass> table({
+        {kMenuTitle, make<TitleMenu, MenuBase>},
         {kMenuOptions, make<OptionsMenu, MenuBase>},
         {kMenuLevelSelect, make<LevelSelectMenu, MenuBase>},
+        {kMenuLevelStart, makeLevelStart},
+        {kMenuStartLoad, make<StartLoadMenu, MenuBase>},
+        {kMenuStageClear, make<StageClearMenu, MenuBase>},
+        {kMenuPause, make<PauseMenu, MenuBase>},
         {kMenuDeath, make<DeathMenu, MenuBase>},
+        {kMenuIntroCutscene, make<IntroCutscene, MenuBase>},
+        {kMenuSpaceCutscene, make<SpaceCutscene, MenuBase>},
+        {kMenuEndingCutscene, make<EndingCutscene, MenuBase>},
     });
     return table;
 }
@@ -35,6 +55,12 @@ MenuBase* createMenu(int menuId) {
     if (!opensById(menuId)) return nullptr;
     MenuMaker maker = menuClasses().find(menuId);
     return maker ? maker() : nullptr;
+}
+
+MenuMaker tableMenuMaker(int menuId) {
+    if (!opensById(menuId)) return nullptr;
+    const MenuClass* line = menuClasses().line(menuId);
+    return line ? line->make : nullptr;
 }
 
 bool setMenuMaker(int menuId, MenuMaker maker) {

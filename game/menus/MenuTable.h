@@ -31,3 +31,6 @@ MenuBase* createMenu(int menuId);
 // out again). Ids never opened by id are refused: the result is false.
 using MenuMaker = MenuBase* (*)();
 bool setMenuMaker(int menuId, MenuMaker maker);
+// The table's own maker of an id, whatever stands in for it (null as for createMenu): a stand-in
+// that only watches a menu open makes the real one through it.
+MenuMaker tableMenuMaker(int menuId);

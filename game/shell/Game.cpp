@@ -15,6 +15,7 @@
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
 #include "game/level/TileMap.h"
+#include "game/menus/LevelStartMenu.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
@@ -77,10 +78,8 @@ Game::Game() {
     // A save with every level unlocked starts at the last level.
     currentLevel = std::clamp(settings->levelsUnlocked, 0, levelCount - 1);
 
-    // The loading menu shows itself, then preloads and starts the first session. Without its class
-    // the game starts itself in its first update step.
+    // The loading menu shows itself, then preloads and starts the first session.
     menuStack->openMenu(kMenuStartLoad);
-    startPending = !menuStack->hasMenu(kMenuStartLoad);
 }
 
 Game::~Game() {
@@ -145,6 +144,7 @@ void Game::startSession() {
     delete session;
     session = nullptr;
     session = new Session();
+    ++sessionsStarted;
     session->init(currentLevel);
 }
 
@@ -152,22 +152,14 @@ void Game::selectLevel(int level) {
     if (level == currentLevel && level != 0 && session) {
         Quorvan::gManagers->soundManager->fadeToMusic(resumeMusic);
         menuStack->closeAllExcept(nullptr, false);
-    } else if (MenuBase* fade = createMenu(kMenuLevelStart)) {
-        // The level-start fade (mode 0) starts the session of currentLevel on its black frame.
-        menuStack->pushMenu(fade);
     } else {
-        // Without the fade's class the new session starts at once.
-        currentLevel = level;
-        startSession();
+        menuStack->pushMenu(new LevelStartMenu(LevelStartMenu::kNewSession));
     }
     currentLevel = level;
 }
 
 void Game::returnToTitle() {
-    // The fade to black (the level-start menu in mode 2) comes with the menus; until then a new
-    // session of the current level starts at once, with the title menu over it.
-    startSession();
-    menuStack->openMenu(kMenuTitle);
+    menuStack->pushMenu(new LevelStartMenu(LevelStartMenu::kNewSessionWithTitle));
 }
 
 void Game::update() {
@@ -184,10 +176,6 @@ void Game::update() {
         const float mainStep = mainTimer_ ? mainTimer_->dt : 0.0f;
         ++renderer->updateCounter;
         if (pauseRequested()) openPauseMenu();
-        if (startPending) {
-            startPending = false;
-            if (!session) preloadAndStart();
-        }
         // A pause menu pushed just now is updated in this same pass. A blocking menu (pause,
         // popups) stops the level for this step.
         if (menuStack->update(mainTime, mainStep)) continue;

@@ -38,9 +38,10 @@ class Game {
     void startSession();
     // The level chosen in the level select or after a stage clear: the level running behind the
     // menus (other than level 0) goes on with the music the title menu faded out; any other level
-    // gets the level-start fade, which starts its session. currentLevel is the chosen level after.
+    // gets the level-start fade (mode 0), which starts its session on its black frame.
+    // currentLevel is the chosen level after.
     void selectLevel(int level);
-    // Fade to black, a new session of currentLevel, then the title menu.
+    // The level-start fade in mode 2: black, a new session of currentLevel, then the title menu.
     void returnToTitle();
 
     World* world = nullptr;
@@ -50,6 +51,7 @@ class Game {
     std::string resumeMusic;
     float flickerTime = 0.0f;
     Session* session = nullptr;
+    int sessionsStarted = 0;  // sessions started in the run: a new one has a new number
     int currentLevel = 0;
     int levelCount = 20;
 
@@ -59,9 +61,6 @@ class Game {
     void openPauseMenu();
     void updateSketchFlicker(float frameSeconds);
 
-    // No loading screen could open: the first update step starts the game itself (unless a session
-    // was started before it).
-    bool startPending = false;
     // The timers "main" and "game", looked up once: timers never move while the manager lives.
     Quorvan::Timer* mainTimer_ = nullptr;
     Quorvan::Timer* gameTimer_ = nullptr;

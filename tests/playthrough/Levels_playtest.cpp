@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Managers.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
+#include "engine/sound/SoundManager.h"
+#include "game/menus/IntroCutscene.h"
+#include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
+#include "game/shell/Settings.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerRocket.h"
 #include "game/world/player/PlayerStandard.h"
@@ -53,11 +58,12 @@ TEST_P(Level, PlaysItsScriptToTheExpectedStop) {
     EXPECT_EQ(result.keysMissed, 0);
 }
 
-// level000's script drives the running player through the game's own input: while right is held
-// it never moves left, each jump press lifts it off the floor within the step, the camera follows
-// it into the level's second half, and it reaches the stage clear alive, in the player box before
-// the flag. The intro cutscene was opened (and closed by the harness) half a second in.
-TEST(PlaythroughOfLevel000, TheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) {
+// level000's script drives the running player through the game's own input: the intro opened half
+// a second in keeps him off screen through its chase, runs him in and hands him back before the
+// first key; while right is held he never moves left, each jump press lifts him off the floor
+// within the step, the camera follows him into the level's second half, and he reaches the stage
+// clear alive, in the player box before the flag, which records level 0 cleared.
+TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) {
     constexpr int kRight = 39;
     constexpr int kJump = 90;
     Playthrough::Script script;
@@ -70,9 +76,14 @@ TEST(PlaythroughOfLevel000, TheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) 
         run.game().world->collectGroup(0, players);
         return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
     };
+    const auto intro = [&run]() -> const IntroCutscene* {
+        for (MenuBase* menu : run.game().menuStack->menus)
+            if (menu->menuId == kMenuIntroCutscene) return static_cast<IntroCutscene*>(menu);
+        return nullptr;
+    };
     float lastX = 0.0f;
-    bool jumpHeld = false;
-    int jumps = 0;
+    bool jumpHeld = false, introSeen = false;
+    int jumps = 0, introEnd = -1;
     while (run.step()) {
         const int step = run.result().steps;
         const PlayerStandard* p = player();
@@ -80,10 +91,17 @@ TEST(PlaythroughOfLevel000, TheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) 
         const std::vector<int>& held = run.heldKeys();
         const auto holds = [&](int key) { return std::find(held.begin(), held.end(), key) != held.end(); };
         const float x = p->unit->position.x;
+        const IntroCutscene* scene = intro();
+        introSeen = introSeen || scene;
+        if (scene && scene->stage == 0) {
+            EXPECT_NEAR(x, -300.0f, 1e-3f) << "step " << step << ": off screen through the chase";
+        }
+        if (introSeen && !scene && introEnd < 0) introEnd = step;
         if (holds(kRight) && step > 1) {
+            EXPECT_LT(introEnd, step) << "a key before the intro ended";
             EXPECT_GE(x, lastX - 1e-3f) << "step " << step;
-        } else if (step > 10) {
-            EXPECT_NEAR(x, -300.0f, 1e-3f) << "step " << step;
+        } else if (introEnd >= 0 && step > introEnd + 10) {
+            EXPECT_NEAR(x, lastX, 1e-3f) << "step " << step << ": standing where the intro left him";
         }
         if (holds(kJump) && !jumpHeld) {
             ++jumps;
@@ -94,6 +112,8 @@ TEST(PlaythroughOfLevel000, TheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) 
         lastX = x;
     }
     EXPECT_EQ(jumps, 4);
+    EXPECT_GT(introEnd, 300);
+    EXPECT_EQ(Quorvan::gManagers->soundManager->musicName, "spaceground");
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
     EXPECT_EQ(result.endMenu, 8);
@@ -111,6 +131,9 @@ TEST(PlaythroughOfLevel000, TheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) 
     EXPECT_EQ(camera.boundsMin.x, 480.0f);
     EXPECT_EQ(camera.target, p);
     EXPECT_GT(camera.camera->position.x, 700.0f);
+    EXPECT_TRUE(run.game().menuStack->hasMenu(kMenuStageClear));
+    EXPECT_EQ(run.game().settings->clearedLevels, 1);
+    EXPECT_EQ(run.game().settings->levelsUnlocked, 1);
 }
 
 // The pit: the spikes at its bottom kill the player where it fell, and the run stops at its death

@@ -1,6 +1,8 @@
 #include "tests/support/PlayerKit.h"
 
+#include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/input/ControllerManager.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
@@ -17,6 +19,10 @@ namespace testkit {
 
 const char* const kWideBoundsEvents =
     "{\nCameraBounds{ min -1000 -1000 max 1000 1000 instant 1 }\nStartupTriggers 1 0\n}\n";
+const std::vector<std::string> kTenCellFloor = {"..........", "##########"};
+const char* const kPlayerOnFloorEvents =
+    "{\nCameraBounds{ min -1000 -1000 max 1000 1000 instant 1 }\n"
+    "SpawnPlayer{ pos 50 5 0 rot 1 0 0 0 mesh player }\nStartupTriggers 2 0 1\n}\n";
 
 namespace {
 
@@ -24,15 +30,21 @@ constexpr int kLevel = 9;
 
 }  // namespace
 
+void writeContentUnit(TempDir& folder, const std::string& name) {
+    const Content::Table& table = Content::contentTable();
+    const Content::MeshRow* mesh = table.mesh(name);
+    if (!mesh) return;
+    Writers::writeFile(folder.file("data/units/" + name + ".mesh"),
+                       Writers::writeMesh(Content::makeMesh(*mesh, table)));
+    if (const Content::SkeletonRow* skeleton =
+            mesh->skeleton.empty() ? nullptr : table.skeleton(mesh->skeleton))
+        Writers::writeFile(folder.file("data/units/" + mesh->skeleton),
+                           Writers::writeSkeleton(Content::makeSkeleton(*skeleton, table)));
+}
+
 PlayerLevel::PlayerLevel(const std::vector<std::string>& rows, float originX, float originY,
                          const std::string& events) {
-    const Content::Table& table = Content::contentTable();
-    const Content::MeshRow* mesh = table.mesh("player");
-    const Content::SkeletonRow* skeleton = table.skeleton(mesh->skeleton);
-    Writers::writeFile(engine.folder.file("data/units/player.mesh"),
-                       Writers::writeMesh(Content::makeMesh(*mesh, table)));
-    Writers::writeFile(engine.folder.file("data/units/" + mesh->skeleton),
-                       Writers::writeSkeleton(Content::makeSkeleton(*skeleton, table)));
+    writeContentUnit(engine.folder, "player");
     engine.write("data/levels/level009.level", "0 0 1 1\n");
     engine.write("data/levels/level009.event", events);
     game().currentLevel = kLevel;
@@ -88,6 +100,16 @@ bool PlayerLevel::step(float dt) {
 
 void PlayerLevel::steps(int count, float dt) {
     for (int i = 0; i < count; ++i) step(dt);
+}
+
+void PlayerLevel::press(int key) {
+    Quorvan::ControllerManager& input = *Quorvan::gManagers->controllerManager;
+    input.setCode(key, 1);
+    input.update();
+    step();
+    input.endFrame();
+    input.setCode(key, 0);
+    input.update();
 }
 
 void PlayerLevel::hold(Quorvan::Vec3 stick, std::uint32_t buttons) {

@@ -27,6 +27,14 @@ namespace testkit {
 
 // Camera bounds far out, set at once.
 extern const char* const kWideBoundsEvents;
+// A floor of ten cells at height 0 from x 0, and events that put the player on it at x 50 (at the
+// start and at every restart) inside bounds far out.
+extern const std::vector<std::string> kTenCellFloor;
+extern const char* const kPlayerOnFloorEvents;
+
+// The mesh of a content-table row (and its skeleton) written into the folder's data/units, as the
+// generator writes it; nothing for a name the table lacks.
+void writeContentUnit(TempDir& folder, const std::string& name);
 
 class PlayerLevel {
   public:
@@ -47,6 +55,9 @@ class PlayerLevel {
     // true when a menu blocked it.
     bool step(float dt = 1.0f / 60.0f);
     void steps(int count, float dt = 1.0f / 60.0f);
+    // One step with the key (a Windows key code) going down in it, read through the pad as the
+    // game loop reads it; the key is up again after.
+    void press(int key);
     // The player's override from the next step on: the stick (x right, y up) and the held buttons
     // (the override's bits: 1 jump, 2 fire).
     void hold(Quorvan::Vec3 stick, std::uint32_t buttons = 0);

@@ -5,6 +5,7 @@
 #include "game/level/EventManager.h"
 #include "game/shell/Game.h"
 #include "game/shell/Level.h"
+#include "game/shell/MenuStack.h"
 #include "game/world/World.h"
 #include "platform/Platform.h"
 
@@ -82,7 +83,11 @@ ShellEngine::~ShellEngine() {
 }
 
 Game& ShellEngine::game() {
-    if (!game_) game_ = std::make_unique<Game>();
+    if (!game_) {
+        game_ = std::make_unique<Game>();
+        // The tests start their sessions themselves; the loading screen would start another.
+        game_->menuStack->closeAllExcept(nullptr, true);
+    }
     return *game_;
 }
 

@@ -56,7 +56,8 @@ class ShellEngine : public TestEngine<ChainRenderer> {
     // The game goes first, while the engine it runs on still lives.
     ~ShellEngine();
 
-    // The game, created on first use (its constructor runs in the working folder).
+    // The game, created on first use (its constructor runs in the working folder), with its
+    // loading screen taken off the menu stack: the tests start their sessions themselves.
     Game& game();
     // Runs one frame of the game that took ms of wall time.
     void frame(int ms = 16);

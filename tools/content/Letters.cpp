@@ -1,6 +1,7 @@
 // The letters of the title, stage-clear, end and pause words: each glyph of the heavy serif that
 // the menus use, read through FreeType as its outline, flattened, filled by the GLU tessellator and
-// extruded 2 units deep, centred on its origin, 8 units tall for a capital. The title has eleven
+// extruded 2 units deep, 8 units tall for a capital (less in a word that would not fit), at its
+// place in its word. The title has eleven
 // letters, six flying in from the left and five from the right: "SARVEK" and "DUNMŒ" (the last two
 // letters of the name share one ligature glyph). Stage clear "STAGECLEAR", the end "THEEND", pause
 // "PAUSE".
@@ -145,8 +146,9 @@ std::vector<Point> fill(const std::vector<Contour>& contours) {
     return result.triangles;
 }
 
-// One glyph as a solid: front and back faces and the walls along every contour.
-void letter(ShapeBuilder& b, unsigned long character) {
+// One glyph as a solid: front and back faces and the walls along every contour, its box centred
+// on `centre`, font units times `scale`.
+void letter(ShapeBuilder& b, unsigned long character, Vec3 centre, double scale) {
     FT_Face face = Font::instance().face();
     if (!face || FT_Load_Char(face, character, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0) return;
     FT_Outline& outline = face->glyph->outline;
@@ -160,15 +162,13 @@ void letter(ShapeBuilder& b, unsigned long character) {
     // A closed contour repeats its first point at its end: drop it.
     for (Contour& c : flat.contours)
         if (c.size() > 1 && c.front().x == c.back().x && c.front().y == c.back().y) c.pop_back();
-    // Capitals 8 units tall (the font's cap height is about 0.73 of its em), centred on the origin.
-    const double scale = kCapHeight / (0.73 * face->units_per_EM);
     double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
     for (const Contour& c : flat.contours)
         for (const Point& p : c)
             x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     auto place = [&](const Point& p, float z) {
-        return Vec3{static_cast<float>((p.x - (x0 + x1) / 2) * scale),
-                    static_cast<float>((p.y - (y0 + y1) / 2) * scale), z};
+        return Vec3{centre.x + static_cast<float>((p.x - (x0 + x1) / 2) * scale),
+                    centre.y + static_cast<float>((p.y - (y0 + y1) / 2) * scale), z};
     };
     const std::vector<Point> triangles = fill(flat.contours);
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
@@ -192,30 +192,75 @@ void letter(ShapeBuilder& b, unsigned long character) {
         }
 }
 
+// A word as its menu shows it: every letter unit stands at the same point (the menu moves them one
+// by one), so each letter mesh carries its place in the word. centre is the word's middle in the
+// mesh (the point the menu's resting position, times the unit scale, brings to the middle of the
+// menu camera's view), maxWidth its widest, gapAfter the letter after which a space falls.
 struct Word {
     const char* prefix;
     std::vector<unsigned long> letters;
+    Vec3 centre;
+    float maxWidth;
+    int gapAfter = -1;
 };
+
+// The letters' horizontal middles in font units, from 0, and the word's width; the space after
+// gapAfter is half a letter.
+std::vector<double> letterMiddles(const Word& word, double& width) {
+    FT_Face face = Font::instance().face();
+    std::vector<double> middles;
+    double x = 0;
+    for (std::size_t i = 0; i < word.letters.size(); ++i) {
+        double advance = 0;
+        if (face && FT_Load_Char(face, word.letters[i], FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0)
+            advance = static_cast<double>(face->glyph->advance.x);
+        middles.push_back(x + advance / 2);
+        x += advance;
+        if (static_cast<int>(i) == word.gapAfter) x += advance / 2;
+    }
+    width = x;
+    return middles;
+}
 
 }  // namespace
 
 void addLetterRows(Table& table) {
+    // The title rests at x 0 (scale 3.2), the stage clear and the end at -35 (2.2), the pause word
+    // at -40 x aspect (-71 at 16:9, 2.2) and 115 high, just under the top of the view.
     const Word words[] = {
-        {"title/title_letter", {'S', 'A', 'R', 'V', 'E', 'K', 'D', 'U', 'N', 'M', 0x152}},
-        {"title/stageclear_letter", {'S', 'T', 'A', 'G', 'E', 'C', 'L', 'E', 'A', 'R'}},
-        {"title/end_letter", {'T', 'H', 'E', 'E', 'N', 'D'}},
-        {"title/pause_letter", {'P', 'A', 'U', 'S', 'E'}},
+        {"title/title_letter",
+         {'S', 'A', 'R', 'V', 'E', 'K', 'D', 'U', 'N', 'M', 0x152},
+         {0, 0, 0},
+         62.0f,
+         5},
+        {"title/stageclear_letter",
+         {'S', 'T', 'A', 'G', 'E', 'C', 'L', 'E', 'A', 'R'},
+         {15.9f, 0, 0},
+         82.0f,
+         4},
+        {"title/end_letter", {'T', 'H', 'E', 'E', 'N', 'D'}, {15.9f, 0, 0}, 82.0f, 2},
+        {"title/pause_letter", {'P', 'A', 'U', 'S', 'E'}, {32.3f, -7.0f, 0}, 82.0f},
     };
-    for (const Word& word : words)
+    FT_Face face = Font::instance().face();
+    for (const Word& word : words) {
+        double width = 0;
+        const std::vector<double> middles = letterMiddles(word, width);
+        // Capitals 8 units tall (the font's cap height is about 0.73 of its em), narrower where the
+        // word would not fit.
+        double scale = face ? kCapHeight / (0.73 * face->units_per_EM) : 0;
+        if (width * scale > word.maxWidth) scale = word.maxWidth / width;
         for (std::size_t i = 0; i < word.letters.size(); ++i) {
             MeshRow row;
             row.name = word.prefix + std::to_string(i + 1);
             row.family = "letters";
             row.submeshes = {"letter"};
             const unsigned long character = word.letters[i];
-            row.shape = [character](ShapeBuilder& b) { letter(b, character); };
+            const Vec3 centre =
+                word.centre + Vec3{static_cast<float>((middles[i] - width / 2) * scale), 0, 0};
+            row.shape = [character, centre, scale](ShapeBuilder& b) { letter(b, character, centre, scale); };
             table.meshes.push_back(row);
         }
+    }
 }
 
 }  // namespace Content

@@ -25,8 +25,8 @@ namespace {
 std::vector<MenuOpened>* gOpened = nullptr;
 int gStep = 0;
 
-// Stands in for every menu opened by id: notes the id and closes itself in its first update,
-// without ever holding up the level.
+// Stands in for a menu opened by id: notes the id and closes itself in its first update, without
+// ever holding up the level.
 class RecordedMenu : public MenuBase {
   public:
     explicit RecordedMenu(int id) {
@@ -42,20 +42,37 @@ MenuBase* makeRecorded() {
     return new RecordedMenu(Id);
 }
 
-template <int... Ids>
-constexpr MenuMaker kMakers[] = {makeRecorded<Ids>...};
+// Notes the id and makes the game's own menu of it.
+template <int Id>
+MenuBase* makeWatched() {
+    if (gOpened) gOpened->push_back(MenuOpened{Id, gStep});
+    MenuMaker real = tableMenuMaker(Id);
+    return real ? real() : nullptr;
+}
+
+// The menus a level's end plays as in the game: the stage clear and the cutscenes.
+constexpr bool playsForReal(int id) {
+    return id == kMenuStageClear || id == kMenuIntroCutscene || id == kMenuSpaceCutscene ||
+           id == kMenuEndingCutscene;
+}
+
+enum class Makers { None, Level, Game };
 
 template <int... Ids>
-void setStandIns(bool on, std::integer_sequence<int, Ids...>) {
+void setStandIns(Makers makers, std::integer_sequence<int, Ids...>) {
+    constexpr MenuMaker recorded[] = {makeRecorded<Ids>...};
+    constexpr MenuMaker watched[] = {makeWatched<Ids>...};
+    const auto pick = [&](int id) -> MenuMaker {
+        if (makers == Makers::None) return nullptr;
+        return makers == Makers::Game || playsForReal(id) ? watched[id] : recorded[id];
+    };
     // The ids that open no menu by id refuse a maker; that is all they do.
-    ((void)setMenuMaker(Ids, on ? kMakers<Ids...>[Ids] : nullptr), ...);
+    ((void)setMenuMaker(Ids, pick(Ids)), ...);
 }
 
-void setStandIns(bool on) {
-    setStandIns(on, std::make_integer_sequence<int, kMenuIdCount>());
+void setStandIns(Makers makers) {
+    setStandIns(makers, std::make_integer_sequence<int, kMenuIdCount>());
 }
-
-constexpr int kDeathMenu = kMenuDeath;
 
 }  // namespace
 
@@ -70,6 +87,7 @@ std::string Result::describe(int stepsPerSecond) const {
 }
 
 Run::Run(const Script& script, Options options) : script_(script), options_(std::move(options)) {
+    baseEndMenus_ = options_.endMenus;
     for (int id : script_.endMenus) options_.endMenus.push_back(id);
     if (options_.stepsPerSecond < 1) options_.stepsPerSecond = 60;
     result_.levelFound = !Platform::resolveDataPath("data/levels/" + script_.level + ".level").empty() &&
@@ -83,13 +101,24 @@ Run::Run(const Script& script, Options options) : script_(script), options_(std:
     while (Platform::pollEvent(stale)) {
     }
 
-    game_ = std::make_unique<Game>();
     gOpened = &result_.menus;
     gStep = 0;
-    setStandIns(true);
+    const int level = std::atoi(script_.level.c_str() + std::min<size_t>(5, script_.level.size()));
+    if (options_.fromLoadingMenu) {
+        setStandIns(Makers::Game);
+        game_ = std::make_unique<Game>();
+        game_->currentLevel = level;
+        Quorvan::setRandomSource(nullptr);
+        Quorvan::setRandomState(1);
+        return;
+    }
+    game_ = std::make_unique<Game>();
+    // The run starts the level itself: the loading screen would start another session.
+    game_->menuStack->closeAllExcept(nullptr, true);
+    setStandIns(Makers::Level);
     Quorvan::setRandomSource(nullptr);
     Quorvan::setRandomState(1);
-    game_->currentLevel = std::atoi(script_.level.c_str() + std::min<size_t>(5, script_.level.size()));
+    game_->currentLevel = level;
     game_->startSession();
 }
 
@@ -97,9 +126,19 @@ Run::~Run() {
     holdKeys({});
     pumpEvents();
     game_.reset();
-    setStandIns(false);
+    setStandIns(Makers::None);
     gOpened = nullptr;
     if (switchedClock_) Platform::useRealClock();
+}
+
+void Run::follow(const Script& script) {
+    script_ = script;
+    options_.endMenus = baseEndMenus_;
+    for (int id : script_.endMenus) options_.endMenus.push_back(id);
+    scriptStart_ = result_.steps;
+    result_.scriptSteps = 0;
+    result_.stop = Stop::None;
+    result_.endMenu = -1;
 }
 
 void Run::holdKeys(const std::vector<int>& keys) {
@@ -129,7 +168,7 @@ bool Run::step() {
     const int n = result_.steps;
     gStep = n;
 
-    holdKeys(script_.keysAt(n));
+    holdKeys(script_.keysAt(n - scriptStart_));
     pumpEvents();
     const Quorvan::ControllerManager& input = *Quorvan::gManagers->controllerManager;
     for (int key : held_)
@@ -139,29 +178,44 @@ bool Run::step() {
     Platform::advanceClock(static_cast<int>((n + 1) * 1000LL / rate - n * 1000LL / rate));
     game_->update();
     result_.steps = n + 1;
+    result_.scriptSteps = result_.steps - scriptStart_;
 
+    const auto ends = [this](int id) {
+        return std::find(options_.endMenus.begin(), options_.endMenus.end(), id) != options_.endMenus.end();
+    };
     bool died = false;
     for (; menusSeen_ < result_.menus.size(); ++menusSeen_) {
         const int id = result_.menus[menusSeen_].menuId;
-        if (result_.stop == Stop::None &&
-            std::find(options_.endMenus.begin(), options_.endMenus.end(), id) != options_.endMenus.end()) {
+        if (result_.stop == Stop::None && ends(id)) {
             result_.stop = Stop::EndMenu;
             result_.endMenu = id;
         }
-        if (id == kDeathMenu && options_.deathMenuIsDeath) died = true;
+        if (id == kMenuDeath && options_.deathMenuIsDeath) died = true;
     }
+    const MenuStack* stack = game_->menuStack;
+    // The stage clear a cutscene pushes, by no id, is seen on the stack.
+    const bool stageClear = stack && stack->hasMenu(kMenuStageClear);
+    if (stageClear && !stageClearShown_ && result_.stop == Stop::None && ends(kMenuStageClear)) {
+        result_.stop = Stop::EndMenu;
+        result_.endMenu = kMenuStageClear;
+    }
+    stageClearShown_ = stageClear;
     // The death screen the dying player pushes is opened by no id: it is seen on the stack.
-    const bool deathScreen = game_->menuStack && game_->menuStack->hasMenu(kDeathMenu);
+    const bool deathScreen = stack && stack->hasMenu(kMenuDeath);
     if (deathScreen && !deathScreenShown_ && options_.deathMenuIsDeath) died = true;
     deathScreenShown_ = deathScreen;
     const bool alive = playerAlive();
-    if (playerWasAlive_ && !alive) died = true;
+    // A new level deletes the old one's player with it.
+    const bool sameLevel = game_->sessionsStarted == sessionsSeen_;
+    if (playerWasAlive_ && !alive && sameLevel) died = true;
     playerWasAlive_ = alive;
+    sessionsSeen_ = game_->sessionsStarted;
     if (died) {
         ++result_.deaths;
         if (options_.stopAtDeath && result_.stop == Stop::None) result_.stop = Stop::Death;
     }
-    if (result_.stop == Stop::None && result_.steps >= script_.stepLimit) result_.stop = Stop::StepLimit;
+    if (result_.stop == Stop::None && result_.scriptSteps >= script_.stepLimit)
+        result_.stop = Stop::StepLimit;
     return result_.stop == Stop::None;
 }
 

@@ -1,25 +1,35 @@
 #pragma once
-// The playthrough harness: plays one level headless from a script of held keys (Script.h), at a
+// The playthrough harness: plays the game headless from a script of held keys (Script.h), at a
 // fixed step, and says when and why it stopped.
 //
 // A run drives the game as the program's main loop does, one frame of one update step per script
 // step: it injects the key changes of the step through the platform layer (Platform::inject), hands
 // every queued platform event to the renderer's window procedure, so the keys travel the whole
 // input path into the ControllerManager and the virtual pad, moves the manual clock by one step and
-// runs Game::update. Each menu opened by id is recorded (with its step) by a stand-in from the menu
-// table's test makers that closes itself in its first update, so no menu holds the level up.
+// runs Game::update. Every menu opened by id is recorded with its step.
 //
-// It stops after the step in which an end menu opened (the level ends 8, 12 and 13, and the
-// script's own), in which the player died (see Options::stopAtDeath), or at the script's step limit.
-// A dying player shows the death screen and the level restarts with a new player, so a death is
-// seen as its death screen coming onto the menu stack as well as its player going.
+// Two ways to start:
+// - A level (the default): the run starts the script's level itself. The level's ends play as in
+//   the game: the stage clear (8) and the cutscenes (11 the intro, 12 and 13, which lead into the
+//   stage clear); every other menu opened by id is a stand-in from the menu table's test makers
+//   that closes itself in its first update, so no menu holds the level up.
+// - The whole game (Options::fromLoadingMenu): the run starts as the program does, with the
+//   loading screen, which starts the session of the script's level and opens the title over it;
+//   no menu stands in for another.
+//
+// It stops after the step in which an end menu opened (the stage clear, by id or pushed by a
+// cutscene, and the script's own ids), in which the player died (see Options::stopAtDeath), or at
+// the script's step limit. A dying player shows the death screen and the level restarts with a new
+// player, so a death is seen as its death screen coming onto the menu stack as well as its player
+// going; a player that goes with its level (a new session) is no death. follow() lets a stopped run
+// go on with another script (the next part of a whole game).
 //
 // Contract: the caller installs a fresh engine first (the Managers registry on a renderer without a
 // window, the manual clock, a documents folder the game may write its settings into) and works in
 // the folder whose data/ holds the level. The run makes the Game and the level's session, and
-// restarts the project's random generator just before the session starts, so a level's draws never
-// depend on what ran before. One run at a time; it puts the menu table, the held keys and the
-// clock back as it found them when it goes.
+// restarts the project's random generator just before the session starts (before the loading
+// screen, from it), so a level's draws never depend on what ran before. One run at a time; it puts
+// the menu table, the held keys and the clock back as it found them when it goes.
 
 #include <memory>
 #include <string>
@@ -35,13 +45,16 @@ struct Options {
     // The clock moves in whole milliseconds: at 60 steps a second the steps take 17, 17 and 16 ms
     // in turn, and the game time after n steps is n / 60 s to the millisecond.
     int stepsPerSecond = 60;
-    // The menus that end every run (the script adds its own).
-    std::vector<int> endMenus{8, 12, 13};
+    // The menus that end every run (the script adds its own): the stage clear. The space and
+    // ending cutscenes play on into it.
+    std::vector<int> endMenus{8};
     // A death ends the run. Off, deaths are counted and the run goes on (a restart may follow).
     bool stopAtDeath = true;
     // A death menu (id 10) opening counts as a death, as the player's object going does: one opened
     // by id, or the death screen the dying player pushes itself.
     bool deathMenuIsDeath = true;
+    // The run starts as the program does: the loading screen, then the title over the level.
+    bool fromLoadingMenu = false;
 };
 
 struct MenuOpened {
@@ -52,6 +65,7 @@ struct MenuOpened {
 struct Result {
     Stop stop = Stop::None;
     int steps = 0;            // steps run
+    int scriptSteps = 0;      // steps run on the script in use (all of them unless follow)
     int endMenu = -1;         // the end menu that stopped the run
     int deaths = 0;           // deaths seen, whether or not they stopped the run
     int keysMissed = 0;       // held keys that the ControllerManager did not see down in their step
@@ -73,6 +87,9 @@ class Run {
 
     // One step; false once the run has stopped (then nothing runs).
     bool step();
+    // From the next step on the keys come from this script, its step 0 being that step, and its
+    // end menus and limit stop the run; a stopped run goes on. The level stays what it is.
+    void follow(const Script& script);
     // Steps until the run stops.
     const Result& play();
 
@@ -88,12 +105,16 @@ class Run {
 
     Script script_;
     Options options_;
+    std::vector<int> baseEndMenus_;  // the options' own, before a script's
     Result result_;
     std::unique_ptr<Game> game_;
     std::vector<int> held_;
     size_t menusSeen_ = 0;  // recorded menus already looked at
     bool playerWasAlive_ = false;
     bool deathScreenShown_ = false;  // a death menu was on the stack after the last step
+    bool stageClearShown_ = false;   // a stage clear was on the stack after the last step
+    int sessionsSeen_ = 0;           // sessions started by the last step: a new one brings a new player
+    int scriptStart_ = 0;            // the step at which the script in use began
     bool switchedClock_ = false;
 };
 

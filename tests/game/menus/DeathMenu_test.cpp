@@ -25,11 +25,9 @@ namespace {
 
 using Quorvan::Vec3;
 
-const std::vector<std::string> kFloor = {"..........", "##########"};
 // The level spawns its player on the floor, at the start and at every restart.
-const char* const kEvents =
-    "{\nCameraBounds{ min -1000 -1000 max 1000 1000 instant 1 }\n"
-    "SpawnPlayer{ pos 50 5 0 rot 1 0 0 0 mesh player }\nStartupTriggers 2 0 1\n}\n";
+const std::vector<std::string>& kFloor = testkit::kTenCellFloor;
+const char* const kEvents = testkit::kPlayerOnFloorEvents;
 
 DeathMenu* deathScreen() {
     for (MenuBase* menu : Game::current()->menuStack->menus)

@@ -158,16 +158,25 @@ TEST_F(LevelSelect, ConfirmLaunchesAfterATenthOfASecondAndAClickAtOnce) {
     EXPECT_EQ(holes(), 1);
     EXPECT_EQ(m.selection, 2);
 
+    // The level starts behind the level-start fade, which asks the map to close.
     steps(4);
     EXPECT_EQ(rig.game().currentLevel, 2);
+    EXPECT_TRUE(rig.stack().hasMenu(kMenuLevelStart));
+    EXPECT_TRUE(m.closing);
+    for (int i = 0; i < 40 && !rig.game().session; ++i) steps(1);
+    EXPECT_FALSE(rig.stack().hasMenu(kMenuLevelSelect)) << "removed on the black frame, before the switch";
     ASSERT_NE(rig.game().session, nullptr);
     EXPECT_EQ(rig.game().session->levelName, "level002");
+    rig.stack().closeAllExcept(nullptr, true);
 
     // Confirm launches once the first 0.1 s are over.
+    LevelSelectMenu& again = open(19, 0, 0);
+    steps(4);
     rig.forgetSounds();
     tap(testkit::kVkRight);
     tap(testkit::kVkReturn);
-    EXPECT_EQ(holes(), 2);
+    EXPECT_GT(again.launchCountdown, 0.0f);
+    EXPECT_EQ(holes(), 1);
     EXPECT_TRUE(rig.played("shot1"));
 }
 
@@ -196,17 +205,14 @@ TEST_F(LevelSelect, ConfirmOnBackClosesWithTheDropSoundOnly) {
     EXPECT_FALSE(rig.played("fullballoon"));
 }
 
-TEST_F(LevelSelect, PagesTurnAtTheFifthAndFirstIconsAndHolesStay) {
+TEST_F(LevelSelect, PagesTurnAtTheFifthAndFirstIconsAndALaunchPunchesTheShownPage) {
     LevelSelectMenu& m = open(19, 0, 3);
     steps(4);
-    tap(testkit::kVkReturn);  // a hole in level 3
-    steps(8);
     tap(testkit::kVkRight);
     tap(testkit::kVkRight);
     EXPECT_EQ(m.selection, 5);
     EXPECT_EQ(m.page, 1);
     EXPECT_FLOAT_EQ(m.pageItems[0]->getTexCoords()[0], 1.0f) << "the mirrored left arrow comes first";
-    EXPECT_EQ(holes(), 1);
     tap(testkit::kVkLeft);
     EXPECT_EQ(m.selection, 4);
     EXPECT_EQ(m.page, 0);
@@ -217,6 +223,15 @@ TEST_F(LevelSelect, PagesTurnAtTheFifthAndFirstIconsAndHolesStay) {
     EXPECT_LT(m.launchCountdown, 0.0f);
     clickItem(0);
     EXPECT_EQ(m.selection, 4);
+    EXPECT_EQ(holes(), 0);
+
+    tap(testkit::kVkRight);
+    tap(testkit::kVkReturn);
+    EXPECT_EQ(m.page, 1);
+    EXPECT_EQ(holes(), 1);
+    steps(8);
+    EXPECT_EQ(rig.game().currentLevel, 5);
+    EXPECT_TRUE(m.closing) << "the level-start fade closes the map";
     EXPECT_EQ(holes(), 1);
 }
 

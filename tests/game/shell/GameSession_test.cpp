@@ -67,42 +67,55 @@ TEST(GameSession, SelectingTheRunningLevelResumesItsMusicAndClosesTheMenus) {
     EXPECT_EQ(journal.back(), "title close");
     EXPECT_EQ(game.currentLevel, 3);
 
-    // Level 0 behind the menus, or any other level: a fresh session of the chosen level.
+    // Level 0 behind the menus, or any other level: the level-start fade, whose switch starts a
+    // fresh session of the chosen level.
+    auto sessionsStarted = [&] { return std::count(engine.log.begin(), engine.log.end(), "init session"); };
+    auto fadeThrough = [&] {
+        for (int i = 0; i < 120 && game.menuStack->hasMenu(kMenuLevelStart); ++i) engine.frame(16);
+    };
     game.selectLevel(5);
+    EXPECT_EQ(game.currentLevel, 5);
+    EXPECT_TRUE(game.menuStack->hasMenu(kMenuLevelStart));
+    EXPECT_EQ(game.session, running) << "the old level runs until the black";
+    const auto before = sessionsStarted();
+    fadeThrough();
     ASSERT_NE(game.session, nullptr);
     EXPECT_EQ(game.session->levelName, "level005");
-    EXPECT_EQ(game.currentLevel, 5);
+    EXPECT_EQ(sessionsStarted(), before + 1);
+
     game.currentLevel = 0;
     game.startSession();
-    auto sessionsStarted = [&] { return std::count(engine.log.begin(), engine.log.end(), "init session"); };
-    const auto before = sessionsStarted();
     game.selectLevel(0);
+    fadeThrough();
     EXPECT_EQ(game.session->levelName, "level000");
-    EXPECT_EQ(sessionsStarted(), before + 1);
-    game.menuStack->closeAllExcept(nullptr, true);
+    EXPECT_EQ(sessionsStarted(), before + 3);
 }
 
-TEST(GameSession, ReturningToTheTitleStartsTheCurrentLevelAgainWithTheTitleOverIt) {
+TEST(GameSession, ReturningToTheTitleStartsTheCurrentLevelAgainWithOneTitleOverIt) {
     testkit::ShellEngine engine;
-    static testkit::MenuJournal journal;
-    static testkit::MenuJournal* sink = &journal;
-    ASSERT_TRUE(setMenuMaker(
-        kMenuTitle, []() -> MenuBase* { return new testkit::ScriptedMenu("title", sink, kMenuTitle); }));
     Game& game = engine.game();
     game.currentLevel = 2;
     game.startSession();
+    const Session* first = game.session;
+    testkit::MenuJournal journal;
+    game.menuStack->pushMenu(new testkit::ScriptedMenu("pause", &journal));
     game.returnToTitle();
+    EXPECT_EQ(journal.back(), "pause close");
+    EXPECT_EQ(game.session, first);
+    for (int i = 0; i < 120 && game.menuStack->hasMenu(kMenuLevelStart); ++i) engine.frame(16);
+    ASSERT_NE(game.session, nullptr);
     EXPECT_EQ(game.session->levelName, "level002");
-    EXPECT_TRUE(game.menuStack->hasMenu(kMenuTitle));
-    setMenuMaker(kMenuTitle, nullptr);
-    game.menuStack->closeAllExcept(nullptr, true);
+    EXPECT_EQ(std::count(engine.log.begin(), engine.log.end(), "init session"), 2);
+    ASSERT_EQ(game.menuStack->menus.size(), 1u);
+    EXPECT_EQ(game.menuStack->menus[0]->menuId, kMenuTitle);
 }
 
 // A blocking menu stops the level; the frame still draws it through the camera.
 TEST(GameSession, TheFrameUpdatesTheSessionUnlessAMenuBlocksAndDrawsItThroughTheCamera) {
     testkit::ShellEngine engine;
     Game& game = engine.game();
-    engine.frame(20);  // the first update starts the game
+    game.startSession();
+    engine.frame(20);
     ASSERT_NE(game.session, nullptr);
     const float before = game.session->playTime;
     EXPECT_GT(before, 0.0f);

@@ -38,11 +38,13 @@ TEST(InputSoundWiring, TheFrameUpdatesSoundAndInputInEveryStep) {
             Platform::inject::key(true, "Return");
             Platform::advanceClock(100);  // three update steps
         }
-        if (passes == 3) {
+        // By its end the loading screen has opened the title, which fades the music out.
+        if (passes == 3) Platform::advanceClock(100);
+        if (passes == 4) {
             gManagers->soundManager->fadeToMusic("nowhere");
             Platform::advanceClock(100);  // three steps of 1/30 s use up the 0.1 s fade
         }
-        if (passes == 4) Platform::inject::windowClose();
+        if (passes == 5) Platform::inject::windowClose();
     };
     hooks.afterFrame = [&] {
         SoundManager* sound = gManagers->soundManager;
@@ -52,7 +54,7 @@ TEST(InputSoundWiring, TheFrameUpdatesSoundAndInputInEveryStep) {
             startGain = sound->musicGain;
         }
         if (passes == 2) buttons = gManagers->controllerManager->getController()->buttons;
-        if (passes == 3) {
+        if (passes == 4) {
             fadeLeft = sound->fadeTimer;
             gainAfterFade = sound->musicGain;
         }

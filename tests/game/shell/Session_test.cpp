@@ -17,6 +17,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/level/EventManager.h"
 #include "game/level/TileMap.h"
+#include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
@@ -282,20 +283,23 @@ TEST_F(SessionTest, WithoutAPlayerTheCameraKeepsTheLevelsStartPose) {
     EXPECT_GE(at.y - 0.267949192f * 165.0f, -20.0f - 1e-3f);  // the view inside the bounds
 }
 
-// Without a loading screen the game starts itself in its first update: the preloads, then the
-// session of the current level and the frame through its camera.
-TEST_F(SessionTest, TheGameStartsItsFirstSessionItselfWithoutALoadingScreen) {
+// The loading screen starts the game on its sixth update, once: the preloads, then the session of
+// the current level and the frame through its camera.
+TEST_F(SessionTest, TheLoadingScreenStartsTheFirstSessionOnItsSixthUpdateOnce) {
     game->currentLevel = 7;
+    game->menuStack->openMenu(kMenuStartLoad);
+    for (int i = 0; i < 5; ++i) engine.frame(16);
     EXPECT_EQ(game->session, nullptr);
     engine.frame(16);
     ASSERT_NE(game->session, nullptr);
     EXPECT_EQ(game->session->levelName, "level007");
     EXPECT_TRUE(testkit::containsInOrder(
         engine.log, {"load Sounds", "load Sounds done", "init session", "init session done"}));
-    EXPECT_FALSE(engine.renderer->callsOf("effect").empty());  // the camera drew the frame
+    EXPECT_TRUE(game->menuStack->hasMenu(kMenuTitle));
     Session* first = game->session;
     engine.frame(16);
-    EXPECT_EQ(game->session, first);  // only once
+    EXPECT_FALSE(engine.renderer->callsOf("effect").empty());  // the camera drew the frame
+    EXPECT_EQ(game->session, first);                           // only once
 }
 
 }  // namespace

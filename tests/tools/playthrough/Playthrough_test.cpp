@@ -8,11 +8,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
 #include "game/menus/MenuTable.h"
+#include "game/menus/PauseMenu.h"
 #include "game/shell/Game.h"
 #include "game/shell/MenuBase.h"
 #include "game/shell/MenuStack.h"
@@ -165,16 +167,17 @@ TEST(PlaythroughScript, ReadsRowsKeysAndStatementsAndNamesTheLineOfAFault) {
     }
 }
 
-TEST_F(Harness, TheLevelEndsStopTheRunAndOtherMenusAreOnlyRecorded) {
+TEST_F(Harness, TheStageClearStopsTheRunOtherMenusAreOnlyRecorded) {
     struct Case {
         int menu;
         Stop stop;
         int steps;
     };
     // The menu opens in the step that brings the "game" time to the delay: the 15th (index 14).
+    // The cutscenes play (without a player they finish or run on their clocks alone).
     const Case cases[] = {
-        {8, Stop::EndMenu, 15},   {12, Stop::EndMenu, 15},   {13, Stop::EndMenu, 15},
-        {9, Stop::StepLimit, 40}, {11, Stop::StepLimit, 40},
+        {8, Stop::EndMenu, 15},    {9, Stop::StepLimit, 40},  {11, Stop::StepLimit, 40},
+        {12, Stop::StepLimit, 40}, {13, Stop::StepLimit, 40},
     };
     for (const Case& c : cases) {
         freshEngine();
@@ -196,6 +199,24 @@ TEST_F(Harness, TheLevelEndsStopTheRunAndOtherMenusAreOnlyRecorded) {
     writeMenuLevel(11);
     Playthrough::Run run(script("end 11\nlimit 40\n"));
     EXPECT_EQ(run.play().describe(), "end (menu 11) after 15 steps (0.25 s)");
+}
+
+// The space and ending cutscenes end a level through the stage clear they push (by no id): 8.95 s
+// and 2.8 s after they open when no player walks, give or take the step in which each stage ends
+// (the first past its time) and the one in which the scene first runs.
+TEST_F(Harness, ACutsceneEndsTheRunAtTheStageClearItPushes) {
+    const std::pair<int, int> cases[] = {{12, 15 + 537 + 4}, {13, 15 + 168 + 4}};
+    for (const auto& [menu, steps] : cases) {
+        freshEngine();
+        writeMenuLevel(menu);
+        Playthrough::Run run(script("limit 900\n"));
+        const Result& result = run.play();
+        EXPECT_EQ(result.stop, Stop::EndMenu) << menu << ": " << result.describe();
+        EXPECT_EQ(result.endMenu, 8) << menu;
+        EXPECT_NEAR(result.steps, steps, 2) << menu;
+        ASSERT_EQ(result.menus.size(), 1u) << menu;
+        EXPECT_EQ(result.menus[0].menuId, menu);
+    }
 }
 
 TEST_F(Harness, HeldKeysReachThePlayerWhoseDeathStopsTheRunOrIsCounted) {
@@ -261,7 +282,8 @@ TEST_F(Harness, TheSessionStartsOnARestartedRandomGeneratorAndTheRunLeavesNothin
     }
     EXPECT_FALSE(Quorvan::gManagers->controllerManager->isDown(37));
     EXPECT_FALSE(Platform::keyHeld('F'));
-    EXPECT_EQ(createMenu(kMenuStageClear), nullptr) << "the stand-ins are gone with the run";
+    std::unique_ptr<MenuBase> pause(createMenu(kMenuPause));
+    EXPECT_NE(dynamic_cast<PauseMenu*>(pause.get()), nullptr) << "the stand-ins are gone with the run";
 }
 
 }  // namespace

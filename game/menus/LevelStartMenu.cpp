@@ -1,0 +1,45 @@
+#include "game/menus/LevelStartMenu.h"
+
+#include "engine/core/Timer.h"
+#include "game/menus/MenuServices.h"
+#include "game/menus/MenuTable.h"
+#include "game/menus/TitleMenu.h"
+#include "game/shell/Game.h"
+#include "game/shell/Level.h"
+#include "game/shell/MenuStack.h"
+#include "game/shell/Session.h"
+
+LevelStartMenu::LevelStartMenu(int startMode) : mode(startMode) {
+    menuId = kMenuLevelStart;
+    if (MenuStack* menus = level::menus()) menus->closeAllExcept(this, false);
+}
+
+LevelStartMenu::~LevelStartMenu() {
+    if (Quorvan::Timer* timer = gameTimer()) timer->release(this);
+}
+
+void LevelStartMenu::update(float /*time*/, float dt, bool /*isTop*/) {
+    const ScreenFade::Step step = screen.update(*this, dt, true, [this] {
+        Game* game = Game::instance();
+        if (mode == kRestart) {
+            if (Session* session = level::session()) session->restartRequested = true;
+            return;
+        }
+        game->startSession();
+        if (mode == kNewSessionWithTitle) game->menuStack->pushMenu(new TitleMenu());
+    });
+    switch (step) {
+        case ScreenFade::Step::Black:
+            // From here the level behind stands still until the new one runs.
+            if (Quorvan::Timer* timer = gameTimer()) timer->hold(this);
+            break;
+        case ScreenFade::Step::Resume:
+            if (Quorvan::Timer* timer = gameTimer()) timer->release(this);
+            break;
+        case ScreenFade::Step::Done:
+            finished = true;
+            break;
+        default:
+            break;
+    }
+}

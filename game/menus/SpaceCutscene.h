@@ -1,0 +1,53 @@
+#pragma once
+// SpaceCutscene (menu id 12): the end of the level before space. The hero walks toward a lift in
+// the background; the damsel, waving under the letters H, E, L, P, rides it up into a saucer,
+// which rises, sways and flies off to the right; the hero walks on to a rocket, whose exhaust
+// fires, takes him aboard and lifts off; 1.6 s after the exhaust the stage clear follows. The
+// scene is laid out about the level's lift at (350, 5, -80); the rocket stands 40 to its right.
+//
+// It never blocks the level, cannot be skipped and ignores close; it stays under the stage clear
+// until the level-start fade removes it. In a level without a player it skips the walking and runs
+// on its clocks alone, to the stage clear all the same.
+//
+// It owns its props (units in the level scene, the gun hanging on the rocket), its letters and a
+// hold on the exhaust; its destructor removes them, so a death during the scene leaves none in the
+// restarted level, hands the controls back and lets the camera's pan go.
+
+#include "engine/effects/Effect.h"
+#include "engine/math/Math.h"
+#include "game/menus/CutsceneParts.h"
+#include "game/shell/MenuBase.h"
+
+namespace Quorvan {
+class Unit;
+}
+
+class SpaceCutscene : public MenuBase {
+  public:
+    SpaceCutscene();
+    ~SpaceCutscene() override;
+
+    void update(float time, float dt, bool isTop) override;
+    void close() override {}
+    bool isBlocking() override { return false; }
+
+    float stageClock = 0.0f;
+    float totalClock = 0.0f;
+    // 0 walk to the lift, 1 the lift rises, 2 the saucer leaves, 3 walk to the rocket, 4 lift-off,
+    // 5 the stage clear is up.
+    int stage = 0;
+    CutsceneProps props;
+    Quorvan::Unit* damsel = nullptr;  // in props
+    Quorvan::Unit* ufo = nullptr;
+    Quorvan::Unit* lift = nullptr;
+    Quorvan::Unit* rocket = nullptr;
+    CutscenePlayer player;
+    Quorvan::Vec3 cameraPoint;
+    Quorvan::Vec3 liftAnchor{350, 5, -80};
+    Quorvan::EffectHandle exhaust;  // the rocket's, from the lift-off
+    FloatingLetters helpLetters{"HELP"};
+
+  private:
+    // The exhaust at the rocket's bone "rocket" (at the rocket itself without that bone).
+    void placeExhaust();
+};

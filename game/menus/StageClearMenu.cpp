@@ -1,0 +1,83 @@
+#include "game/menus/StageClearMenu.h"
+
+#include "engine/core/Managers.h"
+#include "engine/core/Timer.h"
+#include "engine/input/ControllerManager.h"
+#include "engine/scene/Unit.h"
+#include "game/menus/MenuLetters.h"
+#include "game/menus/MenuServices.h"
+#include "game/menus/MenuTable.h"
+#include "game/shell/Game.h"
+#include "game/shell/Level.h"
+#include "game/shell/Session.h"
+#include "game/shell/Settings.h"
+#include "game/world/World.h"
+#include "game/world/player/Player.h"
+
+using Quorvan::Vec3;
+
+namespace {
+
+constexpr int kLastLevel = 19;
+
+}  // namespace
+
+StageClearMenu::StageClearMenu() {
+    menuId = kMenuStageClear;
+    Game* game = Game::instance();
+    const Session* session = level::session();
+    game->settings->recordLevelResult(game->currentLevel, session ? session->playTime : 0.0f);
+
+    const World* world = level::world();
+    if (const Thingy* found = world ? world->findNearest(0, 0.0f, 0.0f, 0.0f) : nullptr) {
+        cameraTarget = found->unit->position + Vec3{-10, 10, 0};
+        // Every object of the player group is a Player.
+        const PlayerWeapon* weapon = static_cast<const Player*>(found)->weapon;
+        game->settings->carriedWeapon = weapon ? weapon->weaponId : 0;
+    }
+
+    if (Quorvan::Timer* timer = gameTimer()) timer->hold(this);
+
+    finalLevel = game->currentLevel == kLastLevel;
+    letters = finalLevel ? createLetterWord("title/end_letter", 6, Vec3{-250, 70, -50}, 2.2f)
+                         : createLetterWord("title/stageclear_letter", 10, Vec3{-250, 80, -50}, 2.2f);
+}
+
+StageClearMenu::~StageClearMenu() {
+    destroyLetterWord(letters);
+    if (Quorvan::Timer* timer = gameTimer()) timer->release(this);
+}
+
+void StageClearMenu::update(float /*time*/, float dt, bool isTop) {
+    clock += dt;
+    const int half = static_cast<int>(letters.size()) / 2;
+    for (int i = 0; i < static_cast<int>(letters.size()); ++i) {
+        const float away = 200.0f * (1.0f - letterArrival(clock, i));
+        letters[static_cast<size_t>(i)]->position.x = i <= half ? -35.0f - away : -35.0f + away;
+    }
+
+    if (closeTimer > 0.0f) {
+        closeTimer -= dt;
+        if (closeTimer <= 0.0f) finished = true;
+        return;
+    }
+    if (!isTop) return;
+    const Quorvan::VirtualController& pad = *menuPad();
+    if (clock > 2.3f || (clock > 1.0f && pad.pressed(pad.startMask))) {
+        // Either way a level-start fade is pushed, which asks this menu to close.
+        Game* game = Game::instance();
+        if (finalLevel)
+            game->returnToTitle();
+        else
+            game->selectLevel(game->currentLevel + 1);
+    }
+}
+
+void StageClearMenu::getCameraOverride(float* weight, Vec3* position, Quorvan::Quat* rotation,
+                                       float* /*colour*/) {
+    *weight = 0.0f;
+    if (finalLevel) return;
+    *position = cameraTarget + Vec3{0, 0, 60};
+    *rotation = Quorvan::Quat{};
+    *weight = Quorvan::floatClamp(1.5f * clock, 0.0f, 1.0f);
+}

@@ -1,0 +1,48 @@
+#include "tests/support/CutsceneKit.h"
+
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "game/shell/Game.h"
+#include "game/shell/GameCamera.h"
+#include "game/shell/MenuBase.h"
+#include "game/shell/MenuStack.h"
+#include "game/shell/Session.h"
+#include "tests/support/TileGrid.h"
+
+namespace testkit {
+
+CutsceneLevel::CutsceneLevel(const std::string& events, float originX, int columns, bool withProps) {
+    if (withProps) {
+        for (const char* name :
+             {"damsel", "wagon", "horsebandit", "ufo", "ufolift", "rocketplayer", "maingun"})
+            writeContentUnit(level.engine.folder, name);
+        level.engine.write("data/effects/rocket.effect",
+                           readFile(std::string(QV_SOURCE_DIR) + "/data/effects/rocket.effect"));
+    }
+    level.engine.write("data/levels/level009.event", events);
+    // With the meshes and the events there.
+    level.game().startSession();
+    const std::vector<std::string> rows = {std::string(static_cast<size_t>(columns), '.'),
+                                           std::string(static_cast<size_t>(columns), '#')};
+    fillTileGrid(level.tiles(), rows, originX, 0.0f);
+}
+
+MenuBase* CutsceneLevel::menu(int id) {
+    for (MenuBase* m : level.game().menuStack->menus)
+        if (m->menuId == id) return m;
+    return nullptr;
+}
+
+size_t CutsceneLevel::sceneUnits() {
+    return level.session().scene->units.size();
+}
+
+float CutsceneLevel::cameraX() {
+    return level.camera().camera->position.x;
+}
+
+void CutsceneLevel::press(int key) {
+    level.press(key);
+}
+
+}  // namespace testkit
