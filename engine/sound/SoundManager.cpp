@@ -91,11 +91,13 @@ int SoundManager::playSoundIndex(int index, float gain) {
 }
 
 int SoundManager::startSound(int index, float gain) {
-    if (!gDirectSound || index < 0 || index >= static_cast<int>(sounds.size())) return -1;
+    if (index < 0 || index >= static_cast<int>(sounds.size())) return -1;
+    // One number is drawn for every play of a known sound, before the device and the buffers are asked,
+    // so that a run draws the same numbers on a machine without sound as on one with it.
+    const int draw = randomInt();
     const SoundEntry& entry = sounds[index];
-    if (entry.bufferCount == 0) return -1;
-    // One number is drawn for every play, whatever the buffer count.
-    int k = randomInt() % entry.bufferCount;
+    if (!gDirectSound || entry.bufferCount == 0) return -1;
+    int k = draw % entry.bufferCount;
     int buffer = gSoundBuffers[entry.bufferIndex[k]];
     // A sound that is still playing starts again from its beginning.
     if (!Platform::setAudioBufferPosition(buffer, 0)) return -1;

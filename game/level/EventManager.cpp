@@ -34,6 +34,7 @@ void EventManager::load(const std::string& levelName) {
     std::FILE* file = Platform::openDataFile("data/levels/" + levelName + ".event", "rb");
     if (file) {
         std::unique_ptr<Quorvan::TextReader> reader(Quorvan::TextReader::open(file));
+        source_ = "data/levels/" + levelName + ".event";
         parseBlock(reader.get(), "root");
     }
     for (size_t i = 0; i < events.size(); ++i) events[i]->index = static_cast<int>(i);
@@ -42,6 +43,7 @@ void EventManager::load(const std::string& levelName) {
 
 void EventManager::loadText(const std::string& text) {
     std::unique_ptr<Quorvan::TextReader> reader(Quorvan::TextReader::fromText(text));
+    source_ = "text";
     parseBlock(reader.get(), "root");
     for (size_t i = 0; i < events.size(); ++i) events[i]->index = static_cast<int>(i);
     start();
@@ -59,7 +61,8 @@ void EventManager::parseBlock(Quorvan::TextReader* reader, const std::string& /*
             --depth;
             continue;
         }
-        if (token.back() == '{') token.pop_back();
+        const bool opensBlock = token.back() == '{';
+        if (opensBlock) token.pop_back();
 
         if (isEventBlockName(token)) {
             EventBlock block;
@@ -87,8 +90,13 @@ void EventManager::parseBlock(Quorvan::TextReader* reader, const std::string& /*
             float ignored = 0;
             for (int i = 0; i < 3; ++i)
                 if (!levelText::readFloat(*reader, ignored)) break;
+        } else if (!token.empty()) {
+            // Any other word is skipped, and told: a misspelt block or field would otherwise vanish
+            // without a trace.
+            ++unknownWords;
+            Quorvan::logLine("event file " + source_ + ": unknown word " + token + (opensBlock ? "{" : ""));
         }
-        // Any other word (a lone "{" included) is skipped.
+        // A lone "{" (the file's own opening one) is no word of its own.
     }
 }
 

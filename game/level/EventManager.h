@@ -28,6 +28,7 @@ class EventManager {
 
     std::vector<Event*> events;        // creation order; an event's index is its position here
     std::vector<int> startupTriggers;  // fired by start(), in file order
+    int unknownWords = 0;              // words the parser skipped (each is logged with its file)
 
     // Reads "data/levels/" + levelName + ".event" (a missing file gives no events), numbers the events
     // and runs start().
@@ -66,4 +67,5 @@ class EventManager {
     int firingDepth_ = 0;
     int chainFirings_ = 0;
     bool loopReported_ = false;
+    std::string source_;  // the file being read, for the unknown-word lines
 };

@@ -88,10 +88,29 @@ TEST_F(SoundRig, EveryPlayDrawsOneRandomNumberAndRestartsAPlayingSound) {
     auto out = testkit::mixFrames(10);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(out[2 * i], i * 10);
 
-    // A sound that cannot play draws nothing.
+    // An index outside the table draws nothing.
     EXPECT_EQ(sound->playSoundIndex(-1, 1.0f), -1);
     EXPECT_EQ(sound->playSoundIndex(static_cast<int>(sound->sounds.size()), 1.0f), -1);
     EXPECT_EQ(gDraws, 2);
+}
+
+TEST_F(SoundRig, APlayDrawsItsNumberWithoutADeviceOrAFileAsWithThem) {
+    testkit::writeSoundWav(folder, "tone", Writers::pcm16(testkit::constantSamples(100, 1, 5), 1, 22050));
+    const int tone = sound->getSound("tone");
+    testing::internal::CaptureStdout();
+    const int missing = sound->getSound("nothing");
+    testing::internal::GetCapturedStdout();
+    setRandomSource(countingRandom);
+    gDraws = 0;
+    EXPECT_EQ(sound->playSoundIndex(missing, 1.0f), -1);
+    EXPECT_EQ(gDraws, 1);
+    // Without a device (as initDirectSound leaves it on a machine without sound), a sound that would
+    // play draws its number all the same.
+    gDirectSound = false;
+    EXPECT_EQ(sound->playSoundIndex(tone, 1.0f), -1);
+    EXPECT_EQ(sound->playSoundIndexAt(tone, 0, 0, 0, 1.0f), -1);
+    gDirectSound = true;
+    EXPECT_EQ(gDraws, 3);
 }
 
 TEST_F(SoundRig, SoundsAreLoadedOnceByExactName) {

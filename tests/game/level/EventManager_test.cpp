@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -150,6 +151,22 @@ TEST_F(Events, BlockWordsAndBracesAsTheReaderTakesThem) {
         fresh.loadText(c.text);
         EXPECT_EQ(fresh.events.size(), c.events);
     }
+}
+
+TEST_F(Events, EachSkippedWordIsLoggedWithItsFile) {
+    manager.loadText("{ junk NonReset{ pos 0 0 0 tirggers 1 0 } Unknown{ pos 1 2 3 } }");
+    // junk, tirggers 1 0, and Unknown{ pos 1 2 3, whose "}" then ends the root.
+    EXPECT_EQ(manager.unknownWords, 9);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "event file text: unknown word junk");
+    EXPECT_EQ(log[1], "event file text: unknown word tirggers");
+    EXPECT_NE(std::find(log.begin(), log.end(), "event file text: unknown word Unknown{"), log.end());
+
+    EventManager clean;
+    clean.loadText(
+        "{ NonReset{ pos 0 0 0 triggers 1 0 } Delay{ pos 0 0 0 time 1 param 3 0.5 offset 1 2 3 } "
+        "StartupTriggers 1 0 }");
+    EXPECT_EQ(clean.unknownWords, 0);
 }
 
 TEST_F(Events, ABraceStandingApartShiftsTheFields) {

@@ -1,0 +1,191 @@
+// The level files as the game reads them: every level of data/levels loads headless with no skipped
+// word and no object left unspawned, its trigger indices name events, its start-up list reaches the
+// player's spawn, the camera bounds and the music, an end menu is fired by some trigger, and every
+// layout cell on the play plane sits on a multiple of 10.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/TextReader.h"
+#include "game/level/EventBlock.h"
+#include "game/level/EventFile.h"
+#include "game/level/EventManager.h"
+#include "game/shell/Game.h"
+#include "game/shell/Session.h"
+#include "game/world/World.h"
+#include "tests/support/TestEngine.h"
+#include "tools/playthrough/Playthrough.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLevelCount = 20;
+
+// One block of an event file with the trigger list that follows it.
+struct Block {
+    EventBlock fields;
+    std::vector<int> triggers;
+};
+
+struct EventFileText {
+    std::vector<Block> blocks;
+    std::vector<int> startup;
+};
+
+void readList(Quorvan::TextReader& reader, std::vector<int>& out) {
+    const int count = reader.readInt();
+    for (int i = 0; i < count && !reader.eof; ++i) out.push_back(reader.readInt());
+}
+
+// The blocks in file order, as the event manager makes one event of each.
+EventFileText readEventFile(const std::string& path) {
+    EventFileText text;
+    std::unique_ptr<Quorvan::TextReader> reader(Quorvan::TextReader::open(std::fopen(path.c_str(), "rb")));
+    if (!reader) return text;
+    std::string word;
+    while (true) {
+        reader->readWord(word);
+        if (reader->eof && word.empty()) break;
+        if (word.size() > 1 && word.back() == '{' && isEventBlockName(word.substr(0, word.size() - 1))) {
+            Block block;
+            block.fields.name = word.substr(0, word.size() - 1);
+            readEventFields(*reader, block.fields);
+            text.blocks.push_back(block);
+        } else if (word == "triggers" && !text.blocks.empty()) {
+            readList(*reader, text.blocks.back().triggers);
+        } else if (word == "StartupTriggers") {
+            readList(*reader, text.startup);
+        }
+        if (reader->eof) break;
+    }
+    return text;
+}
+
+bool onTen(float v) {
+    return std::fabs(v / 10.0f - std::round(v / 10.0f)) < 1e-4f;
+}
+
+std::vector<std::string> levelNames() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(std::string(QV_RUN_DIR) + "/data/levels", error))
+        if (entry.path().extension() == ".level") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LevelFile : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LevelFile, LoadsCleanAndReachesItsStartAndItsEnd) {
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    const std::string name = GetParam();
+
+    // Loaded as a playthrough starts it: the whole level, its start-up list fired.
+    std::vector<std::string> log;
+    Quorvan::captureLog(&log);
+    Playthrough::Script script;
+    script.level = name;
+    auto run = std::make_unique<Playthrough::Run>(script);
+    Quorvan::captureLog(nullptr);
+    ASSERT_TRUE(run->result().levelFound);
+    ASSERT_NE(run->game().session, nullptr);
+    EXPECT_EQ(run->game().session->eventManager->unknownWords, 0);
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("unknown word"), std::string::npos) << line;
+        EXPECT_NE(line, "No Thingy Spawned");
+        EXPECT_EQ(line.find("event triggers loop"), std::string::npos) << line;
+    }
+
+    const EventFileText events = readEventFile("data/levels/" + name + ".event");
+    ASSERT_EQ(events.blocks.size(), run->game().session->eventManager->events.size());
+    const int count = static_cast<int>(events.blocks.size());
+    auto valid = [&](int i) { return i >= 0 && i < count; };
+    for (int i : events.startup) EXPECT_TRUE(valid(i)) << "start-up trigger " << i;
+    for (int b = 0; b < count; ++b) {
+        const Block& block = events.blocks[b];
+        SCOPED_TRACE("event " + std::to_string(b) + " " + block.fields.name);
+        for (int i : block.triggers) EXPECT_TRUE(valid(i)) << "trigger " << i;
+        // Every object a spawn block names has its class (the factory logs "No Thingy Spawned" otherwise).
+        const bool spawns = block.fields.name == "SpawnEnemy" || block.fields.name == "SpawnThingy" ||
+                            block.fields.name == "Thingy" || block.fields.name == "RepeatedSpawn";
+        if (spawns) {
+            EXPECT_NE(findThingyClass(block.fields.typeId), nullptr) << block.fields.typeId;
+        }
+    }
+
+    // What the start-up list reaches through the triggers, each event once.
+    std::set<int> reached;
+    std::vector<int> open(events.startup.begin(), events.startup.end());
+    while (!open.empty()) {
+        const int i = open.back();
+        open.pop_back();
+        if (!valid(i) || !reached.insert(i).second) continue;
+        for (int next : events.blocks[i].triggers) open.push_back(next);
+    }
+    auto reaches = [&](auto&& is) {
+        return std::any_of(reached.begin(), reached.end(),
+                           [&](int i) { return is(events.blocks[i].fields); });
+    };
+    EXPECT_TRUE(reaches([](const EventBlock& b) {
+        return b.name == "SpawnPlayer" || (b.name == "SpawnThingy" && b.typeId == 27);
+    })) << "no player spawn on the start-up list";
+    EXPECT_TRUE(reaches([](const EventBlock& b) { return b.name == "CameraBounds"; }));
+    EXPECT_TRUE(reaches([](const EventBlock& b) { return b.name == "Music"; }));
+
+    // An end menu that some trigger fires.
+    std::set<int> fired(events.startup.begin(), events.startup.end());
+    for (const Block& block : events.blocks) fired.insert(block.triggers.begin(), block.triggers.end());
+    bool end = false;
+    for (int b = 0; b < count; ++b) {
+        const EventBlock& f = events.blocks[b].fields;
+        if (f.name == "OpenMenu" && (f.menuId == 8 || f.menuId == 12 || f.menuId == 13) && fired.count(b))
+            end = true;
+    }
+    EXPECT_TRUE(end) << "no end menu (8, 12 or 13) fired by a trigger";
+
+    // The layout's cells on the play plane on multiples of 10 (scenery in front or behind may sit anywhere).
+    std::unique_ptr<Quorvan::TextReader> layout(
+        Quorvan::TextReader::open(std::fopen(("data/levels/" + name + ".level").c_str(), "rb")));
+    ASSERT_TRUE(layout);
+    for (int i = 0; i < 4; ++i) layout->readFloat();
+    std::string mesh;
+    while (true) {
+        layout->readWord(mesh);
+        if (layout->eof || mesh.empty()) break;
+        const float x = layout->readFloat(), y = layout->readFloat(), z = layout->readFloat();
+        if (z == 0.0f) {
+            EXPECT_TRUE(onTen(x) && onTen(y)) << mesh << " at " << x << " " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFile, ::testing::ValuesIn(levelNames()),
+                         [](const auto& info) { return info.param; });
+
+// The levels still to be designed: each leaves this list when its files are in data/levels.
+const std::set<int> kYetToCome = {1, 3, 4, 6, 7, 11, 14, 15, 18, 19};
+
+TEST(LevelFiles, EveryLevelIndexHasItsFiles) {
+    const std::vector<std::string> names = levelNames();
+    for (int n = 0; n < kLevelCount; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "level%03d", n);
+        const bool there = std::find(names.begin(), names.end(), name) != names.end() &&
+                           fs::exists(std::string(QV_RUN_DIR) + "/data/levels/" + name + ".event");
+        if (kYetToCome.count(n))
+            EXPECT_FALSE(there) << name << " is there: take it off the list";
+        else
+            EXPECT_TRUE(there) << name;
+    }
+}
+
+}  // namespace
