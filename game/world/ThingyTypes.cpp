@@ -1,7 +1,11 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
+#include "game/enemies/CarrierBird.h"
+#include "game/enemies/EnemyBat.h"
+#include "game/enemies/Goomba.h"
 #include "game/enemies/MinecartBandit.h"
+#include "game/enemies/RotatingTurret.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
@@ -42,8 +46,12 @@ ClassTable<ThingyClass>& thingyClasses() {
         {1, thingy<PlayerStandard>},
         {2, thingy<Bullet>},
         {7, thingy<TrainEnvThingy>},
+        {13, thingy<Goomba>},
         {18, thingy<MovingPlatform>},
+        {19, thingy<RotatingTurret>},
         {34, thingy<DisappearingTile>},
+        {35, thingy<EnemyBat>},
+        {36, thingy<CarrierBird>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
         {41, thingy<Minecart>},
