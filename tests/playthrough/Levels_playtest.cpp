@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,9 +54,10 @@ TEST_P(Level, PlaysItsScriptToTheExpectedStop) {
 }
 
 // level000's script drives the running player through the game's own input: while right is held
-// it never moves left, each jump press lifts it off the floor within the step, the camera follows
-// it into the level's second half, and it reaches the stage clear alive, in the player box before
-// the flag. The intro cutscene was opened (and closed by the harness) half a second in.
+// it never moves left, each jump press lifts it off the floor within the step, its shots take the
+// goomba and bats on its way, the camera follows it into the level's second half, and it reaches
+// the stage clear unhurt, in the player box before the flag. The intro cutscene was opened (and closed by the
+// harness) half a second in.
 TEST(PlaythroughOfLevel000, TheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) {
     constexpr int kRight = 39;
     constexpr int kJump = 90;
@@ -71,8 +74,16 @@ TEST(PlaythroughOfLevel000, TheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) 
     float lastX = 0.0f;
     bool jumpHeld = false;
     int jumps = 0;
+    std::set<std::uint64_t> shotGoombas, shotBats;
     while (run.step()) {
         const int step = run.result().steps;
+        // The enemies it shoots down, seen dead before the world's next pass deletes them.
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* e : enemies) {
+            if (e->dead && e->typeId == 13) shotGoombas.insert(e->serial);
+            if (e->dead && e->typeId == 35) shotBats.insert(e->serial);
+        }
         const PlayerStandard* p = player();
         ASSERT_NE(p, nullptr) << "step " << step;
         const std::vector<int>& held = run.heldKeys();
@@ -92,6 +103,8 @@ TEST(PlaythroughOfLevel000, TheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) 
         lastX = x;
     }
     EXPECT_EQ(jumps, 4);
+    EXPECT_GE(shotGoombas.size(), 1u);
+    EXPECT_GE(shotBats.size(), 1u);
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
     EXPECT_EQ(result.endMenu, 8);
