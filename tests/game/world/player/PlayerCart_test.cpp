@@ -39,6 +39,11 @@ struct CartLevel {
         level.steps(2, kStep);
         return p;
     }
+    // A flat rail at y 0 out to x, a cart on it at x 20 and a rider in it.
+    PlayerStandard& ridingFlat(float length) {
+        rail({{0, 0, 0}, {length, 0, 0}});
+        return rider(cart(Vec3{20, 5, 0}));
+    }
     PlayerCartState& state(PlayerStandard& p) {
         return *static_cast<PlayerCartState*>(p.states[PlayerStandard::kInCart]);
     }
@@ -72,9 +77,8 @@ TEST(PlayerCart, TheRiderDropsIntoTheSeatAndLandsThenRidesAtTheCartsOrigin) {
 TEST(PlayerCart, TheCartRunsAt100OnTheFlatAndSlowerUphill) {
     {
         CartLevel l;
-        l.rail({{0, 0, 0}, {2000, 0, 0}});
-        Thingy& cart = l.cart(Vec3{20, 5, 0});
-        PlayerStandard& p = l.rider(cart);
+        PlayerStandard& p = l.ridingFlat(2000);
+        Thingy& cart = *p.ridden();
         PlayerCartState& s = l.state(p);
         l.level.steps(30, kStep);
         EXPECT_NEAR(s.cartVelocity.x, 50.0f, 2.0f) << "100 a second squared from standstill";
@@ -104,9 +108,7 @@ TEST(PlayerCart, AJumpLeavesAt85AndHoldingJumpKeepsGravityLowFor0Point35Seconds)
     };
     for (const Case c : {Case{5, 5}, Case{40, 20}}) {
         CartLevel l;
-        l.rail({{0, 0, 0}, {2000, 0, 0}});
-        Thingy& cart = l.cart(Vec3{20, 5, 0});
-        PlayerStandard& p = l.rider(cart);
+        PlayerStandard& p = l.ridingFlat(2000);
         PlayerCartState& s = l.state(p);
         l.level.steps(30, kStep);
         testkit::StartRecorder starts;
@@ -170,9 +172,8 @@ TEST(PlayerCart, WithSeveralRailsUnderTheCartTheLastToTakeItDecides) {
 
 TEST(PlayerCart, AHitThrowsTheCartUp40AndSlowsIt30WithTheRiderStillInIt) {
     CartLevel l;
-    l.rail({{0, 0, 0}, {3000, 0, 0}});
-    Thingy& cart = l.cart(Vec3{20, 5, 0});
-    PlayerStandard& p = l.rider(cart);
+    PlayerStandard& p = l.ridingFlat(3000);
+    Thingy& cart = *p.ridden();
     PlayerCartState& s = l.state(p);
     l.level.steps(90, kStep);
     ASSERT_FLOAT_EQ(s.cartVelocity.x, 100.0f);

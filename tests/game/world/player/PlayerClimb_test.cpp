@@ -56,6 +56,17 @@ struct LadderLevel {
         level.steps(4, kStep);
         return p;
     }
+    // A player put on the ladder tile with its feet at y, climbing from its first update.
+    PlayerStandard& climbing(float feetY) {
+        PlayerStandard& p = spawn(Vec3{50, feetY, 0});
+        // Back where it was put, before the steps of its spawn let it fall.
+        const Vec3 at{50, feetY, 0};
+        p.centre += at - p.unit->position;
+        p.unit->position = at;
+        p.ladderCell = ladder->position;
+        EXPECT_TRUE(p.changeState(PlayerStandard::kClimbing));
+        return p;
+    }
     PlayerClimbState& climb(PlayerStandard& p) {
         return *static_cast<PlayerClimbState*>(p.states[PlayerStandard::kClimbing]);
     }
@@ -114,10 +125,7 @@ TEST(PlayerClimb, GrabbingSnapsToTheRungAtOrBelowTheFeetRoundingUpwardBelowTheRe
     const Case cases[] = {{27.0f, 21.5f}, {12.0f, 8.0f}, {14.5f, 12.5f}, {7.9f, 8.0f}, {5.0f, 3.5f}};
     for (const Case& k : cases) {
         LadderLevel l;
-        PlayerStandard& p = l.spawn();
-        p.unit->position = Vec3{50, k.feetY, 0};
-        p.ladderCell = l.ladder->position;
-        ASSERT_TRUE(p.changeState(PlayerStandard::kClimbing));
+        PlayerStandard& p = l.climbing(k.feetY);
         EXPECT_FLOAT_EQ(l.climb(p).stepTargetY, k.rung) << k.feetY;
         EXPECT_TRUE(p.unit->skeleton->isPlaying("climb_idle1"));
         EXPECT_FALSE(p.gunAttachment->child->visible) << "the gun is put away on the ladder";
@@ -158,9 +166,7 @@ TEST(PlayerClimb, FirePressedMidStepFiresOnceWhenTheStepEnds) {
 
 TEST(PlayerClimb, TurningWithTheGunOutMovesItToTheOtherHandAndReplaysThePoseFrom0Point2) {
     LadderLevel l;
-    PlayerStandard& p = l.spawn(Vec3{50, 27, 0});
-    p.ladderCell = l.ladder->position;
-    ASSERT_TRUE(p.changeState(PlayerStandard::kClimbing));
+    PlayerStandard& p = l.climbing(27.0f);
     PlayerClimbState& c = l.climb(p);
     l.level.hold(Vec3{}, kFire);
     l.level.step(kStep);
@@ -238,9 +244,7 @@ TEST(PlayerClimb, WithoutAPlatformTheClimberStaysOnTheTopRungWithOneItClimbsOver
 
 TEST(PlayerClimb, TheGroundEndsAClimbOnlyDuringADownwardStep) {
     LadderLevel l;
-    PlayerStandard& p = l.spawn(Vec3{50, 4.99f, 0});
-    p.ladderCell = l.ladder->position;
-    ASSERT_TRUE(p.changeState(PlayerStandard::kClimbing));
+    PlayerStandard& p = l.climbing(4.99f);
     // At rest on the rung inside the floor (3.5): the floor under the feet does not end it.
     l.level.steps(60, kStep);
     EXPECT_EQ(p.stateIndex, PlayerStandard::kClimbing);
@@ -285,9 +289,7 @@ TEST(PlayerClimb, AMovingLadderIsGrabbedWithinTwoOfItsAxisAndCarriesItsClimber) 
 TEST(PlayerClimb, ALadderThatGoesAwayLetsTheClimberFall) {
     {
         LadderLevel l;
-        PlayerStandard& p = l.spawn(Vec3{50, 27, 0});
-        p.ladderCell = l.ladder->position;
-        ASSERT_TRUE(p.changeState(PlayerStandard::kClimbing));
+        PlayerStandard& p = l.climbing(27.0f);
         l.level.steps(5, kStep);
         // A blast takes the ladder tile: its record is freed.
         l.level.tiles().removeTile(l.ladder);
