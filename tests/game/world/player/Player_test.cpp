@@ -452,6 +452,8 @@ TEST(PlayerTeleport, FromEveryStateToTheGroundIdleFacingRightAndStill) {
         testkit::PlayerLevel level(kFloor);
         PlayerStandard& p = level.spawn(Vec3{50, 5, 0});
         std::vector<std::string> notes;
+        // The climbing state makes way for one that notes its calls.
+        delete p.states[PlayerStandard::kClimbing];
         p.states[PlayerStandard::kClimbing] = new NotingState(&p, notes);
         level.steps(5);
         p.crouching = true;
