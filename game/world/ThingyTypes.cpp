@@ -1,20 +1,19 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
-#include "game/enemies/CarrierBird.h"
-#include "game/enemies/EnemyBat.h"
-#include "game/enemies/Goomba.h"
-#include "game/enemies/MinecartBandit.h"
-#include "game/enemies/RotatingTurret.h"
 #include "game/enemies/Bandit1.h"
+#include "game/enemies/CarrierBird.h"
 #include "game/enemies/ElecBeam.h"
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyBarrel.h"
+#include "game/enemies/EnemyBat.h"
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
+#include "game/enemies/Goomba.h"
 #include "game/enemies/HatchBandit.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
+#include "game/enemies/RotatingTurret.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
 #include "game/shell/ClassTable.h"
@@ -60,13 +59,12 @@ ClassTable<ThingyClass>& thingyClasses() {
         {1, thingy<PlayerStandard>},
         {2, thingy<Bullet>},
         {7, thingy<TrainEnvThingy>},
-        {13, thingy<Goomba>},
-        {18, thingy<MovingPlatform>},
-        {19, thingy<RotatingTurret>},
         {9, thingy<MedusaHead>},
+        {13, thingy<Goomba>},
         {16, thingy<ElecBeam>},
         {17, thingy<WindFan>},
         {18, thingy<MovingPlatform>},
+        {19, thingy<RotatingTurret>},
         {20, thingy<Bandit1>},
         {21, thingy<HatchBandit>},
         {22, thingy<WindowBandit>},
