@@ -1,7 +1,8 @@
 // The carrier bird and the bat at a fixed step: the bird's facing and its removal past the far
 // screen edge, its rider carried and "fly2" taking over once at the wing beat "fly" had reached;
 // the bat waking at 79.9 and not 80, coasting within 15, dodging into depth behind walls; the hit
-// they share, which a box 3.5 to the side misses inside the bat's widened bounds.
+// they share, which a box 3.5 to the side misses inside the bat's widened bounds; a hanging bandit
+// and its bird, either of which may go first.
 #include "game/enemies/CarrierBird.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
+#include "game/enemies/Bandit1.h"
 #include "game/enemies/EnemyBat.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
@@ -134,6 +136,57 @@ TEST_F(CarrierBirdTest, CarriesItsRiderBelowAndBehindThenTakesUpFly2OnceWhenItIs
     bed.step(kStep);
     EXPECT_NEAR(fly2->time, std::fmod(later + kStep, fly2->length), 1e-4f);
     EXPECT_TRUE(alive(&b)) << "flying on alone";
+}
+
+TEST_F(CarrierBirdTest, AHangingBanditAndItsBirdLinkBothWaysAndEitherMayGoFirst) {
+    enum End { kBirdRemoved, kBanditRemoved, kBanditShot };
+    for (const End end : {kBirdRemoved, kBanditRemoved, kBanditShot}) {
+        SCOPED_TRACE(end);
+        auto* bandit = bed.spawnAs<Bandit1>(20, "enemies/bandit", {0, 60, 0}, facingRight());
+        bandit->setParam(0, Bandit1::kHang);
+        auto* b = dynamic_cast<CarrierBird*>(bandit->carrierBird());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(bed.world().resolve(b->rider), bandit);
+        bed.step(kStep);
+        EXPECT_FLOAT_EQ(bandit->unit->position.x, b->unit->position.x - 4.0f * b->facing);
+        EXPECT_FLOAT_EQ(bandit->unit->position.y, b->unit->position.y - 25.0f);
+        const ThingyRef birdRef = bed.world().ref(b);
+        const ThingyRef banditRef = bed.world().ref(bandit);
+
+        if (end == kBirdRemoved) {
+            b->dead = true;
+            bed.step(kStep);
+            bed.step(kStep);
+            EXPECT_EQ(bed.world().resolve(birdRef), nullptr);
+            EXPECT_EQ(bandit->mode, Bandit1::kFall) << "the bandit falls";
+            EXPECT_TRUE(bandit->carrier.empty());
+            const float y = bandit->unit->position.y;
+            bed.run(0.2f, kStep);
+            EXPECT_LT(bandit->unit->position.y, y);
+        } else {
+            if (end == kBanditRemoved) {
+                bandit->dead = true;  // as its event removes it
+            } else {
+                const Vec3 p = bandit->unit->position;
+                EXPECT_EQ(bandit->hit(nullptr, p + Vec3{-1, 10, -1}, p + Vec3{1, 12, 1}, 5, 0, {}), 1);
+                EXPECT_EQ(bandit->mode, Bandit1::kDying);
+                EXPECT_TRUE(bandit->carrier.empty());
+                EXPECT_TRUE(b->rider.empty()) << "the dying bandit lets go at once";
+            }
+            bed.step(kStep);
+            const float x = b->unit->position.x;
+            bed.step(kStep);
+            EXPECT_TRUE(b->rider.empty());
+            EXPECT_FALSE(b->fly2Pending);
+            EXPECT_TRUE(b->unit->skeleton->isPlaying("fly2"));
+            EXPECT_NEAR(b->unit->position.x - x, 40.0f * kStep * b->facing, 1e-3f) << "flying on alone";
+            if (Thingy* left = bed.world().resolve(banditRef)) {
+                EXPECT_NE(left->unit->position.x, b->unit->position.x - 4.0f * b->facing)
+                    << "no longer carried";
+            }
+        }
+        bed.world().clear();
+    }
 }
 
 TEST_F(CarrierBirdTest, ABirdAloneSwitchesToFly2InItsFirstUpdate) {
