@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/enemies/CarrierBird.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
@@ -129,7 +130,11 @@ Thingy* Bandit1::carrierBird() const {
 }
 
 void Bandit1::releaseCarrier() {
-    // The bird keeps its rider as a ThingyRef of its own, which its class clears (CarrierBird).
+    // A bird that still carries this bandit lets go of it and flies on alone.
+    World* world = level::world();
+    if (auto* bird = dynamic_cast<CarrierBird*>(world ? world->resolve(carrier) : nullptr)) {
+        if (world->resolve(bird->rider) == this) bird->rider = ThingyRef{};
+    }
     carrier = ThingyRef{};
 }
 
@@ -182,8 +187,10 @@ void Bandit1::setParam(int key, float value) {
             // bandit without one, and it falls.
             if (world && !carrierBird()) {
                 const Vec3 above = unit->position + Vec3{0.0f, 24.0f, 0.0f};
-                carrier =
-                    world->ref(world->spawnThingy(kCarrierBirdType, "carrierbird", above, unit->rotation, 0));
+                Thingy* bird = world->spawnThingy(kCarrierBirdType, "carrierbird", above, unit->rotation, 0);
+                carrier = world->ref(bird);
+                if (auto* carrierBird = dynamic_cast<CarrierBird*>(bird))
+                    carrierBird->rider = world->ref(this);
             }
             boxOffset = Vec3{0.0f, 14.0f, 0.0f};
             step = 0;

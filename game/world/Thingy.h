@@ -87,6 +87,11 @@ int ignoreHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec
 // (z is not tested), else 0. It changes nothing: no damage, sound or flash.
 int squareBlockerHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
                      int kind, Quorvan::Vec3 direction);
+// The hit the carrier bird and the bat share (with the birds, game/enemies/CarrierBird.cpp): struck
+// within 3 of the unit across and 4 up and down; one point of damage kills into "animal_death", with
+// no blood and no drop. 0 for an object that is dead or out of health already.
+int carrierBirdHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
+                   int kind, Quorvan::Vec3 direction);
 
 // A level parameter as an int: truncated toward zero, held inside the int range (NaN gives 0), so
 // no value of a level file makes the conversion undefined.

@@ -2,9 +2,11 @@
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
 #include "game/enemies/Bandit1.h"
+#include "game/enemies/CarrierBird.h"
 #include "game/enemies/ElecBeam.h"
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyBarrel.h"
+#include "game/enemies/EnemyBat.h"
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
 #include "game/enemies/EnemySawBlade.h"
@@ -14,6 +16,7 @@
 #include "game/enemies/FireBallCannonShot.h"
 #include "game/enemies/FlyingRobotHead.h"
 #include "game/enemies/FlyingRobotHeadBomb.h"
+#include "game/enemies/Goomba.h"
 #include "game/enemies/HatchBandit.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
@@ -21,6 +24,7 @@
 #include "game/enemies/PlatformScanner.h"
 #include "game/enemies/RotatingBall.h"
 #include "game/enemies/RotatingBeam.h"
+#include "game/enemies/RotatingTurret.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
 #include "game/shell/ClassTable.h"
@@ -77,11 +81,13 @@ ClassTable<ThingyClass>& thingyClasses() {
         {10, thingy<PlatformScanner>},
         {11, thingy<FireBallCannon>},
         {12, thingy<FireBallCannonShot>},
+        {13, thingy<Goomba>},
         {14, thingy<RotatingBeam>},
         {15, thingy<RotatingBall>},
         {16, thingy<ElecBeam>},
         {17, thingy<WindFan>},
         {18, thingy<MovingPlatform>},
+        {19, thingy<RotatingTurret>},
         {20, thingy<Bandit1>},
         {21, thingy<HatchBandit>},
         {22, thingy<WindowBandit>},
@@ -95,6 +101,8 @@ ClassTable<ThingyClass>& thingyClasses() {
         {31, thingy<EnemyWolf>},
         {33, thingy<EnemyBarrel>},
         {34, thingy<DisappearingTile>},
+        {35, thingy<EnemyBat>},
+        {36, thingy<CarrierBird>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
         {41, thingy<Minecart>},

@@ -1,14 +1,19 @@
 // level002's script plays the first cut of the tiles1 level to its stage clear: the player stands
 // on every platform kind on the way (falling, moving, mushroom, circling), passes the door that the
-// guard's death opens, meets bandits in the modes the level gives, and arrives alive.
+// guard's death opens, meets bandits in the modes the level gives, passes over the goombas in the
+// pits, shoots down the turret on the ledge, and arrives alive.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/math/Math.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/Bandit1.h"
+#include "game/enemies/Goomba.h"
+#include "game/enemies/RotatingTurret.h"
 #include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
@@ -35,6 +40,9 @@ TEST(PlaythroughOfLevel002, ThePlayerRidesEveryPlatformKindPastTheBanditsToTheSt
     std::set<int> ridden;       // platform type ids stood on
     std::set<int> banditModes;  // modes the bandits were seen in
     float furthestX = -1e9f;
+    std::map<std::uint64_t, std::set<int>> goombaFacings;  // by goomba: the ways it walked
+    std::set<std::uint64_t> turretsShot, bulletsSeen;
+    int turretBullets = 0;  // bullets first seen just past a turret's muzzle
     while (run.step()) {
         const PlayerStandard* p = player();
         ASSERT_NE(p, nullptr) << "step " << run.result().steps;
@@ -42,8 +50,21 @@ TEST(PlaythroughOfLevel002, ThePlayerRidesEveryPlatformKindPastTheBanditsToTheSt
         furthestX = std::max(furthestX, p->unit->position.x);
         std::vector<Thingy*> enemies;
         world.collectGroup(2, enemies);
-        for (const Thingy* e : enemies)
+        for (const Thingy* e : enemies) {
             if (e->typeId == 20) banditModes.insert(static_cast<const Bandit1*>(e)->mode);
+            if (const auto* goomba = dynamic_cast<const Goomba*>(e))
+                goombaFacings[e->serial].insert(goomba->facing);
+            if (dynamic_cast<const RotatingTurret*>(e) && e->health <= 0.0f) turretsShot.insert(e->serial);
+        }
+        std::vector<Thingy*> bullets;
+        world.collectGroup(1, bullets);
+        for (const Thingy* b : bullets) {
+            if (b->typeId != 2 || !bulletsSeen.insert(b->serial).second) continue;
+            for (const Thingy* e : enemies)
+                if (dynamic_cast<const RotatingTurret*>(e) &&
+                    Quorvan::vec3Length(b->unit->position - e->unit->position) < 20.0f)
+                    ++turretBullets;
+        }
     }
 
     const Playthrough::Result& result = run.result();
@@ -59,6 +80,12 @@ TEST(PlaythroughOfLevel002, ThePlayerRidesEveryPlatformKindPastTheBanditsToTheSt
     EXPECT_FALSE(p->dying);
     EXPECT_GT(p->health, 0.0f);
     EXPECT_GT(furthestX, 1140.0f);  // at the end box, past the door at 270 and every pit
+    // The goombas in the pits walked both ways, turning at the walls and the falling platforms; the
+    // turret on the ledge fired its pairs until the player shot it down.
+    EXPECT_GE(goombaFacings.size(), 4u);
+    for (const auto& [serial, facings] : goombaFacings) EXPECT_EQ(facings.size(), 2u) << "goomba " << serial;
+    EXPECT_EQ(turretsShot.size(), 1u);
+    EXPECT_GE(turretBullets, 2);
 }
 
 }  // namespace

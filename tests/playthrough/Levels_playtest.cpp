@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,9 +63,10 @@ TEST_P(Level, PlaysItsScriptToTheExpectedStop) {
 // level000's script drives the running player through the game's own input: the intro opened half
 // a second in keeps him off screen through its chase, runs him in and hands him back before the
 // first key; while right is held he never moves left, each jump press lifts him off the floor
-// within the step, the camera follows him into the level's second half, and he reaches the stage
-// clear alive, in the player box before the flag, which records level 0 cleared.
-TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunAndJumpThePlayerToTheStageClearAlive) {
+// within the step, his shots take the goomba and bats on his way, the camera follows him into the
+// level's second half, and he reaches the stage clear alive, in the player box before the flag,
+// which records level 0 cleared.
+TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToTheStageClearAlive) {
     constexpr int kRight = 39;
     constexpr int kJump = 90;
     Playthrough::Script script;
@@ -84,8 +87,16 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunAndJumpThePlayerToTheStage
     float lastX = 0.0f;
     bool jumpHeld = false, introSeen = false;
     int jumps = 0, introEnd = -1;
+    std::set<std::uint64_t> shotGoombas, shotBats;
     while (run.step()) {
         const int step = run.result().steps;
+        // The enemies it shoots down, seen dead before the world's next pass deletes them.
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* e : enemies) {
+            if (e->dead && e->typeId == 13) shotGoombas.insert(e->serial);
+            if (e->dead && e->typeId == 35) shotBats.insert(e->serial);
+        }
         const PlayerStandard* p = player();
         ASSERT_NE(p, nullptr) << "step " << step;
         const std::vector<int>& held = run.heldKeys();
@@ -114,6 +125,8 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunAndJumpThePlayerToTheStage
     EXPECT_EQ(jumps, 4);
     EXPECT_GT(introEnd, 300);
     EXPECT_EQ(Quorvan::gManagers->soundManager->musicName, "spaceground");
+    EXPECT_GE(shotGoombas.size(), 1u);
+    EXPECT_GE(shotBats.size(), 1u);
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
     EXPECT_EQ(result.endMenu, 8);

@@ -91,9 +91,13 @@ PlayerWeapon* Player::heldWeapon(std::uint64_t serial) const {
     return weapon && weapon->serial == serial ? weapon : nullptr;
 }
 
+const char* Player::handBone(bool leftHand) {
+    return kHand[leftHand ? 1 : 0];
+}
+
 Vec3 Player::handPoint(bool leftHand) const {
     Vec3 turned;
-    Quorvan::quatRotateVec3(turned, unit->rotation, unit->getBonePosition(kHand[leftHand ? 1 : 0]));
+    Quorvan::quatRotateVec3(turned, unit->rotation, unit->getBonePosition(handBone(leftHand)));
     return unit->position + Quorvan::componentProduct(unit->scale, turned);
 }
 

@@ -69,6 +69,8 @@ class Player : public Thingy, public WeaponHolder {
     void setWeapon(int id);
     // The current weapon when it has that serial.
     PlayerWeapon* heldWeapon(std::uint64_t serial) const override;
+    // The full path of the right (or left) hand bone, on which the gun hangs.
+    static const char* handBone(bool leftHand);
     // Where the right (or left) hand bone is now in the world: unit position + unit scale x (unit
     // rotation applied to the bone's position); the unit position for a bone the skeleton lacks.
     Quorvan::Vec3 handPoint(bool leftHand) const;

@@ -10,6 +10,7 @@
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/MovingLadder.h"
 #include "game/world/TilePush.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kTileLadder = 2;
 constexpr int kTileLadderTop = 4;  // a one-way floor: it holds from above only
 constexpr int kTileDeadly = 8;     // on a solid tile or a ladder top
+constexpr int kMovingLadderType = 38;
 
 }  // namespace
 
@@ -111,15 +113,15 @@ void PlayerStandard::collideWithTiles(Vec3 v) {
 bool PlayerStandard::tryGrabLadder() {
     const Vec3 stick = input->getStick();
     if (stick.y >= -0.5f && stick.y <= 0.5f) return false;
-    ladderTile = nullptr;
+    ladderCell.reset();
     ladder = ThingyRef{};
     const TileMap* map = level::tileMap();
     if (!map) return false;
     const Vec3 u = unit->position;
     auto tileAt = [map](Vec3 p, int mask) { return map->getTileAt(p.x, p.y, p.z, mask); };
     const bool down = stick.y < 0.0f;
-    auto grab = [this](TileDef* tile) {
-        ladderTile = tile;
+    auto grab = [this](const TileDef* tile) {
+        ladderCell = tile->position;
         return changeState(kClimbing);
     };
 
@@ -142,6 +144,16 @@ bool PlayerStandard::tryGrabLadder() {
         if (TileDef* ladderBelow = tileAt(below->position - Vec3{0, 10, 0}, kTileLadder))
             return grab(ladderBelow);
     }
-    // Moving ladders (group 7) are grabbed here once their class joins the game.
-    return false;
+    // The moving ladder nearest a point 20 above the feet (group 7 also holds the carts).
+    World* world = level::world();
+    Thingy* nearest = world ? world->findNearest(7, u.x, u.y + 20.0f, u.z) : nullptr;
+    if (!nearest || nearest->typeId != kMovingLadderType) return false;
+    const auto* moving = static_cast<MovingLadder*>(nearest);
+    const Vec3 c = moving->getBottom();
+    if (Quorvan::floatAbs(c.x - u.x) >= 2.0f || ladderCooldown > 0.0f) return false;
+    const float top = c.y + moving->length - 25.0f;
+    const bool inReach = down ? (c.y < u.y - 1.0f && u.y < top) : (c.y < u.y + 6.0f && u.y < top);
+    if (!inReach) return false;
+    ladder = world->ref(moving);
+    return changeState(kClimbing);
 }

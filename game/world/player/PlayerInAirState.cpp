@@ -103,8 +103,6 @@ bool PlayerInAirState::checkCartLanding() {
         if (d < best) best = d, nearest = i;
     }
     if (nearest == 0) {
-        // Riding needs the cart state; until there is one the cart is a block to stand beside.
-        if (!player->states[PlayerStandard::kInCart]) return false;
         player->minecart = world->ref(cart);
         return true;
     }

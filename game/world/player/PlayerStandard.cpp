@@ -10,7 +10,11 @@
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
+#include "game/world/MovingLadder.h"
+#include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
+#include "game/world/player/PlayerCartState.h"
+#include "game/world/player/PlayerClimbState.h"
 #include "game/world/player/PlayerHurt.h"
 #include "game/world/player/PlayerInAirState.h"
 #include "game/world/player/PlayerInput.h"
@@ -22,6 +26,7 @@ using Quorvan::Vec3;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr int kMovingLadderType = 38;
 // The bone whose sub-tree the arm recoil moves: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";
 
@@ -52,6 +57,8 @@ PlayerStandard::PlayerStandard(Quorvan::Unit* unitArg) : Player(unitArg, 0) {
     states[kOnGround] = new PlayerOnGroundState(this);
     states[kInAir] = new PlayerInAirState(this);
     states[kHurt] = new PlayerHurt(this);
+    states[kClimbing] = new PlayerClimbState(this);
+    states[kInCart] = new PlayerCartState(this);
     stateIndex = kOnGround;
 
     // The arm recoil is a layer over whatever plays that moves the right arm only.
@@ -138,6 +145,18 @@ void PlayerStandard::placeUnit(float dt) {
     Vec3 up;
     Quorvan::quatRotateVec3(up, roll, Vec3{0, 10, 0});
     unit->position = centre - up;
+}
+
+MovingLadder* PlayerStandard::movingLadder() const {
+    const World* world = level::world();
+    Thingy* thingy = world ? world->resolve(ladder) : nullptr;
+    // Only a moving ladder is ever kept here, but group 7 also holds the carts.
+    return thingy && thingy->typeId == kMovingLadderType ? static_cast<MovingLadder*>(thingy) : nullptr;
+}
+
+Thingy* PlayerStandard::ridden() const {
+    const World* world = level::world();
+    return world ? world->resolve(minecart) : nullptr;
 }
 
 bool PlayerStandard::changeState(int index) {
@@ -228,7 +247,10 @@ int PlayerStandard::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*
     setWeapon(kDefaultGun);  // a hit costs the special gun
     // Riding a cart keeps the player in it (the cart state's own hurt); anywhere else it is hurt.
     const bool inCart = stateIndex == kInCart;
-    if (!inCart) changeState(kHurt);
+    if (inCart)
+        static_cast<PlayerCartState*>(states[kInCart])->hurt();
+    else
+        changeState(kHurt);
     health -= 1.0f;
     if (health <= 0.0f) die(!inCart);
     return 1;

@@ -11,16 +11,18 @@
 // player left every field.
 //
 // The states' update, enter and exit are called only from here: update runs the current state,
-// changeState switches, teleport leaves any state for the ground one. A state slot without an
-// object (climbing and cart riding come later) refuses the change.
+// changeState switches, teleport leaves any state for the ground one.
 //
 // Links kept across updates are ThingyRefs (the platform stood on, the moving ladder climbed, the
-// cart ridden), resolved before each use.
+// cart ridden), resolved before each use. A ladder tile is kept as its cell, never as its record,
+// which a blast or a removal frees: the climb looks the record up again in every update.
+
+#include <optional>
 
 #include "game/world/ThingyRef.h"
 #include "game/world/player/Player.h"
 
-struct TileDef;
+class MovingLadder;
 class PlayerState;
 
 class PlayerStandard : public Player {
@@ -43,7 +45,7 @@ class PlayerStandard : public Player {
     void updateCamera(float direction, float dt) override;
 
     // Switches to the state of that index (exit, enter, then the index). False, and nothing
-    // changes, for an index without a state object.
+    // changes, for an index outside 0..4.
     bool changeState(int index);
     // The running player's shot from the right hand (the left with leftHand), 2 ahead and 2 up in
     // its frame, between 10.5 and 16 above the feet (the feet and 9.5 crouching); true when a shot
@@ -59,15 +61,20 @@ class PlayerStandard : public Player {
     // one-way tops only from above, dies on deadly tiles.
     void collideWithTiles(Quorvan::Vec3 v);
     // With the stick up or down beyond 0.5: a ladder tile or moving ladder in reach is grabbed
-    // (ladderTile or ladder) and the climbing state entered; true when it was.
+    // (ladderCell or ladder) and the climbing state entered; true when it was.
     bool tryGrabLadder();
+
+    // The moving ladder grabbed while it lives, else null.
+    MovingLadder* movingLadder() const;
+    // The cart ridden while it lives, else null.
+    Thingy* ridden() const;
 
     // The state objects' view of the unit's timer: its total time (0 without a timer).
     float now() const;
 
-    TileDef* ladderTile = nullptr;  // the ladder tile grabbed; a tile of the level's map
-    ThingyRef ladder;               // the moving ladder grabbed
-    float ladderCooldown = 0.0f;    // seconds before a ladder may be grabbed again
+    std::optional<Quorvan::Vec3> ladderCell;  // the position of the ladder tile grabbed
+    ThingyRef ladder;                         // the moving ladder grabbed
+    float ladderCooldown = 0.0f;              // seconds before a ladder may be grabbed again
     int stateIndex = kOnGround;
     PlayerState* states[kStateCount] = {};  // owned; null where a state is not there
     float idleTime = 0.0f;                  // seconds the look-ahead has seen no running direction

@@ -293,7 +293,8 @@ TEST_F(Bandit1Test, HangingItHasOneBirdAndFallsOnceTheBirdIsGone) {
 }
 
 TEST_F(Bandit1Test, WithoutABirdToSpawnTheHangingBanditFalls) {
-    setThingyClass(kBirdType, nullptr);
+    // A maker that makes nothing: the spawn gives no bird.
+    setThingyClass(kBirdType, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
     Bandit1* b = bandit({0, 100, 0}, facingRight(), Bandit1::kHang);
     EXPECT_TRUE(b->carrier.empty());
     bed.step(kStep);

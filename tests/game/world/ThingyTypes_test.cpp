@@ -3,7 +3,6 @@
 // and the block turret come from their own table lines. The ids between have no class.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,17 +74,10 @@ const TypeLine kTypes[] = {
     {200, "Thingy", 6},
 };
 
-// The classes whose branches have not joined yet: each id leaves this list when its class is in the table.
-const std::set<int> kYetToJoin = {13, 19, 35, 36};
-
 TEST(ThingyTypes, EveryIdOfTheGamesObjectsNamesItsClass) {
     std::vector<std::string> missing;
-    for (const TypeLine& line : kTypes) {
-        const bool found = findThingyClass(line.id) != nullptr;
-        if (!found && !kYetToJoin.count(line.id))
-            missing.push_back(std::to_string(line.id) + " " + line.className);
-        EXPECT_FALSE(found && kYetToJoin.count(line.id)) << line.id << " has joined: take it off the list";
-    }
+    for (const TypeLine& line : kTypes)
+        if (!findThingyClass(line.id)) missing.push_back(std::to_string(line.id) + " " + line.className);
     EXPECT_TRUE(missing.empty()) << "no class for " << ::testing::PrintToString(missing);
 }
 

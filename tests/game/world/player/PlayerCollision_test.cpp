@@ -139,17 +139,17 @@ TEST(PlayerCollision, ALadderIsInReachWithinTwoUnitsOrThreeAndAHalfThroughTheTop
         PlayerStandard& p = level.spawn(g.feet);
         level.hold(Vec3{0, g.stickY, 0});
         p.ladderCooldown = g.cooldown;
-        // Without the climbing state the grab decides but cannot climb.
-        EXPECT_FALSE(p.tryGrabLadder()) << g.name;
-        EXPECT_EQ(p.stateIndex, PlayerStandard::kOnGround) << g.name;
-        const TileDef* ladder = level.tiles().getTileAt(0, 0, 0, 2);
+        EXPECT_EQ(p.tryGrabLadder(), g.grabs) << g.name;
+        EXPECT_EQ(p.stateIndex, g.grabs ? PlayerStandard::kClimbing : PlayerStandard::kOnGround) << g.name;
         if (g.grabs) {
-            ASSERT_NE(p.ladderTile, nullptr) << g.name;
-            EXPECT_EQ(p.ladderTile->type, 2) << g.name;
-            EXPECT_TRUE(p.ladderTile == ladder || p.ladderTile == level.tiles().getTileAt(0, 10, 0, 2))
-                << g.name;
+            // The ladder is kept as the cell of its tile, the one ladder cell of the grid.
+            ASSERT_TRUE(p.ladderCell.has_value()) << g.name;
+            const TileDef* ladder = level.tiles().getTileAt(p.ladderCell->x, p.ladderCell->y, 0, 2);
+            ASSERT_NE(ladder, nullptr) << g.name;
+            EXPECT_EQ(ladder->type, 2) << g.name;
+            EXPECT_FLOAT_EQ(p.ladderCell->x, 0.0f) << g.name;
         } else {
-            EXPECT_EQ(p.ladderTile, nullptr) << g.name;
+            EXPECT_FALSE(p.ladderCell.has_value()) << g.name;
         }
         EXPECT_TRUE(p.ladder.empty());
     }

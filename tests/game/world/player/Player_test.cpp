@@ -452,6 +452,8 @@ TEST(PlayerTeleport, FromEveryStateToTheGroundIdleFacingRightAndStill) {
         testkit::PlayerLevel level(kFloor);
         PlayerStandard& p = level.spawn(Vec3{50, 5, 0});
         std::vector<std::string> notes;
+        // The climbing state makes way for one that notes its calls.
+        delete p.states[PlayerStandard::kClimbing];
         p.states[PlayerStandard::kClimbing] = new NotingState(&p, notes);
         level.steps(5);
         p.crouching = true;
@@ -481,13 +483,12 @@ TEST(PlayerTeleport, FromEveryStateToTheGroundIdleFacingRightAndStill) {
     }
 }
 
-TEST(PlayerStates, AChangeToAnEmptySlotIsRefusedAndEnteringTheCurrentStateRunsExitAndEnter) {
+TEST(PlayerStates, AChangeOutsideTheFiveStatesIsRefusedAndEnteringTheCurrentStateRunsExitAndEnter) {
     testkit::PlayerLevel level(kFloor);
     PlayerStandard& p = level.spawn(Vec3{50, 5, 0});
     level.steps(5);
-    EXPECT_FALSE(p.changeState(PlayerStandard::kClimbing));
-    EXPECT_FALSE(p.changeState(PlayerStandard::kInCart));
-    EXPECT_FALSE(p.changeState(7));
+    EXPECT_FALSE(p.changeState(-1));
+    EXPECT_FALSE(p.changeState(PlayerStandard::kStateCount));
     EXPECT_EQ(p.stateIndex, PlayerStandard::kOnGround);
     p.crouching = true;
     EXPECT_TRUE(p.changeState(PlayerStandard::kOnGround));

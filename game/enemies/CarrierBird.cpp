@@ -1,0 +1,67 @@
+#include "game/enemies/CarrierBird.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Unit.h"
+#include "game/enemies/EnemyProtocol.h"
+#include "game/level/TileMap.h"
+#include "game/shell/GameCamera.h"
+#include "game/shell/Level.h"
+#include "game/world/World.h"
+
+using Quorvan::Vec3;
+
+int carrierBirdHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
+                   Vec3 direction) {
+    return strikeEnemy(*self, boxMin, boxMax, damage, bodyBoxAt(self->unit->position, 3.0f, -4.0f, 4.0f),
+                       EnemyDeath{"animal_death"}, direction);
+}
+
+CarrierBird::CarrierBird(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+    health = 1.0f;
+    rider = ThingyRef{};
+    if (Quorvan::Animation* fly = setAnimation(unit, "fly")) fly->speed = 2.4f;
+    fly2Pending = true;
+    unit->makeMaterialsUnique();
+    updateHitFlash(0.0f, 0.01f);
+    facing = static_cast<float>(facingFromAxis(unit->rotation, kFacingAxisZ));
+}
+
+CarrierBird::~CarrierBird() {
+    rider = ThingyRef{};
+}
+
+void CarrierBird::update(float time, float dt) {
+    Vec3 at = unit->position;
+    at.x += facing * 40.0f * dt;
+    unit->position = at;
+
+    // Gone past the far edge in its direction of flight.
+    const GameCamera* camera = level::camera();
+    if (camera && camera->camera) {
+        const float x = camera->camera->project(at).x;
+        if ((facing > 0.0f && x > 1.4f) || (facing < 0.0f && x < -0.4f)) markDead(*this);
+    }
+
+    const World* world = level::world();
+    Thingy* hanging = world ? world->resolve(rider) : nullptr;
+    if (hanging) {
+        hanging->unit->position = Vec3{at.x - 4.0f * facing, at.y - 25.0f, at.z};
+    } else if (fly2Pending) {
+        rider = ThingyRef{};
+        // The riderless beat takes over where the wings are, once.
+        Quorvan::Skeleton* skeleton = unit->skeleton;
+        const Quorvan::Animation* fly = skeleton ? skeleton->getAnimation("fly") : nullptr;
+        const float beat = fly ? fly->time : 0.0f;
+        if (Quorvan::Animation* fly2 = playAnimation(unit, "fly2", 0.1f)) fly2->setTime(beat);
+        fly2Pending = false;
+    }
+
+    contactDamage(*this, Vec3{at.x - 2.0f, at.y - 2.0f, at.z}, Vec3{at.x + 2.0f, at.y + 2.0f, at.z});
+    updateHitFlash(time, dt);
+}
+
+int CarrierBird::hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float damage, int kind, Vec3 direction) {
+    return carrierBirdHit(this, attacker, boxMin, boxMax, damage, kind, direction);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// CarrierBird (type id 36, group 2): a bird that flies straight across the screen at 40 units a
+// second, carrying a hanging bandit 25 below and 4 behind it, and is gone once it has passed the
+// far screen edge in its direction of flight (projected x beyond 1.4, or below -0.4 flying left).
+// Without a rider (a level spawned it alone, or its rider is gone) it switches once to its
+// riderless wing beat "fly2", at the time "fly" had reached.
+//
+// The bird and its rider keep each other as ThingyRefs: a bandit that hangs spawns the bird and
+// links both; whichever goes first leaves the other's link resolving to nothing, so the bird flies
+// on alone or the bandit falls. The bird never owns its rider.
+
+#include "game/world/Thingy.h"
+#include "game/world/ThingyRef.h"
+
+class CarrierBird : public Thingy {
+  public:
+    // Health 1, "fly" at speed 2.4, facing from the spawn rotation's z axis.
+    explicit CarrierBird(Quorvan::Unit* unit);
+    // Clears its rider's link to it.
+    ~CarrierBird() override;
+
+    void update(float time, float dt) override;
+    // carrierBirdHit.
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+
+    ThingyRef rider;          // the bandit hanging under it; set by the bandit
+    float facing = 1.0f;      // +1 flying toward +x, -1 toward -x
+    bool fly2Pending = true;  // "fly2" has not taken over yet
+};

@@ -1,0 +1,83 @@
+#include "game/enemies/EnemyBat.h"
+
+#include "engine/scene/Unit.h"
+#include "game/enemies/EnemyProtocol.h"
+#include "game/level/TileDef.h"
+#include "game/level/TileMap.h"
+#include "game/shell/Level.h"
+#include "game/world/World.h"
+
+using Quorvan::Quat;
+using Quorvan::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kFlying = 0;   // the submesh of the flying bat
+constexpr int kHanging = 1;  // the submesh of the hanging bat
+
+// A solid tile at one of the five points about p (its centre, then the four corners 10 off), at
+// its depth.
+bool solidNear(const TileMap* map, Vec3 p) {
+    if (!map) return false;
+    const float offsets[5][2] = {{0, 0}, {-10, -10}, {-10, 10}, {10, -10}, {10, 10}};
+    for (const auto& o : offsets)
+        if (map->getTileAt(p.x + o[0], p.y + o[1], p.z, kTileSolid)) return true;
+    return false;
+}
+
+}  // namespace
+
+EnemyBat::EnemyBat(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+    health = 1.0f;
+    setAnimation(unit, "sleep");
+    unit->makeMaterialsUnique();
+    unit->scale = Vec3{0.7f, 0.7f, 0.7f};
+    updateHitFlash(0.0f, 0.01f);
+    sleeping = true;
+    boxHalfExtents = Vec3{10.0f, 10.0f, 40.0f};
+    unit->setSubmeshVisible(kHanging, true);
+    unit->setSubmeshVisible(kFlying, false);
+}
+
+void EnemyBat::update(float time, float dt) {
+    const Vec3 p = unit->position;
+    const World* world = level::world();
+    const Thingy* player = world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+
+    if (sleeping) {
+        if (player && Quorvan::vec3Length(player->unit->position - p) < 80.0f) {
+            // Woken: it drops, and moves from the next step on.
+            velocity = Vec3{0.0f, -50.0f, 0.0f};
+            playAnimation(unit, "fly", 0.2f);
+            sleeping = false;
+            unit->setSubmeshVisible(kFlying, true);
+            unit->setSubmeshVisible(kHanging, false);
+        }
+    } else {
+        if (player) {
+            const Vec3 d = player->unit->position + Vec3{0.0f, 10.0f, 0.0f} - p;
+            const float distance = Quorvan::vec3Length(d);
+            // Nearer than 15 it coasts.
+            if (distance > 15.0f) velocity = velocity * (1.0f - dt) + d * (50.0f * dt / distance);
+            const float lean = d.x > 0.0f ? -kPi / 12.0f : kPi / 12.0f;
+            const Quat target{Quorvan::floatCos(lean / 2.0f), 0.0f, Quorvan::floatSin(lean / 2.0f), 0.0f};
+            Quat turned;
+            Quorvan::quatSlerp(turned, unit->rotation, target, dt, false);
+            Quorvan::quatNormalize(turned);
+            unit->rotation = turned;
+        }
+        const Vec3 moved = p + velocity * dt;
+        // Behind a wall it flies at depth 50; in the open it comes back to the play plane.
+        const float depth = solidNear(level::tileMap(), moved) ? 50.0f : 0.0f;
+        unit->position = Vec3{moved.x, moved.y, moved.z * (1.0f - 2.0f * dt) + depth * 2.0f * dt};
+    }
+
+    const Vec3 at = unit->position;
+    contactDamage(*this, Vec3{at.x - 2.0f, at.y - 2.0f, at.z}, Vec3{at.x + 2.0f, at.y + 2.0f, at.z});
+    updateHitFlash(time, dt);
+}
+
+int EnemyBat::hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float damage, int kind, Vec3 direction) {
+    return carrierBirdHit(this, attacker, boxMin, boxMax, damage, kind, direction);
+}

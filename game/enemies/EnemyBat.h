@@ -1,0 +1,24 @@
+#pragma once
+// EnemyBat (type id 35, group 2): a bat that hangs asleep until a player comes within 80, then drops
+// and chases the point 10 above the player with a lagging steering (toward 50 units a second at a
+// rate of 1 a second), leaning toward its side, and slips behind solid tiles into depth 50 instead
+// of colliding with them. It shares the carrier bird's hit (carrierBirdHit) and never leaves the
+// screen by itself.
+//
+// The mesh shows the hanging bat in submesh 1 and the flying one in submesh 0.
+
+#include "game/world/Thingy.h"
+
+class EnemyBat : public Thingy {
+  public:
+    // Health 1, asleep ("sleep"), scale 0.7, the hanging submesh shown; its bounds grow by
+    // (10, 10, 40) for the box queries.
+    explicit EnemyBat(Quorvan::Unit* unit);
+
+    void update(float time, float dt) override;
+    // carrierBirdHit.
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+
+    bool sleeping = true;
+};

@@ -1,0 +1,148 @@
+#include "game/world/player/PlayerCartState.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Managers.h"
+#include "engine/scene/Unit.h"
+#include "engine/sound/SoundManager.h"
+#include "game/shell/Level.h"
+#include "game/world/RailThingy.h"
+#include "game/world/World.h"
+#include "game/world/player/PlayerInput.h"
+#include "game/world/player/PlayerStandard.h"
+
+using Quorvan::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kRail = 42;
+
+void playSoundAt(const char* name, Vec3 at) {
+    Quorvan::gManagers->soundManager->playSoundAt(name, at, 1.0f);
+}
+
+}  // namespace
+
+PlayerCartState::PlayerCartState(PlayerStandard* owner) : PlayerState(owner) {}
+
+void PlayerCartState::enter(float /*time*/, int /*previousIndex*/) {
+    const Thingy* cart = player->ridden();
+    riderOffset = cart ? unit->position - cart->unit->position : Vec3{};
+    riderCentringSpeed = 50.0f;
+    riderVy = player->velocity.y;
+    cartVelocity = Vec3{};
+    player->velocity = Vec3{};
+    airborne = false;
+    slopeAngle = targetSlopeAngle = jumpHoldTime = hurtTimer = 0.0f;
+    slopeRate = 5.0f;
+}
+
+void PlayerCartState::update(float /*time*/, float dt) {
+    if (hurtTimer > 0.0f) {
+        hurtTimer -= dt;
+        if (hurtTimer <= 0.0f) play("idle", 0.1f);
+    }
+    riderVy -= Player::gravity * dt;
+    riderOffset.x = stepToward(riderOffset.x, 0.0f, riderCentringSpeed * dt);
+    if (riderOffset.y > 0.0f) {
+        // Still dropping into the seat.
+        riderOffset.y = std::max(riderOffset.y + riderVy * dt, 0.0f);
+        if (riderOffset.y == 0.0f) queue(play("land", 0.1f), "idle", 0.1f);
+    }
+    if (Thingy* cart = player->ridden()) {
+        driveCart(dt);
+        const Vec3 to = cart->unit->position + riderOffset;
+        player->centre += to - unit->position;
+        unit->position = to;
+    }
+    player->rollAngle = player->targetRollAngle = 0.85f * slopeAngle;  // leaning with the cart
+    player->updateCamera(1.0f, dt);
+
+    const Vec3 stick = input->getStick();
+    if (Quorvan::floatAbs(stick.x) > 0.3f) {
+        player->facing = stick.x < 0.0f ? -1 : 1;
+        player->yaw = static_cast<float>(player->facing) * kPi / 2.0f;
+    }
+    if (input->wasPressed(kPlayerFire) && player->shoot(false, Vec3{0.9f * cartVelocity.x, 0.0f, 0.0f})) {
+        Quorvan::Animation* recoil = replay("idle_recoil", 0.07f);
+        setSpeed(recoil, 1.5f);
+        queue(recoil, "idle", 0.1f);
+    }
+}
+
+void PlayerCartState::driveCart(float dt) {
+    Thingy* cart = player->ridden();
+    World* world = level::world();
+    if (!cart || !world) return;
+    player->velocity = Vec3{};
+
+    // Slower uphill, faster downhill; flat out in the air.
+    const float target = airborne ? 100.0f : 100.0f - 30.0f * Quorvan::floatSin(slopeAngle);
+    cartVelocity.x = stepToward(cartVelocity.x, target, 100.0f * dt);
+    slopeRate = stepToward(slopeRate, 6.0f, 40.0f * dt);
+    slopeAngle = slopeAngle * (1.0f - slopeRate * dt) + targetSlopeAngle * slopeRate * dt;
+
+    if (!airborne) {
+        if (input->wasPressed(kPlayerJump)) {
+            airborne = true;
+            playSoundAt("cartjump", unit->position);
+            cartVelocity.y = 85.0f;
+            jumpHoldTime = 0.35f;
+            targetSlopeAngle = Quorvan::floatClamp(slopeAngle + 0.3f, 0.2f, 0.8f);  // tipping back
+        }
+    } else {
+        jumpHoldTime -= dt;
+        if (!input->isHeld(kPlayerJump)) jumpHoldTime = 0.0f;
+        if (jumpHoldTime > 0.0f) {
+            cartVelocity.y -= Player::jumpHoldGravity * dt;
+            targetSlopeAngle -= (1.0f + targetSlopeAngle) * 0.3f * dt;
+        } else {
+            cartVelocity.y -= Player::gravity * dt;
+            targetSlopeAngle -= (1.0f + targetSlopeAngle) * 0.6f * dt;
+        }
+        targetSlopeAngle = std::max(targetSlopeAngle, -0.4f);  // the nose dips, at most to -0.4
+    }
+
+    Vec3 p = cart->unit->position + cartVelocity * dt;
+    const bool wasOnRails = !airborne;
+    bool onRails = false;
+    std::vector<Thingy*> rails;
+    world->collectGroup(6, rails);
+    // Every rail is tried: the last one that takes the cart decides its height and slope.
+    for (Thingy* thingy : rails) {
+        if (thingy->typeId != kRail) continue;
+        if (!static_cast<RailThingy*>(thingy)->sampleAt(p, cartVelocity, targetSlopeAngle, airborne))
+            continue;
+        if (airborne) {
+            slopeRate = 35.0f;
+            playSoundAt("cartland", unit->position);
+        }
+        airborne = false;
+        cartVelocity.y = 0.0f;
+        onRails = true;
+    }
+    if (!onRails && wasOnRails) {
+        // Off the rail's end, along the slope it had.
+        jumpHoldTime = 0.0f;
+        airborne = true;
+        cartVelocity.y = Quorvan::floatSin(slopeAngle) * cartVelocity.x;
+    }
+
+    cart->unit->position = p;
+    Quorvan::Quat tilt{Quorvan::floatCos(slopeAngle / 2.0f), 0.0f, 0.0f,
+                       Quorvan::floatSin(slopeAngle / 2.0f)};
+    Quorvan::quatNormalize(tilt);
+    cart->unit->rotation = tilt;
+}
+
+void PlayerCartState::hurt() {
+    airborne = true;
+    hurtTimer = 0.3f;
+    cartVelocity.y += 40.0f;
+    cartVelocity.x -= 30.0f;
+    targetSlopeAngle += 0.3f;
+    slopeRate = 15.0f;
+}

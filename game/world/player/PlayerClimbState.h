@@ -1,0 +1,55 @@
+#pragma once
+// PlayerClimbState (state 3): climbing a ladder tile or a moving ladder in fixed rungs 4.5 apart,
+// one step every 0.3 / speedFactor seconds, reversing mid-step, shooting from the ladder with the
+// hand of the side faced, climbing over a one-way platform at the top and down through it.
+//
+// The ladder is the one PlayerStandard::tryGrabLadder grabbed: a tile, kept as its cell
+// (PlayerStandard::ladderCell) and looked up again in every update, or a moving ladder, kept as a
+// ThingyRef. A ladder that is gone (a blast broke the tile, the moving ladder was removed) lets go
+// of the climber into the air.
+
+#include "engine/math/Math.h"
+#include "game/world/player/PlayerState.h"
+
+class PlayerClimbState : public PlayerState {
+  public:
+    explicit PlayerClimbState(PlayerStandard* owner);
+
+    void update(float time, float dt) override;
+    // Turns to the ladder, hides the gun and snaps to the rung at or below the feet, or starts the
+    // climb down through the platform stood on.
+    void enter(float time, int previousIndex) override;
+    // Turns back to the side, shows the gun in the right hand again and keeps every ladder out of
+    // reach for 0.3 s.
+    void exit(float time, int nextIndex) override;
+
+    // The climb over the top onto the platform (climbDirection > 0) or down through it.
+    void climbOverTop(float dt);
+    // Starts the ladder shot's pose of the side faced and the pose held, and moves the gun to that
+    // side's hand; the pose animation (null without it).
+    Quorvan::Animation* shoot();
+
+    bool secondPose = false;  // resting in "climb_idle2"
+    float stepTimer = 0.0f;   // seconds since the step (or the climb over) began
+    bool stepDone = false;
+    float speedFactor = 1.9f;  // a step lasts 0.3 / speedFactor seconds
+    int climbDirection = 1;    // +1 up, -1 down
+    float shootTimer = 0.0f;   // 1 after a shot, counting down; the rungs wait above 0.9
+    bool gunShown = false;
+    bool shootRequested = false;  // fire went down; the shot leaves when the step is over
+    float stepTargetY = 0.0f;     // the unit y at which the step ends
+    bool climbingOver = false;
+    bool platformAtTop = false;  // a one-way tile crowns the ladder tile
+
+  private:
+    // The ladder in use: its reference point (the centre of its lowest cell) and its length in
+    // cells; the unit position and 1 while no ladder is grabbed. False when the grabbed ladder is
+    // gone.
+    bool findLadder(Quorvan::Vec3& reference, float& cells) const;
+    // The unit moves to the point, the centre with it.
+    void moveUnitTo(Quorvan::Vec3 to);
+    void letGo();
+    void showGun(bool shown);
+    // The gun hangs on the right hand, or on the left, turned half a turn about z.
+    void gunToHand(bool leftHand);
+};

@@ -1,0 +1,283 @@
+// The carrier bird and the bat at a fixed step: the bird's facing and its removal past the far
+// screen edge, its rider carried and "fly2" taking over once at the wing beat "fly" had reached;
+// the bat waking at 79.9 and not 80, coasting within 15, dodging into depth behind walls; the hit
+// they share, which a box 3.5 to the side misses inside the bat's widened bounds; a hanging bandit
+// and its bird, either of which may go first.
+#include "game/enemies/CarrierBird.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Unit.h"
+#include "game/enemies/Bandit1.h"
+#include "game/enemies/EnemyBat.h"
+#include "game/world/World.h"
+#include "tests/support/EventKit.h"
+#include "tests/support/LevelBed.h"
+#include "tests/support/StartRecorder.h"
+#include "tests/support/TileGrid.h"
+
+namespace {
+
+using Kind = testkit::StartRecorder::Kind;
+using Quorvan::Quat;
+using Quorvan::Vec3;
+
+constexpr float kStep = 1.0f / 30.0f;
+constexpr int kRiderType = 933;
+
+// Something hanging under a bird that does nothing of its own.
+class StandInRider : public Thingy {
+  public:
+    explicit StandInRider(Quorvan::Unit* unit) : Thingy(unit, 2) {}
+};
+
+Quat facingRight() {
+    Quat q;
+    Quorvan::quatFromAxisAngle(q, 1.5707963f, Vec3{0, 1, 0});
+    return q;
+}
+
+class CarrierBirdTest : public ::testing::Test {
+  protected:
+    CarrierBirdTest() {
+        setThingyClass(kRiderType, [](Quorvan::Unit* u) -> Thingy* { return new StandInRider(u); });
+    }
+    ~CarrierBirdTest() override {
+        bed.world().clear();
+        setThingyClass(kRiderType, nullptr);
+    }
+
+    CarrierBird& bird(Vec3 at, Quat rotation = {}) {
+        return *bed.spawnAs<CarrierBird>(36, "carrierbird", at, rotation);
+    }
+    EnemyBat& bat(Vec3 at) { return *bed.spawnAs<EnemyBat>(35, "enemies/bat", at); }
+    float screenX(Vec3 p) const { return bed.camera->camera->project(p).x; }
+    // Compares pointers only: the object may be gone.
+    bool alive(const Thingy* t) {
+        for (const Thingy* o : bed.world().groups[2])
+            if (o == t) return true;
+        return false;
+    }
+
+    testkit::LevelBed bed;
+};
+
+TEST_F(CarrierBirdTest, FliesAt40AlongItsFacingAndIsGoneOnlyPastTheFarEdge) {
+    struct Case {
+        Quat rotation;
+        float x;
+        float facing;
+        float edge;
+    } const cases[] = {
+        {Quat{}, -300.0f, -1.0f, -0.4f},      // its z axis along z: x exactly 0 faces -x
+        {facingRight(), 300.0f, 1.0f, 1.4f},  // turned onto +x
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        bed.events.addEvent(new testkit::RecordingEvent());
+        CarrierBird& b = bird({c.x, 20, 0}, c.rotation);
+        b.linkedEvent = index;
+        EXPECT_EQ(b.facing, c.facing);
+        float last = b.unit->position.x;
+        int guard = 0;
+        while (alive(&b) && ++guard < 300) {
+            const float x = b.unit->position.x;
+            last = x;
+            bed.step(kStep);
+            if (!alive(&b)) break;
+            EXPECT_NEAR(b.unit->position.x - x, 40.0f * kStep * c.facing, 1e-3f);
+            EXPECT_FALSE(b.dead);
+            // Still on this side of its edge.
+            EXPECT_TRUE(c.facing > 0 ? screenX(b.unit->position) <= c.edge
+                                     : screenX(b.unit->position) >= c.edge);
+        }
+        ASSERT_FALSE(alive(&b));
+        const float gone = last + 40.0f * kStep * c.facing;
+        EXPECT_TRUE(c.facing > 0 ? screenX({gone, 20, 0}) > c.edge : screenX({gone, 20, 0}) < c.edge);
+        EXPECT_EQ(static_cast<testkit::RecordingEvent*>(bed.events.getEvent(index++))->spawnDones, 1);
+    }
+}
+
+TEST_F(CarrierBirdTest, CarriesItsRiderBelowAndBehindThenTakesUpFly2OnceWhenItIsGone) {
+    CarrierBird& b = bird({0, 60, 0}, facingRight());
+    Thingy* rider = bed.spawn(kRiderType, "", {0, 0, 0});
+    b.rider = bed.world().ref(rider);
+    Quorvan::Skeleton* skeleton = b.unit->skeleton;
+    ASSERT_NE(skeleton, nullptr);
+    const Quorvan::Animation* fly = skeleton->getAnimation("fly");
+    ASSERT_NE(fly, nullptr);
+    EXPECT_FLOAT_EQ(fly->speed, 2.4f);
+    for (int i = 0; i < 10; ++i) {
+        bed.step(kStep);
+        EXPECT_FLOAT_EQ(rider->unit->position.x, b.unit->position.x - 4.0f);
+        EXPECT_FLOAT_EQ(rider->unit->position.y, 35.0f);
+        EXPECT_FALSE(skeleton->isPlaying("fly2"));
+    }
+    // The rider shot: the wing beat goes on from where "fly" stood.
+    rider->dead = true;
+    bed.step(kStep);  // the world deletes the rider before the bird's update (a later slot)
+    const float beat = fly->time;
+    ASSERT_TRUE(b.fly2Pending);
+    bed.step(kStep);
+    EXPECT_FALSE(b.fly2Pending);
+    EXPECT_TRUE(b.rider.empty());
+    const Quorvan::Animation* fly2 = skeleton->getAnimation("fly2");
+    ASSERT_NE(fly2, nullptr);
+    EXPECT_TRUE(skeleton->isPlaying("fly2"));
+    EXPECT_NEAR(fly2->time, std::fmod(beat + kStep, fly2->length), 1e-4f) << "taken over at the same time";
+    // Once only: it never starts it again.
+    const float later = fly2->time;
+    bed.step(kStep);
+    EXPECT_NEAR(fly2->time, std::fmod(later + kStep, fly2->length), 1e-4f);
+    EXPECT_TRUE(alive(&b)) << "flying on alone";
+}
+
+TEST_F(CarrierBirdTest, AHangingBanditAndItsBirdLinkBothWaysAndEitherMayGoFirst) {
+    enum End { kBirdRemoved, kBanditRemoved, kBanditShot };
+    for (const End end : {kBirdRemoved, kBanditRemoved, kBanditShot}) {
+        SCOPED_TRACE(end);
+        auto* bandit = bed.spawnAs<Bandit1>(20, "enemies/bandit", {0, 60, 0}, facingRight());
+        bandit->setParam(0, Bandit1::kHang);
+        auto* b = dynamic_cast<CarrierBird*>(bandit->carrierBird());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(bed.world().resolve(b->rider), bandit);
+        bed.step(kStep);
+        EXPECT_FLOAT_EQ(bandit->unit->position.x, b->unit->position.x - 4.0f * b->facing);
+        EXPECT_FLOAT_EQ(bandit->unit->position.y, b->unit->position.y - 25.0f);
+        const ThingyRef birdRef = bed.world().ref(b);
+        const ThingyRef banditRef = bed.world().ref(bandit);
+
+        if (end == kBirdRemoved) {
+            b->dead = true;
+            bed.step(kStep);
+            bed.step(kStep);
+            EXPECT_EQ(bed.world().resolve(birdRef), nullptr);
+            EXPECT_EQ(bandit->mode, Bandit1::kFall) << "the bandit falls";
+            EXPECT_TRUE(bandit->carrier.empty());
+            const float y = bandit->unit->position.y;
+            bed.run(0.2f, kStep);
+            EXPECT_LT(bandit->unit->position.y, y);
+        } else {
+            if (end == kBanditRemoved) {
+                bandit->dead = true;  // as its event removes it
+            } else {
+                const Vec3 p = bandit->unit->position;
+                EXPECT_EQ(bandit->hit(nullptr, p + Vec3{-1, 10, -1}, p + Vec3{1, 12, 1}, 5, 0, {}), 1);
+                EXPECT_EQ(bandit->mode, Bandit1::kDying);
+                EXPECT_TRUE(bandit->carrier.empty());
+                EXPECT_TRUE(b->rider.empty()) << "the dying bandit lets go at once";
+            }
+            bed.step(kStep);
+            const float x = b->unit->position.x;
+            bed.step(kStep);
+            EXPECT_TRUE(b->rider.empty());
+            EXPECT_FALSE(b->fly2Pending);
+            EXPECT_TRUE(b->unit->skeleton->isPlaying("fly2"));
+            EXPECT_NEAR(b->unit->position.x - x, 40.0f * kStep * b->facing, 1e-3f) << "flying on alone";
+            if (Thingy* left = bed.world().resolve(banditRef)) {
+                EXPECT_NE(left->unit->position.x, b->unit->position.x - 4.0f * b->facing)
+                    << "no longer carried";
+            }
+        }
+        bed.world().clear();
+    }
+}
+
+TEST_F(CarrierBirdTest, ABirdAloneSwitchesToFly2InItsFirstUpdate) {
+    CarrierBird& b = bird({0, 60, 0});
+    bed.step(kStep);
+    EXPECT_FALSE(b.fly2Pending);
+    EXPECT_TRUE(b.unit->skeleton->isPlaying("fly2"));
+}
+
+TEST_F(CarrierBirdTest, ABatWakesWithinButNotAt80AndDropsAt50) {
+    for (const float distance : {79.9f, 80.0f}) {
+        EnemyBat& b = bat({0, 100, 0});
+        ASSERT_GE(b.unit->submeshes.size(), 2u);
+        EXPECT_TRUE(b.unit->submeshes[1].visible) << "hanging";
+        EXPECT_FALSE(b.unit->submeshes[0].visible);
+        testkit::Target* player = bed.spawnTarget({0, 100 - distance, 0});
+        bed.step(kStep);
+        const bool awake = distance < 80.0f;
+        EXPECT_EQ(b.sleeping, !awake) << distance;
+        EXPECT_FLOAT_EQ(b.unit->position.y, 100.0f) << "it does not move in the step it wakes";
+        if (awake) {
+            EXPECT_FLOAT_EQ(b.velocity.y, -50.0f);
+            EXPECT_TRUE(b.unit->skeleton->isPlaying("fly"));
+            EXPECT_TRUE(b.unit->submeshes[0].visible);
+            EXPECT_FALSE(b.unit->submeshes[1].visible);
+            // Straight down at about 50, bending toward 10 above the player.
+            bed.step(kStep);
+            EXPECT_NEAR(b.unit->position.y, 100.0f - 50.0f * kStep, 0.1f);
+        }
+        b.dead = true;
+        player->dead = true;
+        bed.step(kStep);
+    }
+}
+
+TEST_F(CarrierBirdTest, AnAwakeBatCoastsWithin15OfItsTargetAndStillLeansTowardIt) {
+    EnemyBat& b = bat({0, 100, 0});
+    bed.spawnTarget({5, 85, 0});  // its target 10 above: (5, 95), 7 away
+    bed.step(kStep);
+    ASSERT_FALSE(b.sleeping);
+    b.velocity = Vec3{3, -2, 0};
+    b.unit->rotation = Quat{};
+    bed.step(kStep);
+    EXPECT_FLOAT_EQ(b.velocity.x, 3.0f);
+    EXPECT_FLOAT_EQ(b.velocity.y, -2.0f);
+    // Toward -15 degrees about y, a step of dt of the way.
+    EXPECT_LT(b.unit->rotation.y, 0.0f);
+    EXPECT_NEAR(b.unit->rotation.y, std::sin(-3.14159265f / 24.0f) * kStep, 1e-3f);
+}
+
+TEST_F(CarrierBirdTest, ABatDodgesIntoDepthBehindWallsAndComesBackInTheOpen) {
+    // A wall across x 0 to 40, y 0 to 40.
+    testkit::fillTileGrid(bed.tiles, {"#####", "#####", "#####", "#####", "#####"});
+    EnemyBat& b = bat({20, 20, 0});
+    b.sleeping = false;
+    b.velocity = Vec3{};
+    bed.step(kStep);
+    EXPECT_NEAR(b.unit->position.z, 50.0f * 2.0f * kStep, 1e-4f) << "a fifteenth of the way";
+    bed.run(3.0f, kStep);
+    EXPECT_GT(b.unit->position.z, 49.0f);
+    // In the open it returns toward the play plane.
+    b.unit->position = Vec3{300, 300, 40};
+    bed.step(kStep);
+    EXPECT_NEAR(b.unit->position.z, 40.0f * (1.0f - 2.0f * kStep), 1e-4f);
+}
+
+TEST_F(CarrierBirdTest, TheSharedHitKillsAtOnceAndABox3Point5AsideMissesInsideTheWidenedBounds) {
+    bed.events.addEvent(new testkit::RecordingEvent());
+    EnemyBat& b = bat({0, 50, 0});
+    b.linkedEvent = 0;
+    testkit::StartRecorder recorder;
+    // The bat's bounds reach 10 further on each side, so the query asks it; its body is 3 across.
+    EXPECT_EQ(bed.world().hitBox(2, nullptr, {3.5f, 49, -1}, {6, 51, 1}, 1, 0, {}, false), 0);
+    EXPECT_EQ(bed.world().hitBox(2, nullptr, {-6, 49, -1}, {-3.5f, 51, 1}, 1, 0, {}, false), 0);
+    EXPECT_EQ(bed.world().hitBox(2, nullptr, {-1, 54, -1}, {1, 56, 1}, 1, 0, {}, false), 0);
+    EXPECT_TRUE(recorder.starts.empty());
+    EXPECT_EQ(bed.world().hitBox(2, nullptr, {2.9f, 49, -1}, {6, 51, 1}, 1, 0, {}, false), 1);
+    EXPECT_TRUE(b.dead);
+    EXPECT_EQ(recorder.names()[0], "sound hit");
+    ASSERT_EQ(recorder.of(Kind::Effect, "animal_death").size(), 1u);
+    EXPECT_FLOAT_EQ(recorder.of(Kind::Effect, "animal_death")[0].position.y, 50.0f);
+    EXPECT_EQ(b.hit(nullptr, {-1, 49, -1}, {1, 51, 1}, 1, 0, {}), 0) << "dead already";
+    EXPECT_EQ(static_cast<testkit::RecordingEvent*>(bed.events.getEvent(0))->spawnDones, 1);
+    std::vector<Thingy*> dropped;
+    bed.world().collectGroup(4, dropped);
+    bed.world().collectGroup(5, dropped);
+    EXPECT_TRUE(dropped.empty()) << "no blood, no pickup";
+
+    CarrierBird& bird2 = bird({100, 50, 0});
+    EXPECT_EQ(bird2.hit(nullptr, {102.9f, 53.9f, 0}, {110, 60, 0}, 1, 0, {}), 1);
+    EXPECT_TRUE(bird2.dead);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The running player's cart-riding state on rails of the test's own (RailThingy, type id 42) with a
+// mine cart (41): the drop into the seat, the speed along flat and rising rails, the jump and its
+// hold, the run off the last rail along its slope, the last of several rails deciding, and a hit
+// that throws the cart about with the rider still in it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "engine/animation/Skeleton.h"
+#include "engine/scene/Unit.h"
+#include "game/world/RailThingy.h"
+#include "game/world/World.h"
+#include "game/world/player/PlayerCartState.h"
+#include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlayerKit.h"
+#include "tests/support/StartRecorder.h"
+
+namespace {
+
+using Quorvan::Vec3;
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr std::uint32_t kJump = 1;
+
+struct CartLevel {
+    // A rail through the points and a cart on its first point.
+    RailThingy& rail(std::initializer_list<Vec3> points) {
+        auto* r = static_cast<RailThingy*>(level.world().spawnThingy(42, "", Vec3{}, Quorvan::Quat{}));
+        for (const Vec3& p : points) r->addPoint(p.x, p.y, p.z);
+        return *r;
+    }
+    Thingy& cart(Vec3 at) { return *level.world().spawnThingy(41, "minecart", at, Quorvan::Quat{}); }
+    // A player dropped into the cart from `above` over its origin: it lands on top in its first air
+    // step and rides from then on.
+    PlayerStandard& rider(Thingy& cart, float above = 9.0f) {
+        PlayerStandard& p = level.spawn(cart.unit->position + Vec3{0, above, 0});
+        level.hold(Vec3{});
+        level.steps(2, kStep);
+        return p;
+    }
+    // A flat rail at y 0 out to x, a cart on it at x 20 and a rider in it.
+    PlayerStandard& ridingFlat(float length) {
+        rail({{0, 0, 0}, {length, 0, 0}});
+        return rider(cart(Vec3{20, 5, 0}));
+    }
+    PlayerCartState& state(PlayerStandard& p) {
+        return *static_cast<PlayerCartState*>(p.states[PlayerStandard::kInCart]);
+    }
+
+    testkit::PlayerLevel level;
+};
+
+TEST(PlayerCart, TheRiderDropsIntoTheSeatAndLandsThenRidesAtTheCartsOrigin) {
+    CartLevel l;
+    l.rail({{0, 0, 0}, {2000, 0, 0}});
+    Thingy& cart = l.cart(Vec3{20, 5, 0});
+    PlayerStandard& p = l.rider(cart);
+    ASSERT_EQ(p.stateIndex, PlayerStandard::kInCart);
+    EXPECT_EQ(p.ridden(), &cart);
+    PlayerCartState& s = l.state(p);
+    EXPECT_GT(s.riderOffset.y, 8.0f);
+    EXPECT_FALSE(p.unit->skeleton->isPlaying("land"));
+    int guard = 0;
+    while (s.riderOffset.y > 0.0f && ++guard < 60) l.level.step(kStep);
+    EXPECT_FLOAT_EQ(s.riderOffset.y, 0.0f);
+    // Under gravity 300 from about 9 up: a quarter of a second.
+    EXPECT_GT(guard, 12);
+    EXPECT_LT(guard, 18);
+    EXPECT_TRUE(p.unit->skeleton->isPlaying("land"));
+    l.level.steps(30, kStep);
+    EXPECT_NEAR(p.unit->position.x, cart.unit->position.x, 1e-3f);
+    EXPECT_NEAR(p.unit->position.y, cart.unit->position.y, 1e-3f);
+    EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
+}
+
+TEST(PlayerCart, TheCartRunsAt100OnTheFlatAndSlowerUphill) {
+    {
+        CartLevel l;
+        PlayerStandard& p = l.ridingFlat(2000);
+        Thingy& cart = *p.ridden();
+        PlayerCartState& s = l.state(p);
+        l.level.steps(30, kStep);
+        EXPECT_NEAR(s.cartVelocity.x, 50.0f, 2.0f) << "100 a second squared from standstill";
+        l.level.steps(60, kStep);
+        EXPECT_FLOAT_EQ(s.cartVelocity.x, 100.0f);
+        EXPECT_FLOAT_EQ(cart.unit->position.y, 5.0f) << "on the rail, 5 above it";
+        EXPECT_FALSE(s.airborne);
+    }
+    CartLevel l;
+    // Rising at 30 degrees.
+    const float rise = std::tan(0.5235988f);
+    l.rail({{0, 0, 0}, {2000, 2000 * rise, 0}});
+    Thingy& cart = l.cart(Vec3{20, 20 * rise + 5, 0});
+    PlayerStandard& p = l.rider(cart);
+    PlayerCartState& s = l.state(p);
+    l.level.steps(180, kStep);
+    EXPECT_NEAR(s.slopeAngle, 0.5235988f, 1e-3f);
+    EXPECT_NEAR(s.cartVelocity.x, 100.0f - 30.0f * std::sin(s.slopeAngle), 1e-2f);
+    EXPECT_NEAR(p.rollAngle, 0.85f * s.slopeAngle, 1e-5f) << "the rider leans with the cart";
+    EXPECT_NEAR(cart.unit->rotation.z, std::sin(s.slopeAngle / 2.0f), 1e-5f);
+}
+
+TEST(PlayerCart, AJumpLeavesAt85AndHoldingJumpKeepsGravityLowFor0Point35Seconds) {
+    struct Case {
+        int heldSteps;  // steps jump stays down after the press step
+        int lowSteps;   // steps of reduced gravity seen
+    };
+    for (const Case c : {Case{5, 5}, Case{40, 20}}) {
+        CartLevel l;
+        PlayerStandard& p = l.ridingFlat(2000);
+        PlayerCartState& s = l.state(p);
+        l.level.steps(30, kStep);
+        testkit::StartRecorder starts;
+        l.level.hold(Vec3{}, kJump);
+        l.level.step(kStep);
+        ASSERT_TRUE(s.airborne);
+        EXPECT_FLOAT_EQ(s.cartVelocity.y, 85.0f);
+        EXPECT_EQ(starts.of(testkit::StartRecorder::Kind::Sound, "cartjump").size(), 1u);
+        int low = 0;
+        for (int i = 0; i < 40; ++i) {
+            if (i == c.heldSteps) l.level.hold(Vec3{});
+            const float vy = s.cartVelocity.y;
+            l.level.step(kStep);
+            if (std::fabs(vy - s.cartVelocity.y - 60.0f * kStep) < 1e-3f) ++low;
+            if (!s.airborne) break;
+        }
+        EXPECT_EQ(low, c.lowSteps) << c.heldSteps;
+    }
+}
+
+TEST(PlayerCart, OffTheLastRailTheCartKeepsItsSlopeSpeedAndFallsThenLandsOnARailBelow) {
+    CartLevel l;
+    l.rail({{0, 100, 0}, {200, 50, 0}});  // falling toward its end at x 200
+    l.rail({{250, -100, 0}, {900, -100, 0}});
+    Thingy& cart = l.cart(Vec3{20, 100, 0});  // the rail at 95 under it
+    PlayerStandard& p = l.rider(cart);
+    PlayerCartState& s = l.state(p);
+    testkit::StartRecorder starts;
+    int guard = 0;
+    while (!s.airborne && ++guard < 600) l.level.step(kStep);
+    ASSERT_TRUE(s.airborne);
+    EXPECT_GT(cart.unit->position.x, 205.0f - 2.0f);
+    EXPECT_LT(s.slopeAngle, -0.2f);
+    EXPECT_NEAR(s.cartVelocity.y, std::sin(s.slopeAngle) * s.cartVelocity.x, 1e-4f);
+    const float vy = s.cartVelocity.y;
+    l.level.step(kStep);
+    EXPECT_NEAR(s.cartVelocity.y, vy - 300.0f * kStep, 1e-4f) << "falling under gravity";
+    while (s.airborne && ++guard < 900) l.level.step(kStep);
+    EXPECT_FALSE(s.airborne);
+    EXPECT_FLOAT_EQ(cart.unit->position.y, -95.0f);
+    EXPECT_EQ(starts.of(testkit::StartRecorder::Kind::Sound, "cartland").size(), 1u);
+    EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
+}
+
+TEST(PlayerCart, WithSeveralRailsUnderTheCartTheLastToTakeItDecides) {
+    for (const bool upperLast : {true, false}) {
+        CartLevel l;
+        if (upperLast) {
+            l.rail({{0, 0, 0}, {900, 0, 0}});
+            l.rail({{0, 4, 0}, {900, 4, 0}});
+        } else {
+            l.rail({{0, 4, 0}, {900, 4, 0}});
+            l.rail({{0, 0, 0}, {900, 0, 0}});
+        }
+        Thingy& cart = l.cart(Vec3{20, 5, 0});
+        l.rider(cart);
+        l.level.steps(10, kStep);
+        EXPECT_FLOAT_EQ(cart.unit->position.y, upperLast ? 9.0f : 5.0f) << upperLast;
+    }
+}
+
+TEST(PlayerCart, AHitThrowsTheCartUp40AndSlowsIt30WithTheRiderStillInIt) {
+    CartLevel l;
+    PlayerStandard& p = l.ridingFlat(3000);
+    Thingy& cart = *p.ridden();
+    PlayerCartState& s = l.state(p);
+    l.level.steps(90, kStep);
+    ASSERT_FLOAT_EQ(s.cartVelocity.x, 100.0f);
+    const Vec3 at = p.unit->position;
+    ASSERT_EQ(p.hit(nullptr, at + Vec3{-2, 2, 0}, at + Vec3{2, 6, 0}, 1, 0, {}), 1);
+    EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
+    EXPECT_FLOAT_EQ(p.health, 3.0f);
+    EXPECT_TRUE(s.airborne);
+    EXPECT_FLOAT_EQ(s.cartVelocity.y, 40.0f);
+    EXPECT_FLOAT_EQ(s.cartVelocity.x, 70.0f);
+    EXPECT_FLOAT_EQ(s.hurtTimer, 0.3f);
+    EXPECT_FLOAT_EQ(s.slopeRate, 15.0f);
+    l.level.steps(20, kStep);
+    EXPECT_TRUE(p.unit->skeleton->isPlaying("idle")) << "the hit reaction over";
+    l.level.steps(60, kStep);
+    EXPECT_FALSE(s.airborne) << "back on the rail";
+    EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
+    EXPECT_NEAR(p.unit->position.x, cart.unit->position.x, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// level003's first cut on the harness: the script runs the rooftops to the stage clear past two
+// birds that carry bandits and three bats. Every bat wakes and is shot down, each bird carries its
+// bandit until the bandit is shot or the bird leaves (the low one is shot), and the player arrives
+// alive.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Unit.h"
+#include "game/enemies/Bandit1.h"
+#include "game/enemies/CarrierBird.h"
+#include "game/enemies/EnemyBat.h"
+#include "game/shell/Game.h"
+#include "game/world/World.h"
+#include "game/world/player/PlayerStandard.h"
+#include "tests/support/TestEngine.h"
+#include "tools/playthrough/Playthrough.h"
+
+namespace {
+
+const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/playthrough/level003.script";
+
+TEST(PlaythroughOfLevel003, PastTheBirdsCarryingBanditsAndTheBatsToTheStageClear) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    std::set<std::uint64_t> bats, batsWoken, batsShot, riders, ridersShot;
+    std::map<std::uint64_t, int> carriedSteps;  // by bird
+    float lowest = 1e9f;
+    while (run.step()) {
+        World& world = *run.game().world;
+        std::vector<Thingy*> enemies;
+        world.collectGroup(2, enemies);
+        for (const Thingy* e : enemies) {
+            if (const auto* bat = dynamic_cast<const EnemyBat*>(e)) {
+                bats.insert(e->serial);
+                if (!bat->sleeping) batsWoken.insert(e->serial);
+                if (e->dead && e->health <= 0.0f) batsShot.insert(e->serial);
+            } else if (const auto* bandit = dynamic_cast<const Bandit1*>(e)) {
+                riders.insert(e->serial);
+                if (bandit->health <= 0.0f) ridersShot.insert(e->serial);
+            } else if (const auto* bird = dynamic_cast<const CarrierBird*>(e)) {
+                // Carried 25 below the bird from the bird's first update on.
+                if (const Thingy* rider = world.resolve(bird->rider)) {
+                    if (carriedSteps[e->serial]++ > 0) {
+                        EXPECT_FLOAT_EQ(rider->unit->position.y, bird->unit->position.y - 25.0f);
+                    }
+                }
+            }
+        }
+        std::vector<Thingy*> players;
+        world.collectGroup(0, players);
+        ASSERT_EQ(players.size(), 1u);
+        lowest = std::min(lowest, players[0]->health);
+    }
+    const Playthrough::Result& result = run.result();
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.deaths, 0);
+    EXPECT_GT(lowest, 0.0f);
+    // A bat its event takes away while it sleeps off screen comes back as a new one; each woken bat
+    // is shot, one for each of the three placed.
+    EXPECT_GE(bats.size(), 3u);
+    EXPECT_EQ(batsShot.size(), 3u);
+    EXPECT_EQ(batsShot, batsWoken);
+    EXPECT_EQ(riders.size(), 2u);
+    EXPECT_EQ(carriedSteps.size(), 2u) << "each bird carried its bandit";
+    for (const auto& [bird, steps] : carriedSteps) EXPECT_GT(steps, 10) << bird;
+    EXPECT_GE(ridersShot.size(), 1u) << "the low rider is shot off its bird";
+}
+
+}  // namespace

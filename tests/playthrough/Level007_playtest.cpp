@@ -1,0 +1,70 @@
+// level007's first cut on the harness: the script climbs the ladder and over its top onto the
+// walkway, lands in the mine cart and rides the rails to the stage clear, knocking every cart bandit
+// out on the way.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Unit.h"
+#include "game/shell/Game.h"
+#include "game/world/World.h"
+#include "game/world/player/PlayerStandard.h"
+#include "tests/support/TestEngine.h"
+#include "tools/playthrough/Playthrough.h"
+
+namespace {
+
+const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/playthrough/level007.script";
+
+TEST(PlaythroughOfLevel007, UpTheLadderOverItsTopIntoTheCartAndAlongTheRailsToTheEnd) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    // The states the player went through, in order, each once; the walkway's height when it left
+    // the ladder; the bandits seen knocked out.
+    std::vector<int> states;
+    float overTheTopY = 0.0f;
+    std::set<std::uint64_t> bandits, knockedOut;
+    const PlayerStandard* p = nullptr;
+    while (run.step()) {
+        std::vector<Thingy*> players;
+        run.game().world->collectGroup(0, players);
+        ASSERT_EQ(players.size(), 1u);
+        p = static_cast<const PlayerStandard*>(players[0]);
+        if (states.empty() || states.back() != p->stateIndex) {
+            if (!states.empty() && states.back() == PlayerStandard::kClimbing)
+                overTheTopY = p->unit->position.y;
+            states.push_back(p->stateIndex);
+        }
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* e : enemies) {
+            if (e->typeId != 43) continue;
+            bandits.insert(e->serial);
+            if (e->health <= 0.0f) knockedOut.insert(e->serial);
+        }
+    }
+    const Playthrough::Result& result = run.result();
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.deaths, 0);
+    // Dropped onto the floor at the start, climbing, on the walkway, the fall off its end, and the
+    // cart to the end.
+    EXPECT_EQ(states,
+              (std::vector<int>{PlayerStandard::kInAir, PlayerStandard::kOnGround, PlayerStandard::kClimbing,
+                                PlayerStandard::kOnGround, PlayerStandard::kInAir, PlayerStandard::kInCart}));
+    EXPECT_NEAR(overTheTopY, 54.99f, 0.02f) << "on the ledge crowning the ladder";
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->health, 4.0f);
+    EXPECT_NE(p->ridden(), nullptr);
+    EXPECT_GT(p->unit->position.x, 1380.0f);
+    EXPECT_EQ(bandits.size(), 3u);
+    EXPECT_EQ(knockedOut, bandits);
+}
+
+}  // namespace
