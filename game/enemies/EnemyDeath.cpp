@@ -14,11 +14,19 @@ bool killEnemy(Thingy& enemy, const EnemyDeath& death, int side) {
     World* world = level::world();
     const Quorvan::Vec3 at = enemy.unit->position;
     if (death.effect && world && world->levelScene)
-        spawnEffect(world->levelScene, death.effect, at, enemy.unit->rotation);
-    if (death.blood) spawnBlood(world, at.x, at.y, at.z, side);
+        spawnEffect(world->levelScene, death.effect, death.effectAt.value_or(at), enemy.unit->rotation);
+    if (death.blood) {
+        const Quorvan::Vec3 blood = death.bloodAt.value_or(at);
+        spawnBlood(world, blood.x, blood.y, blood.z, side);
+    }
     if (death.drop) dropPickup(level::session(), death.dropAt.value_or(at));
     notifySpawningEvent(enemy);
     return true;
+}
+
+void markDead(Thingy& object) {
+    object.dead = true;
+    notifySpawningEvent(object);
 }
 
 void notifySpawningEvent(Thingy& object) {

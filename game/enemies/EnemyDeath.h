@@ -9,6 +9,8 @@
 //   5. the one notification of the level event that spawned it.
 // A class with a dying phase (the bandits' death animations, the duck's and the wolf's fall) calls it
 // when that phase ends, and may notify earlier, at the killing hit, through notifySpawningEvent.
+// The rest of the protocol (facing, contact damage, the body box, the answer to a hit) is in
+// game/enemies/EnemyProtocol.h.
 
 #include <optional>
 
@@ -19,13 +21,19 @@ class Thingy;
 struct EnemyDeath {
     const char* effect = nullptr;  // "animal_death", "bandit_death", "bomb1_explosion"; null for none
     bool blood = false;
-    bool drop = false;                      // the random drop of the current session
-    std::optional<Quorvan::Vec3> dropAt{};  // where on the body it drops; none: the unit position
+    bool drop = false;                        // the random drop of the current session
+    std::optional<Quorvan::Vec3> dropAt{};    // where on the body it drops; none: the unit position
+    std::optional<Quorvan::Vec3> bloodAt{};   // where the blood goes (the killing hit); none: the unit
+    std::optional<Quorvan::Vec3> effectAt{};  // where the effect plays; none: the unit position
 };
 
 // Runs the death steps; false, doing nothing, when the enemy is dead already. side is +1 or -1, the
 // side the killing hit came from (only the blood reads it).
 bool killEnemy(Thingy& enemy, const EnemyDeath& death, int side);
+
+// The end of an object's life without a death of its own (it left the screen, its dying phase is
+// over): the dead flag and the one notification of its spawning event.
+void markDead(Thingy& object);
 
 // Tells the event that spawned the object (Thingy::linkedEvent) that the object is gone, and unlinks
 // the object, so that however often it is called the event hears it once. Nothing for an object no

@@ -1,0 +1,61 @@
+#include "game/enemies/EnemyProtocol.h"
+
+#include "engine/core/Managers.h"
+#include "engine/scene/Unit.h"
+#include "engine/sound/SoundManager.h"
+#include "game/shell/Level.h"
+#include "game/world/Thingy.h"
+#include "game/world/World.h"
+
+using Quorvan::Vec3;
+
+int facingFromAxis(const Quorvan::Quat& rotation, Vec3 localAxis) {
+    Vec3 direction;
+    Quorvan::quatRotateVec3(direction, rotation, localAxis);
+    return direction.x > 0.0f ? 1 : -1;
+}
+
+BodyBox bodyBoxAt(Vec3 at, float halfWidth, float bottom, float top) {
+    return BodyBox{Vec3{at.x - halfWidth, at.y + bottom, at.z}, Vec3{at.x + halfWidth, at.y + top, at.z}};
+}
+
+bool bodyBoxStruck(const BodyBox& body, Vec3 boxMin, Vec3 boxMax) {
+    return boxMin.x < body.max.x && boxMax.x > body.min.x && boxMin.y < body.max.y && boxMax.y > body.min.y;
+}
+
+int contactDamage(Thingy& enemy, Vec3 boxMin, Vec3 boxMax) {
+    World* world = level::world();
+    if (!world) return 0;
+    return world->hitBox(0, &enemy, boxMin, boxMax, 1.0f, 0, Vec3{}, false);
+}
+
+int strikeEnemy(Thingy& enemy, Vec3 boxMin, Vec3 boxMax, float damage, const BodyBox& body,
+                const std::function<void()>& die) {
+    if (enemy.dead || enemy.health <= 0.0f) return 0;
+    if (!bodyBoxStruck(body, boxMin, boxMax)) return 0;
+    enemy.health -= damage;
+    Quorvan::gManagers->soundManager->playSoundAt("hit", enemy.unit->position, 1.0f);
+    if (enemy.health <= 0.0f && die) die();
+    enemy.hitFlash = 1.0f;
+    return 1;
+}
+
+int strikeEnemy(Thingy& enemy, Vec3 boxMin, Vec3 boxMax, float damage, const BodyBox& body, EnemyDeath death,
+                Vec3 direction) {
+    return strikeEnemy(enemy, boxMin, boxMax, damage, body, [&] {
+        if (!death.bloodAt) death.bloodAt = queryCentre(boxMin, boxMax);
+        killEnemy(enemy, death, bloodSide(direction));
+    });
+}
+
+int blockerHit(const BodyBox& body, Vec3 boxMin, Vec3 boxMax) {
+    return bodyBoxStruck(body, boxMin, boxMax) ? 1 : 0;
+}
+
+int bloodSide(Vec3 direction) {
+    return direction.x >= 0.0f ? -1 : 1;
+}
+
+Vec3 queryCentre(Vec3 boxMin, Vec3 boxMax) {
+    return (boxMin + boxMax) * 0.5f;
+}

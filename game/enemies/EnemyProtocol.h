@@ -1,0 +1,70 @@
+#pragma once
+// The common enemy protocol: what every ordinary enemy and hazard does the same way, so that each
+// class states only its own numbers (its boxes, its axis, its death) and calls these:
+//   - its first facing, from one local axis of its spawn rotation;
+//   - contact damage, a box query on the players (group 0) with damage 1;
+//   - the body-box test of a hit, strict in x and y, z never compared;
+//   - the answer of a damageable enemy to a hit: box, health, "hit", death at or below 0, flash, 1;
+//   - the answer of a blocker: the box alone, 1 without any change, so the bullet is spent.
+// The death steps themselves (dead flag, effect, blood, drop, the one notification) are in
+// game/enemies/EnemyDeath.h.
+//
+// The dead rule: the world never updates nor strikes an object once its dead flag is set, and every
+// answer here also refuses an object that is dead or out of health, so a second killing hit in the
+// same step answers 0, runs no death again and notifies nothing twice.
+
+#include <functional>
+
+#include "engine/math/Math.h"
+#include "game/enemies/EnemyDeath.h"
+
+class Thingy;
+
+// The local axes a class may take its facing from: most look along local z; the goomba, the duck
+// and the medusa head along local x; the octo and the scanner take their side from local y.
+inline constexpr Quorvan::Vec3 kFacingAxisZ{0.0f, 0.0f, 1.0f};
+inline constexpr Quorvan::Vec3 kFacingAxisX{1.0f, 0.0f, 0.0f};
+inline constexpr Quorvan::Vec3 kFacingAxisY{0.0f, 1.0f, 0.0f};
+
+// +1 when the rotation turns the local axis to a world direction with x > 0, else -1 (exactly 0
+// gives -1).
+int facingFromAxis(const Quorvan::Quat& rotation, Quorvan::Vec3 localAxis = kFacingAxisZ);
+
+// An axis-aligned box in world space; z is never compared.
+struct BodyBox {
+    Quorvan::Vec3 min;
+    Quorvan::Vec3 max;
+};
+
+// The box from (at.x - halfWidth, at.y + bottom) to (at.x + halfWidth, at.y + top).
+BodyBox bodyBoxAt(Quorvan::Vec3 at, float halfWidth, float bottom, float top);
+
+// The query box overlaps the body strictly in x and in y: boxMin.x < body.max.x, boxMax.x >
+// body.min.x, and the same in y.
+bool bodyBoxStruck(const BodyBox& body, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
+
+// Contact damage: World::hitBox on the players with the enemy as attacker, damage 1, kind 0, no
+// direction, stopping at the first player that reports a hit. The answer, which callers may ignore;
+// 0 without a world.
+int contactDamage(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
+
+// A damageable enemy's answer to a hit, after the class's own refusals (a dying mode, a hidden
+// hatch): 0, changing nothing, when the enemy is dead or out of health already or the query box
+// misses its body; otherwise health -= damage, the sound "hit" at the unit position, then, when
+// health is now at or below 0, die(); then hitFlash 1 and the answer 1.
+int strikeEnemy(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, const BodyBox& body,
+                const std::function<void()>& die);
+// The same for an enemy that dies at the killing hit by the death steps (killEnemy), with its blood
+// at the centre of the query box, turned by bloodSide(direction).
+int strikeEnemy(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, const BodyBox& body,
+                EnemyDeath death, Quorvan::Vec3 direction);
+
+// A blocker's answer (the rotating ball, the scanner, the saws): 1 when the query box overlaps its
+// box, else 0; no damage, sound or flash.
+int blockerHit(const BodyBox& body, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
+
+// The side a hit came from, for the blood: -1 when the shot flew toward +x (direction.x >= 0), +1
+// otherwise.
+int bloodSide(Quorvan::Vec3 direction);
+// The centre of a query box: where a killing hit bleeds.
+Quorvan::Vec3 queryCentre(Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
