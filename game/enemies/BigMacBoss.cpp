@@ -9,6 +9,7 @@
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/enemies/BossProtocol.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
@@ -59,10 +60,6 @@ float towardZero(float value, float step) {
     return value > 0.0f ? std::max(value - step, 0.0f) : std::min(value + step, 0.0f);
 }
 
-bool overlaps(Vec3 aMin, Vec3 aMax, Vec3 bMin, Vec3 bMax) {
-    return aMax.x > bMin.x && aMin.x < bMax.x && aMax.y > bMin.y && aMin.y < bMax.y;
-}
-
 }  // namespace
 
 BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
@@ -88,9 +85,7 @@ BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     neckBone = unit->findBone("root|pelvis|waist|shoulder|neck");
     pompadourBone = unit->findBone("pompador1");
     floorY = unit->position.y;
-    Vec3 forward;
-    Quorvan::quatAxisZ(forward, unit->rotation);
-    facing = forward.x > 0.0f ? 1.0f : -1.0f;
+    facing = static_cast<float>(facingFromAxis(unit->rotation));
     unit->position.y += kHangHeight;
     boxOffset = Vec3{0.0f, 20.0f, 0.0f};
     Quorvan::gManagers->soundManager->getSound("boss1land");
@@ -433,11 +428,11 @@ Vec3 BigMacBoss::turnedBone(int bone) const {
 void BigMacBoss::contactBoxes() {
     const Vec3 p = unit->position;
     const Vec3 n = turnedBone(neckBone), top = turnedBone(pompadourBone);
-    bossContact(*this, Vec3{p.x - 10.0f, p.y + 4.0f, p.z}, Vec3{p.x + 10.0f, p.y + n.y, p.z});
-    bossContact(*this, Vec3{p.x + std::min(n.x, top.x) - 1.0f, p.y + std::min(n.y, top.y) - 5.0f, p.z},
-                Vec3{p.x + std::max(n.x, top.x) + 1.0f, p.y + std::max(n.y, top.y) + 1.0f, p.z});
+    contactDamage(*this, Vec3{p.x - 10.0f, p.y + 4.0f, p.z}, Vec3{p.x + 10.0f, p.y + n.y, p.z});
+    contactDamage(*this, Vec3{p.x + std::min(n.x, top.x) - 1.0f, p.y + std::min(n.y, top.y) - 5.0f, p.z},
+                  Vec3{p.x + std::max(n.x, top.x) + 1.0f, p.y + std::max(n.y, top.y) + 1.0f, p.z});
     const Vec3 gun = gunPoint(Vec3{15.0f, 0.0f, 0.0f});
-    bossContact(*this, gun - Vec3{3.0f, 3.0f, 3.0f}, gun + Vec3{3.0f, 3.0f, 3.0f});
+    contactDamage(*this, gun - Vec3{3.0f, 3.0f, 3.0f}, gun + Vec3{3.0f, 3.0f, 3.0f});
 }
 
 int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
@@ -445,12 +440,10 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
     if (!isBossFightingState(state)) return 0;
     const Vec3 p = unit->position;
     const Vec3 n = turnedBone(neckBone), top = turnedBone(pompadourBone);
-    const bool body =
-        overlaps(Vec3{p.x - 10.0f, p.y, 0.0f}, Vec3{p.x + 10.0f, p.y + n.y, 0.0f}, boxMin, boxMax);
-    const bool head = overlaps(
-        Vec3{p.x + std::min(n.x, top.x) - 1.0f, p.y + std::min(n.y, top.y) - 5.0f, 0.0f},
-        Vec3{p.x + std::max(n.x, top.x) + 1.0f, p.y + std::max(n.y, top.y) + 1.0f, 0.0f}, boxMin, boxMax);
-    if (!body && !head) return 0;
+    const BodyBox body{Vec3{p.x - 10.0f, p.y, p.z}, Vec3{p.x + 10.0f, p.y + n.y, p.z}};
+    const BodyBox head{Vec3{p.x + std::min(n.x, top.x) - 1.0f, p.y + std::min(n.y, top.y) - 5.0f, p.z},
+                       Vec3{p.x + std::max(n.x, top.x) + 1.0f, p.y + std::max(n.y, top.y) + 1.0f, p.z}};
+    if (!bodyBoxStruck(body, boxMin, boxMax) && !bodyBoxStruck(head, boxMin, boxMax)) return 0;
     health -= damage;
     play("hit", p);
     if (health <= 0.0f) {
@@ -465,8 +458,8 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
         // The first of the two notices: the level hears of the kill at once.
         tellBossEvent(*this);
     }
-    const Vec3 centre = (boxMin + boxMax) * 0.5f;
-    spawnBlood(level::world(), centre.x, centre.y, centre.z, direction.x < 0.0f ? 1 : -1);
+    const Vec3 centre = queryCentre(boxMin, boxMax);
+    spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
     hitFlash = 1.0f;
     return 1;
 }

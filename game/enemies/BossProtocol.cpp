@@ -9,7 +9,6 @@
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/Thingy.h"
-#include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 
 namespace {
@@ -67,11 +66,6 @@ void feedBossBar(HealthBar* bar, const Thingy& boss, float dt) {
     if (!bar) return;
     bar->target = bossHealthFraction(boss);
     if (bar->visible) bar->update(dt);
-}
-
-void bossContact(Thingy& boss, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax) {
-    if (World* world = level::world())
-        world->hitBox(0, &boss, boxMin, boxMax, 1.0f, 0, Quorvan::Vec3{}, false);
 }
 
 void tellBossEvent(const Thingy& boss) {

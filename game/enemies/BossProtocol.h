@@ -15,10 +15,10 @@
 // calls endBoss, which also lets go of the timers, so a boss that goes in mid-intro (a restart, the
 // end of the session) never leaves the level frozen.
 //
+// Contact damage, the body-box test and the blood's side are the enemies' (EnemyProtocol.h).
+//
 // The timers are held with the boss object as the owner (Quorvan::Timer::hold): the pause menu's or a
 // popup's own holds never meet the boss's.
-
-#include "engine/math/Math.h"
 
 namespace Quorvan {
 class Unit;
@@ -52,10 +52,6 @@ float waitByHealth(const Thingy& boss);
 void showBossBar(HealthBar* bar);
 // Every update: the bar's target follows the health (also before the bar shows); a visible bar moves.
 void feedBossBar(HealthBar* bar, const Thingy& boss, float dt);
-
-// Contact damage of one of the boss's boxes: World::hitBox over the players with damage 1, kind 0, no
-// push, the all flag clear; the answer is not used.
-void bossContact(Thingy& boss, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
 
 // Tells the event that spawned the boss that it is gone, through EventManager::notifySpawnDone (an
 // index outside the event list tells nobody). Unlike notifySpawningEvent it keeps the link: the boss
