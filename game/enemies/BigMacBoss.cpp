@@ -9,6 +9,7 @@
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/enemies/BossProtocol.h"
+#include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
@@ -456,7 +457,7 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
         }
         stopShells();
         // The first of the two notices: the level hears of the kill at once.
-        tellBossEvent(*this);
+        tellSpawningEvent(*this);
     }
     const Vec3 centre = queryCentre(boxMin, boxMax);
     spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
@@ -483,7 +484,7 @@ void BigMacBoss::updateDeath(float dt) {
     if (passes(kDeathEnd)) {
         dead = true;
         // The second notice, at the removal, as every boss gives it.
-        tellBossEvent(*this);
+        tellSpawningEvent(*this);
     }
     velocity.y -= 500.0f * dt;
     velocity.x = towardZero(velocity.x, 200.0f * dt);

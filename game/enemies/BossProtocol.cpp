@@ -5,7 +5,6 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
-#include "game/level/EventManager.h"
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/Thingy.h"
@@ -66,10 +65,6 @@ void feedBossBar(HealthBar* bar, const Thingy& boss, float dt) {
     if (!bar) return;
     bar->target = bossHealthFraction(boss);
     if (bar->visible) bar->update(dt);
-}
-
-void tellBossEvent(const Thingy& boss) {
-    if (EventManager* events = level::events()) events->notifySpawnDone(boss.linkedEvent);
 }
 
 void endBoss(const Thingy& boss, HealthBar*& bar) {

@@ -11,9 +11,9 @@
 // constructor, so it runs while its intro pauses the game); the event's activation starts the intro
 // (activateBoss), which holds the timers "game" and "player"; the intro shows the bar (showBossBar)
 // and releases the timers at its end (releaseIntroTimers); every update feeds the bar (feedBossBar);
-// the death's end sets the dead flag and tells the spawning event (tellBossEvent). The destructor
-// calls endBoss, which also lets go of the timers, so a boss that goes in mid-intro (a restart, the
-// end of the session) never leaves the level frozen.
+// the death's end sets the dead flag and tells the spawning event (tellSpawningEvent, EnemyDeath.h). The
+// destructor calls endBoss, which also lets go of the timers, so a boss that goes in mid-intro (a restart,
+// the end of the session) never leaves the level frozen.
 //
 // Contact damage, the body-box test and the blood's side are the enemies' (EnemyProtocol.h).
 //
@@ -52,11 +52,6 @@ float waitByHealth(const Thingy& boss);
 void showBossBar(HealthBar* bar);
 // Every update: the bar's target follows the health (also before the bar shows); a visible bar moves.
 void feedBossBar(HealthBar* bar, const Thingy& boss, float dt);
-
-// Tells the event that spawned the boss that it is gone, through EventManager::notifySpawnDone (an
-// index outside the event list tells nobody). Unlike notifySpawningEvent it keeps the link: the boss
-// that tells its event twice (at the killing hit and at its removal) is heard twice.
-void tellBossEvent(const Thingy& boss);
 
 // The destructor's part: the intro's holds let go, the bar's rectangle out of the HUD panel, the bar
 // deleted (bar becomes null).

@@ -2,7 +2,11 @@
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
 #include "game/enemies/BigMacBoss.h"
+#include "game/enemies/EnemyHorseBandit.h"
 #include "game/enemies/MinecartBandit.h"
+#include "game/enemies/Robot1.h"
+#include "game/enemies/SpaceHorse.h"
+#include "game/enemies/Turret.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
@@ -40,18 +44,34 @@ constexpr ThingyCreator thingy = make<T, Thingy, Quorvan::Unit*>;
 
 ClassTable<ThingyClass>& thingyClasses() {
     static ClassTable<ThingyClass> table({
-        {1, thingy<PlayerStandard>},    {2, thingy<Bullet>},
-        {7, thingy<TrainEnvThingy>},    {18, thingy<MovingPlatform>},
-        {34, thingy<DisappearingTile>}, {37, thingy<CircleingPlatform>},
-        {38, thingy<MovingLadder>},     {41, thingy<Minecart>},
-        {42, thingy<RailThingy>},       {43, thingy<MinecartBandit>},
-        {45, thingy<BounceShroom>},     {46, thingy<FallPlatform>},
-        {50, thingy<BigMacBoss>},       {70, thingy<Door>},
-        {71, thingy<Pickup>},           {72, thingy<HomingBullet>},
-        {73, thingy<RocketBullet>},     {74, thingy<LaserBullet>},
-        {75, thingy<BounceBullet>},     {76, thingy<PlayerStandardBullet>},
-        {100, thingy<BloodSplatter>},   {101, thingy<WeaponDropThingy>},
-        {102, thingy<TileFallThingy>},  {200, thingy<Marker>},
+        {1, thingy<PlayerStandard>},
+        {2, thingy<Bullet>},
+        {3, thingy<Robot1>},
+        {6, thingy<Turret>},
+        {7, thingy<TrainEnvThingy>},
+        {18, thingy<MovingPlatform>},
+        {28, thingy<SpaceHorse>},
+        {32, thingy<EnemyHorseBandit>},
+        {34, thingy<DisappearingTile>},
+        {37, thingy<CircleingPlatform>},
+        {38, thingy<MovingLadder>},
+        {41, thingy<Minecart>},
+        {42, thingy<RailThingy>},
+        {43, thingy<MinecartBandit>},
+        {45, thingy<BounceShroom>},
+        {46, thingy<FallPlatform>},
+        {50, thingy<BigMacBoss>},
+        {70, thingy<Door>},
+        {71, thingy<Pickup>},
+        {72, thingy<HomingBullet>},
+        {73, thingy<RocketBullet>},
+        {74, thingy<LaserBullet>},
+        {75, thingy<BounceBullet>},
+        {76, thingy<PlayerStandardBullet>},
+        {100, thingy<BloodSplatter>},
+        {101, thingy<WeaponDropThingy>},
+        {102, thingy<TileFallThingy>},
+        {200, thingy<Marker>},
     });
     return table;
 }
