@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Timer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
+#include "game/enemies/BigMacBoss.h"
+#include "game/enemies/BossProtocol.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
@@ -130,6 +133,51 @@ TEST(PlaythroughOfLevel000, FallingIntoThePitKillsThePlayerOnTheSpikes) {
     EXPECT_LT(p->unit->position.x, 195.0f);
     EXPECT_LT(p->unit->position.y, -14.0f);  // at the spikes' top, 15 below the floor's
     EXPECT_TRUE(run.game().menuStack->hasMenu(10));
+}
+
+// level004's fight: the player walks into the arena, whose player box wakes the boss; the boss's
+// intro pauses the game; the player's shots bring it down; the stage clear opens 1.5 s after the
+// killing hit, once the boss is gone, with the player alive.
+TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level004.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    const auto boss = [&run]() -> const BigMacBoss* {
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* t : enemies)
+            if (t->typeId == 50) return static_cast<const BigMacBoss*>(t);
+        return nullptr;
+    };
+    ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
+    int introStep = -1, killStep = -1, goneStep = -1;
+    bool gamePausedInIntro = false;
+    while (run.step()) {
+        const int step = run.result().steps;
+        const BigMacBoss* b = boss();
+        if (b && b->state == 1 && introStep < 0) introStep = step;
+        if (b && b->state == 1 && run.game().world->gameTimer->paused != 0.0f) gamePausedInIntro = true;
+        if (b && b->state == kBossDeathState && killStep < 0) killStep = step;
+        if (!b && killStep >= 0 && goneStep < 0) goneStep = step;
+    }
+    const Playthrough::Result& result = run.result();
+    std::printf("level004: woken at step %d, killed at %d, gone at %d, %s\n", introStep, killStep, goneStep,
+                result.describe().c_str());
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.deaths, 0);
+    EXPECT_TRUE(gamePausedInIntro);
+    ASSERT_GT(introStep, 0);
+    ASSERT_GT(killStep, introStep);
+    EXPECT_NEAR(goneStep - killStep, 85.0 / 72 * 60, 2) << "removed 85/72 s after the kill";
+    EXPECT_NEAR(result.steps - killStep, 1.5 * 60, 2) << "the stage clear 1.5 s after the first notice";
+    std::vector<Thingy*> players;
+    run.game().world->collectGroup(0, players);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_GT(players[0]->health, 0.0f);
+    EXPECT_GT(players[0]->unit->position.x, 400.0f) << "in the arena";
 }
 
 INSTANTIATE_TEST_SUITE_P(Playthrough, Level, ::testing::ValuesIn(scriptedLevels()),
