@@ -83,6 +83,12 @@ TEST_F(HorseTest, GallopsAlongItsFacingWithTheRiderDrawnSmallFromTheFirstFrame) 
     EXPECT_FLOAT_EQ(h.boxOffset.y, 20.0f);
     EXPECT_FLOAT_EQ(h.boxHalfExtents.y, 5.0f);
     EXPECT_FLOAT_EQ(riderScale(h.unit), 0.75f) << "before its first update";
+    // The mesh's rider is a chain of its own: its scale shrinks the rider alone.
+    const int rider = h.unit->findBone("pelvis1");
+    ASSERT_GE(rider, 0);
+    EXPECT_EQ(h.unit->skeleton->bones[static_cast<size_t>(rider)].parentIndex, -1);
+    EXPECT_FLOAT_EQ(
+        h.unit->skeleton->bones[static_cast<size_t>(h.unit->findBone("root|pelvis"))].localScale.x, 1.0f);
     EXPECT_EQ(h.unit->skeleton->getAnimation("jump")->followUp.name, "run");
     EXPECT_FLOAT_EQ(h.unit->skeleton->getAnimation("jump")->followUpStartTime, 0.25f);
     bed.step(kStep);
