@@ -124,6 +124,11 @@ TEST_F(BigMacTest, ItsGunBonesXAxisRunsAlongTheBarrel) {
         const Vec3 muzzle = b.gunPoint(Vec3{20, 2, 0});
         EXPECT_NEAR((muzzle.x - grip.x) * b.facing, 20.0f, 3.0f);
         EXPECT_NEAR(muzzle.y - grip.y, 2.0f, 3.0f);
+        // The neck and the pompadour bound the head: its box (5 below the lower, 1 above the higher)
+        // reaches the top of the mesh.
+        const float top = std::max(b.unit->getBonePosition("root|pelvis|waist|shoulder|neck").y,
+                                   b.unit->getBonePosition("pompador1").y) + 1.0f;
+        EXPECT_NEAR(top, b.unit->localBoxMax.y, 2.0f);
     }
 }
 
