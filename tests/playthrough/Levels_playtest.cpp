@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/BossProtocol.h"
+#include "game/enemies/EnemyHorseBandit.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
@@ -178,6 +181,34 @@ TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
     ASSERT_EQ(players.size(), 1u);
     EXPECT_GT(players[0]->health, 0.0f);
     EXPECT_GT(players[0]->unit->position.x, 400.0f) << "in the arena";
+}
+
+// level006's horse bandits gallop at the player along the forest road and are shot down; the
+// player reaches the road's end unhurt.
+TEST(PlaythroughOfLevel006, TheHorseBanditsComeAndAreShotDown) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level006.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    std::set<std::uint64_t> seen, killed;
+    while (run.step()) {
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* t : enemies) {
+            if (t->typeId != 32) continue;
+            const auto* horse = static_cast<const EnemyHorseBandit*>(t);
+            seen.insert(t->serial);
+            if (horse->state >= EnemyHorseBandit::kKilled) killed.insert(t->serial);
+        }
+    }
+    EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
+    EXPECT_GE(seen.size(), 2u);
+    EXPECT_EQ(killed.size(), 2u);
+    std::vector<Thingy*> players;
+    run.game().world->collectGroup(0, players);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->health, 4.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Playthrough, Level, ::testing::ValuesIn(scriptedLevels()),
