@@ -52,10 +52,6 @@ Quorvan::Animation* animationOf(Quorvan::Unit* unit, const char* name) {
     return unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
 }
 
-Vec3 scaled(Vec3 v, Vec3 scale) {
-    return Vec3{v.x * scale.x, v.y * scale.y, v.z * scale.z};
-}
-
 // value moved toward 0 by at most step, never past it.
 float towardZero(float value, float step) {
     return value > 0.0f ? std::max(value - step, 0.0f) : std::min(value + step, 0.0f);
@@ -181,9 +177,7 @@ void BigMacBoss::updateWait(float dt) {
 
 int BigMacBoss::chooseAttack() {
     int attack = 0;
-    World* world = level::world();
-    Thingy* player =
-        world ? world->findNearest(0, unit->position.x, unit->position.y, unit->position.z) : nullptr;
+    Thingy* player = nearestPlayer(*this);
     const float playerSide = player && unit->position.x < player->unit->position.x ? 1.0f : -1.0f;
     if (player && playerSide != facing) {
         attack = kJump;
@@ -217,9 +211,7 @@ void BigMacBoss::endAttack() {
 }
 
 void BigMacBoss::faceNearestPlayer(float x) {
-    World* world = level::world();
-    Thingy* player =
-        world ? world->findNearest(0, unit->position.x, unit->position.y, unit->position.z) : nullptr;
+    Thingy* player = nearestPlayer(*this);
     if (player) facing = player->unit->position.x > x ? 1.0f : -1.0f;
 }
 
@@ -236,10 +228,7 @@ void BigMacBoss::updateJump(float dt) {
         case 1:
             stateTime -= dt;
             if (stateTime <= 0.0f) {
-                World* world = level::world();
-                Thingy* player =
-                    world ? world->findNearest(0, unit->position.x, unit->position.y, unit->position.z)
-                          : nullptr;
+                Thingy* player = nearestPlayer(*this);
                 if (player && Quorvan::randomInt() % 3 < 2) {
                     jumpTarget = player->unit->position;
                 } else if (GameCamera* camera = level::camera()) {
@@ -371,7 +360,7 @@ Vec3 BigMacBoss::gunPoint(Vec3 local) const {
         inModel += bone.modelPosition;
     }
     Vec3 world;
-    Quorvan::quatRotateVec3(world, unit->rotation, scaled(inModel, unit->scale));
+    Quorvan::quatRotateVec3(world, unit->rotation, Quorvan::componentProduct(inModel, unit->scale));
     return unit->position + world;
 }
 
@@ -423,7 +412,7 @@ Vec3 BigMacBoss::turnedBone(int bone) const {
     Vec3 turned;
     Quorvan::quatRotateVec3(turned, unit->rotation,
                             unit->skeleton->bones[static_cast<size_t>(bone)].modelPosition);
-    return scaled(turned, unit->scale);
+    return Quorvan::componentProduct(turned, unit->scale);
 }
 
 void BigMacBoss::contactBoxes() {

@@ -95,10 +95,8 @@ void EnemyHorseBandit::update(float time, float dt) {
 void EnemyHorseBandit::stepState(float dt) {
     switch (state) {
         case kGalloping: {
-            World* world = level::world();
-            const Vec3 p = unit->position;
-            Thingy* player = world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
-            if (player && std::fabs(player->unit->position.x - p.x) < 70.0f) {
+            const Thingy* player = nearestPlayer(*this);
+            if (player && std::fabs(player->unit->position.x - unit->position.x) < 70.0f) {
                 if (Quorvan::Animation* run = animationOf(unit, "run")) run->queueNext("jump", 0.1f);
                 setSpeed(unit, "jump", 1.0f);
                 state = kWaitingToLeap;

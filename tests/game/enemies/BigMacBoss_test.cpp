@@ -23,6 +23,7 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/StartRecorder.h"
+#include "tests/support/StepTiming.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265f;
-
-// A cue that fires once its time is exceeded comes in the step that passes it: after `steps` steps
-// of kStep, in the last of them.
-void expectCue(int steps, float cue) {
-    EXPECT_GE(steps * kStep, cue - 1e-4f) << steps << " steps";
-    EXPECT_LE(steps * kStep, cue + kStep + 1e-4f) << steps << " steps";
-}
 
 // A scripted draw: the values in order, then 0.
 std::vector<int> gDraws;
@@ -127,7 +121,8 @@ TEST_F(BigMacTest, ItsGunBonesXAxisRunsAlongTheBarrel) {
         // The neck and the pompadour bound the head: its box (5 below the lower, 1 above the higher)
         // reaches the top of the mesh.
         const float top = std::max(b.unit->getBonePosition("root|pelvis|waist|shoulder|neck").y,
-                                   b.unit->getBonePosition("pompador1").y) + 1.0f;
+                                   b.unit->getBonePosition("pompador1").y) +
+                          1.0f;
         EXPECT_NEAR(top, b.unit->localBoxMax.y, 2.0f);
     }
 }
@@ -165,14 +160,14 @@ TEST_F(BigMacTest, DropsInLandsShowsItsBarAndFightsOnItsTimeline) {
         bed.step(kStep);
         ++toBar;
     }
-    expectCue(toBar, 0.625f);
+    testkit::expectPassedInStep(toBar, 0.625f, kStep);
     EXPECT_TRUE(b.healthBar->growing);
     int toFight = 0;
     while (b.state == 1 && toFight < 200) {
         bed.step(kStep);
         ++toFight;
     }
-    expectCue(toFight, 0.75f);
+    testkit::expectPassedInStep(toFight, 0.75f, kStep);
     EXPECT_EQ(b.state, 2);
     EXPECT_FLOAT_EQ(b.stateTime, 1.0f);
     EXPECT_FLOAT_EQ(bed.gameTimer->paused, 0.0f);
@@ -183,7 +178,7 @@ TEST_F(BigMacTest, DropsInLandsShowsItsBarAndFightsOnItsTimeline) {
         bed.step(kStep);
         ++waited;
     }
-    expectCue(waited, 1.0f);
+    testkit::expectPassedInStep(waited, 1.0f, kStep);
 }
 
 TEST_F(BigMacTest, ChoosesItsAttackByThePreviousOneTheDrawAndTheCounters) {
@@ -313,7 +308,7 @@ TEST_F(BigMacTest, UpfireStreamsBulletsEveryStepBetweenItsCasingsOnAndOff) {
     }
     EXPECT_TRUE(shellsSeen);
     EXPECT_NEAR(steps * kStep, 1.0f / 60 + 10.0f / 12 + 19.0f / 12 + 4.0f / 12, 3 * kStep);
-    expectCue(firing, 19.0f / 12);
+    testkit::expectPassedInStep(firing, 19.0f / 12, kStep);
     EXPECT_EQ(recorder.of(Kind::Sound, "boss1fireup").size(), 1u);
     EXPECT_EQ(recorder.of(Kind::Effect, "boss1_shells").size(), 1u);
     EXPECT_EQ(b.state, 2);
@@ -370,7 +365,7 @@ TEST_F(BigMacTest, JumpsAtThePlayerHoversAndSlamsOntoItsFloor) {
         bed.step(kStep);
         ++crouch;
     }
-    expectCue(crouch, 1.0f / 3);
+    testkit::expectPassedInStep(crouch, 1.0f / 3, kStep);
     EXPECT_FLOAT_EQ(b.jumpTarget.x, 100.0f);
     EXPECT_FLOAT_EQ(b.velocity.y, 200.0f);
     float top = 0;
@@ -391,7 +386,7 @@ TEST_F(BigMacTest, JumpsAtThePlayerHoversAndSlamsOntoItsFloor) {
         bed.step(kStep);
         ++hover;
     }
-    expectCue(hover, 0.35f);
+    testkit::expectPassedInStep(hover, 0.35f, kStep);
     EXPECT_FLOAT_EQ(b.velocity.y, -400.0f);
     while (b.step == 4) bed.step(kStep);
     EXPECT_FLOAT_EQ(b.unit->position.y, 0.0f);
@@ -402,7 +397,7 @@ TEST_F(BigMacTest, JumpsAtThePlayerHoversAndSlamsOntoItsFloor) {
         bed.step(kStep);
         ++rest;
     }
-    expectCue(rest, 5.0f / 6);
+    testkit::expectPassedInStep(rest, 5.0f / 6, kStep);
     EXPECT_EQ(b.previousAttack, BigMacBoss::kJump);
 
     // One draw in three jumps between the camera's bounds, 20 inside them.

@@ -20,6 +20,7 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/StartRecorder.h"
+#include "tests/support/StepTiming.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265f;
-
-// A time measured in whole steps that ends in the step passing it.
-void expectSteps(int steps, float seconds) {
-    EXPECT_GE(steps * kStep, seconds - 1e-4f) << steps << " steps";
-    EXPECT_LE(steps * kStep, seconds + kStep + 1e-4f) << steps << " steps";
-}
 
 Quat facingRight() {
     Quat q;
@@ -129,7 +124,7 @@ TEST_F(HorseTest, LeapsOnItsTimelineAndLandsWithOneHoofBeat) {
         bed.step(kStep);
         ++toTakeOff;
     }
-    expectSteps(toTakeOff, 0.33f);
+    testkit::expectPassedInStep(toTakeOff, 0.33f, kStep);
     EXPECT_FLOAT_EQ(h.unit->skeleton->getAnimation("jump")->speed, 0.75f);
     recorder.clear();
     float apex = 0.0f;
@@ -149,13 +144,13 @@ TEST_F(HorseTest, LeapsOnItsTimelineAndLandsWithOneHoofBeat) {
         bed.step(kStep);
         ++toBeat;
     }
-    expectSteps(toBeat, 0.54f);
+    testkit::expectPassedInStep(toBeat, 0.54f, kStep);
     int air = flight + toBeat;
     while (h.state == EnemyHorseBandit::kAirborne) {
         bed.step(kStep);
         ++air;
     }
-    expectSteps(air, 2.0f);
+    testkit::expectPassedInStep(air, 2.0f, kStep);
     EXPECT_EQ(h.state, EnemyHorseBandit::kGalloping) << "ready to leap again 2 s after take-off";
 }
 
@@ -191,7 +186,7 @@ TEST_F(HorseTest, KilledInMidLeapItLandsThenDiesAndIsRemoved) {
         speed = h.velocity.x;
         EXPECT_EQ(recorder.of(Kind::Effect, "bandit_death").size(), h.stateTime < 0.08f ? 2u : 0u);
     }
-    expectSteps(dying, 0.699074f);
+    testkit::expectPassedInStep(dying, 0.699074f, kStep);
     EXPECT_EQ(recorder.of(Kind::Effect, "bandit_death").size(), 2u) << "once";
     EXPECT_EQ(told(), 2) << "and again at its removal";
 }
@@ -316,8 +311,8 @@ TEST_F(HorseTest, SpaceHorseKilledFliesOffAndGoesAQuarterSecondLater) {
             lastY = s.anchor.y;
         }
     }
-    expectSteps(effectsAt, 0.17f);
-    expectSteps(steps, 0.25f);
+    testkit::expectPassedInStep(effectsAt, 0.17f, kStep);
+    testkit::expectPassedInStep(steps, 0.25f, kStep);
     EXPECT_EQ(recorder.of(Kind::Effect, "bandit_death").size(), 2u);
     EXPECT_EQ(told(), 2);
 }
