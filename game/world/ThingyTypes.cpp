@@ -3,6 +3,7 @@
 // its line here as it arrives.
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/EnemyHorseBandit.h"
+#include "game/enemies/Bandit1.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/Robot1.h"
 #include "game/enemies/SpaceHorse.h"
@@ -52,6 +53,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {18, thingy<MovingPlatform>},
         {28, thingy<SpaceHorse>},
         {32, thingy<EnemyHorseBandit>},
+        {20, thingy<Bandit1>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
