@@ -1,9 +1,9 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
+#include "game/enemies/Bandit1.h"
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/EnemyHorseBandit.h"
-#include "game/enemies/Bandit1.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/Robot1.h"
 #include "game/enemies/SpaceHorse.h"
@@ -51,9 +51,9 @@ ClassTable<ThingyClass>& thingyClasses() {
         {6, thingy<Turret>},
         {7, thingy<TrainEnvThingy>},
         {18, thingy<MovingPlatform>},
+        {20, thingy<Bandit1>},
         {28, thingy<SpaceHorse>},
         {32, thingy<EnemyHorseBandit>},
-        {20, thingy<Bandit1>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
