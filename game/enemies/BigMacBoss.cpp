@@ -137,13 +137,7 @@ void BigMacBoss::updateIntro(float dt) {
             // Set every step: the step after the activation does not move yet.
             velocity = Vec3{0.0f, -400.0f, 0.0f};
             if (moved_.y < floorY) {
-                shake(1.6f, 2.0f);
-                playAnimation(unit, "land", 0.1f);
-                play("boss1land", unit->position);
-                moved_.y = floorY;
-                velocity = Vec3{};
-                stateTime = 0.0f;
-                faceNearestPlayer(moved_.x);
+                landOnFloor();
                 step = 1;
             }
             break;
@@ -210,6 +204,16 @@ void BigMacBoss::endAttack() {
     state = 2;
 }
 
+void BigMacBoss::landOnFloor() {
+    shake(1.6f, 2.0f);
+    playAnimation(unit, "land", 0.1f);
+    play("boss1land", unit->position);
+    moved_.y = floorY;
+    velocity = Vec3{};
+    stateTime = 0.0f;
+    faceNearestPlayer(moved_.x);
+}
+
 void BigMacBoss::faceNearestPlayer(float x) {
     Thingy* player = nearestPlayer(*this);
     if (player) facing = player->unit->position.x > x ? 1.0f : -1.0f;
@@ -264,13 +268,7 @@ void BigMacBoss::updateJump(float dt) {
             break;
         case 4:
             if (moved_.y < floorY) {
-                shake(1.6f, 2.0f);
-                play("boss1land", unit->position);
-                playAnimation(unit, "land", 0.1f);
-                moved_.y = floorY;
-                velocity = Vec3{};
-                stateTime = 0.0f;
-                faceNearestPlayer(moved_.x);
+                landOnFloor();
                 step = 5;
             }
             break;

@@ -79,6 +79,8 @@ class BigMacBoss : public Thingy {
 
     // facing toward the nearest player, by the moved x; unchanged without a player.
     void faceNearestPlayer(float x);
+    // The drop's and the jump's touchdown: on the floor, still, shaking, facing the nearest player.
+    void landOnFloor();
     // The fire states' timed steps: true when the step's duration ran out (the step moved on).
     bool advanceFireStep(float dt, const float* durations, int count);
     void endAttack();
