@@ -53,10 +53,6 @@ std::int64_t cellKey(Vec3 p) {
     return ix * 0x100000000LL + iy;
 }
 
-bool sameCell(Vec3 a, Vec3 b) {
-    return cellKey(a) == cellKey(b);
-}
-
 // A point exactly, as one number: the search's points come from the same sums each time.
 std::uint64_t pointKey(Vec3 p) {
     return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(p.x)) << 32 |
@@ -294,7 +290,8 @@ void CloneBoss::pickWaypoint(bool newGoal) {
     spanRight = spanEnd(1.0f);
     spanLeft = spanEnd(-1.0f);
     path_.clear();
-    reached_.clear();
+    clearNodes();
+    searchMap_ = level::tileMap();
     findPath(goal, 0.0f);
 }
 
@@ -326,49 +323,118 @@ void CloneBoss::findPath(Vec3 point, float cost, int depth) {
         return;
     }
     if (depth >= kMaxSearchDepth) return;
-    // A point reached before at no higher cost and no deeper has been searched from already.
+    // A point searched from before at no higher cost has nothing cheaper to give.
     const std::uint64_t key = pointKey(point);
-    if (auto seen = reached_.find(key);
-        seen != reached_.end() && seen->second.cost <= cost && seen->second.depth <= depth)
-        return;
-    reached_[key] = Reached{cost, depth};
+    int index = findNode(key);
+    if (index >= 0 && searchNodes_[static_cast<size_t>(index)].cost <= cost) return;
+    if (index < 0) {
+        index = addNode(key);
+        ledgesAround(point, searchNodes_[static_cast<size_t>(index)]);
+    }
+    searchNodes_[static_cast<size_t>(index)].cost = cost;
 
+    path_.push_back(cellKey(point));
+    // By index: the calls below add nodes, which may move the list.
+    const auto at = [this, index]() -> const SearchNode& { return searchNodes_[static_cast<size_t>(index)]; };
+    const int count = at().below >= 0 ? at().below : at().count;
+    for (int i = 0; i < count; ++i) {
+        const Vec3 q = at().ledges[i];
+        const float further = cost + distance(q, point);
+        // The call's own first tests, made here to spare the call: a dearer route than the best, a
+        // point searched from already at no higher cost, a cell on the path.
+        if (bestCost < further) continue;
+        if (const int seen = findNode(pointKey(q));
+            seen >= 0 && searchNodes_[static_cast<size_t>(seen)].cost <= further)
+            continue;
+        if (std::find(path_.begin(), path_.end(), at().cells[i]) == path_.end())
+            findPath(q, further, depth + 1);
+    }
+    if (at().below >= 0) {
+        // The clone stands below the ledge: straight up to the point.
+        target = point;
+        bestCost = 0.0f;
+    }
+    path_.pop_back();
+}
+
+void CloneBoss::clearNodes() {
+    searchNodes_.clear();
+    if (slots_.empty())
+        slots_.assign(1024, -1);
+    else
+        std::fill(slots_.begin(), slots_.end(), -1);
+}
+
+size_t CloneBoss::slotOf(std::uint64_t key) const {
+    // Fibonacci hashing into the power-of-two table, then the next slots in turn.
+    // The product's top bits mix every bit of the key (points at whole x share their low bits).
+    const std::uint64_t h = (key ^ (key >> 29)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<size_t>(h >> (64 - std::countr_zero(slots_.size())));
+}
+
+int CloneBoss::findNode(std::uint64_t key) const {
+    for (size_t i = slotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+        const int node = slots_[i];
+        if (node < 0) return -1;
+        if (searchNodes_[static_cast<size_t>(node)].key == key) return node;
+    }
+}
+
+int CloneBoss::addNode(std::uint64_t key) {
+    if (2 * (searchNodes_.size() + 1) > slots_.size()) {
+        // Half full: twice the slots, every node placed again.
+        slots_.assign(2 * slots_.size(), -1);
+        for (size_t n = 0; n < searchNodes_.size(); ++n) {
+            size_t i = slotOf(searchNodes_[n].key);
+            while (slots_[i] >= 0) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = static_cast<int>(n);
+        }
+    }
+    size_t i = slotOf(key);
+    while (slots_[i] >= 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = static_cast<int>(searchNodes_.size());
+    searchNodes_.push_back(SearchNode{});
+    searchNodes_.back().key = key;
+    return slots_[i];
+}
+
+void CloneBoss::ledgesAround(Vec3 point, SearchNode& node) const {
+    const TileMap* map = searchMap_;
+    const auto solid = [map](float x, float y, float z) {
+        return map && map->getTileAt(x, y, z, kTileSolid);
+    };
     // The ends of the point's floor, raised over a step of up to three cells.
     const auto floorEnd = [&](float side) {
         Vec3 end{point.x + side * 100.0f, point.y, point.z};
         for (int k = 1; k <= 9; ++k) {
-            if (!solidAt(point.x + side * 10.0f * static_cast<float>(k), point.y - 5.0f, point.z)) {
+            if (!solid(point.x + side * 10.0f * static_cast<float>(k), point.y - 5.0f, point.z)) {
                 end.x = point.x + side * 10.0f * static_cast<float>(k - 1);
                 break;
             }
         }
-        for (int rise = 0; rise < 3 && solidAt(end.x, end.y + 5.0f, end.z); ++rise) end.y += 10.0f;
+        for (int rise = 0; rise < 3 && solid(end.x, end.y + 5.0f, end.z); ++rise) end.y += 10.0f;
         return end;
     };
-    path_.push_back(point);
+    // Beside each end, the first floor below in each of three columns.
     for (float side : {1.0f, -1.0f}) {
         const Vec3 end = floorEnd(side);
         for (int j = 1; j <= 3; ++j) {
             const float column = end.x + side * 10.0f * static_cast<float>(j);
             for (int i = 1; i <= 3; ++i) {
-                if (!solidAt(column, end.y - 5.0f - 10.0f * static_cast<float>(i), end.z)) continue;
+                if (!solid(column, end.y - 5.0f - 10.0f * static_cast<float>(i), end.z)) continue;
                 Vec3 q{column, end.y - 10.0f * static_cast<float>(i), end.z};
                 if (j == 1) q.x -= 3.0f;
-                if (distance(self, q) < 3.0f) {
-                    // The clone stands below the ledge: straight up to the point.
-                    target = point;
-                    bestCost = 0.0f;
-                    path_.pop_back();
+                if (distance(unit->position, q) < 3.0f) {
+                    node.below = node.count;
                     return;
                 }
-                const bool onPath =
-                    std::any_of(path_.begin(), path_.end(), [&](Vec3 c) { return sameCell(c, q); });
-                if (!onPath) findPath(q, cost + distance(q, point), depth + 1);
+                node.ledges[node.count] = q;
+                node.cells[node.count] = cellKey(q);
+                ++node.count;
                 break;
             }
         }
     }
-    path_.pop_back();
 }
 
 // ---- Shooting and hits ----------------------------------------------------------------------------

@@ -23,7 +23,6 @@
 // weapon's holder, so its bullets report back to its own weapon and never to the player's.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -31,6 +30,7 @@
 #include "game/world/player/PlayerWeapon.h"
 
 class CloneBossState;
+class TileMap;
 class DefaultWeapon;
 class HealthBar;
 
@@ -73,7 +73,7 @@ class CloneBoss : public Thingy, public WeaponHolder {
     // The route search from the point back to the clone: leaves the first step of the cheapest route
     // in target. depth counts the levels above this one; the search goes 12 levels deep at most,
     // never through a cell already on its own path, and never again from a point it has searched
-    // from at no higher cost and no greater depth.
+    // from at no higher cost.
     void findPath(Quorvan::Vec3 point, float cost, int depth = 0);
     // Whether the clone can reach the point from its span without a ledge between.
     bool canReach(Quorvan::Vec3 point) const;
@@ -112,14 +112,29 @@ class CloneBoss : public Thingy, public WeaponHolder {
     Quorvan::Unit* gunUnit = nullptr;  // attached to the unit, which owns it
 
   private:
-    struct Reached {
-        float cost;
-        int depth;
+    // What the running search knows of a point it has searched from: the lowest cost it came at,
+    // and the ledge points around it in search order (up to the one the clone stands at, if any).
+    struct SearchNode {
+        std::uint64_t key = 0;  // the point
+        float cost = 0.0f;
+        int count = 0;  // ledge points: three columns on each side at most
+        Quorvan::Vec3 ledges[6];
+        std::int64_t cells[6] = {};  // the cell of each ledge point
+        int below = -1;  // the index at which the clone was found standing below a ledge; -1 for none
     };
+    void ledgesAround(Quorvan::Vec3 point, SearchNode& node) const;
+
     // The cells of the running search's path, from the goal down to the call being searched.
-    std::vector<Quorvan::Vec3> path_;
-    // Every point the running search has searched from, with the cost and depth it came at.
-    std::unordered_map<std::uint64_t, Reached> reached_;
+    std::vector<std::int64_t> path_;
+    // Every point the running search has searched from, and an open-addressed table of their
+    // indices by point (-1 empty): the search asks it several times for each ledge point.
+    std::vector<SearchNode> searchNodes_;
+    std::vector<int> slots_;
+    void clearNodes();
+    size_t slotOf(std::uint64_t key) const;
+    int findNode(std::uint64_t key) const;  // -1 for a point not searched from
+    int addNode(std::uint64_t key);
+    const TileMap* searchMap_ = nullptr;  // the running search's tile map
 };
 
 // The clone's hand bone, where the gun hangs and the shots leave.
