@@ -46,11 +46,15 @@ float distance(Vec3 a, Vec3 b) {
     return Quorvan::vec3Length(a - b);
 }
 
+// A cell index, held inside a range where the conversion is defined (NaN gives 0).
+std::int64_t cellIndex(float v) {
+    const float r = roundNearest(v / 10.0f);
+    return r == r ? static_cast<std::int64_t>(std::clamp(r, -1.0e9f, 1.0e9f)) : 0;
+}
+
 // The cell a point lies in, as one number.
 std::int64_t cellKey(Vec3 p) {
-    const auto ix = static_cast<std::int64_t>(roundNearest(p.x / 10.0f));
-    const auto iy = static_cast<std::int64_t>(roundNearest(p.y / 10.0f));
-    return ix * 0x100000000LL + iy;
+    return cellIndex(p.x) * 0x100000000LL + cellIndex(p.y);
 }
 
 // A point exactly, as one number: the search's points come from the same sums each time.
