@@ -115,11 +115,12 @@ void turnBone(Quorvan::Unit* unit, int bone, float angle, Vec3 axis) {
     Quorvan::quatMultiply(b.localRotation, b.bindLocalRotation, turn);
 }
 
-Vec3& collideBoxWithTiles(Thingy* object, Vec3& normal, Vec3 size, Vec3 offset) {
-    return collideBoxWithTiles(level::tileMap(), object, normal, size, offset);
+Vec3& collideBoxWithTiles(Thingy* object, Vec3& normal, Vec3 size, Vec3 offset, int mask) {
+    return collideBoxWithTiles(level::tileMap(), object, normal, size, offset, mask);
 }
 
-Vec3& collideBoxWithTiles(const TileMap* map, Thingy* object, Vec3& normal, Vec3 size, Vec3 offset) {
+Vec3& collideBoxWithTiles(const TileMap* map, Thingy* object, Vec3& normal, Vec3 size, Vec3 offset,
+                          int mask) {
     normal = Vec3{};
     Quorvan::Unit* unit = object->unit;
     const float hw = size.x / 2.0f, hh = size.y / 2.0f;
@@ -132,7 +133,7 @@ Vec3& collideBoxWithTiles(const TileMap* map, Thingy* object, Vec3& normal, Vec3
         const float samples[8][2] = {{0, hh},  {hw, hh},   {hw, 0},  {hw, -hh},
                                      {0, -hh}, {-hw, -hh}, {-hw, 0}, {-hw, hh}};
         for (const auto& s : samples) {
-            if (!map->getTileAt(c.x + s[0], c.y + s[1], 0.0f, kTileSolid)) continue;
+            if (!map->getTileAt(c.x + s[0], c.y + s[1], 0.0f, mask)) continue;
             const TileProbePush push =
                 pushProbeOut(*map, kTileSolid, c, s[0], s[1], object->velocity, dt, 0.0f, 0.01f);
             if (!push.alongX)

@@ -121,8 +121,10 @@ void turnBone(Quorvan::Unit* unit, int bone, float angle, Quorvan::Vec3 axis);
 // Moves the object's unit out of the solid tiles of the game's tile map. The box is size.x wide and
 // size.y high with its bottom edge on unit position - offset; normal receives the push direction
 // (+1 x: pushed right, +1 y: standing on a floor, -1 y: head against a ceiling) and is returned.
+// mask names the tiles the box's probes stop at (solid by default; the boss clone adds the one-way
+// bit 4 while it stands); the neighbour tests that choose a push's direction ask solid tiles alone.
 Quorvan::Vec3& collideBoxWithTiles(Thingy* object, Quorvan::Vec3& normal, Quorvan::Vec3 size,
-                                   Quorvan::Vec3 offset);
+                                   Quorvan::Vec3 offset, int mask = 1);
 // The same against a given tile map (none: nothing is solid).
 Quorvan::Vec3& collideBoxWithTiles(const TileMap* map, Thingy* object, Quorvan::Vec3& normal,
-                                   Quorvan::Vec3 size, Quorvan::Vec3 offset);
+                                   Quorvan::Vec3 size, Quorvan::Vec3 offset, int mask = 1);

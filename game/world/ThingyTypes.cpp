@@ -4,6 +4,7 @@
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/CarrierBird.h"
+#include "game/enemies/CloneBoss.h"
 #include "game/enemies/ElecBeam.h"
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyBarrel.h"
@@ -122,6 +123,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {46, thingy<FallPlatform>},
         {47, thingy<EnemySawBladePath>},
         {50, thingy<BigMacBoss>},
+        {53, thingy<CloneBoss>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},

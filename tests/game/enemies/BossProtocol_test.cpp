@@ -16,6 +16,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/BossProtocol.h"
+#include "game/enemies/CloneBoss.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
@@ -39,7 +40,8 @@ struct BossRow {
     int notices;  // how often its event hears of one death
     std::function<int(Thingy&)> state;
     std::function<HealthBar*(Thingy&)> bar;
-    std::function<float(Thingy&)> nextWait;  // at the boss's current health
+    std::function<float(Thingy&)> nextWait;  // at the boss's current health; none for the clone
+    std::function<bool(Thingy&)> dying;      // its death has begun
 };
 
 void PrintTo(const BossRow& row, std::ostream* out) {
@@ -51,7 +53,13 @@ const std::vector<BossRow>& bossRows() {
         {"BigMacBoss", 50, "bosses/bigmac", 80.0f, true, 2,
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).state; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).healthBar; },
-         [](Thingy& t) { return static_cast<BigMacBoss&>(t).nextWaitTime(); }},
+         [](Thingy& t) { return static_cast<BigMacBoss&>(t).nextWaitTime(); },
+         [](Thingy& t) { return static_cast<BigMacBoss&>(t).state == kBossDeathState; }},
+        // The clone keeps its AI mode in the state's place (2 is its move) and dies in its hurt state.
+        {"CloneBoss", 53, "player", 30.0f, true, 1,
+         [](Thingy& t) { return static_cast<CloneBoss&>(t).aiMode; },
+         [](Thingy& t) { return static_cast<CloneBoss&>(t).healthBar; }, nullptr,
+         [](Thingy& t) { return static_cast<CloneBoss&>(t).dying; }},
     };
     return rows;
 }
@@ -126,9 +134,10 @@ TEST_P(BossProtocol, StartsItsIntroOnceFromDormantHoldingTheTimersOnce) {
     EXPECT_EQ(state(), 2);
     EXPECT_FALSE(held("game"));
     kill();
-    EXPECT_EQ(state(), kBossDeathState);
+    EXPECT_TRUE(GetParam().dying(b));
+    const int dyingState = state();
     b.activate();  // after the death began: nothing
-    EXPECT_EQ(state(), kBossDeathState);
+    EXPECT_EQ(state(), dyingState);
     EXPECT_FALSE(held("game"));
 }
 
@@ -153,6 +162,7 @@ TEST_P(BossProtocol, ABossGoneInMidIntroLeavesNoTimerHeld) {
 }
 
 TEST_P(BossProtocol, WaitsByHealth) {
+    if (!GetParam().nextWait) GTEST_SKIP() << "no waits: its AI chooses";
     struct Case {
         float health;  // of 80
         float wait;
