@@ -8,10 +8,19 @@ std::uint32_t gState = 1;
 int (*gSource)() = nullptr;
 }  // namespace
 
+int randomIntFrom(unsigned& state) {
+    std::uint32_t s = state;
+    s = s * 214013u + 2531011u;
+    state = s;
+    return static_cast<int>((s >> 16) & 0x7FFF);
+}
+
 int randomInt() {
     if (gSource) return gSource();
-    gState = gState * 214013u + 2531011u;
-    return static_cast<int>((gState >> 16) & 0x7FFF);
+    unsigned state = gState;
+    const int r = randomIntFrom(state);
+    gState = state;
+    return r;
 }
 
 float randomRange(float min, float max) {

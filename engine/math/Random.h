@@ -11,6 +11,11 @@ int randomInt();
 // min + (max - min) * r, with r from the low 11 bits of one randomInt(): 2048 even steps, both ends included.
 float randomRange(float min, float max);
 
+// The same sequence on a state the caller keeps: a stream apart from the program's generator, for a
+// choice that must not shift the game's draws (which sound variant plays, where a machine may have no
+// audio device). Not redirected by setRandomSource.
+int randomIntFrom(unsigned& state);
+
 // For tests: set the generator's state, or draw from another source (nullptr restores the generator).
 void setRandomState(unsigned state);
 void setRandomSource(int (*source)());

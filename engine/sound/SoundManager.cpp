@@ -11,6 +11,7 @@
 namespace Quorvan {
 
 bool gDirectSound = false;
+unsigned gVariantState = 1;
 std::vector<int> gSoundBuffers;
 
 namespace {
@@ -91,13 +92,13 @@ int SoundManager::playSoundIndex(int index, float gain) {
 }
 
 int SoundManager::startSound(int index, float gain) {
-    if (index < 0 || index >= static_cast<int>(sounds.size())) return -1;
-    // One number is drawn for every play of a known sound, before the device and the buffers are asked,
-    // so that a run draws the same numbers on a machine without sound as on one with it.
-    const int draw = randomInt();
+    if (!gDirectSound || index < 0 || index >= static_cast<int>(sounds.size())) return -1;
     const SoundEntry& entry = sounds[index];
-    if (!gDirectSound || entry.bufferCount == 0) return -1;
-    int k = draw % entry.bufferCount;
+    if (entry.bufferCount == 0) return -1;
+    // One number for every play, whatever the buffer count, drawn from the sound's own stream: the
+    // game's generator then draws the same numbers on a machine without an audio device as on one
+    // with it.
+    int k = randomIntFrom(gVariantState) % entry.bufferCount;
     int buffer = gSoundBuffers[entry.bufferIndex[k]];
     // A sound that is still playing starts again from its beginning.
     if (!Platform::setAudioBufferPosition(buffer, 0)) return -1;

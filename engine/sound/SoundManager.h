@@ -85,6 +85,8 @@ class SoundManager {
 
 // True once initDirectSound has opened the audio device.
 extern bool gDirectSound;
+// The stream the sound variants are drawn from (randomIntFrom), apart from the game's generator.
+extern unsigned gVariantState;
 // The audio device's buffer of every loaded sound, in load order.
 extern std::vector<int> gSoundBuffers;
 

@@ -70,7 +70,7 @@ TEST_F(SoundRig, AGainGivesSixHundredTimesLog2OfItsFactorAndThatLevel) {
     }
 }
 
-TEST_F(SoundRig, EveryPlayDrawsOneRandomNumberAndRestartsAPlayingSound) {
+TEST_F(SoundRig, EveryPlayDrawsOneNumberOfItsOwnStreamAndRestartsAPlayingSound) {
     std::vector<int16_t> ramp(2000);
     for (int i = 0; i < 2000; ++i) ramp[i] = static_cast<int16_t>(i * 10);
     testkit::writeSoundWav(folder, "ramp", Writers::pcm16(ramp, 1, 44100));
@@ -80,37 +80,44 @@ TEST_F(SoundRig, EveryPlayDrawsOneRandomNumberAndRestartsAPlayingSound) {
 
     setRandomSource(countingRandom);
     gDraws = 0;
+    gVariantState = 1;
+    unsigned expected = 1;
     EXPECT_EQ(sound->playSoundIndex(index, 4.0f), 1);
+    randomIntFrom(expected);
     testkit::mixFrames(500);
     EXPECT_EQ(sound->playSound("ramp", 4.0f), 1);
-    EXPECT_EQ(gDraws, 2);
+    randomIntFrom(expected);
+    EXPECT_EQ(gVariantState, expected) << "one number of the sound's stream per play";
+    EXPECT_EQ(gDraws, 0) << "the game's generator is never drawn by a play";
     // Still playing at frame 500, it starts again from its first frame.
     auto out = testkit::mixFrames(10);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(out[2 * i], i * 10);
 
-    // An index outside the table draws nothing.
+    // A sound that cannot play draws nothing.
     EXPECT_EQ(sound->playSoundIndex(-1, 1.0f), -1);
     EXPECT_EQ(sound->playSoundIndex(static_cast<int>(sound->sounds.size()), 1.0f), -1);
-    EXPECT_EQ(gDraws, 2);
+    EXPECT_EQ(gVariantState, expected);
 }
 
-TEST_F(SoundRig, APlayDrawsItsNumberWithoutADeviceOrAFileAsWithThem) {
+TEST_F(SoundRig, TheGamesDrawsAreTheSameWithAndWithoutADevice) {
     testkit::writeSoundWav(folder, "tone", Writers::pcm16(testkit::constantSamples(100, 1, 5), 1, 22050));
     const int tone = sound->getSound("tone");
-    testing::internal::CaptureStdout();
-    const int missing = sound->getSound("nothing");
-    testing::internal::GetCapturedStdout();
-    setRandomSource(countingRandom);
-    gDraws = 0;
-    EXPECT_EQ(sound->playSoundIndex(missing, 1.0f), -1);
-    EXPECT_EQ(gDraws, 1);
-    // Without a device (as initDirectSound leaves it on a machine without sound), a sound that would
-    // play draws its number all the same.
+    auto drawsAfterPlays = [&] {
+        setRandomState(1);
+        for (int i = 0; i < 3; ++i) {
+            sound->playSoundIndex(tone, 1.0f);
+            sound->playSoundIndexAt(tone, 0, 0, 0, 1.0f);
+        }
+        return randomInt();
+    };
+    const int withDevice = drawsAfterPlays();
+    // As initDirectSound leaves it on a machine without an audio device.
     gDirectSound = false;
-    EXPECT_EQ(sound->playSoundIndex(tone, 1.0f), -1);
-    EXPECT_EQ(sound->playSoundIndexAt(tone, 0, 0, 0, 1.0f), -1);
+    const int withoutDevice = drawsAfterPlays();
     gDirectSound = true;
-    EXPECT_EQ(gDraws, 3);
+    setRandomState(1);
+    EXPECT_EQ(withDevice, randomInt());
+    EXPECT_EQ(withoutDevice, withDevice);
 }
 
 TEST_F(SoundRig, SoundsAreLoadedOnceByExactName) {
