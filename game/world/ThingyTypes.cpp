@@ -2,6 +2,7 @@
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
 #include "game/enemies/BigMacBoss.h"
+#include "game/enemies/BionicBoss.h"
 #include "game/enemies/EnemyHorseBandit.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/Robot1.h"
@@ -85,6 +86,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {45, thingy<BounceShroom>},
         {46, thingy<FallPlatform>},
         {50, thingy<BigMacBoss>},
+        {52, thingy<BionicBoss>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},

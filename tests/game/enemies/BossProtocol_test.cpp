@@ -15,6 +15,7 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BigMacBoss.h"
+#include "game/enemies/BionicBoss.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/World.h"
@@ -52,6 +53,10 @@ const std::vector<BossRow>& bossRows() {
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).state; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).healthBar; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).nextWaitTime(); }},
+        {"BionicBoss", 52, "bosses/bionic", 80.0f, true, 1,
+         [](Thingy& t) { return static_cast<BionicBoss&>(t).state; },
+         [](Thingy& t) { return static_cast<BionicBoss&>(t).healthBar; },
+         [](Thingy& t) { return static_cast<BionicBoss&>(t).nextWaitTime(); }},
     };
     return rows;
 }
