@@ -25,14 +25,19 @@ constexpr int kLevel = 9;
 }  // namespace
 
 PlayerLevel::PlayerLevel(const std::vector<std::string>& rows, float originX, float originY,
-                         const std::string& events) {
+                         const std::string& events, const std::vector<std::string>& meshes) {
     const Content::Table& table = Content::contentTable();
-    const Content::MeshRow* mesh = table.mesh("player");
-    const Content::SkeletonRow* skeleton = table.skeleton(mesh->skeleton);
-    Writers::writeFile(engine.folder.file("data/units/player.mesh"),
-                       Writers::writeMesh(Content::makeMesh(*mesh, table)));
-    Writers::writeFile(engine.folder.file("data/units/" + mesh->skeleton),
-                       Writers::writeSkeleton(Content::makeSkeleton(*skeleton, table)));
+    std::vector<std::string> written = meshes;
+    written.insert(written.begin(), "player");
+    for (const std::string& name : written) {
+        const Content::MeshRow* mesh = table.mesh(name);
+        Writers::writeFile(engine.folder.file("data/units/" + name + ".mesh"),
+                           Writers::writeMesh(Content::makeMesh(*mesh, table)));
+        if (mesh->skeleton.empty()) continue;
+        const Content::SkeletonRow* skeleton = table.skeleton(mesh->skeleton);
+        Writers::writeFile(engine.folder.file("data/units/" + mesh->skeleton),
+                           Writers::writeSkeleton(Content::makeSkeleton(*skeleton, table)));
+    }
     engine.write("data/levels/level009.level", "0 0 1 1\n");
     engine.write("data/levels/level009.event", events);
     game().currentLevel = kLevel;

@@ -8,19 +8,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
 #include "engine/math/Random.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BossProtocol.h"
+#include "game/shell/Game.h"
 #include "game/world/Bullet.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
+#include "game/world/player/PlayerStandard.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/PlayerKit.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/StepTiming.h"
@@ -128,6 +134,12 @@ TEST_F(BionicTest, HangsDormantWithItsClawOnTheWristHurtsByContactButTakesNoHits
     EXPECT_TRUE(b.unit->skeleton->isPlaying("fall"));
     EXPECT_GE(b.gunBone, 0);
     EXPECT_GE(b.wristBone, 0);
+    // The body boxes reach 15 each way along the body from the skeleton's root: from the feet to the
+    // top of the head.
+    bed.step(kStep);
+    const float root = b.rootPosition().y - b.unit->position.y;
+    EXPECT_LE(root - 15, b.unit->localBoxMin.y + 1);
+    EXPECT_GE(root + 15, b.unit->localBoxMax.y - 1);
 
     // The mixes: two children each, as long as the shorter; played by name like any animation.
     for (Quorvan::AnimationMixState* mix : {b.hangIdleMix, b.hangFireMix}) {
@@ -727,3 +739,94 @@ TEST_F(BionicTest, TheClimbRisesFiresOneToFourShotsAimedAtThePlayerAndDrops) {
 }
 
 }  // namespace
+
+// ---- In a running session ---------------------------------------------------------------------
+
+const std::vector<std::string> kArenaFloor = {std::string(40, '.'), std::string(40, '#')};
+const char* const kArenaEvents =
+    "{\nCameraBounds{ min -1000 -1000 max 1000 1000 instant 1 }\n"
+    "SpawnPlayer{ pos -100 5 0 rot 1 0 0 0 mesh player }\n"
+    "Thingy{ pos 0 5 0 rot 0 0 1 0 mesh bosses/bionic type 52 }\n"
+    "StartupTriggers 2 0 1\n}\n";
+
+BionicBoss* sessionBoss() {
+    for (Thingy* t : testkit::liveObjects(2))
+        if (t->typeId == 52) return static_cast<BionicBoss*>(t);
+    return nullptr;
+}
+
+bool timerHeld(const char* name) {
+    return Quorvan::TimerManager::instance()->getTimer(name)->held();
+}
+
+// The dormant boss hangs out of the player's reach and the leaping one flies past it: the player is
+// put into the boss's body with one health left, and the boss's contact kills it. The death screen
+// restarts the level while the boss is still dormant or in its intro; the restart deletes that boss
+// and spawns a dormant one, and leaves neither "game" nor "player" held.
+TEST(BionicBossInASession, APlayerKilledByADormantOrIntroBossRestartsWithNoHoldLeft) {
+    for (bool intro : {false, true}) {
+        SCOPED_TRACE(intro ? "in the intro" : "dormant");
+        testkit::PlayerLevel level(kArenaFloor, -200, 0, kArenaEvents,
+                                   {"bosses/bionic", "bionicclaw", "bionicrope"});
+        level.steps(5);
+        BionicBoss* boss = sessionBoss();
+        PlayerStandard* player = level.onlyPlayer();
+        ASSERT_NE(boss, nullptr);
+        ASSERT_NE(player, nullptr);
+        const std::uint64_t firstBoss = boss->serial, firstPlayer = player->serial;
+        if (intro) {
+            boss->activate();
+            level.steps(10);
+            ASSERT_EQ(boss->state, 1);
+        }
+        player->health = 1;
+        player->teleport(boss->unit->position.x, boss->unit->position.y, 0);
+        level.step();
+        ASSERT_TRUE(player->dying) << "killed by the boss's contact";
+        EXPECT_EQ(timerHeld("game"), intro);
+        EXPECT_EQ(timerHeld("player"), intro);
+        for (int i = 0; i < 300 && level.onlyPlayer() && level.onlyPlayer()->serial == firstPlayer; ++i) {
+            level.step();
+            if (intro && level.onlyPlayer() && level.onlyPlayer()->serial == firstPlayer) {
+                ASSERT_EQ(sessionBoss()->state, 1) << "still in its intro up to the restart";
+            }
+        }
+        ASSERT_NE(level.onlyPlayer(), nullptr);
+        ASSERT_NE(level.onlyPlayer()->serial, firstPlayer) << "restarted";
+        EXPECT_FALSE(timerHeld("game"));
+        EXPECT_FALSE(timerHeld("player"));
+        EXPECT_FLOAT_EQ(Quorvan::TimerManager::instance()->getTimer("game")->paused, 0.0f);
+        BionicBoss* again = sessionBoss();
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again->serial, firstBoss);
+        EXPECT_EQ(again->state, 0);
+        EXPECT_TRUE(again->clawAttached);
+    }
+}
+
+// Run under AddressSanitizer in CI: the session goes while the boss is alive with its claw and rope
+// free in the level scene; the boss's destructor destroys both there before the scene goes. Then the
+// game goes with a boss of the new session in the same state.
+TEST(BionicBossInASession, ASessionDeletedWithTheClawOutFreesClawAndRopeOnce) {
+    testkit::PlayerLevel level(kArenaFloor, -200, 0, kArenaEvents,
+                               {"bosses/bionic", "bionicclaw", "bionicrope"});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        level.steps(2);
+        BionicBoss* boss = sessionBoss();
+        ASSERT_NE(boss, nullptr);
+        boss->activate();
+        for (int i = 0; i < 400 && boss->clawAttached; ++i) level.step();
+        ASSERT_FALSE(boss->clawAttached);
+        ASSERT_TRUE(boss->rope->visible);
+        Quorvan::Scene* scene = level.game().world->levelScene;
+        ASSERT_NE(std::find(scene->units.begin(), scene->units.end(), boss->claw), scene->units.end());
+        if (round == 1) break;  // the game itself goes with this one
+        level.game().startSession();
+        EXPECT_NE(level.game().world->levelScene, scene);
+        EXPECT_FALSE(timerHeld("game"));
+        EXPECT_FALSE(timerHeld("player"));
+        ASSERT_NE(sessionBoss(), nullptr);
+        EXPECT_EQ(sessionBoss()->state, 0);
+    }
+}
