@@ -822,11 +822,12 @@ TEST(BionicBossInASession, ASessionDeletedWithTheClawOutFreesClawAndRopeOnce) {
         Quorvan::Scene* scene = level.game().world->levelScene;
         ASSERT_NE(std::find(scene->units.begin(), scene->units.end(), boss->claw), scene->units.end());
         if (round == 1) break;  // the game itself goes with this one
+        const std::uint64_t serial = boss->serial;
         level.game().startSession();
-        EXPECT_NE(level.game().world->levelScene, scene);
         EXPECT_FALSE(timerHeld("game"));
         EXPECT_FALSE(timerHeld("player"));
         ASSERT_NE(sessionBoss(), nullptr);
+        EXPECT_NE(sessionBoss()->serial, serial);
         EXPECT_EQ(sessionBoss()->state, 0);
     }
 }
