@@ -5,13 +5,11 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
-#include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
@@ -42,17 +40,6 @@ constexpr float kClimbReach = 38.0f;
 constexpr float kAimLow = 0.5235988f;   // 30 degrees from straight down
 constexpr float kAimHigh = 1.3962634f;  // 80 degrees
 constexpr float kAimSpread = 0.8726646f;
-
-void play(const char* sound, Vec3 at) {
-    Quorvan::gManagers->soundManager->playSoundAt(sound, at, 1.0f);
-}
-
-void shake(float amount, float decay) {
-    if (GameCamera* camera = level::camera()) {
-        camera->shakeAmount = amount;
-        camera->shakeDecay = decay;
-    }
-}
 
 Quorvan::Scene* levelScene() {
     World* world = level::world();
@@ -147,7 +134,7 @@ BionicBoss::BionicBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     clawAttached = true;
     yaw = targetYaw = facing * 90.0f;
     unit->position += Vec3{-80.0f * facing, 50.0f, 0.0f};
-    hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+    hangFromBody();
 }
 
 BionicBoss::~BionicBoss() {
@@ -302,7 +289,7 @@ void BionicBoss::flyClawHome(float dt) {
     claw->rotation = r;
     if (clawReturn >= 1.0f) {
         attachClaw();
-        play("boss3linkclaw", unit->position);
+        playBossSound("boss3linkclaw", unit->position);
     }
 }
 
@@ -313,6 +300,35 @@ void BionicBoss::fallHangPoint(float dt) {
 
 void BionicBoss::placeBody() {
     unit->position = hangPoint - kHangAbove * bodyAxis(roll);
+}
+
+void BionicBoss::hangFromBody() {
+    hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+}
+
+void BionicBoss::beginAttack(const char* animation) {
+    step = 1;
+    stateTime = 0.0f;
+    velocity = Vec3{};
+    playAnimation(unit, animation, 0.05f);
+}
+
+void BionicBoss::releaseClawAfter(float dt, float wait) {
+    stateTime += dt;
+    if (stateTime <= wait) return;
+    stateTime = 0.0f;
+    ++step;
+    releaseClaw();
+    playBossSound("boss3rope", unit->position);
+}
+
+bool BionicBoss::shootClaw(float dt, Vec3 reach, float time, float hold, bool grapple) {
+    const bool reached = stateTime >= time;
+    stateTime += dt;
+    const float k = Quorvan::floatClamp(stateTime / time, 0.0f, 1.0f);
+    if (claw) claw->position = clawStart + k * reach;
+    if (grapple && !reached && stateTime >= time) playBossSound("boss3grapple", unit->position);
+    return stateTime > hold;
 }
 
 // ---- The intro, the wait and the choice ---------------------------------------------------------
@@ -332,8 +348,8 @@ void BionicBoss::updateIntro(float dt) {
                 velocity = Vec3{};
                 moved.y = floorY;
                 playAnimation(unit, "land", 0.05f);
-                play("land1", unit->position);
-                shake(0.6f, 2.0f);
+                playBossSound("land1", unit->position);
+                shakeCamera(0.6f, 2.0f);
                 step = 1;
                 stateTime = 0.0f;
             }
@@ -353,25 +369,15 @@ void BionicBoss::updateIntro(float dt) {
             }
             break;
         case 2:
-            stateTime += dt;
-            if (stateTime > 7.0f / 24.0f) {
-                stateTime = 0.0f;
-                step = 3;
-                releaseClaw();
-                play("boss3rope", unit->position);
-            }
+            releaseClawAfter(dt, 7.0f / 24.0f);
             break;
-        case 3: {
-            stateTime += dt;
-            const float k = Quorvan::floatClamp(stateTime / kClawOut, 0.0f, 1.0f);
-            if (claw) claw->position = clawStart + k * kClawReach * up;
-            if (stateTime > kClawOut) {
+        case 3:
+            if (shootClaw(dt, kClawReach * up, kClawOut, kClawOut, false)) {
                 showBossBar(healthBar);
                 stateTime = 0.0f;
                 step = 4;
             }
             break;
-        }
         case 4:
             stateTime += dt;
             if (stateTime > 0.65f && claw) {
@@ -384,7 +390,7 @@ void BionicBoss::updateIntro(float dt) {
                 stateTime = 0.0f;
                 step = 5;
                 attachClaw();
-                play("boss3linkclaw", unit->position);
+                playBossSound("boss3linkclaw", unit->position);
                 if (Quorvan::Animation* arm = playAnimationReversed(unit, "armshoot", 0.05f))
                     arm->queueNext("idle", 0.1f);
             }
@@ -401,7 +407,7 @@ void BionicBoss::updateIntro(float dt) {
     }
     // The hang point follows the body here as in the other standing states: a kill in the intro
     // (hits count from state 1) falls from where the boss is, not from where it hung while dormant.
-    hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+    hangFromBody();
 }
 
 void BionicBoss::updateWait(float dt) {
@@ -410,7 +416,7 @@ void BionicBoss::updateWait(float dt) {
         state = chooseAttack();
         step = 0;
     }
-    hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+    hangFromBody();
 }
 
 int BionicBoss::chooseAttack() {
@@ -468,10 +474,7 @@ void BionicBoss::updateShoot(float dt) {
     previousAttack = kShoot;
     switch (step) {
         case 0:
-            step = 1;
-            stateTime = 0.0f;
-            velocity = Vec3{};
-            playAnimation(unit, "shoot", 0.05f);
+            beginAttack("shoot");
             break;
         case 1:
             stateTime += dt;
@@ -494,11 +497,11 @@ void BionicBoss::updateShoot(float dt) {
             if (stateTime > 0.625f) endAttack();
             break;
     }
-    hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+    hangFromBody();
 }
 
 void BionicBoss::fireBullet(Vec3 d) {
-    play("shot1", unit->position);
+    playBossSound("shot1", unit->position);
     Vec3 p;
     const Quorvan::Skeleton* skeleton = unit->skeleton;
     if (skeleton && gunBone >= 0 && gunBone < skeleton->boneCount) {
@@ -527,10 +530,7 @@ void BionicBoss::updateArmPunch(float dt) {
     previousAttack = kArmPunch;
     switch (step) {
         case 0:
-            step = 1;
-            stateTime = 0.0f;
-            velocity = Vec3{};
-            playAnimation(unit, "armpunch", 0.05f);
+            beginAttack("armpunch");
             break;
         case 1:
             stateTime += dt;
@@ -538,7 +538,7 @@ void BionicBoss::updateArmPunch(float dt) {
                 stateTime = 0.0f;
                 step = 2;
                 releaseClaw();
-                play("boss3punch", unit->position);
+                playBossSound("boss3punch", unit->position);
                 clawTarget = clawStart + Vec3{facing * 70.0f, 0.0f, 0.0f};
                 if (Thingy* player = nearestPlayer(*this)) {
                     clawTarget = player->unit->position + Vec3{facing * 15.0f, 4.0f, 0.0f};
@@ -563,7 +563,7 @@ void BionicBoss::updateArmPunch(float dt) {
                 step = 3;
                 stateTime = 0.0f;
                 attachClaw();
-                play("boss3linkclaw", unit->position);
+                playBossSound("boss3linkclaw", unit->position);
                 playAnimation(unit, "armpunch_catch", 0.01f);
             }
             break;
@@ -573,44 +573,30 @@ void BionicBoss::updateArmPunch(float dt) {
             if (stateTime > 0.625f) endAttack();
             break;
     }
-    hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+    hangFromBody();
 }
 
 void BionicBoss::updateSwing(float dt) {
     previousAttack = kSwing;
     switch (step) {
         case 0:
-            step = 1;
-            stateTime = 0.0f;
-            velocity = Vec3{};
-            playAnimation(unit, "armshoot", 0.05f);
+            beginAttack("armshoot");
             turnsLeft = Quorvan::randomInt() % 3;
             break;
         case 1:
-            stateTime += dt;
-            if (stateTime > 7.0f / 24.0f) {
-                stateTime = 0.0f;
-                step = 2;
-                releaseClaw();
-                play("boss3rope", unit->position);
-            }
+            releaseClawAfter(dt, 7.0f / 24.0f);
             break;
         case 2: {
-            const bool reached = stateTime >= kClawOut;
-            stateTime += dt;
-            const float k = Quorvan::floatClamp(stateTime / kClawOut, 0.0f, 1.0f);
             Vec3 e{facing, 1.0f, 0.0f};
             Quorvan::vec3Normalize(e);
-            if (claw) claw->position = clawStart + k * kClawReach * e;
-            if (!reached && stateTime >= kClawOut) play("boss3grapple", unit->position);
-            if (stateTime > 0.35f) {
+            if (shootClaw(dt, kClawReach * e, kClawOut, 0.35f, true)) {
                 step = 3;
                 stateTime = 0.0f;
                 playAnimation(unit, "swing", 0.2f);
-                clawTarget = claw ? claw->position : clawStart + kClawReach * e;
+                clawTarget = clawStart + kClawReach * e;
                 swingPhase = facing >= 0.0f ? 1.27f : 0.27f;
                 swingAnimPhase = swingPhase + 0.5f;
-                hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+                hangFromBody();
                 turnLock = true;
                 roll = 0.0f;
                 swingBlend = 0.0f;
@@ -693,8 +679,8 @@ void BionicBoss::updateLand(float dt) {
             if (step == 0) {
                 step = 1;
                 playAnimation(unit, "land", 0.05f);
-                play("land1", unit->position);
-                shake(0.6f, 2.0f);
+                playBossSound("land1", unit->position);
+                shakeCamera(0.6f, 2.0f);
             } else if (stateTime > 0.5f) {
                 attachClaw();
                 endAttack();
@@ -713,38 +699,23 @@ void BionicBoss::updateClimb(float dt) {
     previousAttack = kClimb;
     switch (step) {
         case 0:
-            step = 1;
-            stateTime = 0.0f;
-            velocity = Vec3{};
-            playAnimation(unit, "armup", 0.05f);
+            beginAttack("armup");
             aimAngle = kAimLow;
             break;
         case 1:
-            stateTime += dt;
-            if (stateTime > 0.375f) {
-                stateTime = 0.0f;
-                step = 2;
-                releaseClaw();
-                play("boss3rope", unit->position);
-            }
+            releaseClawAfter(dt, 0.375f);
             break;
-        case 2: {
-            const bool reached = stateTime >= 0.2f;
-            stateTime += dt;
-            const float k = Quorvan::floatClamp(stateTime / 0.2f, 0.0f, 1.0f);
-            if (claw) claw->position = clawStart + Vec3{0.0f, kClimbReach * k, 0.0f};
-            if (!reached && stateTime >= 0.2f) play("boss3grapple", unit->position);
-            if (stateTime > 0.25f) {
+        case 2:
+            if (shootClaw(dt, Vec3{0.0f, kClimbReach, 0.0f}, 0.2f, 0.25f, true)) {
                 step = 3;
                 stateTime = 0.0f;
-                clawTarget = claw ? claw->position : clawStart + Vec3{0.0f, kClimbReach, 0.0f};
-                hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+                clawTarget = clawStart + Vec3{0.0f, kClimbReach, 0.0f};
+                hangFromBody();
                 ropeLength = kClimbReach;
                 hangOffset = clawTarget - Vec3{0.0f, kClimbReach, 0.0f} - unit->position;
                 shotsLeft = (Quorvan::randomInt() & 3) + 1;
             }
             break;
-        }
         default: {
             ropeLength = Quorvan::floatClamp(4.0f, ropeLength - 80.0f * dt, ropeLength + 80.0f * dt);
             stateTime += dt;
@@ -774,7 +745,7 @@ void BionicBoss::updateClimb(float dt) {
         }
     }
     weighHangMixes(Quorvan::floatClamp((aimAngle - kAimLow) / kAimSpread, 0.0f, 1.0f));
-    hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+    hangFromBody();
 }
 
 void BionicBoss::weighHangMixes(float w) {
@@ -803,7 +774,7 @@ int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
     }
     if (!struck) return 0;
     health -= damage;
-    play("hit", unit->position);
+    playBossSound("hit", unit->position);
     if (health <= 0.0f) {
         stateTime = 0.0f;
         explosionTimer = 0.0f;
@@ -858,7 +829,7 @@ void BionicBoss::updateDeath(float dt) {
                             unit->position + Vec3{(8.0f * facing - 12.0f) + 24.0f * r2, 10.0f * r1, 1.0f},
                             unit->rotation);
         }
-        shake(3.0f, 3.0f);
+        shakeCamera(3.0f, 3.0f);
         dead = true;
         // Clearing "boss" lets go only of this boss's own hold on it, and it holds none.
         if (Quorvan::Timer* boss = Quorvan::TimerManager::instance()->getTimer("boss")) boss->release(this);

@@ -115,6 +115,16 @@ class BionicBoss : public Thingy {
     void flyClawHome(float dt);
     void fallHangPoint(float dt);
     void placeBody();
+    // hangPoint 20 above the unit's origin: where the standing states keep it.
+    void hangFromBody();
+    // Step 1 of an attack: stateTime 0, standing still, the animation started.
+    void beginAttack(const char* animation);
+    // The reach before the claw goes: after `wait` seconds the claw is released with "boss3rope" and
+    // the next step begins.
+    void releaseClawAfter(float dt, float wait);
+    // The claw shot from its start to start + reach over `time` seconds, "boss3grapple" in the update
+    // it gets there (when grapple is set); true once stateTime exceeds hold.
+    bool shootClaw(float dt, Quorvan::Vec3 reach, float time, float hold, bool grapple);
     // The climb's child weights: (1 - w, w) in both mixes.
     void weighHangMixes(float w);
     void endAttack();

@@ -15,7 +15,6 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
-#include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BossProtocol.h"
@@ -27,6 +26,7 @@
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/PlayerKit.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/StepTiming.h"
@@ -39,13 +39,6 @@ using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265f;
-
-std::vector<int> gDraws;
-size_t gDrawn = 0;
-// A scripted draw: the values in order, then 0.
-int scripted() {
-    return gDrawn < gDraws.size() ? gDraws[gDrawn++] : (++gDrawn, 0);
-}
 
 Vec3 centreOf(const testkit::StandInPlayer::Hit& hit) {
     return (hit.boxMin + hit.boxMax) * 0.5f;
@@ -61,13 +54,8 @@ class BionicTest : public ::testing::Test {
         bed.camera->boundsMin = Vec3{-1000, -1000, -1000};
         bed.camera->boundsMax = Vec3{1000, 1000, 1000};
     }
-    ~BionicTest() override { Quorvan::setRandomSource(nullptr); }
 
-    void script(std::vector<int> draws) {
-        gDraws = std::move(draws);
-        gDrawn = 0;
-        Quorvan::setRandomSource(scripted);
-    }
+    void script(std::vector<int> values) { draws.script(std::move(values)); }
     testkit::StandInPlayer& player(float x, float y = 0) {
         return *static_cast<testkit::StandInPlayer*>(bed.spawn(1, "player", Vec3{x, y, 0}));
     }
@@ -113,6 +101,7 @@ class BionicTest : public ::testing::Test {
     testkit::LevelBed bed;
     testkit::StandIns standIns;
     testkit::StartRecorder recorder;
+    testkit::ScriptedDraws draws;
 };
 
 TEST_F(BionicTest, HangsDormantWithItsClawOnTheWristHurtsByContactButTakesNoHits) {
@@ -291,7 +280,7 @@ TEST_F(BionicTest, ChoosesItsAttackByTheRuleTable) {
         b.otherAttacksInARow = c.others;
         script(c.draws);
         EXPECT_EQ(b.chooseAttack(), c.attack);
-        EXPECT_EQ(gDrawn, c.drawn);
+        EXPECT_EQ(draws.drawn(), c.drawn);
         const bool countsAsSwing = c.attack == 4 || c.playerX < 0;
         EXPECT_EQ(b.swingsInARow, countsAsSwing ? c.swings + 1 : 0);
         EXPECT_EQ(b.otherAttacksInARow, countsAsSwing ? 0 : c.others + 1);
@@ -303,7 +292,7 @@ TEST_F(BionicTest, ChoosesItsAttackByTheRuleTable) {
     b.otherAttacksInARow = 1;
     script({2});
     EXPECT_EQ(b.chooseAttack(), 6);
-    EXPECT_EQ(gDrawn, 1u);
+    EXPECT_EQ(draws.drawn(), 1u);
 }
 
 TEST_F(BionicTest, ItsContactBoxesRunUpTheTiltedBodyAndTheReleasedClawHurtsToo) {
@@ -586,7 +575,7 @@ TEST_F(BionicTest, TheSwingStartsAtItsAngleTurnsAsOftenAsDrawnAndLetsGoAtAFarEnd
         b.step = 0;
         script({c.turns});
         bed.step(kStep);
-        Quorvan::setRandomSource(nullptr);
+        draws.stop();
         EXPECT_EQ(b.turnsLeft, c.turns);
         stepsUntil([&] { return b.step == 3; });
         EXPECT_EQ(sounds("boss3rope"), 1u);
@@ -626,7 +615,7 @@ TEST_F(BionicTest, TheSwingNeverLetsGoWithin60OfTheBoundItFaces) {
     b.step = 0;
     script({0});
     bed.step(kStep);
-    Quorvan::setRandomSource(nullptr);
+    draws.stop();
     int turns = 0;
     float lastFacing = b.facing;
     for (int i = 0; i < 1200 && b.state == BionicBoss::kSwing; ++i) {
@@ -648,7 +637,7 @@ TEST_F(BionicTest, ItLandsOnlyOnceItsTiltIsGoneAndWaitsHalfASecondLater) {
     b.step = 0;
     script({0});
     bed.step(kStep);
-    Quorvan::setRandomSource(nullptr);
+    draws.stop();
     stepsUntil([&] { return b.state == BionicBoss::kLand; });
     recorder.clear();
     int clawHome = -1, landed = -1, onFloor = -1;
@@ -696,7 +685,7 @@ TEST_F(BionicTest, TheClimbRisesFiresOneToFourShotsAimedAtThePlayerAndDrops) {
         b.step = 0;
         script({c.draw});
         stepsUntil([&] { return b.step == 3; });
-        Quorvan::setRandomSource(nullptr);
+        draws.stop();
         EXPECT_EQ(b.shotsLeft, (c.draw & 3) + 1);
         EXPECT_EQ(sounds("boss3rope"), 1u);
         EXPECT_EQ(sounds("boss3grapple"), 1u);
