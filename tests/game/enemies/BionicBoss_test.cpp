@@ -640,8 +640,8 @@ TEST_F(BionicTest, ItLandsOnlyOnceItsTiltIsGoneAndWaitsHalfASecondLater) {
     draws.stop();
     stepsUntil([&] { return b.state == BionicBoss::kLand; });
     recorder.clear();
-    int clawHome = -1, landed = -1, onFloor = -1;
-    for (int i = 1; i < 600 && b.state == BionicBoss::kLand; ++i) {
+    int clawHome = -1, landed = -1, onFloor = -1, waiting = -1;
+    for (int i = 1; i < 600 && waiting < 0; ++i) {
         bed.step(kStep);
         if (clawHome < 0 && b.clawAttached) clawHome = i;
         if (onFloor < 0 && b.hangPoint.y <= b.floorY + 20) onFloor = i;
@@ -653,12 +653,16 @@ TEST_F(BionicTest, ItLandsOnlyOnceItsTiltIsGoneAndWaitsHalfASecondLater) {
             EXPECT_FLOAT_EQ(bed.camera->shakeAmount, 0.6f);
             EXPECT_TRUE(b.unit->skeleton->isPlaying("land"));
         }
+        if (b.state == 2) waiting = i;
     }
     testkit::expectPassedInStep(clawHome, 1 / 3.5f, kStep);
     EXPECT_EQ(sounds("boss3linkclaw"), 1u);
     ASSERT_GT(landed, 0);
     EXPECT_GE(landed, onFloor);
     EXPECT_EQ(sounds("land1"), 1u);
+    // Half a second counted from the touch-down, whose update counts its own step; the tilt is gone
+    // by then.
+    testkit::expectPassedInStep(waiting - onFloor + 1, 0.5f, kStep);
     EXPECT_EQ(b.state, 2);
     EXPECT_FLOAT_EQ(b.stateTime, 0.5f);
     EXPECT_FLOAT_EQ(b.facing, 1.0f) << "turned to the player as it landed";
