@@ -37,17 +37,6 @@ constexpr float kDeathShake = 0.41666666f;
 constexpr float kDeathBlasts = 1.0416666f;
 constexpr float kDeathEnd = 1.1805555f;
 
-void shake(float amount, float decay) {
-    if (GameCamera* camera = level::camera()) {
-        camera->shakeAmount = amount;
-        camera->shakeDecay = decay;
-    }
-}
-
-void play(const char* sound, Vec3 at) {
-    Quorvan::gManagers->soundManager->playSoundAt(sound, at, 1.0f);
-}
-
 Quorvan::Animation* animationOf(Quorvan::Unit* unit, const char* name) {
     return unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
 }
@@ -299,7 +288,7 @@ void BigMacBoss::updateUpFire(float dt) {
     if (!advanceFireStep(dt, kUpFireSteps, 4)) return;
     if (step == 2) {
         startShells();
-        play("boss1fireup", unit->position);
+        playBossSound("boss1fireup", unit->position);
     } else if (step == 3) {
         stopShells();
     } else if (step == 4) {
@@ -311,7 +300,7 @@ void BigMacBoss::updateCrouchFire(float dt) {
     auto volley = [this] {
         if (Quorvan::Animation* fire = playAnimation(unit, "crouchfire", 0.1f)) fire->speed = 1.2f;
         startShells();
-        play("boss1firedown", unit->position);
+        playBossSound("boss1firedown", unit->position);
         ++volleysDone;
     };
     if (step == 0) {
@@ -433,7 +422,7 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
                        Vec3{p.x + std::max(n.x, top.x) + 1.0f, p.y + std::max(n.y, top.y) + 1.0f, p.z}};
     if (!bodyBoxStruck(body, boxMin, boxMax) && !bodyBoxStruck(head, boxMin, boxMax)) return 0;
     health -= damage;
-    play("hit", p);
+    playBossSound("hit", p);
     if (health <= 0.0f) {
         stateTime = 0.0f;
         state = kBossDeathState;
@@ -456,7 +445,7 @@ void BigMacBoss::updateDeath(float dt) {
     const float before = stateTime;
     stateTime += dt;
     const auto passes = [&](float cue) { return before <= cue && stateTime > cue; };
-    if (passes(kDeathShake)) shake(2.0f, 2.0f);
+    if (passes(kDeathShake)) shakeCamera(2.0f, 2.0f);
     if (passes(kDeathBlasts)) {
         World* world = level::world();
         if (world && world->levelScene) {
@@ -466,7 +455,7 @@ void BigMacBoss::updateDeath(float dt) {
                                    {p.x - 48.0f * facing, p.y + 4.0f, p.z}};
             for (const Vec3& at : blasts) spawnEffect(world->levelScene, "bandit_death", at, unit->rotation);
         }
-        shake(2.0f, 2.0f);
+        shakeCamera(2.0f, 2.0f);
     }
     if (passes(kDeathEnd)) {
         dead = true;

@@ -1,10 +1,13 @@
 #include "game/enemies/BossProtocol.h"
 
 #include "engine/animation/Skeleton.h"
+#include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
+#include "engine/sound/SoundManager.h"
+#include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/Thingy.h"
@@ -65,6 +68,17 @@ void feedBossBar(HealthBar* bar, const Thingy& boss, float dt) {
     if (!bar) return;
     bar->target = bossHealthFraction(boss);
     if (bar->visible) bar->update(dt);
+}
+
+void shakeCamera(float amount, float decay) {
+    if (GameCamera* camera = level::camera()) {
+        camera->shakeAmount = amount;
+        camera->shakeDecay = decay;
+    }
+}
+
+void playBossSound(const char* sound, Quorvan::Vec3 at) {
+    Quorvan::gManagers->soundManager->playSoundAt(sound, at, 1.0f);
 }
 
 void endBoss(const Thingy& boss, HealthBar*& bar) {

@@ -20,6 +20,8 @@
 // The timers are held with the boss object as the owner (Quorvan::Timer::hold): the pause menu's or a
 // popup's own holds never meet the boss's.
 
+#include "engine/math/Math.h"
+
 namespace Quorvan {
 class Unit;
 }
@@ -52,6 +54,12 @@ float waitByHealth(const Thingy& boss);
 void showBossBar(HealthBar* bar);
 // Every update: the bar's target follows the health (also before the bar shows); a visible bar moves.
 void feedBossBar(HealthBar* bar, const Thingy& boss, float dt);
+
+// A shake of the level camera, started as the bosses start theirs: both values set (nothing without a
+// camera).
+void shakeCamera(float amount, float decay);
+// A boss's sound at a point, at full gain.
+void playBossSound(const char* sound, Quorvan::Vec3 at);
 
 // The destructor's part: the intro's holds let go, the bar's rectangle out of the HUD panel, the bar
 // deleted (bar becomes null).

@@ -3,6 +3,7 @@
 // its line here as it arrives.
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/BigMacBoss.h"
+#include "game/enemies/BionicBoss.h"
 #include "game/enemies/CarrierBird.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/enemies/ElecBeam.h"
@@ -123,6 +124,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {46, thingy<FallPlatform>},
         {47, thingy<EnemySawBladePath>},
         {50, thingy<BigMacBoss>},
+        {52, thingy<BionicBoss>},
         {53, thingy<CloneBoss>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},

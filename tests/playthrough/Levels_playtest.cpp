@@ -17,6 +17,7 @@
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/enemies/BigMacBoss.h"
+#include "game/enemies/BionicBoss.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/enemies/EnemyHorseBandit.h"
@@ -257,6 +258,69 @@ TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
     ASSERT_EQ(players.size(), 1u);
     EXPECT_GT(players[0]->health, 0.0f);
     EXPECT_GT(players[0]->unit->position.x, 400.0f) << "in the arena";
+}
+
+// level014's fight: the player walks into the arena, whose player box widens the camera over it and
+// wakes the claw boss; its intro holds the game while its claw flies out and back; it punches,
+// swings, lands, shoots and climbs, and the player's shots bring it down; its one notice at its
+// removal opens the bounds to the lift and the rocket and the space cutscene in the same step, with
+// the player alive.
+TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensTheSpaceCutscene) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level014.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    const auto boss = [&run]() -> const BionicBoss* {
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* t : enemies)
+            if (t->typeId == 52) return static_cast<const BionicBoss*>(t);
+        return nullptr;
+    };
+    ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
+    int introStep = -1, killStep = -1, goneStep = -1;
+    bool gamePausedInIntro = false, clawOutInIntro = false;
+    std::set<int> attacks;
+    float arenaMin = 0.0f, arenaMax = 0.0f;
+    for (bool more = true; more;) {
+        more = run.step();
+        const int step = run.result().steps;
+        const BionicBoss* b = boss();
+        if (b && b->state == 1) {
+            if (introStep < 0) introStep = step;
+            gamePausedInIntro = gamePausedInIntro || run.game().world->gameTimer->paused != 0.0f;
+            clawOutInIntro = clawOutInIntro || !b->clawAttached;
+        }
+        if (b && b->state >= 3 && b->state <= 7) {
+            attacks.insert(b->state);
+            arenaMin = run.game().session->gameCamera->boundsMin.x;
+            arenaMax = run.game().session->gameCamera->boundsMax.x;
+        }
+        if (b && b->state == kBossDeathState && killStep < 0) killStep = step;
+        if (!b && killStep >= 0 && goneStep < 0) goneStep = step;
+    }
+    const Playthrough::Result& result = run.result();
+    std::printf("level014: woken at step %d, killed at %d, gone at %d, %s\n", introStep, killStep, goneStep,
+                result.describe().c_str());
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(result.endMenu, 12);
+    EXPECT_EQ(result.deaths, 0);
+    EXPECT_TRUE(gamePausedInIntro);
+    EXPECT_TRUE(clawOutInIntro);
+    EXPECT_EQ(attacks, (std::set<int>{3, 4, 5, 6, 7}));
+    EXPECT_FLOAT_EQ(arenaMin, -200.0f);
+    EXPECT_FLOAT_EQ(arenaMax, 220.0f) << "the arena stays left of the lift and the rocket";
+    ASSERT_GT(introStep, 0);
+    ASSERT_GT(killStep, introStep);
+    EXPECT_NEAR(goneStep - killStep, 85.0 / 96 * 60, 2) << "removed 85/96 s after the kill";
+    EXPECT_EQ(result.steps, goneStep) << "the cutscene opens with the notice";
+    EXPECT_FLOAT_EQ(run.game().session->gameCamera->boundsMax.x, 470.0f) << "opened to the rocket";
+    std::vector<Thingy*> players;
+    run.game().world->collectGroup(0, players);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_GT(players[0]->health, 0.0f);
+    EXPECT_FALSE(run.game().world->gameTimer->held());
 }
 
 // level006's horse bandits gallop at the player along the forest road and are shot down; the

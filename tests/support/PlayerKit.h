@@ -39,9 +39,11 @@ void writeContentUnit(TempDir& folder, const std::string& name);
 class PlayerLevel {
   public:
     // The level (rows top first, the last row at originY) and its events; the session starts at
-    // once.
+    // once. Besides the player's, the content table's meshes named (with their skeletons) are
+    // written for the events to spawn.
     explicit PlayerLevel(const std::vector<std::string>& rows = {}, float originX = 0.0f,
-                         float originY = 0.0f, const std::string& events = kWideBoundsEvents);
+                         float originY = 0.0f, const std::string& events = kWideBoundsEvents,
+                         const std::vector<std::string>& meshes = {});
     ~PlayerLevel();
     PlayerLevel(const PlayerLevel&) = delete;
     PlayerLevel& operator=(const PlayerLevel&) = delete;

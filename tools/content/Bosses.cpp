@@ -503,6 +503,7 @@ void addBossRows(Table& table) {
                             "shoot",         "armup",          "hang_up",  "hang_idle1",    "hang_idle2",
                             "hang_fire1",    "hang_fire2",     "die"};
     bionicRow.excluded = {"hang_idle", "hang_fire"};
+    bionicRow.firstBone = "bandit_rig";  // the root its body boxes run up from
     bionicRow.facing = Facing::PlusZ;
     table.meshes.push_back(bionicRow);
     table.skeletons.push_back({"bosses/bionic.skeleton", &bionicRig(), {}, bionicMotion, {}});

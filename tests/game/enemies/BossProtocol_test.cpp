@@ -15,6 +15,7 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BigMacBoss.h"
+#include "game/enemies/BionicBoss.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/shell/MenuStack.h"
@@ -55,6 +56,11 @@ const std::vector<BossRow>& bossRows() {
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).healthBar; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).nextWaitTime(); },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).state == kBossDeathState; }},
+        {"BionicBoss", 52, "bosses/bionic", 80.0f, true, 1,
+         [](Thingy& t) { return static_cast<BionicBoss&>(t).state; },
+         [](Thingy& t) { return static_cast<BionicBoss&>(t).healthBar; },
+         [](Thingy& t) { return static_cast<BionicBoss&>(t).nextWaitTime(); },
+         [](Thingy& t) { return static_cast<BionicBoss&>(t).state == kBossDeathState; }},
         // The clone keeps its AI mode in the state's place (2 is its move) and dies in its hurt state.
         {"CloneBoss", 53, "player", 30.0f, true, 1,
          [](Thingy& t) { return static_cast<CloneBoss&>(t).aiMode; },

@@ -18,7 +18,7 @@ using Quorvan::Vec3;
 constexpr float kStep = 1.0f / 60.0f;
 
 TEST(EnemiesWithoutAssets, LiveFightAndDieForTenSeconds) {
-    for (int type : {3, 6, 28, 32, 50, 53}) {
+    for (int type : {3, 6, 28, 32, 50, 52, 53}) {
         SCOPED_TRACE(type);
         testkit::ShotRange range;
         EventManager events;

@@ -1,0 +1,838 @@
+#include "game/enemies/BionicBoss.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/core/Timer.h"
+#include "engine/math/Random.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Unit.h"
+#include "game/enemies/BossProtocol.h"
+#include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyMotion.h"
+#include "game/enemies/EnemyProtocol.h"
+#include "game/level/TileMap.h"
+#include "game/shell/GameCamera.h"
+#include "game/shell/Level.h"
+#include "game/world/World.h"
+#include "game/world/player/HealthBar.h"
+
+using Quorvan::Quat;
+using Quorvan::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDegrees = kPi / 180.0f;
+constexpr int kBulletType = 2;
+const char* const kWristPath =
+    "bandit_rig|slaveskeleton|pelvis|waist|shoulder|l_collar|l_shoulder|l_elbow|l_wrist";
+
+// The claw's reach up and forward (intro and swing), and its times.
+constexpr float kClawReach = 65.0f;
+constexpr float kClawOut = 0.3f;
+constexpr float kHangAbove = 20.0f;  // the hang point above the unit's origin along the body
+constexpr float kGravity = 300.0f;
+constexpr float kClimbReach = 38.0f;
+constexpr float kAimLow = 0.5235988f;   // 30 degrees from straight down
+constexpr float kAimHigh = 1.3962634f;  // 80 degrees
+constexpr float kAimSpread = 0.8726646f;
+
+Quorvan::Scene* levelScene() {
+    World* world = level::world();
+    return world ? world->levelScene : nullptr;
+}
+
+// The body axis for a tilt of phi degrees: the unit's y axis after the tilt.
+Vec3 bodyAxis(float phiDegrees) {
+    const float a = phiDegrees * kDegrees;
+    return Vec3{-Quorvan::floatSin(a), Quorvan::floatCos(a), 0.0f};
+}
+
+// A turn of the degrees about one world axis (1 y, 2 z).
+Quat turnAbout(float degrees, int axis) {
+    const float h = degrees * kDegrees / 2.0f;
+    Quat q{Quorvan::floatCos(h), 0.0f, 0.0f, 0.0f};
+    (axis == 1 ? q.y : q.z) = Quorvan::floatSin(h);
+    return q;
+}
+
+// The rotation whose matrix has these columns.
+Quat fromColumns(Vec3 x, Vec3 y, Vec3 z) {
+    const Quorvan::Mat3 m{{x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z}};
+    Quat q;
+    Quorvan::quatFromMat3(q, m);
+    Quorvan::quatNormalize(q);
+    return q;
+}
+
+// The unit draws of the death's blasts: (rand() & 2047) / 2047.
+float unitDraw() {
+    return static_cast<float>(Quorvan::randomInt() & 2047) / 2047.0f;
+}
+
+}  // namespace
+
+BionicBoss::BionicBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+    initMaterialColours();
+    unit->makeMaterialsUnique();
+    velocity = Vec3{};
+    state = 0;
+    health = maxHealth = 80.0f;
+    stateTime = 0.0f;
+    putOnBossTimer(unit);
+    boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
+    healthBar = new HealthBar(true);
+    const float blue[4] = {0.6f, 0.7f, 1.0f, 1.0f};
+    std::copy(blue, blue + 4, colour);
+    updateHitFlash(0.0f, 0.01f);
+    setAnimation(unit, "fall");
+
+    if (Quorvan::Skeleton* skeleton = unit->skeleton) {
+        hangIdleMix = skeleton->createMixState("hang_idle");
+        hangIdleMix->addChild(skeleton->getAnimation("hang_idle1"));
+        hangIdleMix->addChild(skeleton->getAnimation("hang_idle2"));
+        hangFireMix = skeleton->createMixState("hang_fire");
+        hangFireMix->addChild(skeleton->getAnimation("hang_fire1"));
+        hangFireMix->addChild(skeleton->getAnimation("hang_fire2"));
+    }
+    const struct {
+        const char* first;
+        const char* then;
+        float blend;
+    } followUps[] = {{"armpunch", "armpunch_shoot", 0.05f},
+                     {"armpunch_shoot", "armpunch_idle", 0.1f},
+                     {"armpunch_catch", "idle", 0.1f},
+                     {"armshoot", "armshoot_idle", 0.05f},
+                     {"land", "idle", 0.05f},
+                     {"shoot", "idle", 0.05f},
+                     {"armup", "hang_up", 0.1f},
+                     {"hang_up", "hang_idle", 0.15f},
+                     {"hang_fire", "hang_idle", 0.1f}};
+    for (const auto& f : followUps) setNextAnimation(findAnimation(unit, f.first), f.then, f.blend);
+
+    gunBone = unit->findBone("gunJoint");
+    wristBone = unit->findBone(kWristPath);
+
+    if (Quorvan::Scene* scene = levelScene()) {
+        claw = scene->createUnit("bionicclaw", Vec3{}, Quat{});
+        scene->attachUnit(unit, claw, kWristPath);
+        claw->makeMaterialsUnique();
+        // The claw keeps the boss's colour; it takes no hit flash.
+        for (Quorvan::SubMeshInstance& instance : claw->submeshes)
+            if (instance.material) std::copy(blue, blue + 4, instance.material->colour);
+        rope = scene->createUnit("bionicrope", Vec3{}, Quat{});
+        rope->visible = false;
+    }
+
+    floorY = unit->position.y;
+    facing = static_cast<float>(facingFromAxis(unit->rotation));
+    boxOffset = Vec3{0.0f, 20.0f, 0.0f};
+    clawAttached = true;
+    yaw = targetYaw = facing * 90.0f;
+    unit->position += Vec3{-80.0f * facing, 50.0f, 0.0f};
+    hangFromBody();
+}
+
+BionicBoss::~BionicBoss() {
+    // A released claw is a free unit of the level scene; an attached one goes with the boss's unit.
+    if (Quorvan::Scene* scene = levelScene()) {
+        if (!clawAttached) scene->destroyUnit(claw);
+        scene->destroyUnit(rope);
+    }
+    endBoss(*this, healthBar);
+}
+
+void BionicBoss::activate() {
+    if (state != 0) return;
+    activateBoss(*this, state, stateTime, step);
+    velocity = Vec3{facing * 80.0f, 70.0f, 0.0f};
+    if (GameCamera* camera = level::camera()) {
+        const Vec3 p = unit->position;
+        camera->setPanTarget(p.x + facing * 100.0f, p.y - 25.0f, p.z + 125.0f, 3.6f);
+    }
+}
+
+void BionicBoss::update(float time, float dt) {
+    switch (state) {
+        case 1:
+            updateIntro(dt);
+            break;
+        case 2:
+            updateWait(dt);
+            break;
+        case kArmPunch:
+            updateArmPunch(dt);
+            break;
+        case kSwing:
+            updateSwing(dt);
+            break;
+        case kLand:
+            updateLand(dt);
+            break;
+        case kShoot:
+            updateShoot(dt);
+            break;
+        case kClimb:
+            updateClimb(dt);
+            break;
+        case kBossDeathState:
+            updateDeath(dt);
+            break;
+        default:
+            break;
+    }
+    if (state < kBossDeathState) contactBoxes();
+    turnAndTilt(dt);
+    updateRope();
+    feedBossBar(healthBar, *this, dt);
+    updateHitFlash(time, dt);
+}
+
+// ---- Bones, the body and the rope --------------------------------------------------------------
+
+Vec3 BionicBoss::boneWorldPosition(int bone) const {
+    const Quorvan::Skeleton* skeleton = unit->skeleton;
+    if (!skeleton || bone < 0 || bone >= skeleton->boneCount) return unit->position;
+    Vec3 turned;
+    Quorvan::quatRotateVec3(
+        turned, unit->rotation,
+        Quorvan::componentProduct(skeleton->bones[static_cast<size_t>(bone)].modelPosition, unit->scale));
+    return unit->position + turned;
+}
+
+Vec3 BionicBoss::wristPosition() const {
+    return boneWorldPosition(wristBone);
+}
+
+Quat BionicBoss::wristRotation() const {
+    const Quorvan::Skeleton* skeleton = unit->skeleton;
+    Quat r = unit->rotation;
+    if (skeleton && wristBone >= 0 && wristBone < skeleton->boneCount)
+        Quorvan::quatMultiply(r, unit->rotation,
+                              skeleton->bones[static_cast<size_t>(wristBone)].modelRotation);
+    Quorvan::quatNormalize(r);
+    return r;
+}
+
+Vec3 BionicBoss::rootPosition() const {
+    return boneWorldPosition(0);
+}
+
+void BionicBoss::contactBoxes() {
+    const Vec3 c = rootPosition();
+    const Vec3 u = bodyAxis(roll);
+    const float length = state == kSwing ? 23.0f : 30.0f;
+    for (int i = 0; i < 5; ++i) {
+        const float s = (static_cast<float>(i) + 0.5f) * length / 5.0f - 15.0f;
+        const Vec3 p = c + s * u;
+        const Vec3 half{4.0f - 0.4f * static_cast<float>(i), length / 10.0f, 10.0f};
+        contactDamage(*this, p - half, p + half);
+    }
+    if (!clawAttached && claw) {
+        Vec3 a;
+        Quorvan::quatAxisX(a, claw->rotation);
+        const Vec3 q = claw->position + 2.0f * a;
+        contactDamage(*this, q - Vec3{1.0f, 1.0f, 10.0f}, q + Vec3{1.0f, 1.0f, 10.0f});
+    }
+}
+
+void BionicBoss::turnAndTilt(float dt) {
+    yaw = yaw * (1.0f - dt * yawRate) + targetYaw * yawRate * dt;
+    Quat r;
+    Quorvan::quatMultiply(r, turnAbout(roll, 2), turnAbout(yaw, 1));
+    Quorvan::quatNormalize(r);
+    unit->rotation = r;
+}
+
+void BionicBoss::updateRope() {
+    if (!rope || !claw) return;
+    rope->visible = !clawAttached;
+    if (clawAttached) return;
+    const Vec3 w = wristPosition();
+    const Vec3 d = claw->position - w;
+    Vec3 n = d;
+    Quorvan::vec3Normalize(n);
+    rope->position = w;
+    rope->scale = Vec3{1.0f, Quorvan::vec3Length(d) * 0.1f, 1.0f};
+    Vec3 x;
+    Quorvan::vec3Normalized(x, Quorvan::vec3Cross(n, Vec3{0.0f, 0.0f, 1.0f}));
+    rope->rotation = fromColumns(x, n, -Quorvan::vec3Cross(n, x));
+}
+
+void BionicBoss::releaseClaw() {
+    if (!clawAttached || !claw) return;
+    if (Quorvan::Scene* scene = levelScene()) scene->detachUnit(unit, claw);
+    clawAttached = false;
+    clawStart = wristPosition();
+    claw->position = clawStart;
+    claw->rotation = wristRotation();
+}
+
+void BionicBoss::attachClaw() {
+    if (clawAttached || !claw) return;
+    if (Quorvan::Scene* scene = levelScene()) scene->attachUnit(unit, claw, kWristPath);
+    clawAttached = true;
+}
+
+void BionicBoss::flyClawHome(float dt) {
+    if (clawAttached || !claw) return;
+    clawReturn = Quorvan::floatClamp(clawReturn + 3.5f * dt, 0.0f, 1.0f);
+    const Vec3 w = wristPosition();
+    claw->position = clawTarget * (1.0f - clawReturn) + w * clawReturn;
+    Quat r;
+    Quorvan::quatSlerp(r, claw->rotation, wristRotation(), dt, false);
+    Quorvan::quatNormalize(r);
+    claw->rotation = r;
+    if (clawReturn >= 1.0f) {
+        attachClaw();
+        playBossSound("boss3linkclaw", unit->position);
+    }
+}
+
+void BionicBoss::fallHangPoint(float dt) {
+    velocity.y -= kGravity * dt;
+    hangPoint += velocity * dt;
+}
+
+void BionicBoss::placeBody() {
+    unit->position = hangPoint - kHangAbove * bodyAxis(roll);
+}
+
+void BionicBoss::hangFromBody() {
+    hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+}
+
+void BionicBoss::beginAttack(const char* animation) {
+    step = 1;
+    stateTime = 0.0f;
+    velocity = Vec3{};
+    playAnimation(unit, animation, 0.05f);
+}
+
+void BionicBoss::releaseClawAfter(float dt, float wait) {
+    stateTime += dt;
+    if (stateTime <= wait) return;
+    stateTime = 0.0f;
+    ++step;
+    releaseClaw();
+    playBossSound("boss3rope", unit->position);
+}
+
+bool BionicBoss::shootClaw(float dt, Vec3 reach, float time, float hold, bool grapple) {
+    const bool reached = stateTime >= time;
+    stateTime += dt;
+    const float k = Quorvan::floatClamp(stateTime / time, 0.0f, 1.0f);
+    if (claw) claw->position = clawStart + k * reach;
+    if (grapple && !reached && stateTime >= time) playBossSound("boss3grapple", unit->position);
+    return stateTime > hold;
+}
+
+// ---- The intro, the wait and the choice ---------------------------------------------------------
+
+void BionicBoss::updateIntro(float dt) {
+    previousAttack = 1;
+    const Vec3 up = [this] {
+        Vec3 e{facing, 1.0f, 0.0f};
+        Quorvan::vec3Normalize(e);
+        return e;
+    }();
+    switch (step) {
+        case 0: {
+            velocity.y -= kGravity * dt;
+            Vec3 moved = unit->position + velocity * dt;
+            if (moved.y < floorY) {
+                velocity = Vec3{};
+                moved.y = floorY;
+                playAnimation(unit, "land", 0.05f);
+                playBossSound("land1", unit->position);
+                shakeCamera(0.6f, 2.0f);
+                step = 1;
+                stateTime = 0.0f;
+            }
+            unit->position = moved;
+            break;
+        }
+        case 1:
+            stateTime += dt;
+            if (stateTime > 19.0f / 24.0f) {
+                if (Quorvan::Animation* arm = playAnimation(unit, "armshoot", 0.05f)) {
+                    // It holds its last pose with the claw out.
+                    arm->queueNext("", 0.0f);
+                    arm->looping = false;
+                }
+                stateTime = 0.0f;
+                step = 2;
+            }
+            break;
+        case 2:
+            releaseClawAfter(dt, 7.0f / 24.0f);
+            break;
+        case 3:
+            if (shootClaw(dt, kClawReach * up, kClawOut, kClawOut, false)) {
+                showBossBar(healthBar);
+                stateTime = 0.0f;
+                step = 4;
+            }
+            break;
+        case 4:
+            stateTime += dt;
+            if (stateTime > 0.65f && claw) {
+                const float k = 1.0f - Quorvan::floatClamp((stateTime - 0.65f) / 0.3f, 0.0f, 1.0f);
+                claw->position = clawStart + k * kClawReach * up;
+            }
+            if (stateTime > 0.95f) {
+                // Shown again: no change once it has grown in.
+                showBossBar(healthBar);
+                stateTime = 0.0f;
+                step = 5;
+                attachClaw();
+                playBossSound("boss3linkclaw", unit->position);
+                if (Quorvan::Animation* arm = playAnimationReversed(unit, "armshoot", 0.05f))
+                    arm->queueNext("idle", 0.1f);
+            }
+            break;
+        default:
+            stateTime += dt;
+            if (stateTime > 0.2f) {
+                releaseIntroTimers(*this);
+                stateTime = 1.0f;
+                state = 2;
+                if (GameCamera* camera = level::camera()) camera->setPanTarget(0.0f, 0.0f, 0.0f, -2.0f);
+            }
+            break;
+    }
+    // The hang point follows the body here as in the other standing states: a kill in the intro
+    // (hits count from state 1) falls from where the boss is, not from where it hung while dormant.
+    hangFromBody();
+}
+
+void BionicBoss::updateWait(float dt) {
+    stateTime -= dt;
+    if (stateTime < 0.0f) {
+        state = chooseAttack();
+        step = 0;
+    }
+    hangFromBody();
+}
+
+int BionicBoss::chooseAttack() {
+    static constexpr int kPicks[4] = {kArmPunch, kSwing, kShoot, kClimb};
+    int pick = kPicks[Quorvan::randomInt() & 3];
+    if (Thingy* player = nearestPlayer(*this)) {
+        const float px = player->unit->position.x, ux = unit->position.x;
+        if (Quorvan::floatAbs(px - ux) > 80.0f && otherAttacksInARow > 0) {
+            ++swingsInARow;
+            otherAttacksInARow = 0;
+            return kSwing;
+        }
+        const float side = ux < px ? 1.0f : -1.0f;
+        if (side != facing) {
+            ++swingsInARow;
+            otherAttacksInARow = 0;
+            return (Quorvan::randomInt() & 1) == 1 ? kClimb : kSwing;
+        }
+    }
+    if (previousAttack == kClimb) {
+        static constexpr int kAfterClimb[3] = {kArmPunch, kShoot, kSwing};
+        pick = kAfterClimb[Quorvan::randomInt() % 3];
+    } else if (previousAttack == kShoot) {
+        static constexpr int kAfterShoot[3] = {kArmPunch, kClimb, kSwing};
+        pick = kAfterShoot[Quorvan::randomInt() % 3];
+    }
+    if (swingsInARow > 2) {
+        static constexpr int kNoSwing[3] = {kArmPunch, kShoot, kClimb};
+        pick = kNoSwing[Quorvan::randomInt() % 3];
+    }
+    if (otherAttacksInARow > 2 || (otherAttacksInARow == 2 && Quorvan::randomRange(0.0f, 1.0f) < 0.5f))
+        pick = kSwing;
+    if (pick == kSwing) {
+        ++swingsInARow;
+        otherAttacksInARow = 0;
+    } else {
+        ++otherAttacksInARow;
+        swingsInARow = 0;
+    }
+    return pick;
+}
+
+float BionicBoss::nextWaitTime() {
+    return waitByHealth(*this);
+}
+
+void BionicBoss::endAttack() {
+    stateTime = nextWaitTime();
+    state = 2;
+}
+
+// ---- Shooting -----------------------------------------------------------------------------------
+
+void BionicBoss::updateShoot(float dt) {
+    previousAttack = kShoot;
+    switch (step) {
+        case 0:
+            beginAttack("shoot");
+            break;
+        case 1:
+            stateTime += dt;
+            if (stateTime > 2.0f / 3.0f) {
+                stateTime = 0.0f;
+                step = 2;
+                fireBullet(Vec3{facing, 0.0f, 0.0f});
+            }
+            break;
+        case 2:
+            stateTime += dt;
+            if (stateTime > 23.0f / 60.0f) {
+                stateTime = 0.0f;
+                step = 3;
+                fireBullet(Vec3{facing, 0.0f, 0.0f});
+            }
+            break;
+        default:
+            stateTime += dt;
+            if (stateTime > 0.625f) endAttack();
+            break;
+    }
+    hangFromBody();
+}
+
+void BionicBoss::fireBullet(Vec3 d) {
+    playBossSound("shot1", unit->position);
+    Vec3 p;
+    const Quorvan::Skeleton* skeleton = unit->skeleton;
+    if (skeleton && gunBone >= 0 && gunBone < skeleton->boneCount) {
+        const size_t g = static_cast<size_t>(gunBone);
+        Quat r;
+        Quorvan::quatFromMat4(r, skeleton->palette[g]);
+        Quorvan::quatNormalize(r);
+        Quorvan::quatRotateVec3(p, r, Vec3{-7.0f, 2.0f, 0.0f});
+        p += skeleton->bones[g].modelPosition;
+    }
+    Vec3 turned;
+    Quorvan::quatRotateVec3(turned, unit->rotation, Quorvan::componentProduct(p, unit->scale));
+    const Vec3 muzzle = unit->position + turned;
+    d.z = 0.0f;
+    Quorvan::vec3Normalize(d);
+    const Quat q = fromColumns(d, Vec3{-d.y, d.x, 0.0f}, Vec3{0.0f, 0.0f, 1.0f});
+    World* world = level::world();
+    if (!world || !world->levelScene) return;
+    spawnEffect(world->levelScene, "turret_flash", muzzle, q);
+    world->spawnThingy(kBulletType, "bullet", muzzle, q, 0);
+}
+
+// ---- The claw attacks ---------------------------------------------------------------------------
+
+void BionicBoss::updateArmPunch(float dt) {
+    previousAttack = kArmPunch;
+    switch (step) {
+        case 0:
+            beginAttack("armpunch");
+            break;
+        case 1:
+            stateTime += dt;
+            if (stateTime > 0.5f) {
+                stateTime = 0.0f;
+                step = 2;
+                releaseClaw();
+                playBossSound("boss3punch", unit->position);
+                clawTarget = clawStart + Vec3{facing * 70.0f, 0.0f, 0.0f};
+                if (Thingy* player = nearestPlayer(*this)) {
+                    clawTarget = player->unit->position + Vec3{facing * 15.0f, 4.0f, 0.0f};
+                    clawTarget.y =
+                        Quorvan::floatClamp(clawTarget.y, unit->position.y + 5.0f, unit->position.y + 25.0f);
+                    if (facing > 0.0f)
+                        clawTarget.x =
+                            Quorvan::floatClamp(clawTarget.x, clawStart.x + 40.0f, clawStart.x + 150.0f);
+                    else
+                        clawTarget.x =
+                            Quorvan::floatClamp(clawTarget.x, clawStart.x - 150.0f, clawStart.x - 40.0f);
+                }
+            }
+            break;
+        case 2: {
+            stateTime += dt;
+            const float t = Quorvan::vec3Length(clawTarget - clawStart) / 70.0f;
+            const float a = Quorvan::floatClamp(stateTime * kPi / t, 0.0f, kPi);
+            const float s = Quorvan::floatSin(a);
+            if (claw) claw->position = clawStart * (1.0f - s) + clawTarget * s;
+            if (stateTime > t) {
+                step = 3;
+                stateTime = 0.0f;
+                attachClaw();
+                playBossSound("boss3linkclaw", unit->position);
+                playAnimation(unit, "armpunch_catch", 0.01f);
+            }
+            break;
+        }
+        default:
+            stateTime += dt;
+            if (stateTime > 0.625f) endAttack();
+            break;
+    }
+    hangFromBody();
+}
+
+void BionicBoss::updateSwing(float dt) {
+    previousAttack = kSwing;
+    switch (step) {
+        case 0:
+            beginAttack("armshoot");
+            turnsLeft = Quorvan::randomInt() % 3;
+            break;
+        case 1:
+            releaseClawAfter(dt, 7.0f / 24.0f);
+            break;
+        case 2: {
+            Vec3 e{facing, 1.0f, 0.0f};
+            Quorvan::vec3Normalize(e);
+            if (shootClaw(dt, kClawReach * e, kClawOut, 0.35f, true)) {
+                step = 3;
+                stateTime = 0.0f;
+                playAnimation(unit, "swing", 0.2f);
+                clawTarget = clawStart + kClawReach * e;
+                swingPhase = facing >= 0.0f ? 1.27f : 0.27f;
+                swingAnimPhase = swingPhase + 0.5f;
+                hangFromBody();
+                turnLock = true;
+                roll = 0.0f;
+                swingBlend = 0.0f;
+                ropeLength = kClawReach;
+                yaw = facing * 90.0f;
+            }
+            break;
+        }
+        default: {
+            swingBlend = std::min(swingBlend + 4.0f * dt, 1.0f);
+            const float advance = 0.85f * dt * swingBlend;
+            swingPhase += advance;
+            swingAnimPhase += advance;
+            if (swingAnimPhase > 1.0f) swingAnimPhase -= 1.0f;
+            yawRate = std::min(yawRate + 30.0f * dt, 5.0f);
+            if (yaw > 180.0f) {
+                yaw -= 360.0f;
+                if (targetYaw > 180.0f) targetYaw -= 360.0f;
+            }
+            if (yaw < -180.0f) {
+                yaw += 360.0f;
+                if (targetYaw < -180.0f) targetYaw += 360.0f;
+            }
+            const float lean = 1.2f * 70.0f * Quorvan::floatSin(kPi * swingPhase + kPi / 2.0f - 0.2f);
+            swingAngle = 70.0f * Quorvan::floatSin(kPi * swingPhase + kPi / 2.0f);
+            if (Quorvan::floatAbs(swingAngle) > 40.0f && !turnLock) {
+                bool mayLetGo = true;
+                if (const GameCamera* camera = level::camera()) {
+                    if (facing > 0.0f && hangPoint.x > camera->boundsMax.x - 60.0f) mayLetGo = false;
+                    if (facing < 0.0f && hangPoint.x < camera->boundsMin.x + 60.0f) mayLetGo = false;
+                }
+                if (const Thingy* player = nearestPlayer(*this)) {
+                    const float px = player->unit->position.x;
+                    if ((facing > 0.0f && px > hangPoint.x + 10.0f) ||
+                        (facing < 0.0f && px < hangPoint.x - 10.0f))
+                        swingsInARow = 0;
+                }
+                if (turnsLeft <= 0 && mayLetGo) {
+                    velocity = Vec3{facing * 80.0f, 70.0f, 0.0f};
+                    playAnimation(unit, "fall", 0.2f);
+                    clawReturn = 0.0f;
+                    state = kLand;
+                } else {
+                    --turnsLeft;
+                    facing = -facing;
+                    turnLock = true;
+                    targetYaw += 180.0f;
+                    yawRate = 0.0f;
+                }
+            } else if (Quorvan::floatAbs(swingAngle) < 20.0f) {
+                turnLock = false;
+            }
+            ropeLength = std::max(ropeLength - 120.0f * dt, ropeLength + (25.0f - ropeLength) * 12.0f * dt);
+            roll = swingBlend * lean;
+            Vec3 p = clawTarget - (ropeLength + kHangAbove) * bodyAxis(swingAngle);
+            hangPoint = hangPoint * (1.0f - swingBlend) + p * swingBlend;
+            hangPoint.z = 0.0f;
+            placeBody();
+            // The pose follows the pendulum, not the clock.
+            if (Quorvan::Animation* swing = findAnimation(unit, "swing"))
+                swing->setTime(swingAnimPhase * 20.0f / 24.0f);
+            break;
+        }
+    }
+}
+
+void BionicBoss::updateLand(float dt) {
+    swingBlend = std::max(swingBlend - 3.0f * dt, 0.0f);
+    roll = swingBlend * swingAngle;
+    fallHangPoint(dt);
+    flyClawHome(dt);
+    if (hangPoint.y >= floorY + kHangAbove) {
+        step = 0;
+        stateTime = 0.0f;
+    } else {
+        stateTime += dt;
+        velocity = Vec3{};
+        hangPoint.y = floorY + kHangAbove;
+        if (swingBlend == 0.0f) {
+            if (step == 0) {
+                step = 1;
+                playAnimation(unit, "land", 0.05f);
+                playBossSound("land1", unit->position);
+                shakeCamera(0.6f, 2.0f);
+            } else if (stateTime > 0.5f) {
+                attachClaw();
+                endAttack();
+            }
+        }
+    }
+    if (const Thingy* player = nearestPlayer(*this))
+        facing = player->unit->position.x > hangPoint.x ? 1.0f : -1.0f;
+    targetYaw = facing * 90.0f;
+    yawRate = std::min(yawRate + 30.0f * dt, 4.0f);
+    placeBody();
+}
+
+void BionicBoss::updateClimb(float dt) {
+    yawRate = 4.0f;
+    previousAttack = kClimb;
+    switch (step) {
+        case 0:
+            beginAttack("armup");
+            aimAngle = kAimLow;
+            break;
+        case 1:
+            releaseClawAfter(dt, 0.375f);
+            break;
+        case 2:
+            if (shootClaw(dt, Vec3{0.0f, kClimbReach, 0.0f}, 0.2f, 0.25f, true)) {
+                step = 3;
+                stateTime = 0.0f;
+                clawTarget = clawStart + Vec3{0.0f, kClimbReach, 0.0f};
+                hangFromBody();
+                ropeLength = kClimbReach;
+                hangOffset = clawTarget - Vec3{0.0f, kClimbReach, 0.0f} - unit->position;
+                shotsLeft = (Quorvan::randomInt() & 3) + 1;
+            }
+            break;
+        default: {
+            ropeLength = Quorvan::floatClamp(4.0f, ropeLength - 80.0f * dt, ropeLength + 80.0f * dt);
+            stateTime += dt;
+            unit->position = clawTarget - hangOffset - Vec3{0.0f, ropeLength, 0.0f};
+            if (const Thingy* player = nearestPlayer(*this)) {
+                const Vec3 t = player->unit->position + Vec3{0.0f, 7.0f, 0.0f};
+                const Vec3 f = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
+                facing = f.x < t.x ? 1.0f : -1.0f;
+                targetYaw = facing * 90.0f;
+                const float a = Quorvan::floatClamp(Quorvan::vec3AngleBetween(Vec3{0.0f, -1.0f, 0.0f}, t - f),
+                                                    kAimLow, kAimHigh);
+                aimAngle = Quorvan::floatClamp(a, aimAngle - 2.0f * dt, aimAngle + 2.0f * dt);
+            }
+            if (stateTime > 1.0f) {
+                fireBullet(Vec3{facing * Quorvan::floatSin(aimAngle), -Quorvan::floatCos(aimAngle), 0.0f});
+                playAnimation(unit, "hang_fire", 0.05f);
+                --shotsLeft;
+                stateTime = 0.0f;
+            } else if (stateTime > 0.5f && shotsLeft <= 0) {
+                // The drop: it falls from the rope and the land state brings the claw home.
+                stateTime = nextWaitTime();
+                clawReturn = 0.0f;
+                state = kLand;
+                playAnimation(unit, "fall", 0.1f);
+            }
+            break;
+        }
+    }
+    weighHangMixes(Quorvan::floatClamp((aimAngle - kAimLow) / kAimSpread, 0.0f, 1.0f));
+    hangFromBody();
+}
+
+void BionicBoss::weighHangMixes(float w) {
+    for (Quorvan::AnimationMixState* mix : {hangIdleMix, hangFireMix}) {
+        if (!mix) continue;
+        if (mix->childCount > 0) mix->childWeights[0] = 1.0f - w;
+        if (mix->childCount > 1) mix->childWeights[1] = w;
+    }
+}
+
+// ---- Hits and the death -------------------------------------------------------------------------
+
+int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
+                    Vec3 direction) {
+    if (state == 0 || state >= kBossDeathState) return 0;
+    const Vec3 c = rootPosition();
+    const Vec3 u = bodyAxis(roll);
+    bool struck = false;
+    for (int i = 0; i < 5 && !struck; ++i) {
+        const float s = (static_cast<float>(i) + 0.5f) * 32.0f / 5.0f - 15.0f;
+        const Vec3 p = c + s * u;
+        const Vec3 half{4.0f, 3.2f, 10.0f};
+        // Every box tested also strikes the players it touches.
+        contactDamage(*this, p - half, p + half);
+        struck = bodyBoxStruck(BodyBox{p - half, p + half}, boxMin, boxMax);
+    }
+    if (!struck) return 0;
+    health -= damage;
+    playBossSound("hit", unit->position);
+    if (health <= 0.0f) {
+        stateTime = 0.0f;
+        explosionTimer = 0.0f;
+        state = kBossDeathState;
+        step = 0;
+        if (Quorvan::Animation* die = playAnimation(unit, "die", 0.1f)) {
+            die->speed = 0.8f;
+            die->looping = false;
+        }
+        stateTime = 85.0f / 96.0f;
+        // A claw in flight snaps back onto the wrist in the next update.
+        if (!clawAttached && claw) {
+            clawReturn = 1.0f;
+            clawTarget = claw->position;
+        }
+    }
+    const Vec3 centre = queryCentre(boxMin, boxMax);
+    spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
+    hitFlash = 1.0f;
+    return 1;
+}
+
+void BionicBoss::updateDeath(float dt) {
+    swingBlend = std::max(swingBlend - 3.0f * dt, 0.0f);
+    roll = swingBlend * swingAngle;
+    fallHangPoint(dt);
+    flyClawHome(dt);
+    if (hangPoint.y < floorY + kHangAbove) {
+        velocity = Vec3{};
+        hangPoint.y = floorY + kHangAbove;
+    }
+    yawRate = std::min(yawRate + 30.0f * dt, 4.0f);
+    placeBody();
+    stateTime -= dt;
+    explosionTimer += dt;
+    World* world = level::world();
+    Quorvan::Scene* scene = world ? world->levelScene : nullptr;
+    if (explosionTimer > 0.2f) {
+        explosionTimer = 0.0f;
+        const float r1 = unitDraw();
+        const float r2 = unitDraw();
+        if (scene)
+            spawnEffect(scene, "bomb1_explosion", unit->position + Vec3{8.0f * r2 - 4.0f, 30.0f * r1, 1.0f},
+                        unit->rotation);
+    }
+    if (stateTime <= 0.0f) {
+        for (int i = 0; i < 4; ++i) {
+            const float r1 = unitDraw();
+            const float r2 = unitDraw();
+            if (scene)
+                spawnEffect(scene, "bomb1_explosion",
+                            unit->position + Vec3{(8.0f * facing - 12.0f) + 24.0f * r2, 10.0f * r1, 1.0f},
+                            unit->rotation);
+        }
+        shakeCamera(3.0f, 3.0f);
+        dead = true;
+        // Clearing "boss" lets go only of this boss's own hold on it, and it holds none.
+        if (Quorvan::Timer* boss = Quorvan::TimerManager::instance()->getTimer("boss")) boss->release(this);
+        notifySpawningEvent(*this);
+    }
+}

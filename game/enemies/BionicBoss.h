@@ -1,0 +1,131 @@
+#pragma once
+// BionicBoss: the claw boss (type id 52, group 2), a figure whose left hand is a separate claw unit
+// ("bionicclaw") that it fires off on a rope ("bionicrope") and pulls back. It hangs dormant 50 above
+// and 80 behind its spawn point until its level event wakes it; it leaps down, shows its claw and
+// then by turns punches with the flying claw, grapples a point above and ahead to swing across the
+// arena and let go, climbs its rope to fire down at the player, and shoots from its gun. It follows
+// the boss frame (BossProtocol.h) with its own ranges: its body hurts by contact in every state below
+// the death (dormant included), the released claw too, and hits count in states 1 to 99. States: 0
+// dormant, 1 intro, 2 wait, 3 arm punch, 4 swing, 5 land, 6 shoot, 7 climb, 100 death.
+//
+// Its extra units live in the level scene: the claw hangs on the wrist bone while attached (and goes
+// with the boss's unit); released, it is a free unit the boss places and the destructor destroys.
+// The rope is always a free unit, shown only while the claw is out, stretched from the wrist to the
+// claw. The destructor finds them through the world's level scene, so it must run while that scene
+// lives (the session clears the world before it deletes the scene). It tells its spawning event once,
+// at the end of its death.
+
+#include "engine/math/Math.h"
+#include "game/world/Thingy.h"
+
+namespace Quorvan {
+class AnimationMixState;
+}
+class HealthBar;
+
+class BionicBoss : public Thingy {
+  public:
+    static constexpr int kArmPunch = 3;
+    static constexpr int kSwing = 4;
+    static constexpr int kLand = 5;
+    static constexpr int kShoot = 6;
+    static constexpr int kClimb = 7;
+
+    // Hanging in "fall" 50 above and 80 behind the spawn point, on the timer "boss", health 80, the
+    // bar hidden, the claw on the wrist and the rope hidden; facing +1 when the spawn rotation's z axis
+    // points to +x.
+    explicit BionicBoss(Quorvan::Unit* unit);
+    // Destroys a released claw and the rope, lets go of the intro's timers and removes the bar.
+    ~BionicBoss() override;
+
+    // The state's handler, the contact boxes below the death, turning and tilting, the rope, the bar
+    // and the tint.
+    void update(float time, float dt) override;
+    // Five boxes up the tilted body, in states 1..99; each tested box first deals contact damage to
+    // the players, and the first struck ends the test. The killing hit starts the death.
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+    // Only from dormant: the intro, the leap out of the hanging place, the camera's pan, the holds.
+    void activate() override;
+
+    void updateIntro(float dt);
+    void updateWait(float dt);
+    void updateArmPunch(float dt);
+    void updateSwing(float dt);
+    void updateLand(float dt);
+    void updateShoot(float dt);
+    void updateClimb(float dt);
+    void updateDeath(float dt);
+    // The next attack state by the draws and the run counters.
+    int chooseAttack();
+    // The wait by health; it records nothing.
+    float nextWaitTime();
+    // One shot from the gun's muzzle along the direction (its z dropped).
+    void fireBullet(Quorvan::Vec3 direction);
+    void releaseClaw();
+    void attachClaw();
+
+    // World points and turns of the skeleton: a missing bone gives the unit's position and no turn.
+    Quorvan::Vec3 boneWorldPosition(int bone) const;
+    Quorvan::Vec3 wristPosition() const;
+    Quorvan::Quat wristRotation() const;
+    Quorvan::Vec3 rootPosition() const;
+
+    float facing = 1.0f;
+    float floorY = 0.0f;
+    HealthBar* healthBar = nullptr;
+    int state = 0;
+    float stateTime = 0.0f;
+    int step = 0;
+    float explosionTimer = 0.0f;
+    Quorvan::Unit* claw = nullptr;
+    Quorvan::Vec3 clawStart;
+    Quorvan::Unit* rope = nullptr;
+    int gunBone = -1;
+    int wristBone = -1;
+    int shotsLeft = 0;
+    int swingsInARow = 0;
+    int otherAttacksInARow = 0;
+    int previousAttack = 0;
+    Quorvan::Vec3 clawTarget;
+    float yaw = 0.0f;
+    float swingAngle = 0.0f;
+    float targetYaw = 0.0f;
+    float yawRate = 0.0f;
+    float swingPhase = 0.0f;
+    float swingAnimPhase = 0.0f;
+    bool turnLock = false;
+    float ropeLength = 0.0f;
+    float roll = 0.0f;
+    float swingBlend = 0.0f;
+    float clawReturn = 0.0f;
+    int turnsLeft = 0;
+    Quorvan::Vec3 hangPoint;
+    Quorvan::Vec3 hangOffset;
+    bool clawAttached = true;
+    float aimAngle = 0.0f;
+    Quorvan::AnimationMixState* hangFireMix = nullptr;  // the skeleton's
+    Quorvan::AnimationMixState* hangIdleMix = nullptr;  // the skeleton's
+
+  private:
+    void contactBoxes();
+    void turnAndTilt(float dt);
+    void updateRope();
+    // The steps the land state and the death share.
+    void flyClawHome(float dt);
+    void fallHangPoint(float dt);
+    void placeBody();
+    // hangPoint 20 above the unit's origin: where the standing states keep it.
+    void hangFromBody();
+    // Step 1 of an attack: stateTime 0, standing still, the animation started.
+    void beginAttack(const char* animation);
+    // The reach before the claw goes: after `wait` seconds the claw is released with "boss3rope" and
+    // the next step begins.
+    void releaseClawAfter(float dt, float wait);
+    // The claw shot from its start to start + reach over `time` seconds, "boss3grapple" in the update
+    // it gets there (when grapple is set); true once stateTime exceeds hold.
+    bool shootClaw(float dt, Quorvan::Vec3 reach, float time, float hold, bool grapple);
+    // The climb's child weights: (1 - w, w) in both mixes.
+    void weighHangMixes(float w);
+    void endAttack();
+};
