@@ -1,21 +1,22 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
-#include "game/enemies/BigMacBoss.h"
-#include "game/enemies/EnemyHorseBandit.h"
-#include "game/enemies/MinecartBandit.h"
-#include "game/enemies/Robot1.h"
-#include "game/enemies/SpaceHorse.h"
-#include "game/enemies/Turret.h"
 #include "game/enemies/Bandit1.h"
+#include "game/enemies/BigMacBoss.h"
+#include "game/enemies/BossHackPlatform.h"
 #include "game/enemies/ElecBeam.h"
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyBarrel.h"
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
+#include "game/enemies/EnemyHorseBandit.h"
 #include "game/enemies/HatchBandit.h"
+#include "game/enemies/MechBoss.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
+#include "game/enemies/Robot1.h"
+#include "game/enemies/SpaceHorse.h"
+#include "game/enemies/Turret.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
 #include "game/shell/ClassTable.h"
@@ -67,17 +68,18 @@ ClassTable<ThingyClass>& thingyClasses() {
         {16, thingy<ElecBeam>},
         {17, thingy<WindFan>},
         {18, thingy<MovingPlatform>},
-        {28, thingy<SpaceHorse>},
-        {32, thingy<EnemyHorseBandit>},
         {20, thingy<Bandit1>},
         {21, thingy<HatchBandit>},
         {22, thingy<WindowBandit>},
+        {28, thingy<SpaceHorse>},
         {29, thingy<EnemyAsteroid>},
         {30, thingy<EnemyDuck>},
+        {32, thingy<EnemyHorseBandit>},
         {33, thingy<EnemyBarrel>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
+        {39, thingy<BossHackPlatform>},
         {41, thingy<Minecart>},
         {42, thingy<RailThingy>},
         {43, thingy<MinecartBandit>},
@@ -85,6 +87,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {45, thingy<BounceShroom>},
         {46, thingy<FallPlatform>},
         {50, thingy<BigMacBoss>},
+        {54, thingy<MechBoss>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},
