@@ -16,6 +16,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/BossProtocol.h"
+#include "game/enemies/MechBoss.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
@@ -40,6 +41,7 @@ struct BossRow {
     std::function<int(Thingy&)> state;
     std::function<HealthBar*(Thingy&)> bar;
     std::function<float(Thingy&)> nextWait;  // at the boss's current health
+    bool waitsByHealthAlone = true;          // false: the wait is drawn (the boss's own test checks it)
 };
 
 void PrintTo(const BossRow& row, std::ostream* out) {
@@ -52,6 +54,10 @@ const std::vector<BossRow>& bossRows() {
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).state; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).healthBar; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).nextWaitTime(); }},
+        {"MechBoss", 54, "bosses/mech", 17.0f, false, 1,
+         [](Thingy& t) { return static_cast<MechBoss&>(t).state; },
+         [](Thingy& t) { return static_cast<MechBoss&>(t).healthBar; },
+         [](Thingy& t) { return static_cast<MechBoss&>(t).nextWaitTime(); }, false},
     };
     return rows;
 }
@@ -160,6 +166,7 @@ TEST_P(BossProtocol, WaitsByHealth) {
     // Compared in float: 32/80 is 0.4f, not above 40 %; 56/80 is 0.7f, not above 70 %.
     const Case cases[] = {{80, 0.5f},  {57, 0.5f}, {56, 0.2f}, {33, 0.2f},
                           {32, 0.01f}, {1, 0.01f}, {-3, 0.01f}};
+    if (!GetParam().waitsByHealthAlone) GTEST_SKIP() << "its wait is drawn";
     Thingy& b = spawnBoss();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.health);

@@ -722,6 +722,27 @@ TEST_F(MechTest, TheKillingHitParksTheFistsAndTheWreckSinksToItsOneNotice) {
     }
 }
 
+TEST_F(MechTest, PlatformsTheFactoryDidNotMakeAreSkipped) {
+    setThingyClass(MechBoss::kPlatformType, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
+    player(60);
+    MechBoss& b = fighting();
+    setThingyClass(MechBoss::kPlatformType, nullptr);
+    EXPECT_TRUE(b.leftPlatform.empty());
+    EXPECT_EQ(b.platform(true), nullptr);
+    // A whole punch attack, then the killing hit that parks the fists.
+    b.state = MechBoss::kPunch;
+    b.step = 0;
+    runState(b, MechBoss::kPunch);
+    EXPECT_EQ(b.state, 2);
+    b.state = MechBoss::kPunch;
+    b.step = 0;
+    for (int i = 0; i < 80 && b.step != 3; ++i) bed.step(kStep);
+    const Vec3 h = b.headPoint();
+    EXPECT_EQ(b.hit(nullptr, Vec3{h.x - 1, h.y + 1, 0}, Vec3{h.x + 1, h.y + 2, 0}, 17, 0, Vec3{}), 1);
+    EXPECT_EQ(b.state, kBossDeathState);
+    EXPECT_TRUE(testkit::liveObjects(3).empty());
+}
+
 TEST_F(MechTest, ItsColoursFollowTheirPartsAndTheHitTint) {
     MechBoss& b = fighting();
     b.stateTime = 100.0f;
