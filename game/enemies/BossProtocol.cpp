@@ -5,6 +5,7 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
+#include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/Thingy.h"
@@ -65,6 +66,13 @@ void feedBossBar(HealthBar* bar, const Thingy& boss, float dt) {
     if (!bar) return;
     bar->target = bossHealthFraction(boss);
     if (bar->visible) bar->update(dt);
+}
+
+void shakeCamera(float amount, float decay) {
+    if (GameCamera* camera = level::camera()) {
+        camera->shakeAmount = amount;
+        camera->shakeDecay = decay;
+    }
 }
 
 void endBoss(const Thingy& boss, HealthBar*& bar) {

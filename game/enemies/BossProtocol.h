@@ -53,6 +53,10 @@ void showBossBar(HealthBar* bar);
 // Every update: the bar's target follows the health (also before the bar shows); a visible bar moves.
 void feedBossBar(HealthBar* bar, const Thingy& boss, float dt);
 
+// A camera shake of the level's game camera: its amplitude and its decay per second, both set
+// (nothing without a camera).
+void shakeCamera(float amount, float decay);
+
 // The destructor's part: the intro's holds let go, the bar's rectangle out of the HUD panel, the bar
 // deleted (bar becomes null).
 void endBoss(const Thingy& boss, HealthBar*& bar);

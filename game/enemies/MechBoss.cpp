@@ -16,7 +16,6 @@
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
-#include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
@@ -65,13 +64,6 @@ constexpr PunchMix kPunchMixes[] = {
     {"lpunch_exit", "punch_l1_exit", "punch_l2_exit", "idle", 0.1f},
     {"rpunch_exit", "punch_r1_exit", "punch_r2_exit", "idle", 0.1f},
 };
-
-void shake(float amount, float decay) {
-    if (GameCamera* camera = level::camera()) {
-        camera->shakeAmount = amount;
-        camera->shakeDecay = decay;
-    }
-}
 
 void playUnplaced(const char* sound) {
     Quorvan::gManagers->soundManager->playSound(sound, 1.0f);
@@ -277,7 +269,7 @@ void MechBoss::demolishTiles(float dt) {
                 // A solid cell that never breaks (a door's, an object's own tile) is passed over:
                 // waiting on it would end the demolition there for good.
                 if (!tiles->getTileAt(c.x, c.y, c.z, kTileSolid)) {
-                    shake(1.0f, 2.0f);
+                    shakeCamera(1.0f, 2.0f);
                     if (World* world = level::world(); world && world->levelScene)
                         spawnEffect(world->levelScene, "bomb1_explosion", c, Quat{});
                     // The cursor stays: the next step finds the cell empty and moves on.
@@ -324,11 +316,11 @@ void MechBoss::updateIntro(float dt) {
         }
         case 2:
             if (stateTime > 95.0f / 96.0f && cueStep == 0) {
-                shake(1.3f, 3.0f);
+                shakeCamera(1.3f, 3.0f);
                 cueStep = 1;
             }
             if (stateTime > 55.0f / 48.0f && cueStep == 1) {
-                shake(1.3f, 3.0f);
+                shakeCamera(1.3f, 3.0f);
                 cueStep = 2;
             }
             stateTime += dt;
@@ -425,7 +417,7 @@ void MechBoss::updatePunch(float dt) {
                     world->hitBox(0, this, Vec3{impact.x - 7.5f, impact.y - 8.0f, impact.z - 20.0f},
                                   Vec3{impact.x + 7.5f, impact.y + 40.0f, impact.z + 20.0f}, 1.0f, 0,
                                   Vec3{0.0f, -1.0f, 0.0f}, true);
-                shake(3.0f, 5.0f);
+                shakeCamera(3.0f, 5.0f);
                 playUnplaced("boss1land");
                 step = 3;
                 stateTime = 0.0f;
@@ -497,7 +489,7 @@ void MechBoss::updateClap(float dt) {
     }
     if (stateTime > 25.0f / 24.0f && cueStep == 0) {
         playUnplaced("boss1land");
-        shake(3.0f, 5.0f);
+        shakeCamera(3.0f, 5.0f);
         cueStep = 1;
     }
     if (stateTime >= 1.8f) {
