@@ -659,6 +659,7 @@ TEST_F(MechTest, GoneInMidIntroItHandsThePlayersInputBack) {
     testkit::StandInPlayer& p = player(300);
     const ThingyRef steered = bed.world().ref(&p);
     MechBoss& b = boss();
+    const ThingyRef mech = bed.world().ref(&b);
     b.activate();
     bed.run(2.5f, kStep);
     ASSERT_TRUE(p.input->overrideActive);
@@ -666,7 +667,7 @@ TEST_F(MechTest, GoneInMidIntroItHandsThePlayersInputBack) {
     // Its own removal (a restart) while the player lives on.
     b.dead = true;
     bed.step(kStep);
-    ASSERT_EQ(bed.world().resolve(bed.world().ref(&b)), nullptr);
+    ASSERT_EQ(bed.world().resolve(mech), nullptr);
     EXPECT_FALSE(p.input->overrideActive);
     EXPECT_FLOAT_EQ(p.input->overrideStick.x, 0.0f);
 }
