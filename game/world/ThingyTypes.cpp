@@ -10,6 +10,9 @@
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
 #include "game/enemies/EnemyHorseBandit.h"
+#include "game/enemies/EnemySawBlade.h"
+#include "game/enemies/EnemySawBladePath.h"
+#include "game/enemies/EnemyWolf.h"
 #include "game/enemies/HatchBandit.h"
 #include "game/enemies/MechBoss.h"
 #include "game/enemies/MedusaHead.h"
@@ -17,6 +20,10 @@
 #include "game/enemies/Robot1.h"
 #include "game/enemies/SpaceHorse.h"
 #include "game/enemies/Turret.h"
+#include "game/enemies/OctoBattery.h"
+#include "game/enemies/PlatformScanner.h"
+#include "game/enemies/RotatingBall.h"
+#include "game/enemies/RotatingBeam.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
 #include "game/shell/ClassTable.h"
@@ -64,7 +71,11 @@ ClassTable<ThingyClass>& thingyClasses() {
         {3, thingy<Robot1>},
         {6, thingy<Turret>},
         {7, thingy<TrainEnvThingy>},
+        {8, thingy<OctoBattery>},
         {9, thingy<MedusaHead>},
+        {10, thingy<PlatformScanner>},
+        {14, thingy<RotatingBeam>},
+        {15, thingy<RotatingBall>},
         {16, thingy<ElecBeam>},
         {17, thingy<WindFan>},
         {18, thingy<MovingPlatform>},
@@ -75,6 +86,10 @@ ClassTable<ThingyClass>& thingyClasses() {
         {29, thingy<EnemyAsteroid>},
         {30, thingy<EnemyDuck>},
         {32, thingy<EnemyHorseBandit>},
+        {24, thingy<EnemySawBlade>},
+        {29, thingy<EnemyAsteroid>},
+        {30, thingy<EnemyDuck>},
+        {31, thingy<EnemyWolf>},
         {33, thingy<EnemyBarrel>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
@@ -88,6 +103,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {46, thingy<FallPlatform>},
         {50, thingy<BigMacBoss>},
         {54, thingy<MechBoss>},
+        {47, thingy<EnemySawBladePath>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},
