@@ -17,13 +17,13 @@
 #include "game/enemies/MechBoss.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
-#include "game/enemies/Robot1.h"
-#include "game/enemies/SpaceHorse.h"
-#include "game/enemies/Turret.h"
 #include "game/enemies/OctoBattery.h"
 #include "game/enemies/PlatformScanner.h"
+#include "game/enemies/Robot1.h"
 #include "game/enemies/RotatingBall.h"
 #include "game/enemies/RotatingBeam.h"
+#include "game/enemies/SpaceHorse.h"
+#include "game/enemies/Turret.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
 #include "game/shell/ClassTable.h"
@@ -82,14 +82,12 @@ ClassTable<ThingyClass>& thingyClasses() {
         {20, thingy<Bandit1>},
         {21, thingy<HatchBandit>},
         {22, thingy<WindowBandit>},
+        {24, thingy<EnemySawBlade>},
         {28, thingy<SpaceHorse>},
         {29, thingy<EnemyAsteroid>},
         {30, thingy<EnemyDuck>},
-        {32, thingy<EnemyHorseBandit>},
-        {24, thingy<EnemySawBlade>},
-        {29, thingy<EnemyAsteroid>},
-        {30, thingy<EnemyDuck>},
         {31, thingy<EnemyWolf>},
+        {32, thingy<EnemyHorseBandit>},
         {33, thingy<EnemyBarrel>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
@@ -101,9 +99,9 @@ ClassTable<ThingyClass>& thingyClasses() {
         {44, thingy<EnemyBunny>},
         {45, thingy<BounceShroom>},
         {46, thingy<FallPlatform>},
+        {47, thingy<EnemySawBladePath>},
         {50, thingy<BigMacBoss>},
         {54, thingy<MechBoss>},
-        {47, thingy<EnemySawBladePath>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},
