@@ -14,6 +14,7 @@
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
+#include "game/enemies/FireBallCannonShot.h"
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
@@ -532,15 +533,17 @@ void MechBoss::updateMouthFire(float dt) {
 
 void MechBoss::spawnFireBall() {
     World* world = level::world();
-    // Without the fireball's class the factory would leave a bare box in the scene: none is made.
-    if (!world || !findThingyClass(kFireBallType)) return;
+    if (!world) return;
     Vec3 axis;
     Quorvan::quatAxisZ(axis, unit->getBoneRotation(neckBone));
     Vec3 v{axis.x, -1.0f, 0.0f};
     Quorvan::vec3Normalize(v);
-    Thingy* ball = world->spawnThingy(kFireBallType, "tiles/box", mouthPoint(), Quat{}, 0);
+    auto* ball = static_cast<FireBallCannonShot*>(
+        world->spawnThingy(kFireBallType, "tiles/box", mouthPoint(), Quat{}, 0));
+    // A fireball the factory did not make is skipped.
     if (!ball) return;
     ball->velocity = v * 150.0f;
+    ball->fullSize = 6.0f;
 }
 
 // ---- Hits, the death and the colours ---------------------------------------------------------------

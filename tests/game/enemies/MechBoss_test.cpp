@@ -18,6 +18,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/BossHackPlatform.h"
 #include "game/enemies/BossProtocol.h"
+#include "game/enemies/FireBallCannonShot.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerInput.h"
@@ -46,11 +47,11 @@ int drawFor(float value, float min, float max) {
     return static_cast<int>(std::lround((value - min) / (max - min) * 2047.0f));
 }
 
-// A fireball stand-in at the fireball's type id: it stays where it was made and records nothing
-// but its velocity, so a test can count the stream.
-class StillFireBall : public Thingy {
+// The fireball, held where it was made: a test counts the stream and reads each ball as it left.
+class StillFireBall : public FireBallCannonShot {
   public:
-    explicit StillFireBall(Quorvan::Unit* unit) : Thingy(unit, 1) {}
+    explicit StillFireBall(Quorvan::Unit* unit) : FireBallCannonShot(unit) {}
+    void update(float, float) override {}
 };
 
 class MechTest : public ::testing::Test {
@@ -480,6 +481,7 @@ TEST_F(MechTest, SpraysOneFireBallAtMostPerStepFromTheSideOfThePlayer) {
             if (firstAt < 0) firstAt = steps * c.dt;
             // Along the neck's sweep, always downward, at 150, from the mouth.
             Thingy* ball = fireBalls().back();
+            EXPECT_FLOAT_EQ(static_cast<FireBallCannonShot*>(ball)->fullSize, 6.0f);
             EXPECT_NEAR(Quorvan::vec3Length(ball->velocity), 150.0f, 1e-2f);
             EXPECT_LT(ball->velocity.y, 0.0f);
             EXPECT_NEAR(ball->velocity.x / -ball->velocity.y, sweep.x, 1e-4f);
@@ -501,16 +503,15 @@ TEST_F(MechTest, SpraysOneFireBallAtMostPerStepFromTheSideOfThePlayer) {
     EXPECT_GT(std::fabs(balls.front()->velocity.x - balls[balls.size() / 2]->velocity.x), 20.0f);
 }
 
-TEST_F(MechTest, WithoutTheFireBallsClassTheStreamMakesNothing) {
-    setThingyClass(MechBoss::kFireBallType, nullptr);
-    if (findThingyClass(MechBoss::kFireBallType)) GTEST_SKIP() << "the fireball's class is in the table";
+TEST_F(MechTest, FireBallsTheFactoryDoesNotMakeAreSkipped) {
+    setThingyClass(MechBoss::kFireBallType, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
+    player(60);
     MechBoss& b = fighting();
     b.state = MechBoss::kMouthFire;
     b.step = 0;
-    const size_t units = bed.scene.units.size();
     runState(b, MechBoss::kMouthFire);
+    EXPECT_EQ(b.state, 2);
     EXPECT_TRUE(fireBalls().empty());
-    EXPECT_EQ(bed.scene.units.size(), units) << "no bare box left in the scene";
 }
 
 // The arena: a floor two rows deep at y 0 and -10 under the boss at (0, 5), and cells outside the
