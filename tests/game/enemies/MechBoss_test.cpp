@@ -503,6 +503,19 @@ TEST_F(MechTest, SpraysOneFireBallAtMostPerStepFromTheSideOfThePlayer) {
     EXPECT_GT(std::fabs(balls.front()->velocity.x - balls[balls.size() / 2]->velocity.x), 20.0f);
 }
 
+TEST_F(MechTest, ItsFireBallsFallOnAPlayerBelowTheHead) {
+    setThingyClass(MechBoss::kFireBallType, nullptr);  // the real fireball
+    testkit::StandInPlayer& p = player(0);
+    MechBoss& b = fighting(Vec3{0, 5, -30});
+    b.state = MechBoss::kMouthFire;
+    b.step = 0;
+    runState(b, MechBoss::kMouthFire);
+    int burnt = 0;
+    for (const auto& hit : p.hits) burnt += hit.attackerType == MechBoss::kFireBallType;
+    EXPECT_GT(burnt, 0);
+    EXPECT_FALSE(recorder.of(Kind::Effect, "bullet_hit").empty());
+}
+
 TEST_F(MechTest, FireBallsTheFactoryDoesNotMakeAreSkipped) {
     setThingyClass(MechBoss::kFireBallType, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
     player(60);
