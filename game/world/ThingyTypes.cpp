@@ -4,6 +4,7 @@
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/BionicBoss.h"
+#include "game/enemies/BossHackPlatform.h"
 #include "game/enemies/CarrierBird.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/enemies/ElecBeam.h"
@@ -22,6 +23,7 @@
 #include "game/enemies/FlyingRobotHeadBomb.h"
 #include "game/enemies/Goomba.h"
 #include "game/enemies/HatchBandit.h"
+#include "game/enemies/MechBoss.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/OctoBattery.h"
@@ -116,6 +118,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {36, thingy<CarrierBird>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
+        {39, thingy<BossHackPlatform>},
         {41, thingy<Minecart>},
         {42, thingy<RailThingy>},
         {43, thingy<MinecartBandit>},
@@ -126,6 +129,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {50, thingy<BigMacBoss>},
         {52, thingy<BionicBoss>},
         {53, thingy<CloneBoss>},
+        {54, thingy<MechBoss>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},

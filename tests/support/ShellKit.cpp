@@ -7,6 +7,7 @@
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/World.h"
+#include "game/world/player/PlayerInput.h"
 #include "platform/Platform.h"
 
 namespace testkit {
@@ -118,8 +119,11 @@ StandInPlayer::StandInPlayer(Quorvan::Unit* unit) : Player(unit, 0) {
     centre = unit->position + Quorvan::Vec3{0, 10, 0};
 }
 
-void StandInPlayer::update(float, float) {
+void StandInPlayer::update(float, float dt) {
     inGravityField = false;
+    // Steered through the override (a boss intro, a cutscene), it walks along the stick.
+    if (input && input->overrideActive && input->overrideStick.x != 0.0f)
+        moveTo(unit->position + Quorvan::Vec3{kOverrideWalkSpeed * input->overrideStick.x * dt, 0, 0});
 }
 
 int StandInPlayer::hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,

@@ -69,9 +69,12 @@ class ShellEngine : public TestEngine<ChainRenderer> {
 // ---- Stand-in game objects --------------------------------------------------------------------
 
 // The player stand-in (type id 1): records its teleports and the hits it takes; its centre is kept
-// 10 above its feet.
+// 10 above its feet. While its input's override is on it walks along the override stick's x at
+// kOverrideWalkSpeed.
 class StandInPlayer : public Player {
   public:
+    static constexpr float kOverrideWalkSpeed = 60.0f;
+
     // One hit as the query asked it.
     struct Hit {
         int attackerType = 0;  // the attacker's type id (0 for none)

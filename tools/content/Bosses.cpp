@@ -277,8 +277,99 @@ void mech(ShapeBuilder& b) {
     b.box(neck + Vec3{1.2f, 1.5f, 16.8f}, neck + Vec3{3.6f, 3.2f, 17.4f});
 }
 
+// The mech's fists fly out on their collars to where they land: the near variants ("1") on the
+// floor under the head, the far ones ("2") 99 to the side (90 before the unit's scale 1.1), 20 in
+// front of the body. Its neck telescopes forward and down while a fist rests and while it spits
+// fire, so that its head (hurt only above z -8 in the world) reaches the play plane from a body
+// standing 30 behind it; at rest the head stays back.
+constexpr float kFistDrop = -19.8f;  // the hand from its rest height to 6.2 above the floor
+constexpr float kFistFront = 20;
+constexpr float kHandX = 7.56f;  // the hands' rest distance from the middle
+constexpr float kFar = 90;
+
+// Collar moves that put side's fist (0 right at -x, 1 left at +x) on the floor, near or far.
+std::vector<Channel> fistDown(int side, bool far) {
+    using namespace BanditRig;
+    const float sx = side == 0 ? -1.0f : 1.0f;
+    const float x = far ? sx * (kFar - kHandX) : -sx * kHandX;
+    return {hold(kCollar[side], Axis::MoveX, x), hold(kCollar[side], Axis::MoveY, kFistDrop),
+            hold(kCollar[side], Axis::MoveZ, kFistFront)};
+}
+
+// The neck forward and down, the head nodding toward the floor.
+std::vector<Channel> headForward() {
+    using namespace BanditRig;
+    return {hold(kNeck, Axis::MoveZ, 12), hold(kNeck, Axis::MoveY, -12), hold(kNeck, Axis::TurnX, 20)};
+}
+
 std::optional<Motion> mechMotion(const std::string& name) {
+    using namespace BanditRig;
     static const Biped b = BanditRig::biped(kMechHeight, false);
+    const auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
+    if (name.rfind("punch_", 0) == 0) {
+        const int side = name[6] == 'l' ? 1 : 0;
+        const bool far = name[7] == '2';
+        const std::vector<Channel> down = fistDown(side, far);
+        const float x = down[0].amount;
+        if (has("charge")) {
+            // Drawn up and back.
+            return Motion{name,
+                          0.6f,
+                          {hold(kCollar[side], Axis::MoveY, 8), hold(kCollar[side], Axis::MoveZ, -6),
+                           sine(kWaist, Axis::TurnX, 2, 3)}};
+        }
+        if (has("_punch")) {
+            // From the charge down on to the floor, the head coming forward.
+            return Motion{
+                name,
+                0.2f,
+                {ease(kCollar[side], Axis::MoveX, 0, x), ease(kCollar[side], Axis::MoveY, 8, kFistDrop),
+                 ease(kCollar[side], Axis::MoveZ, -6, kFistFront), ease(kNeck, Axis::MoveZ, 0, 12),
+                 ease(kNeck, Axis::MoveY, 0, -12), ease(kNeck, Axis::TurnX, 0, 20)}};
+        }
+        if (has("idle")) {
+            std::vector<Channel> c = down;
+            c.push_back(hold(kNeck, Axis::MoveZ, 12));
+            c.push_back(hold(kNeck, Axis::MoveY, -12));
+            c.push_back(sine(kNeck, Axis::TurnX, 3, 1, 0, 20));
+            return Motion{name, 1.0f, c};
+        }
+        // The exit: the fist back up to its shoulder, the head back.
+        std::vector<Channel> c;
+        for (const Channel& d : down) c.push_back(ease(d.bone, d.axis, d.amount, 0));
+        for (const Channel& h : headForward()) c.push_back(ease(h.bone, h.axis, h.amount, 0));
+        return Motion{name, 0.5f, c};
+    }
+    if (name == "clap") {
+        // Both fists low in front, out wide, then together in the middle at about 1.04 s: each hand
+        // 25 - 22 cos(2 pi (u - 0.58)) from the middle.
+        std::vector<Channel> c;
+        for (int side = 0; side < 2; ++side) {
+            const float sx = side == 0 ? -1.0f : 1.0f;
+            c.push_back(hold(kCollar[side], Axis::MoveY, -12));
+            c.push_back(hold(kCollar[side], Axis::MoveZ, kFistFront));
+            c.push_back(sine(kCollar[side], Axis::MoveX, sx * 22, 1, 0.17f, sx * (25 - kHandX)));
+        }
+        return Motion{name, 1.8f, c};
+    }
+    if (name == "mouthfire") {
+        // The head sweeps from -x (at 4/15 s) to +x (at 1.1 s) and back; the fire leans the way the
+        // neck's z axis points.
+        std::vector<Channel> c = headForward();
+        c.back() = hold(kNeck, Axis::TurnX, 30);
+        const float length = 5.0f / 3.0f;
+        c.push_back(sine(kNeck, Axis::TurnY, 30, 1, -(4.0f / 15.0f) / length - 0.25f));
+        return Motion{name, length, c};
+    }
+    if (name == "intro") {
+        // Two stamps of the fists on its chest, then a roar with the head out.
+        std::vector<Channel> c = holdPose(standPose(b));
+        c.push_back(oneShot(kArm[0], Axis::TurnX, -70));
+        c.push_back(oneShot(kArm[1], Axis::TurnX, -70));
+        c.push_back(oneShot(kNeck, Axis::MoveZ, 6));
+        return Motion{name, 2.4f, c};
+    }
+    if (name == "start") return Motion{name, 1.0f, holdPose(standPose(b))};
     return bipedMotion(b, name);
 }
 

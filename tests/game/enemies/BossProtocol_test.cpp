@@ -18,6 +18,7 @@
 #include "game/enemies/BionicBoss.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/CloneBoss.h"
+#include "game/enemies/MechBoss.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
@@ -41,7 +42,7 @@ struct BossRow {
     int notices;  // how often its event hears of one death
     std::function<int(Thingy&)> state;
     std::function<HealthBar*(Thingy&)> bar;
-    std::function<float(Thingy&)> nextWait;  // at the boss's current health; none for the clone
+    std::function<float(Thingy&)> nextWait;  // at the boss's current health; none for the clone and the robot
     std::function<bool(Thingy&)> dying;      // its death has begun
 };
 
@@ -66,6 +67,11 @@ const std::vector<BossRow>& bossRows() {
          [](Thingy& t) { return static_cast<CloneBoss&>(t).aiMode; },
          [](Thingy& t) { return static_cast<CloneBoss&>(t).healthBar; }, nullptr,
          [](Thingy& t) { return static_cast<CloneBoss&>(t).dying; }},
+        // The giant robot's wait is drawn (its own test checks the ranges), so it has no wait by health.
+        {"MechBoss", 54, "bosses/mech", 17.0f, false, 1,
+         [](Thingy& t) { return static_cast<MechBoss&>(t).state; },
+         [](Thingy& t) { return static_cast<MechBoss&>(t).healthBar; }, nullptr,
+         [](Thingy& t) { return static_cast<MechBoss&>(t).state == kBossDeathState; }},
     };
     return rows;
 }
@@ -168,7 +174,7 @@ TEST_P(BossProtocol, ABossGoneInMidIntroLeavesNoTimerHeld) {
 }
 
 TEST_P(BossProtocol, WaitsByHealth) {
-    if (!GetParam().nextWait) GTEST_SKIP() << "no waits: its AI chooses";
+    if (!GetParam().nextWait) GTEST_SKIP() << "no wait by health alone";
     struct Case {
         float health;  // of 80
         float wait;

@@ -1,0 +1,117 @@
+#pragma once
+// MechBoss: the giant robot (type id 54, group 2) that stands behind the play plane. It punches the
+// floor with one fist or the other, up to three blows in a row, and a resting fist carries an
+// invisible platform (BossHackPlatform) the player can stand on; it claps its hands over the floor;
+// it sprays fireballs (type 12) from its mouth while its head sweeps the arena. From its activation on
+// it demolishes, one tile every 0.2 s, the solid tiles of a 400 x 100 box about it, row by row from the
+// top. Only its head takes hits and hurts by contact, and only while it leans to the play plane.
+//
+// It follows the boss frame (BossProtocol.h), states 0 dormant, 1 intro, 2 wait, 3 punch, 4 clap,
+// 5 mouth fire, 100 death, with two departures: its intro pauses no timer but steers the player
+// through the player's input override (walking it in front of the boss), and its death sinks it
+// below y = -150, an absolute height, before its event hears of it, once.
+//
+// Ownership: it owns its health bar; the eight punch mix states are its skeleton's; the two platforms
+// are the World's, kept by ref, as is the player whose input it steers. The destructor hands that
+// input back when the player still lives (a restart or the session's end in mid-intro).
+
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "game/world/Thingy.h"
+#include "game/world/ThingyRef.h"
+
+namespace Quorvan {
+class AnimationMixState;
+}
+class BossHackPlatform;
+class HealthBar;
+class Player;
+
+class MechBoss : public Thingy {
+  public:
+    static constexpr int kPunch = 3;
+    static constexpr int kClap = 4;
+    static constexpr int kMouthFire = 5;
+    static constexpr int kPlatformType = 39;
+    static constexpr int kFireBallType = 12;
+
+    // Dormant in "start" on the timer "boss", health 17, its two platforms parked 100 below it, the
+    // demolition box laid over the floor under it.
+    explicit MechBoss(Quorvan::Unit* unit);
+    // Hands a steered player's input back, then the bar as every boss.
+    ~MechBoss() override;
+
+    // Demolition from the activation on, the state's handler, in the fighting states the accent and
+    // the head's contact, the bar, the colours.
+    void update(float time, float dt) override;
+    // The head box, only in states 2..99 while the head point's z is at least -8.
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+    // Starts the intro once, from the dormant state, pausing nothing.
+    void activate() override;
+    // Eases the fist colours, fades the flash and tints the submeshes by their parts.
+    void updateHitFlash(float time, float dt) override;
+
+    void demolishTiles(float dt);
+    void updateIntro(float dt);
+    void updateWait(float dt);
+    void updatePunch(float dt);
+    void updateClap(float dt);
+    void updateMouthFire(float dt);
+    void updateDeath(float dt);
+    // The next attack state: one to three punch attacks, then a clap or a mouth fire.
+    int chooseAttack();
+    // randomRange(0.3 f + 0.1, 0.8 f + 0.6) seconds, f the health fraction.
+    float nextWaitTime();
+
+    // The head point H: the neck bone scaled and placed (the unit's rotation not applied), plus the
+    // neck's rotation applied to (0, -3, 15).
+    Quorvan::Vec3 headPoint() const;
+    // The mouth: the neck placed as for the head point, plus the neck's rotation applied to (0, 8, 13).
+    Quorvan::Vec3 mouthPoint() const;
+    // The platforms while the world holds them, else null.
+    BossHackPlatform* platform(bool left) const;
+
+    bool punchLeft = false;
+    float playerDx = 0.0f;
+    float reachWeight = 1.0f;  // 1 the near variant of the punch, 0 the far one
+    int punchesLeft = 0;
+    int state = 0;
+    int step = 0;
+    float stateTime = 0.0f;
+    int punchAttacks = -1;  // punch attacks in a row; -1 before the first and after any other attack
+    float fireTimer = 0.0f;
+    HealthBar* healthBar = nullptr;
+    int cueStep = 0;
+    float demolishTimer = 0.0f;
+    Quorvan::Vec3 demolishMin;
+    Quorvan::Vec3 demolishMax;
+    Quorvan::Vec3 demolishCursor;
+    std::vector<Quorvan::AnimationMixState*> punchMixes;  // the skeleton's
+    ThingyRef leftPlatform;
+    ThingyRef rightPlatform;
+    ThingyRef steeredPlayer;  // the player whose input the intro overrides; empty when none
+    int neckBone = -1;
+    float leftFistColour[4] = {};
+    float rightFistColour[4] = {};
+    float leftFistTarget[4] = {};
+    float rightFistTarget[4] = {};
+    float accentColour[4] = {};
+
+  private:
+    // The nearest player, as a Player (group 0 holds only players), or null.
+    Player* nearestPlayerObject() const;
+    // x of the nearest player minus the boss's x; with no player, the draw.
+    float playerOffset(float draw) const;
+    // Takes over the player's input (and remembers whose); the stick is left as it is.
+    void steer(Player* player);
+    // Hands the steered player's input back: override off, stick at rest.
+    void releaseSteering();
+    // Both platforms 100 below the boss, 1 x 1 x 1.
+    void parkPlatforms();
+    void setFistTargets(const float colour[4]);
+    void playMix(const char* left, const char* right, float blend);
+    // The fireball from the mouth along the neck's sweep; skipped when none is made.
+    void spawnFireBall();
+};

@@ -1,0 +1,110 @@
+// level019's script plays the giant robot's fight to the ending: the player box wakes the robot,
+// whose intro steers the player (nothing paused) to within 8 of it and hands the input back; it
+// demolishes the tiles of its box and no others; the player's shots bring it down while its head
+// leans to the play plane; the wreck sinks below y -150, and its one notice opens the ending (menu
+// 13) with the player alive.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Timer.h"
+#include "engine/scene/Unit.h"
+#include "game/enemies/BossProtocol.h"
+#include "game/enemies/MechBoss.h"
+#include "game/level/TileDef.h"
+#include "game/level/TileMap.h"
+#include "game/shell/Game.h"
+#include "game/shell/Level.h"
+#include "game/world/World.h"
+#include "game/world/player/PlayerInput.h"
+#include "game/world/player/PlayerStandard.h"
+#include "tests/support/TestEngine.h"
+#include "tools/playthrough/Playthrough.h"
+
+namespace {
+
+const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/playthrough/level019.script";
+
+TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTheEnding) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    World& world = *run.game().world;
+    const auto player = [&world]() -> PlayerStandard* {
+        std::vector<Thingy*> players;
+        world.collectGroup(0, players);
+        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
+    };
+    const auto boss = [&world]() -> const MechBoss* {
+        std::vector<Thingy*> enemies;
+        world.collectGroup(2, enemies);
+        for (const Thingy* t : enemies)
+            if (t->typeId == 54) return static_cast<const MechBoss*>(t);
+        return nullptr;
+    };
+    ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
+    const float bossX = boss()->unit->position.x;
+    // Tiles of the level inside the demolition box (x -160 .. 240, y 10 .. 100) and outside it.
+    const auto solid = [](float x, float y) {
+        const TileMap* tiles = level::tileMap();
+        return tiles && tiles->getTileAt(x, y, 0, kTileSolid) != nullptr;
+    };
+    ASSERT_TRUE(solid(-120, 40) && solid(230, 10) && solid(-220, 40) && solid(0, 0));
+
+    int wokenAt = -1, steeredAt = -1, handedBackAt = -1, killedAt = -1, goneAt = -1;
+    bool pausedInIntro = false;
+    const Quorvan::Timer* playerTimer = Quorvan::TimerManager::instance()->getTimer("player");
+    float playerXAtHandBack = 0;
+    while (run.step()) {
+        const int step = run.result().steps;
+        const MechBoss* b = boss();
+        const PlayerStandard* p = player();
+        ASSERT_NE(p, nullptr) << "step " << step;
+        if (b && b->state == 1) {
+            if (wokenAt < 0) wokenAt = step;
+            // The camera's glide into the arena holds "game" a while; only a boss intro holds "player".
+            if (playerTimer->paused != 0.0f) pausedInIntro = true;
+            if (p->input->overrideActive && steeredAt < 0) steeredAt = step;
+        }
+        if (b && b->state == 2 && steeredAt >= 0 && handedBackAt < 0) {
+            handedBackAt = step;
+            playerXAtHandBack = p->unit->position.x;
+            EXPECT_FALSE(p->input->overrideActive);
+        }
+        if (b && b->state == kBossDeathState && killedAt < 0) killedAt = step;
+        if (!b && killedAt >= 0 && goneAt < 0) goneAt = step;
+    }
+    // The removal's notice opens the ending in the same step: the run stops there.
+    if (!boss() && killedAt >= 0 && goneAt < 0) goneAt = run.result().steps;
+    const Playthrough::Result& result = run.result();
+    std::printf("level019: woken at step %d, steered from %d to %d, killed at %d, gone at %d, %s\n", wokenAt,
+                steeredAt, handedBackAt, killedAt, goneAt, result.describe().c_str());
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(result.endMenu, 13);
+    EXPECT_EQ(result.deaths, 0);
+    ASSERT_GT(wokenAt, 0);
+    EXPECT_FALSE(pausedInIntro) << "its intro pauses nothing";
+    EXPECT_NEAR(steeredAt - wokenAt, 2.0 * 60, 2) << "steered 2 s after waking";
+    EXPECT_LE(std::fabs(playerXAtHandBack - bossX), 8.0f) << "walked in front of the robot";
+    ASSERT_GT(killedAt, handedBackAt);
+    // From y 5 below -150 at 30 a second; the ending in the same step as the removal.
+    EXPECT_NEAR(goneAt - killedAt, 155.0 / 30 * 60, 2);
+    EXPECT_EQ(result.steps, goneAt);
+    // Its box emptied, its floor and the ledge beyond its box kept.
+    EXPECT_FALSE(solid(-120, 40));
+    EXPECT_FALSE(solid(230, 10));
+    EXPECT_FALSE(solid(130, 70));
+    EXPECT_TRUE(solid(-220, 40));
+    EXPECT_TRUE(solid(0, 0));
+    EXPECT_TRUE(solid(230, 0));
+    const PlayerStandard* p = player();
+    ASSERT_NE(p, nullptr);
+    EXPECT_GT(p->health, 0.0f);
+}
+
+}  // namespace
