@@ -37,24 +37,12 @@ constexpr float kDeathShake = 0.41666666f;
 constexpr float kDeathBlasts = 1.0416666f;
 constexpr float kDeathEnd = 1.1805555f;
 
-void shake(float amount, float decay) {
-    if (GameCamera* camera = level::camera()) {
-        camera->shakeAmount = amount;
-        camera->shakeDecay = decay;
-    }
-}
-
 void play(const char* sound, Vec3 at) {
     Quorvan::gManagers->soundManager->playSoundAt(sound, at, 1.0f);
 }
 
 Quorvan::Animation* animationOf(Quorvan::Unit* unit, const char* name) {
     return unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
-}
-
-// value moved toward 0 by at most step, never past it.
-float towardZero(float value, float step) {
-    return value > 0.0f ? std::max(value - step, 0.0f) : std::min(value + step, 0.0f);
 }
 
 }  // namespace
@@ -137,7 +125,7 @@ void BigMacBoss::updateIntro(float dt) {
             // Set every step: the step after the activation does not move yet.
             velocity = Vec3{0.0f, -400.0f, 0.0f};
             if (moved_.y < floorY) {
-                shake(1.6f, 2.0f);
+                shakeCamera(1.6f, 2.0f);
                 playAnimation(unit, "land", 0.1f);
                 play("boss1land", unit->position);
                 moved_.y = floorY;
@@ -264,7 +252,7 @@ void BigMacBoss::updateJump(float dt) {
             break;
         case 4:
             if (moved_.y < floorY) {
-                shake(1.6f, 2.0f);
+                shakeCamera(1.6f, 2.0f);
                 play("boss1land", unit->position);
                 playAnimation(unit, "land", 0.1f);
                 moved_.y = floorY;
@@ -458,7 +446,7 @@ void BigMacBoss::updateDeath(float dt) {
     const float before = stateTime;
     stateTime += dt;
     const auto passes = [&](float cue) { return before <= cue && stateTime > cue; };
-    if (passes(kDeathShake)) shake(2.0f, 2.0f);
+    if (passes(kDeathShake)) shakeCamera(2.0f, 2.0f);
     if (passes(kDeathBlasts)) {
         World* world = level::world();
         if (world && world->levelScene) {
@@ -468,7 +456,7 @@ void BigMacBoss::updateDeath(float dt) {
                                    {p.x - 48.0f * facing, p.y + 4.0f, p.z}};
             for (const Vec3& at : blasts) spawnEffect(world->levelScene, "bandit_death", at, unit->rotation);
         }
-        shake(2.0f, 2.0f);
+        shakeCamera(2.0f, 2.0f);
     }
     if (passes(kDeathEnd)) {
         dead = true;
@@ -476,7 +464,7 @@ void BigMacBoss::updateDeath(float dt) {
         tellSpawningEvent(*this);
     }
     velocity.y -= 500.0f * dt;
-    velocity.x = towardZero(velocity.x, 200.0f * dt);
+    velocity.x = approach(velocity.x, 0.0f, 200.0f * dt);
     unit->position += velocity * dt;
     unit->position.y = std::max(unit->position.y, floorY);
 }

@@ -6,6 +6,8 @@
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/Robot1.h"
 #include "game/enemies/SpaceHorse.h"
+#include "game/enemies/TrainBomb.h"
+#include "game/enemies/TrainBoss.h"
 #include "game/enemies/Turret.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
@@ -55,12 +57,14 @@ ClassTable<ThingyClass>& thingyClasses() {
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
+        {40, thingy<TrainBomb>},
         {41, thingy<Minecart>},
         {42, thingy<RailThingy>},
         {43, thingy<MinecartBandit>},
         {45, thingy<BounceShroom>},
         {46, thingy<FallPlatform>},
         {50, thingy<BigMacBoss>},
+        {51, thingy<TrainBoss>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},
