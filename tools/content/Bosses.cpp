@@ -344,7 +344,7 @@ Quat trainTurn() {
 std::vector<std::pair<std::string, Vec3>> trainDesignJoints() {
     std::vector<std::pair<std::string, Vec3>> j = {{"root", {0, 12, 0}},
                                                    {"root|neck", {12, 14, 0}},
-                                                   {"root|neck|head", {15, 11, 0}},
+                                                   {"root|neck|head", {15, 10, 0}},
                                                    {"root|neck|head|jaw", {20, 14, 0}},
                                                    {"root|hatch1", {-4, 8, 0}}};
     for (int s = 0; s < 2; ++s) {
