@@ -25,6 +25,9 @@ struct TileDef {
     int type = kTileSolid;   // bit mask of tile properties
     bool scaleX = false;     // merges with equal neighbours to its left and right
     bool scaleY = false;     // merges with equal neighbours below and above
+    // Added by a game object from its own unit (TileMap::addOwnedTile): never merged with, never broken,
+    // so never restored by a reset; the object removes it before its unit goes.
+    bool owned = false;
 };
 
 // The nearest whole number, halves away from zero: 0.5 -> 1, 2.5 -> 3, -0.5 -> -1, -1.5 -> -2.

@@ -113,9 +113,16 @@ class TileMap {
     // Clears every cell of the tile's rectangle and deletes the record (not its unit); null: nothing.
     void removeTile(TileDef* tile);
     // Makes a tile of an existing unit at its position, with its mesh's definition, merging it with
-    // equal neighbours; the map keeps referring to the unit.
+    // equal neighbours; the map keeps referring to the unit. Owned tiles are never absorbed.
     void addTile(Quorvan::Unit* unit);
+    // Makes a tile of a game object's own unit, marked owned: it merges with nothing, no break or
+    // reset touches it or its unit, and the object removes it (removeTile(findOwnedTile(unit))) before
+    // its unit is destroyed. Returns the record, null for no unit.
+    TileDef* addOwnedTile(Quorvan::Unit* unit);
+    // The owned record made of that unit, or null.
+    TileDef* findOwnedTile(const Quorvan::Unit* unit) const;
     // Breaks the tile at the point: breakable tiles only, or any solid tile for a power above 10000.
+    // Cells without a unit and owned tiles never break.
     void destroyTileAt(float x, float y, float z, float power);
     // Breaks every tile whose cell comes within the radius of the point.
     void destroyTilesInRadius(float x, float y, float z, float radius, float power);

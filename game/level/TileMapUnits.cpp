@@ -86,7 +86,7 @@ void TileMap::addTile(Quorvan::Unit* unit) {
     };
     auto matches = [&](const Vec3& probe, bool vertical) {
         TileDef* found = getTileAt(probe.x, probe.y, probe.z, tile->type);
-        if (!found || !found->unit || found->unit->getMeshName() != mesh) return false;
+        if (!found || found->owned || !found->unit || found->unit->getMeshName() != mesh) return false;
         if (!sameExtent(*found, vertical)) return false;
         if (std::find(absorbed.begin(), absorbed.end(), found) == absorbed.end()) absorbed.push_back(found);
         return true;
@@ -150,9 +150,26 @@ void TileMap::addTile(Quorvan::Unit* unit) {
     placeTile(tile);
 }
 
+TileDef* TileMap::addOwnedTile(Quorvan::Unit* unit) {
+    if (!unit) return nullptr;
+    TileDef* tile = createTile(unit);
+    tile->owned = true;
+    tile->scaleX = tile->scaleY = false;
+    placeTile(tile);
+    return tile;
+}
+
+TileDef* TileMap::findOwnedTile(const Quorvan::Unit* unit) const {
+    if (!unit) return nullptr;
+    for (TileDef* record : records_)
+        if (record->owned && record->unit == unit) return record;
+    return nullptr;
+}
+
 void TileMap::destroyTileAt(float x, float y, float z, float power) {
     TileDef* tile = getTileAt(x, y, z, power > 10000.0f ? kTileSolid : kTileBreakable);
-    if (!tile || !tile->unit) return;
+    // An owned tile's unit is its object's: breaking it would free the unit under the object.
+    if (!tile || !tile->unit || tile->owned) return;
     breakTile(tile);
 }
 

@@ -9,6 +9,17 @@
 #include "game/enemies/TrainBomb.h"
 #include "game/enemies/TrainBoss.h"
 #include "game/enemies/Turret.h"
+#include "game/enemies/Bandit1.h"
+#include "game/enemies/ElecBeam.h"
+#include "game/enemies/EnemyAsteroid.h"
+#include "game/enemies/EnemyBarrel.h"
+#include "game/enemies/EnemyBunny.h"
+#include "game/enemies/EnemyDuck.h"
+#include "game/enemies/HatchBandit.h"
+#include "game/enemies/MedusaHead.h"
+#include "game/enemies/MinecartBandit.h"
+#include "game/enemies/WindFan.h"
+#include "game/enemies/WindowBandit.h"
 #include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
@@ -45,15 +56,27 @@ template <class T>
 constexpr ThingyCreator thingy = make<T, Thingy, Quorvan::Unit*>;
 
 ClassTable<ThingyClass>& thingyClasses() {
+    // One line per class, whatever the formatter would pack, so that classes added on branches of their
+    // own merge line by line.
+    // clang-format off
     static ClassTable<ThingyClass> table({
         {1, thingy<PlayerStandard>},
         {2, thingy<Bullet>},
         {3, thingy<Robot1>},
         {6, thingy<Turret>},
         {7, thingy<TrainEnvThingy>},
+        {9, thingy<MedusaHead>},
+        {16, thingy<ElecBeam>},
+        {17, thingy<WindFan>},
         {18, thingy<MovingPlatform>},
         {28, thingy<SpaceHorse>},
         {32, thingy<EnemyHorseBandit>},
+        {20, thingy<Bandit1>},
+        {21, thingy<HatchBandit>},
+        {22, thingy<WindowBandit>},
+        {29, thingy<EnemyAsteroid>},
+        {30, thingy<EnemyDuck>},
+        {33, thingy<EnemyBarrel>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
@@ -61,6 +84,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {41, thingy<Minecart>},
         {42, thingy<RailThingy>},
         {43, thingy<MinecartBandit>},
+        {44, thingy<EnemyBunny>},
         {45, thingy<BounceShroom>},
         {46, thingy<FallPlatform>},
         {50, thingy<BigMacBoss>},
@@ -77,6 +101,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {102, thingy<TileFallThingy>},
         {200, thingy<Marker>},
     });
+    // clang-format on
     return table;
 }
 

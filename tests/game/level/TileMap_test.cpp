@@ -266,6 +266,40 @@ TEST_F(TileMapTest, ResetBringsABrokenRunBackAsTheRunItWas) {
     EXPECT_TRUE(everyCellUnitLives());
 }
 
+TEST_F(TileMapTest, OwnedTilesNeverMergeBreakOrComeBack) {
+    // Two objects' units of a merging, breakable tile side by side, and a layout tile of the same mesh
+    // beside them.
+    Quorvan::Unit* first = scene->createUnit("tiles/area1/planks", Vec3{0, 0, 0}, Quat{});
+    Quorvan::Unit* second = scene->createUnit("tiles/area1/planks", Vec3{10, 0, 0}, Quat{});
+    TileDef* firstTile = map->addOwnedTile(first);
+    TileDef* secondTile = map->addOwnedTile(second);
+    place("tiles/area1/planks", 20);
+    EXPECT_EQ(unitsNamed("tiles/area1/planks"), 3);
+    EXPECT_EQ(map->getTileAt(0, 0, 0, kTileAny), firstTile);
+    EXPECT_EQ(map->getTileAt(10, 0, 0, kTileAny), secondTile);
+    EXPECT_NE(map->getTileAt(20, 0, 0, kTileAny), secondTile);
+    EXPECT_FLOAT_EQ(second->scale.x, 1.0f);
+    EXPECT_EQ(map->findOwnedTile(second), secondTile);
+    EXPECT_EQ(map->findOwnedTile(scene->units.back()), nullptr);  // the layout tile is the map's
+
+    map->destroyTilesInRadius(10, 0, 0, 30, 200000);  // breaks any solid tile but the owned ones
+    map->destroyTileAt(0, 0, 0, 1);
+    EXPECT_EQ(map->getTileAt(0, 0, 0, kTileAny), firstTile);
+    EXPECT_EQ(map->getTileAt(10, 0, 0, kTileAny), secondTile);
+    EXPECT_EQ(map->getTileAt(20, 0, 0, kTileAny), nullptr);
+    EXPECT_EQ(map->destroyedNames, std::vector<std::string>{"tiles/area1/planks"});
+    map->reset();  // brings back the layout tile only
+    EXPECT_EQ(unitsNamed("tiles/area1/planks"), 3);
+    EXPECT_EQ(map->getTileAt(0, 0, 0, kTileAny), firstTile);
+
+    map->removeTile(map->findOwnedTile(first));  // the owner's destructor
+    scene->destroyUnit(first);
+    EXPECT_EQ(map->getTileAt(0, 0, 0, kTileAny), nullptr);
+    EXPECT_EQ(map->findOwnedTile(first), nullptr);
+    EXPECT_EQ(map->getTileAt(10, 0, 0, kTileAny), secondTile);
+    EXPECT_TRUE(everyCellUnitLives());
+}
+
 std::vector<Vec3> gPlanks;
 Thingy* makePlank(Quorvan::Unit* unit) {
     gPlanks.push_back(unit->position);

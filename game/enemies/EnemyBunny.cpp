@@ -1,0 +1,106 @@
+#include "game/enemies/EnemyBunny.h"
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/scene/Unit.h"
+#include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyMotion.h"
+#include "game/enemies/EnemyProtocol.h"
+#include "game/level/TileMap.h"
+#include "game/shell/Level.h"
+#include "game/world/World.h"
+
+using Quorvan::Quat;
+using Quorvan::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+}  // namespace
+
+EnemyBunny::EnemyBunny(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+    health = 1.0f;
+    hopTimer = 1.0f;
+    onGround = true;
+    waiting = true;
+    setAnimation(unit, "idle");
+    setNextAnimation(findAnimation(unit, "jump"), "jump2", 0.05f);
+    setNextAnimation(findAnimation(unit, "land"), "idle", 0.05f);
+    unit->makeMaterialsUnique();
+    unit->scale = Vec3{1.2f, 1.2f, 1.2f};
+    updateHitFlash(0.0f, 0.01f);
+    boxHalfExtents = Vec3{10.0f, 10.0f, 40.0f};
+    facing = static_cast<float>(facingFromAxis(unit->rotation));
+}
+
+void EnemyBunny::update(float time, float dt) {
+    World* world = level::world();
+    const Vec3 p = unit->position;
+    if (waiting) {
+        const Thingy* player = world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+        if (player && Quorvan::vec3Length(player->unit->position - p) < 87.0f) {
+            waiting = false;
+            hopTimer = 0.1f;
+        }
+    } else if (onGround) {
+        hopTimer -= dt;
+        if (hopTimer < 0.0f) {
+            if (Quorvan::Animation* jump = playAnimation(unit, "jump", 0.05f)) jump->speed = 0.7f;
+            onGround = false;
+            velocity = Vec3{46.0f * facing, 150.0f, 0.0f};
+            hopTimer = 0.0f;
+        }
+    } else {
+        fly(dt);
+    }
+
+    Quat target;
+    Quorvan::quatFromAxisAngle(target, 0.5f * kPi * facing, Vec3{0, 1, 0});
+    Quat turned;
+    Quorvan::quatSlerp(turned, unit->rotation, target, 7.0f * dt, false);
+    Quorvan::quatNormalize(turned);
+    unit->rotation = turned;
+
+    const Vec3 q = unit->position;
+    contactDamage(*this, Vec3{q.x - 2, q.y + 1, q.z}, Vec3{q.x + 2, q.y + 5, q.z});
+    updateHitFlash(time, dt);
+}
+
+void EnemyBunny::fly(float dt) {
+    hopTimer += dt;
+    if (hopTimer <= 0.1f) return;  // the crouch before it leaves the ground
+    if (hopTimer > 0.4f) {
+        if (Quorvan::Animation* jump = findAnimation(unit, "jump")) jump->speed = 0.4f;
+    }
+    velocity.y = velocity.y - 300.0f * dt;
+    if (velocity.y < -150.0f) velocity.y = -150.0f;
+
+    // Two half steps, so a hop meets the tile it would pass in one.
+    const Vec3 box{5.0f, 5.0f, 0.0f};
+    const Vec3 next = unit->position + velocity * dt;
+    unit->position = (unit->position + next) * 0.5f;
+    Vec3 normal;
+    collideBoxWithTiles(this, normal, box, Vec3{});
+    if (normal.x == 0.0f && normal.y == 0.0f) {
+        unit->position = next;
+        collideBoxWithTiles(this, normal, box, Vec3{});
+    }
+    if (normal.x != 0.0f && normal.y == 0.0f) {
+        velocity.x *= -0.5f;
+        facing = -facing;
+    }
+    if (normal.y < 0.0f && velocity.y > 0.0f) velocity.y = 0.0f;
+    if (normal.y > 0.0f && velocity.y <= 0.0f) {
+        velocity = Vec3{};
+        onGround = true;
+        hopTimer = 0.25f;
+        playAnimation(unit, "land", 0.05f);
+    }
+}
+
+int EnemyBunny::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
+                    Vec3 direction) {
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, 3.0f, 0.0f, 6.0f),
+                       EnemyDeath{"animal_death"}, direction);
+}

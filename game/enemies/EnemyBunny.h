@@ -1,0 +1,24 @@
+#pragma once
+// EnemyBunny (type id 44, group 2): sits still until a player comes nearer than 87, then hops toward
+// its facing side for ever: a 0.1 s crouch, a flight under gravity 300 (at most 150 down), a landing
+// and 0.25 s on the ground. A wall in mid-air sends it back at half speed, facing the other way. It
+// hurts the players it touches and dies to one hit.
+
+#include "game/world/Thingy.h"
+
+class EnemyBunny : public Thingy {
+  public:
+    explicit EnemyBunny(Quorvan::Unit* unit);
+
+    bool onGround = true;
+    float hopTimer = 1.0f;  // on the ground: time to the next hop; in the air: time since the hop
+    float facing = 1.0f;    // +1 hops toward +x, -1 toward -x
+    bool waiting = true;    // no player has come near yet
+
+    void update(float time, float dt) override;
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+
+  private:
+    void fly(float dt);
+};

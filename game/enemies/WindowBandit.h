@@ -1,0 +1,41 @@
+#pragma once
+// WindowBandit (type id 22, group 2, health 1): a bandit in a window who aims up and down at the
+// player by weighting two mix states ("idle_aim", "fire_aim": level, up and down) and fires the
+// bandit gun every 1.5 s while he is on screen. He does no contact damage. When his dying animation
+// has played he shows "bandit_death", tells his event and hides his body (the submeshes of material
+// "bandit1"), but stays in the world, inert, so the window of the same mesh stays in place.
+
+#include "game/world/Thingy.h"
+
+namespace Quorvan {
+class AnimationMixState;
+}
+
+class WindowBandit : public Thingy {
+  public:
+    static constexpr int kAiming = 0;
+    static constexpr int kReloading = 1;
+    static constexpr int kDying = 100;
+
+    explicit WindowBandit(Quorvan::Unit* unit);
+
+    int mode = kAiming;
+    int facing = 1;
+    float timer = -1.0f;
+    int step = 0;                                      // while dying, 1 once the death is over
+    float aim = 0.0f;                                  // elevation in radians, -pi/4..pi/4, positive down
+    Quorvan::AnimationMixState* idleAimMix = nullptr;  // owned by the skeleton; none without one
+    Quorvan::AnimationMixState* fireAimMix = nullptr;
+    bool deathEffectShown = false;
+
+    void update(float time, float dt) override;
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+    // Limits the aim and writes the level, up and down weights into both mixes, each at the index of
+    // its named child (a child missing from the skeleton is not in the mix).
+    void setAim();
+
+  private:
+    void aimAt(float dt);
+    void dieOut(float dt);
+};

@@ -1,0 +1,64 @@
+// level002's script plays the first cut of the tiles1 level to its stage clear: the player stands
+// on every platform kind on the way (falling, moving, mushroom, circling), passes the door that the
+// guard's death opens, meets bandits in the modes the level gives, and arrives alive.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Unit.h"
+#include "game/enemies/Bandit1.h"
+#include "game/shell/Game.h"
+#include "game/world/World.h"
+#include "game/world/player/PlayerStandard.h"
+#include "tests/support/TestEngine.h"
+#include "tools/playthrough/Playthrough.h"
+
+namespace {
+
+const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/playthrough/level002.script";
+
+TEST(PlaythroughOfLevel002, ThePlayerRidesEveryPlatformKindPastTheBanditsToTheStageClearAlive) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    World& world = *run.game().world;
+    const auto player = [&world]() -> PlayerStandard* {
+        std::vector<Thingy*> players;
+        world.collectGroup(0, players);
+        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
+    };
+
+    std::set<int> ridden;       // platform type ids stood on
+    std::set<int> banditModes;  // modes the bandits were seen in
+    float furthestX = -1e9f;
+    while (run.step()) {
+        const PlayerStandard* p = player();
+        ASSERT_NE(p, nullptr) << "step " << run.result().steps;
+        if (const Thingy* platform = world.resolve(p->platform)) ridden.insert(platform->typeId);
+        furthestX = std::max(furthestX, p->unit->position.x);
+        std::vector<Thingy*> enemies;
+        world.collectGroup(2, enemies);
+        for (const Thingy* e : enemies)
+            if (e->typeId == 20) banditModes.insert(static_cast<const Bandit1*>(e)->mode);
+    }
+
+    const Playthrough::Result& result = run.result();
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
+    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.deaths, 0);
+    EXPECT_EQ(ridden, (std::set<int>{18, 37, 45, 46}));
+    for (int mode : {Bandit1::kStand, Bandit1::kCrouch, Bandit1::kCover, Bandit1::kJumpAttack, Bandit1::kFall,
+                     Bandit1::kDying})
+        EXPECT_TRUE(banditModes.count(mode)) << "mode " << mode;
+    const PlayerStandard* p = player();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->dying);
+    EXPECT_GT(p->health, 0.0f);
+    EXPECT_GT(furthestX, 1140.0f);  // at the end box, past the door at 270 and every pit
+}
+
+}  // namespace
