@@ -361,6 +361,27 @@ std::vector<std::pair<std::string, Vec3>> trainDesignJoints() {
     return j;
 }
 
+// The piston halves, each a rod from its wheel toward the next joint of its leg, where its partner
+// half sits: the game aims each half's x axis at its partner, so each is bound with its x axis
+// along its rod.
+const std::pair<const char*, const char*> kTrainPistons[] = {
+    {"root|l_hip|l_knee|l_knee_w|l_hip_leg_low", "root|l_hip|l_hip_w"},
+    {"root|l_hip|l_hip_w|l_hip_leg_up", "root|l_hip|l_knee|l_knee_w"},
+    {"root|r_hip|r_knee|r_knee_w|r_hip_leg_low", "root|r_hip|r_hip_w"},
+    {"root|r_hip|r_hip_w|r_hip_leg_up", "root|r_hip|r_knee|r_knee_w"},
+    {"root|l_hip|l_knee|l_knee_w|l_knee_leg_up", "root|l_hip|l_knee|l_foot|l_foot_w"},
+    {"root|l_hip|l_knee|l_foot|l_foot_w|l_knee_leg_low", "root|l_hip|l_knee|l_knee_w"},
+    {"root|r_hip|r_knee|r_knee_w|r_knee_leg_up", "root|r_hip|r_knee|r_foot|r_foot_w"},
+    {"root|r_hip|r_knee|r_foot|r_foot_w|r_knee_leg_low", "root|r_hip|r_knee|r_knee_w"},
+    {"root|l_shoulder|l_shoulder_w|l_shoulder_arm_up", "root|l_shoulder|l_elbow|l_elbow_w"},
+    {"root|l_shoulder|l_elbow|l_elbow_w|l_shoulder_arm_low", "root|l_shoulder|l_shoulder_w"},
+    {"root|l_shoulder|l_elbow|l_elbow_w|l_elbow_arm_up", "root|l_shoulder|l_elbow|l_hand|l_hand_w"},
+    {"root|l_shoulder|l_elbow|l_hand|l_hand_w|l_elbow_arm_low", "root|l_shoulder|l_elbow|l_elbow_w"},
+    {"root|r_shoulder|r_shoulder_w|r_shoulder_arm_up", "root|r_shoulder|r_elbow|r_elbow_w"},
+    {"root|r_shoulder|r_elbow|r_elbow_w|r_shoulder_arm_low", "root|r_shoulder|r_shoulder_w"},
+    {"root|r_shoulder|r_elbow|r_elbow_w|r_elbow_arm_up", "root|r_shoulder|r_elbow|r_hand|r_hand_w"},
+    {"root|r_shoulder|r_elbow|r_hand|r_hand_w|r_elbow_arm_low", "root|r_shoulder|r_elbow|r_elbow_w"}};
+
 // The design's rig, for placing shapes; each piston half sits on its wheel.
 const Rig& trainDesignRig() {
     static const Rig rig = buildRig({"TRAIN", kTrainBones, {}, trainDesignJoints()});
@@ -371,7 +392,11 @@ const Rig& trainRig() {
     static const Rig rig = [] {
         std::vector<std::pair<std::string, Vec3>> j = trainDesignJoints();
         for (auto& joint : j) joint.second = trainTurned(joint.second);
-        return buildRig({"TRAIN", kTrainBones, {}, j});
+        const Rig plain = buildRig({"TRAIN", kTrainBones, {}, j});
+        std::vector<RigSpec::Turn> turns;
+        for (const auto& [half, partner] : kTrainPistons)
+            turns.push_back(turnTaking(half, {1, 0, 0}, jointOf(plain, partner) - jointOf(plain, half)));
+        return buildRig({"TRAIN", kTrainBones, {}, j, turns});
     }();
     return rig;
 }
@@ -428,26 +453,8 @@ void train(ShapeBuilder& b) {
         b.colour(kBossGold).cylinder(c, c + Vec3{0, 0, 0.9f * out}, 0.7f, 8);
         b.colour(kInk).box(c + Vec3{-0.25f, 0.4f, 0}, c + Vec3{0.25f, 2.2f, 0.8f * out});
     }
-    // The piston halves, each a rod from its wheel toward the next joint of its leg.
-    const std::pair<const char*, const char*> pistons[] = {
-        {"root|l_hip|l_knee|l_knee_w|l_hip_leg_low", "root|l_hip|l_hip_w"},
-        {"root|l_hip|l_hip_w|l_hip_leg_up", "root|l_hip|l_knee|l_knee_w"},
-        {"root|r_hip|r_knee|r_knee_w|r_hip_leg_low", "root|r_hip|r_hip_w"},
-        {"root|r_hip|r_hip_w|r_hip_leg_up", "root|r_hip|r_knee|r_knee_w"},
-        {"root|l_hip|l_knee|l_knee_w|l_knee_leg_up", "root|l_hip|l_knee|l_foot|l_foot_w"},
-        {"root|l_hip|l_knee|l_foot|l_foot_w|l_knee_leg_low", "root|l_hip|l_knee|l_knee_w"},
-        {"root|r_hip|r_knee|r_knee_w|r_knee_leg_up", "root|r_hip|r_knee|r_foot|r_foot_w"},
-        {"root|r_hip|r_knee|r_foot|r_foot_w|r_knee_leg_low", "root|r_hip|r_knee|r_knee_w"},
-        {"root|l_shoulder|l_shoulder_w|l_shoulder_arm_up", "root|l_shoulder|l_elbow|l_elbow_w"},
-        {"root|l_shoulder|l_elbow|l_elbow_w|l_shoulder_arm_low", "root|l_shoulder|l_shoulder_w"},
-        {"root|l_shoulder|l_elbow|l_elbow_w|l_elbow_arm_up", "root|l_shoulder|l_elbow|l_hand|l_hand_w"},
-        {"root|l_shoulder|l_elbow|l_hand|l_hand_w|l_elbow_arm_low", "root|l_shoulder|l_elbow|l_elbow_w"},
-        {"root|r_shoulder|r_shoulder_w|r_shoulder_arm_up", "root|r_shoulder|r_elbow|r_elbow_w"},
-        {"root|r_shoulder|r_elbow|r_elbow_w|r_shoulder_arm_low", "root|r_shoulder|r_shoulder_w"},
-        {"root|r_shoulder|r_elbow|r_elbow_w|r_elbow_arm_up", "root|r_shoulder|r_elbow|r_hand|r_hand_w"},
-        {"root|r_shoulder|r_elbow|r_hand|r_hand_w|r_elbow_arm_low", "root|r_shoulder|r_elbow|r_elbow_w"}};
     b.colour(kSteel);
-    for (const auto& [half, partner] : pistons) {
+    for (const auto& [half, partner] : kTrainPistons) {
         const Vec3 from = j(half), to = j(partner);
         const float out = from.z < 0 ? -1.4f : 1.4f;
         b.bone(half).segment(from + Vec3{0, 0, out}, from + (to - from) * 0.55f + Vec3{0, 0, out}, 0.35f,

@@ -130,9 +130,19 @@ TEST_F(TrainBossTest, WaitsDormantWithItsPistonsWheelsAndHeadMasksSetUp) {
             EXPECT_EQ(head->trackMask[static_cast<size_t>(skeleton->findBone(free))], 0) << free;
     }
 
-    // Dormant: the wheels turn and reach the posed skeleton; no hit counts, no contact hurts.
+    // Dormant: the wheels turn and reach the posed skeleton; each piston half, hanging from a wheel
+    // that turns, still points its x axis at its partner. No hit counts, no contact hurts.
     testkit::StandInPlayer& p = player(kOrigin.x);
     bed.step(kStep);
+    for (const Quorvan::BoneConstraint& c : skeleton->constraints) {
+        const Quorvan::Bone& half = skeleton->bones[static_cast<size_t>(c.bone)];
+        const Quorvan::Bone& partner = skeleton->bones[static_cast<size_t>(c.target)];
+        Vec3 toPartner = partner.modelPosition - half.modelPosition, axis;
+        toPartner.z = 0;
+        Quorvan::vec3Normalize(toPartner);
+        Quorvan::quatAxisX(axis, half.modelRotation);
+        EXPECT_NEAR(Quorvan::vec3Dot(axis, toPartner), 1.0f, 1e-3f) << skeleton->data->boneNames[c.bone];
+    }
     // Wheel i starts at i pi / 2 and turns toward 3 pi, wrapping past 2 pi.
     EXPECT_NEAR(b.wheelAngles[0], 15.0f * kStep, 1e-5f);
     EXPECT_NEAR(b.wheelAngles[2], kPi + 15.0f * kStep, 1e-5f);
