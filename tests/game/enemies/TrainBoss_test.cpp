@@ -346,7 +346,9 @@ TEST_F(TrainBossTest, TheBellyFireWaitsForTheIdleSeamAndDropsABombFromTheHatch) 
     ASSERT_EQ(bombs.size(), 1u);
     const TrainBomb& bomb = *static_cast<TrainBomb*>(bombs[0]);
     EXPECT_FLOAT_EQ(bomb.unit->position.z, 0.0f);
-    EXPECT_NEAR(Quorvan::vec3Length(bomb.velocity), 150.0f, 16.0f);
+    // 150 along its direction, whose height drew up to 0.1 more or less; the bomb has had its first
+    // update of gravity in the same pass.
+    EXPECT_NEAR(Quorvan::vec3Length(bomb.velocity), 150.0f, 20.0f);
     EXPECT_LT(bomb.velocity.x, 0.0f) << "thrown forward, to the player's side";
     EXPECT_GT(bomb.velocity.y, 100.0f);
     EXPECT_FLOAT_EQ(b.velocity.x, 0.0f);
