@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/LevelRun.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/TrainBomb.h"
@@ -123,6 +124,8 @@ void trainArena(benchmark::State& state, bool frame) {
     auto* bomb = static_cast<TrainBomb*>(world->spawnThingy(40, "bomb1", p + Vec3{40, 20, 0}, Quat{}));
     const ThingyRef bombRef = world->ref(bomb);
     bomb->velocity = Vec3{};
+    // The camera where the intro would have left it: the arena's framing.
+    boss->panTarget = boss->arenaOrigin + Vec3{0, 60, 300};
     const auto hold = [&] {
         player->hitFlash = 1.0f;
         boss->state = TrainBoss::kMouthFire;
@@ -136,7 +139,7 @@ void trainArena(benchmark::State& state, bool frame) {
         run->step(kStep);
     }
     if (frame)
-        for (int i = 0; i < 3; ++i) run->frame();
+        for (int i = 0; i < 10; ++i) run->frame();
     double total = 0.0;
     for (auto _ : state) {
         hold();
@@ -154,6 +157,7 @@ void trainArena(benchmark::State& state, bool frame) {
     state.counters["fireballs"] = fireballs;
     const auto* b = static_cast<TrainBomb*>(world->resolve(bombRef));
     state.counters["bomb_burning"] = b && b->exploded ? 1 : 0;
+    state.counters["effects"] = static_cast<double>(world->levelScene->effects.size());
     boss->dead = true;
     if (b) world->resolve(bombRef)->dead = true;
     run->step(kStep);
@@ -167,7 +171,7 @@ BENCHMARK(BM_TrainArenaUpdateStep)->Unit(benchmark::kMicrosecond)->UseRealTime()
 void BM_TrainArenaFrame(benchmark::State& state) {
     trainArena(state, true);
 }
-BENCHMARK(BM_TrainArenaFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TrainArenaFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
