@@ -66,6 +66,14 @@ int ignoreHit(Thingy* /*self*/, Thingy* /*attacker*/, Vec3 /*boxMin*/, Vec3 /*bo
     return 0;
 }
 
+int squareBlockerHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*damage*/,
+                     int /*kind*/, Vec3 /*direction*/) {
+    const Vec3& p = self->unit->position;
+    return boxMin.x < p.x + 4.0f && boxMax.x > p.x - 4.0f && boxMin.y < p.y + 4.0f && boxMax.y > p.y - 4.0f
+               ? 1
+               : 0;
+}
+
 int paramToInt(float value) {
     if (!(value == value)) return 0;
     // 2^31 is exact as a float: from there up the value does not fit.
@@ -96,6 +104,15 @@ void setNextAnimation(Quorvan::Animation* animation, const std::string& name, fl
     if (!animation) return;
     animation->setFollowUp(name, crossfade);
     animation->followUpStartTime = 0.0f;
+}
+
+void turnBone(Quorvan::Unit* unit, int bone, float angle, Vec3 axis) {
+    if (!unit || !unit->skeleton || bone < 0 || static_cast<size_t>(bone) >= unit->skeleton->bones.size())
+        return;
+    Quorvan::Quat turn;
+    Quorvan::quatFromAxisAngle(turn, angle, axis);
+    Quorvan::Bone& b = unit->skeleton->bones[static_cast<size_t>(bone)];
+    Quorvan::quatMultiply(b.localRotation, b.bindLocalRotation, turn);
 }
 
 Vec3& collideBoxWithTiles(Thingy* object, Vec3& normal, Vec3 size, Vec3 offset) {

@@ -82,6 +82,11 @@ class Thingy {
 // The hit of an object that can never be struck: always 0.
 int ignoreHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
               int kind, Quorvan::Vec3 direction);
+// The hit of a blocker that stops shots without taking damage (the platform scanner, the saw
+// blades): 1 when the box overlaps the 8 x 8 square about the unit position strictly in x and y
+// (z is not tested), else 0. It changes nothing: no damage, sound or flash.
+int squareBlockerHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
+                     int kind, Quorvan::Vec3 direction);
 
 // A level parameter as an int: truncated toward zero, held inside the int range (NaN gives 0), so
 // no value of a level file makes the conversion undefined.
@@ -102,6 +107,11 @@ Quorvan::Animation* playAnimationReversed(Quorvan::Unit* unit, const std::string
 // Sets the animation's standing follow-up: the named animation follows it, over the crossfade,
 // every time it is started. A null animation is ignored.
 void setNextAnimation(Quorvan::Animation* animation, const std::string& name, float crossfade);
+
+// Poses one bone of the unit's skeleton directly: its local rotation becomes its bind rotation times a
+// turn of angle radians about the axis (unit length). The skeleton's next update builds the pose
+// from it. Nothing for a unit without a skeleton or a skeleton without that bone.
+void turnBone(Quorvan::Unit* unit, int bone, float angle, Quorvan::Vec3 axis);
 
 // Moves the object's unit out of the solid tiles of the game's tile map. The box is size.x wide and
 // size.y high with its bottom edge on unit position - offset; normal receives the push direction

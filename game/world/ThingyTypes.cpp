@@ -15,9 +15,16 @@
 #include "game/enemies/EnemyBarrel.h"
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
+#include "game/enemies/EnemySawBlade.h"
+#include "game/enemies/EnemySawBladePath.h"
+#include "game/enemies/EnemyWolf.h"
 #include "game/enemies/HatchBandit.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
+#include "game/enemies/OctoBattery.h"
+#include "game/enemies/PlatformScanner.h"
+#include "game/enemies/RotatingBall.h"
+#include "game/enemies/RotatingBeam.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
 #include "game/shell/ClassTable.h"
@@ -65,7 +72,11 @@ ClassTable<ThingyClass>& thingyClasses() {
         {3, thingy<Robot1>},
         {6, thingy<Turret>},
         {7, thingy<TrainEnvThingy>},
+        {8, thingy<OctoBattery>},
         {9, thingy<MedusaHead>},
+        {10, thingy<PlatformScanner>},
+        {14, thingy<RotatingBeam>},
+        {15, thingy<RotatingBall>},
         {16, thingy<ElecBeam>},
         {17, thingy<WindFan>},
         {18, thingy<MovingPlatform>},
@@ -74,8 +85,10 @@ ClassTable<ThingyClass>& thingyClasses() {
         {20, thingy<Bandit1>},
         {21, thingy<HatchBandit>},
         {22, thingy<WindowBandit>},
+        {24, thingy<EnemySawBlade>},
         {29, thingy<EnemyAsteroid>},
         {30, thingy<EnemyDuck>},
+        {31, thingy<EnemyWolf>},
         {33, thingy<EnemyBarrel>},
         {34, thingy<DisappearingTile>},
         {37, thingy<CircleingPlatform>},
@@ -89,6 +102,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {46, thingy<FallPlatform>},
         {50, thingy<BigMacBoss>},
         {51, thingy<TrainBoss>},
+        {47, thingy<EnemySawBladePath>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},

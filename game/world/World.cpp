@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -223,4 +224,16 @@ bool World::isPointInPlatform(float x, float y, float z) const {
         if (platform && platform->containsPoint(x, y, z)) return true;
     }
     return false;
+}
+
+Quorvan::GuiBitmap* World::createTrailBitmap(Vec3 at, float width, float height, const std::string& texture) {
+    if (!trailWorkspace) return nullptr;
+    auto* bitmap = static_cast<Quorvan::GuiBitmap*>(
+        trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, at.x, at.y, at.z, width, height));
+    bitmap->setTexture(texture);
+    return bitmap;
+}
+
+void World::removeTrailObject(Quorvan::GuiObject* object) {
+    if (object && trailWorkspace) trailWorkspace->panel.removeObject(object);
 }

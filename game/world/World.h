@@ -30,6 +30,8 @@
 #include "game/world/ThingyRef.h"
 
 namespace Quorvan {
+class GuiBitmap;
+class GuiObject;
 class GuiSceneWorkspace;
 class Scene;
 class Unit;
@@ -115,6 +117,14 @@ class World {
     bool queryStrikesAll() const { return queryAll_; }
     // True when a moving platform (group 3) contains the point.
     bool isPointInPlatform(float x, float y, float z) const;
+
+    // A flat picture an object places in the level: a bitmap of the texture in the trail workspace's
+    // panel at the point, of that size. The panel owns it; the object removes it with
+    // removeTrailObject in its destructor. Null while no session gives a trail workspace.
+    Quorvan::GuiBitmap* createTrailBitmap(Quorvan::Vec3 at, float width, float height,
+                                          const std::string& texture);
+    // Unlinks and deletes an object of the trail panel; nothing for null or without a workspace.
+    void removeTrailObject(Quorvan::GuiObject* object);
 
   private:
     // Deletes the object in a slot of a group and destroys its unit.

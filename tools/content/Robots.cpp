@@ -359,6 +359,7 @@ void addRobotRows(Table& table) {
 
     MeshRow scannerRow = machine("enemies/scanner", "enemies/scanner.skeleton", scanner);
     scannerRow.minBones = 2;
+    scannerRow.firstBone = "root";  // swayed by the scanner; bone 1 is its wheel
     scannerRow.unitScale = {1.2f, 1.2f, 1.2f};
     table.meshes.push_back(scannerRow);
     table.skeletons.push_back({"enemies/scanner.skeleton", &scannerRig(), {}, nullptr, {}});
@@ -390,6 +391,7 @@ void addRobotRows(Table& table) {
     table.meshes.push_back(rotTurret);
     MeshRow ball = machine("enemies/ball", "enemies/twobone.skeleton", rotatingBall);
     ball.minBones = 2;
+    ball.firstBone = "root";
     ball.unitScale = {2, 2, 2};
     ball.hitBox = HitBox{-8, 8, -8, 8};
     table.meshes.push_back(ball);

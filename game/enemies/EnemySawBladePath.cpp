@@ -1,0 +1,198 @@
+#include "game/enemies/EnemySawBladePath.h"
+
+#include <set>
+#include <utility>
+
+#include "engine/gui/GuiObject.h"
+#include "engine/scene/Unit.h"
+#include "game/level/TileMap.h"
+#include "game/shell/Level.h"
+#include "game/world/World.h"
+
+using Quorvan::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kRailBit = 8;
+// Two points of the trace closer than this are one: the rail has come back to its start.
+constexpr float kSamePoint = 4.0f;
+
+// The eight steps in the order the trace tries them; 2k and 2k + 1 are opposites.
+const Vec3 kSteps[8] = {{10, 0, 0},  {-10, 0, 0},   {0, 10, 0},   {0, -10, 0},
+                        {10, 10, 0}, {-10, -10, 0}, {10, -10, 0}, {-10, 10, 0}};
+
+}  // namespace
+
+EnemySawBladePath::EnemySawBladePath(Quorvan::Unit* unitArg) : EnemySawBlade(unitArg) {
+    path.rate = 0.0f;
+    buildPath();
+    path.phase = 0.0f;
+    const Vec3 first = points.empty() ? unit->position : points.front();
+    const Vec3 last = points.empty() ? unit->position : points.back();
+    for (int end = 0; end < 2; ++end) {
+        const Vec3 at = end == 0 ? first : last;
+        Quorvan::GuiBitmap* cap =
+            makeSprite(Vec3{at.x - 1.5f, at.y - 1.5f, at.z}, 3.0f, 3.0f, 0.0f, 0.0f, 0.5f, 1.0f);
+        if (cap && closedLoop) cap->colour[3] = 0.0f;  // a loop has no ends to show
+        (end == 0 ? startCap : endCap) = cap;
+    }
+    stopAtEnd = true;
+    path.rate = kDefaultSpeed;
+    stopAtStart = true;
+    flyingOff = false;
+}
+
+EnemySawBladePath::~EnemySawBladePath() {
+    World* world = level::world();
+    if (!world) return;
+    for (Quorvan::GuiObject* sprite : railSprites) world->removeTrailObject(sprite);
+}
+
+Quorvan::GuiBitmap* EnemySawBladePath::makeSprite(Vec3 at, float width, float height, float u, float v,
+                                                  float w, float h) {
+    World* world = level::world();
+    Quorvan::GuiBitmap* sprite =
+        world ? world->createTrailBitmap(at, width, height, "town/platformrails") : nullptr;
+    if (!sprite) return nullptr;
+    sprite->setTexRect(u, v, w, h);
+    railSprites.push_back(sprite);
+    return sprite;
+}
+
+void EnemySawBladePath::buildPath() {
+    TileMap* map = level::tileMap();
+    if (!map) return;
+    const Vec3 start = unit->position;
+    std::set<std::pair<int, int>> visited;
+    // The rail cell at a point that the trace may step onto: the first point closes the loop, any
+    // other cell it has been on already ends the trace.
+    const auto enterable = [&](Vec3 p) -> TileDef* {
+        TileDef* tile = map->getTileAt(p.x, p.y, p.z, kRailBit);
+        if (!tile) return nullptr;
+        int ix = 0, iy = 0;
+        if (!map->cellOf(p.x, p.y, ix, iy)) return nullptr;
+        if (visited.count({ix, iy}) && Quorvan::vec3Length(p - start) >= kSamePoint) return nullptr;
+        return tile;
+    };
+    const auto enter = [&](Vec3 p, TileDef* tile) {
+        int ix = 0, iy = 0;
+        if (map->cellOf(p.x, p.y, ix, iy)) visited.insert({ix, iy});
+        if (tile->unit) tile->unit->visible = false;  // the strips stand in for the rail's meshes
+    };
+
+    TileDef* first = map->getTileAt(start.x, start.y, start.z, kRailBit);
+    if (!first) return;
+    enter(start, first);
+    Vec3 cursor = start;
+    int excluded = -1;
+    for (;;) {
+        points.push_back(cursor);
+        if (points.size() > 1 && Quorvan::vec3Length(cursor - start) < kSamePoint) {
+            closedLoop = true;
+            break;
+        }
+        int step = -1;
+        for (int d = 0; d < 8 && step < 0; ++d)
+            if (d != excluded && enterable(cursor + kSteps[d])) step = d;
+        if (step < 0) break;  // an open end
+        while (TileDef* tile = enterable(cursor + kSteps[step])) {
+            cursor += kSteps[step];
+            enter(cursor, tile);
+            if (Quorvan::vec3Length(cursor - start) < kSamePoint) break;
+        }
+        excluded = step ^ 1;
+    }
+
+    float total = 0.0f;
+    for (size_t k = 0; k + 1 < points.size(); ++k) {
+        const Vec3 segment = points[k + 1] - points[k];
+        const float length = Quorvan::vec3Length(segment);
+        total += length;
+        cumulativeLengths.push_back(total);
+        Quorvan::GuiBitmap* strip = makeSprite(points[k], length, 0.4f, 0.0f, 0.0f, length / 10.0f, 1.0f);
+        if (!strip) continue;
+        const float angle = Quorvan::vec3AngleBetween(Vec3{1, 0, 0}, segment);
+        strip->rotation = segment.y < 0.0f ? -angle : angle;
+    }
+    totalLength = cumulativeLengths.empty() ? 0.0f : cumulativeLengths.back();
+}
+
+void EnemySawBladePath::update(float time, float dt) {
+    float& distance = path.phase;
+    float& speed = path.rate;
+    if (!flyingOff) {
+        distance = Quorvan::floatClamp(distance + speed * dt, 0.0f, totalLength);
+        const bool canLeave = points.size() >= 2;
+        if (distance >= totalLength && speed > 0.0f) {
+            if (stopAtEnd) {
+                if (closedLoop)
+                    distance = 0.0f;
+                else
+                    speed = -speed;
+            } else if (canLeave) {
+                Vec3 along;
+                Quorvan::vec3Normalized(along, points[points.size() - 1] - points[points.size() - 2]);
+                velocity = along * speed;
+                flyingOff = true;
+            }
+        }
+        if (distance <= 0.0f && speed < 0.0f) {
+            if (stopAtStart) {
+                if (closedLoop) {
+                    distance += totalLength;
+                } else {
+                    distance = -distance;
+                    speed = -speed;
+                }
+            } else if (canLeave) {
+                Vec3 along;
+                Quorvan::vec3Normalized(along, points[1] - points[0]);
+                velocity = along * speed;  // off the start: the speed is negative
+                flyingOff = true;
+            }
+        }
+        placeOnPath();
+    } else {
+        velocity.y -= 200.0f * dt;
+        unit->position += velocity * dt;
+    }
+    hurtPlayers();
+    spinTo(3.0f * kPi * time);
+}
+
+void EnemySawBladePath::placeOnPath() {
+    if (totalLength <= 0.0f) return;
+    const float distance = path.phase;
+    for (size_t k = 0; k < cumulativeLengths.size(); ++k) {
+        if (cumulativeLengths[k] < distance) continue;
+        const float before = k == 0 ? 0.0f : cumulativeLengths[k - 1];
+        const float length = cumulativeLengths[k] - before;
+        if (length > 0.0f) {
+            const float s = (distance - before) / length;
+            unit->position = points[k] * (1.0f - s) + points[k + 1] * s;
+        }
+        return;
+    }
+}
+
+void EnemySawBladePath::setParam(int key, float value) {
+    switch (key) {
+        case 0:
+            if (totalLength > 0.0f) path.rate = value;
+            break;
+        case 1:
+            stopAtStart = value != 0.0f;
+            if (startCap) startCap->visible = stopAtStart;
+            break;
+        case 2:
+            stopAtEnd = value != 0.0f;
+            if (endCap) endCap->visible = stopAtEnd;
+            break;
+        case 3:
+            for (Quorvan::GuiObject* sprite : railSprites) sprite->visible = false;
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// EnemyWolf: a wolf (type id 31, group 2) that runs along the stretch of floor it stands on. At either
+// end it looks at the tiles ahead and jumps when it can: up a wall of up to three cells, across a gap
+// onto floor up to four cells away, or down onto lower floor. When it cannot, it turns back if the
+// stretch is longer than two cells or a player is behind it, else it waits at the end; it turns only
+// once it has been on screen. It hurts the players by touch. The killing hit throws it up to tumble
+// until it meets a solid tile, where it bursts into "animal_death"; its blood and the notification of
+// its event come at the killing hit, and shots pass through it from then on.
+
+#include "engine/math/Math.h"
+#include "game/world/Thingy.h"
+
+class EnemyWolf : public Thingy {
+  public:
+    enum State : int { kRunning = 0, kJumping = 1, kFalling = 2, kDying = 100 };
+
+    // The Thingy part in group 2, health 2, running at 80 toward the side its spawn rotation's z axis
+    // points to, and the floor stretch under it.
+    explicit EnemyWolf(Quorvan::Unit* unit);
+
+    int state = kRunning;
+    int facing = 1;         // +1 running toward +x, -1 toward -x
+    bool seen = false;      // once near the screen's centre horizontally, for good
+    float spanLeft = 0.0f;  // the ends of the floor stretch under it
+    float spanRight = 0.0f;
+    float timer = 0.0f;  // after a take-off: no gravity while positive; after a landing: no speeding up
+
+    void update(float time, float dt) override;
+    // The body box from its x to 4 right of it, 1 below to 13.5 above its feet; 0 while it dies.
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+    // At a stretch's end: starts a climb, a gap jump or a drop and says true, or changes nothing.
+    bool tryJump();
+
+  private:
+    // The ends of the floor stretch under the point.
+    void findSpans(Quorvan::Vec3 feet);
+    // Contact damage with its box: 3 to either side, its feet to 6 above.
+    void hurtPlayers();
+    // Turns the unit a step toward its running direction.
+    void faceRunningDirection(float dt);
+};

@@ -1,0 +1,142 @@
+// What the playthroughs of the hazard levels show on the way to their ends: in level013 the player
+// passes every scanner and saw, the path saws having traced their rails; in level016 it walks the
+// hall's ceiling upside down past an octo that leaps between the surfaces, after the corridor's
+// octo; in level009 the monuments stream past and the wheels rattle the camera.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Unit.h"
+#include "game/enemies/OctoBattery.h"
+#include "game/level/TileMap.h"
+#include "game/shell/Game.h"
+#include "game/shell/GameCamera.h"
+#include "game/shell/Session.h"
+#include "game/world/TrainEnvThingy.h"
+#include "game/world/World.h"
+#include "game/world/player/PlayerStandard.h"
+#include "tests/support/TestEngine.h"
+#include "tools/playthrough/Playthrough.h"
+
+namespace {
+
+const std::string kScriptFolder = std::string(QV_SOURCE_DIR) + "/tests/playthrough";
+
+class HazardLevel {
+  public:
+    explicit HazardLevel(const std::string& name) {
+        std::string error;
+        EXPECT_TRUE(Playthrough::loadScript(kScriptFolder + "/" + name + ".script", script, error)) << error;
+        run = std::make_unique<Playthrough::Run>(script);
+    }
+
+    PlayerStandard* player() {
+        std::vector<Thingy*> players;
+        run->game().world->collectGroup(0, players);
+        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
+    }
+    std::vector<Thingy*> group(int g) {
+        std::vector<Thingy*> out;
+        run->game().world->collectGroup(g, out);
+        std::erase(out, nullptr);
+        return out;
+    }
+    void expectEndAlive() {
+        const Playthrough::Result& result = run->result();
+        EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
+        EXPECT_EQ(result.deaths, 0);
+        ASSERT_NE(player(), nullptr);
+        EXPECT_FALSE(player()->dying);
+    }
+
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Script script;
+    std::unique_ptr<Playthrough::Run> run;
+};
+
+TEST(HazardLevels, Level013PassesEveryScannerAndSaw) {
+    HazardLevel level("level013");
+    // The hazards met, by type, and those seen moving.
+    std::set<int> met;
+    std::set<int> moved;
+    std::map<const Thingy*, Quorvan::Vec3> first;
+    while (level.run->step()) {
+        for (Thingy* t : level.group(2)) {
+            met.insert(t->typeId);
+            auto [it, fresh] = first.emplace(t, t->unit->position);
+            if (!fresh && Quorvan::vec3Length(t->unit->position - it->second) > 5.0f) moved.insert(t->typeId);
+        }
+    }
+    level.expectEndAlive();
+    for (int type : {10, 24, 47}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(met.count(type));
+        EXPECT_TRUE(moved.count(type));
+    }
+    // The pit saw's rail is drawn by its strips: the rail cells' own meshes are hidden.
+    const TileDef* rail = level.run->game().session->tileMap->getTileAt(210, -30, 0, 8);
+    ASSERT_NE(rail, nullptr);
+    ASSERT_NE(rail->unit, nullptr);
+    EXPECT_FALSE(rail->unit->visible);
+    EXPECT_GT(level.player()->unit->position.x, 1040.0f);
+}
+
+// Written for the octos' draft of level016 (tests/playthrough/drafts/level016b.*), which waits there until
+// level016 holds both drafts' halls; it runs again once it plays the combined level016.
+TEST(HazardLevels, DISABLED_Level016WalksTheCeilingPastTheOctos) {
+    HazardLevel level("level016");
+    int upsideDownSteps = 0;
+    float highestUpsideDown = 0.0f;
+    std::set<int> octoSides;  // the sides the octos were seen clinging to
+    while (level.run->step()) {
+        PlayerStandard* p = level.player();
+        if (!p) continue;
+        if (p->gravityUp.y < -0.5f) {
+            ++upsideDownSteps;
+            highestUpsideDown = std::max(highestUpsideDown, p->unit->position.y);
+        }
+        for (Thingy* t : level.group(2))
+            if (t->typeId == 8) {
+                const auto* octo = static_cast<const OctoBattery*>(t);
+                if (Quorvan::vec3Length(octo->jumpVelocity) == 0.0f) octoSides.insert(octo->side);
+            }
+    }
+    level.expectEndAlive();
+    EXPECT_GT(upsideDownSteps, 200);
+    EXPECT_GT(highestUpsideDown, 84.0f);           // its feet on the hall's ceiling
+    EXPECT_GT(level.player()->gravityUp.y, 0.5f);  // upright again past the field
+    EXPECT_EQ(octoSides, (std::set<int>{OctoBattery::kFloor, OctoBattery::kCeiling}));
+    EXPECT_EQ(level.player()->health, 4.0f);
+}
+
+TEST(HazardLevels, Level009StreamsTheMonumentsPastAndRattles) {
+    HazardLevel level("level009");
+    int shakes = 0;
+    float lastShake = 0.0f;
+    int wraps = 0;
+    std::vector<float> lastX;
+    while (level.run->step()) {
+        const std::vector<Thingy*> scenery = level.group(8);
+        if (scenery.size() != 1) continue;
+        const auto* train = static_cast<const TrainEnvThingy*>(scenery[0]);
+        // The camera decays the shake in the step that starts it: a rattle is a rise.
+        const float shake = level.run->game().session->gameCamera->shakeAmount;
+        if (shake > lastShake + 0.01f) ++shakes;
+        lastShake = shake;
+        for (int i = 0; i < TrainEnvThingy::kSceneryCount; ++i) {
+            const float x = train->scenery[i]->position.x;
+            if (lastX.size() == TrainEnvThingy::kSceneryCount && x > lastX[i]) ++wraps;
+        }
+        lastX.clear();
+        for (int i = 0; i < TrainEnvThingy::kSceneryCount; ++i)
+            lastX.push_back(train->scenery[i]->position.x);
+    }
+    level.expectEndAlive();
+    EXPECT_GT(shakes, 20);
+    EXPECT_GT(wraps, 6);
+}
+
+}  // namespace
