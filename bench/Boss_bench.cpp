@@ -45,18 +45,22 @@ Bench::LevelRun* levelRun() {
     return run;
 }
 
-void BM_BossArenaUpdateStep(benchmark::State& state) {
-    Bench::LevelRun* run = levelRun();
+// The level's player, or null with the benchmark skipped (no window, no player).
+Thingy* arenaPlayer(benchmark::State& state, Bench::LevelRun* run) {
     if (!run->ok()) {
         state.SkipWithError("no window");
-        return;
+        return nullptr;
     }
+    Thingy* player = levelPlayer(run->game->world);
+    if (!player) state.SkipWithError("no player");
+    return player;
+}
+
+void BM_BossArenaUpdateStep(benchmark::State& state) {
+    Bench::LevelRun* run = levelRun();
+    Thingy* player = arenaPlayer(state, run);
+    if (!player) return;
     World* world = run->game->world;
-    Thingy* player = levelPlayer(world);
-    if (!player) {
-        state.SkipWithError("no player");
-        return;
-    }
     const auto shield = [player] { player->hitFlash = 1.0f; };
     std::vector<Thingy*> horses, others;
     auto* boss = static_cast<BigMacBoss*>(world->spawnThingy(50, "bosses/bigmac", Vec3{-200, 5, 0}, Quat{}));
@@ -108,16 +112,9 @@ BENCHMARK(BM_BossArenaUpdateStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // step (frame == false) or one update step and one frame (frame == true), timing the part asked.
 void trainArena(benchmark::State& state, bool frame) {
     Bench::LevelRun* run = levelRun();
-    if (!run->ok()) {
-        state.SkipWithError("no window");
-        return;
-    }
+    Thingy* player = arenaPlayer(state, run);
+    if (!player) return;
     World* world = run->game->world;
-    Thingy* player = levelPlayer(world);
-    if (!player) {
-        state.SkipWithError("no player");
-        return;
-    }
     const Vec3 p = player->unit->position;
     auto* boss =
         static_cast<TrainBoss*>(world->spawnThingy(51, "bosses/trainboss", p + Vec3{90, 0, 0}, Quat{}));

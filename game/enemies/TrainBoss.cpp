@@ -381,17 +381,23 @@ void TrainBoss::updateBellyFire(float dt) {
     velocity.x = approach(velocity.x, 0.0f, 450.0f * dt);
 }
 
-void TrainBoss::dropBomb() {
-    const Quat r = boneTurn(unit->findBone("root"));
-    Vec3 ahead, up;
-    Quorvan::quatRotateVec3(ahead, r, Vec3{5.0f, 0.0f, 0.0f});
-    Vec3 p = bonePoint("root|hatch1") + ahead;
-    p.z = 0.0f;
+void TrainBoss::launchFrom(int turning, const char* at, Vec3 offset, float lift, Vec3& point,
+                           Vec3& direction) const {
+    const Quat r = boneTurn(turning);
+    Vec3 turned, up;
+    Quorvan::quatRotateVec3(turned, r, offset);
+    point = bonePoint(at) + turned;
+    point.z = 0.0f;
     Quorvan::quatAxisY(up, r);
-    Vec3 d = up + Vec3{0.0f, 0.6f, 0.0f};
-    d.z = 0.0f;
-    Quorvan::vec3Normalize(d);
-    d.y += Quorvan::randomRange(-0.1f, 0.1f);
+    direction = up + Vec3{0.0f, lift, 0.0f};
+    direction.z = 0.0f;
+    Quorvan::vec3Normalize(direction);
+    direction.y += Quorvan::randomRange(-0.1f, 0.1f);
+}
+
+void TrainBoss::dropBomb() {
+    Vec3 p, d;
+    launchFrom(unit->findBone("root"), "root|hatch1", Vec3{5.0f, 0.0f, 0.0f}, 0.6f, p, d);
     World* world = level::world();
     if (!world || !world->levelScene) return;
     spawnEffect(world->levelScene, "bomb1_explosion", p, Quat{});
@@ -434,16 +440,8 @@ void TrainBoss::updateMouthFire(float dt) {
 }
 
 void TrainBoss::fireFromJaw() {
-    const Quat r = boneTurn(headBone);
-    Vec3 offset, up;
-    Quorvan::quatRotateVec3(offset, r, Vec3{-5.0f, 15.0f, 0.0f});
-    Vec3 p = bonePoint("root|neck|head|jaw") + offset;
-    p.z = 0.0f;
-    Quorvan::quatAxisY(up, r);
-    Vec3 d = up + Vec3{0.0f, 0.3f, 0.0f};
-    d.z = 0.0f;
-    Quorvan::vec3Normalize(d);
-    d.y += Quorvan::randomRange(-0.1f, 0.1f);
+    Vec3 p, d;
+    launchFrom(headBone, "root|neck|head|jaw", Vec3{-5.0f, 15.0f, 0.0f}, 0.3f, p, d);
     World* world = level::world();
     if (!world || !world->levelScene) return;
     if (Thingy* ball = world->spawnThingy(kFireballType, "tiles/box", p, Quat{})) ball->velocity = d * 150.0f;

@@ -102,5 +102,10 @@ class TrainBoss : public Thingy {
     // The box centre relative to the bone, turned back into the bone's posed frame.
     Quorvan::Vec3 inBoneFrame(int bone, Quorvan::Vec3 point) const;
     void explosionNearBody();
+    // Where and which way a bomb or a fireball leaves: the point of the bone `at` plus the offset
+    // turned by the turning bone's rotation, at depth 0; the rotation's y axis lifted by `lift`,
+    // flat and normalised, its height then drawn up to 0.1 more or less.
+    void launchFrom(int turning, const char* at, Quorvan::Vec3 offset, float lift, Quorvan::Vec3& point,
+                    Quorvan::Vec3& direction) const;
     void endAttack(float waitScale = 1.0f);
 };

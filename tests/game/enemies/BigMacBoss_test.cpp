@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
 #include "engine/effects/Effect.h"
 #include "engine/effects/ParticleSystem.h"
-#include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/world/Bullet.h"
@@ -21,6 +21,7 @@
 #include "game/world/player/HealthBar.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/StepTiming.h"
@@ -34,23 +35,17 @@ using Quorvan::Vec3;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265f;
 
-// A scripted draw: the values in order, then 0.
-std::vector<int> gDraws;
-size_t gDrawn = 0;
-int scripted() {
-    return gDrawn < gDraws.size() ? gDraws[gDrawn++] : (++gDrawn, 0);
-}
-
 class BigMacTest : public ::testing::Test {
   protected:
     BigMacTest() { bed.events.addEvent(new testkit::RecordingEvent()); }
-    ~BigMacTest() override { Quorvan::setRandomSource(nullptr); }
 
+    // The draws from now on, until unscript().
     void script(std::vector<int> draws) {
-        gDraws = std::move(draws);
-        gDrawn = 0;
-        Quorvan::setRandomSource(scripted);
+        if (!draws_) draws_.emplace();
+        draws_->script(std::move(draws));
     }
+    void unscript() { draws_.reset(); }
+    size_t drawn() const { return draws_ ? draws_->drawn() : 0; }
     testkit::StandInPlayer& player(float x) {
         auto* p = static_cast<testkit::StandInPlayer*>(bed.spawn(1, "player", Vec3{x, 0, 0}));
         return *p;
@@ -84,6 +79,7 @@ class BigMacTest : public ::testing::Test {
     testkit::LevelBed bed;
     testkit::StandIns standIns;
     testkit::StartRecorder recorder;
+    std::optional<testkit::ScriptedDraws> draws_;
 };
 
 TEST_F(BigMacTest, HangsDormantAboveItsSpawnPoint) {
@@ -214,7 +210,7 @@ TEST_F(BigMacTest, ChoosesItsAttackByThePreviousOneTheDrawAndTheCounters) {
         b.firesInARow = c.fires;
         script({c.draw});
         EXPECT_EQ(b.chooseAttack(), c.attack);
-        EXPECT_EQ(gDrawn, 1u);
+        EXPECT_EQ(drawn(), 1u);
         EXPECT_EQ(b.jumpsInARow, c.attack == 3 ? c.jumps + 1 : 0);
         EXPECT_EQ(b.firesInARow, c.attack == 3 ? 0 : c.fires + 1);
     }
@@ -224,7 +220,7 @@ TEST_F(BigMacTest, ChoosesItsAttackByThePreviousOneTheDrawAndTheCounters) {
         b.previousAttack = previous;
         script({0});
         EXPECT_EQ(b.chooseAttack(), 3);
-        EXPECT_EQ(gDrawn, 0u);
+        EXPECT_EQ(drawn(), 0u);
     }
 }
 
@@ -338,7 +334,7 @@ TEST_F(BigMacTest, CrouchfiresOneOrTwoVolleysAboveHalfHealthAndUpToFourBelow) {
             bed.step(kStep);
             ++steps;
         }
-        Quorvan::setRandomSource(nullptr);
+        unscript();
         EXPECT_EQ(b.volleys, c.volleys);
         EXPECT_EQ(b.volleysDone, c.volleys);
         EXPECT_EQ(recorder.of(Kind::Sound, "boss1firedown").size(), static_cast<size_t>(c.volleys));

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
-#include "engine/math/Random.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BossProtocol.h"
@@ -21,6 +21,7 @@
 #include "game/world/player/HealthBar.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/StepTiming.h"
@@ -35,13 +36,6 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265f;
 const Vec3 kOrigin{100, 5, 0};
 
-// A scripted draw: the values in order, then 0.
-std::vector<int> gDraws;
-size_t gDrawn = 0;
-int scripted() {
-    return gDrawn < gDraws.size() ? gDraws[gDrawn++] : (++gDrawn, 0);
-}
-
 Quat turnOf(const Quorvan::Bone& bone) {
     return bone.modelRotation;
 }
@@ -49,13 +43,14 @@ Quat turnOf(const Quorvan::Bone& bone) {
 class TrainBossTest : public ::testing::Test {
   protected:
     TrainBossTest() { bed.events.addEvent(new testkit::RecordingEvent()); }
-    ~TrainBossTest() override { Quorvan::setRandomSource(nullptr); }
 
+    // The draws from now on, until unscript().
     void script(std::vector<int> draws) {
-        gDraws = std::move(draws);
-        gDrawn = 0;
-        Quorvan::setRandomSource(scripted);
+        if (!draws_) draws_.emplace();
+        draws_->script(std::move(draws));
     }
+    void unscript() { draws_.reset(); }
+    size_t drawn() const { return draws_ ? draws_->drawn() : 0; }
     TrainBoss& boss(Vec3 at = kOrigin, const char* mesh = "bosses/trainboss") {
         auto* b = bed.spawnAs<TrainBoss>(51, mesh, at);
         b->linkedEvent = 0;
@@ -87,6 +82,7 @@ class TrainBossTest : public ::testing::Test {
     testkit::LevelBed bed;
     testkit::StandIns standIns;
     testkit::StartRecorder recorder;
+    std::optional<testkit::ScriptedDraws> draws_;
 };
 
 TEST_F(TrainBossTest, WaitsDormantWithItsPistonsWheelsAndHeadMasksSetUp) {
@@ -279,7 +275,7 @@ TEST_F(TrainBossTest, ChoosesItsAttackByTheCountersAfterTheMouthFireDraw) {
         b.attacksSinceMouthFire = c.sinceMouth;
         script(c.draws);
         EXPECT_EQ(b.chooseAttack(), c.attack);
-        EXPECT_EQ(gDrawn, c.drawn);
+        EXPECT_EQ(drawn(), c.drawn);
         if (c.attack == 4) {
             EXPECT_EQ(b.punchesInARow + b.bellyFiresInARow + b.attacksSinceMouthFire, 0);
         } else {
@@ -289,7 +285,7 @@ TEST_F(TrainBossTest, ChoosesItsAttackByTheCountersAfterTheMouthFireDraw) {
         }
     }
     // Left to the generator: never more than three of a kind in a row.
-    Quorvan::setRandomSource(nullptr);
+    unscript();
     int run = 0, most = 0, last = 0;
     for (int i = 0; i < 3000; ++i) {
         const int attack = b.chooseAttack();
@@ -387,7 +383,7 @@ TEST_F(TrainBossTest, ThePunchHurtsAlongTheForearmAndAStrikeEndsTheCombo) {
         bed.step(kStep);
         ASSERT_EQ(b.step, 1.0f);
         EXPECT_EQ(b.punchRepeats, 2);
-        Quorvan::setRandomSource(nullptr);
+        unscript();
         int steps = 0;
         bool checked = false;
         while (b.state == TrainBoss::kPunch && steps < 600) {
