@@ -8,19 +8,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "engine/animation/Skeleton.h"
+#include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
+#include "engine/scene/UnitManager.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/TrainBomb.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/SceneKit.h"
 #include "tests/support/ScriptedDraws.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/StartRecorder.h"
@@ -506,6 +510,40 @@ TEST_F(TrainBossTest, TheKillingHitFreezesThePoseAndTheDeathEndsWithOneNotice) {
     EXPECT_FLOAT_EQ(bed.camera->shakeAmount, 3.0f);
     EXPECT_FLOAT_EQ(bed.camera->shakeDecay, 3.0f);
     EXPECT_EQ(told(), 1);
+}
+
+// A skeleton with a root and a hatch only, and the head's two animations but no "idle": the masks
+// cover every bone there is (no neck to free), the missing wheels and bones are left alone, and
+// every moment is the idle seam.
+TEST_F(TrainBossTest, OnASkeletonWithoutItsNeckWheelsOrIdleItMasksWhatThereIsAndAttacksAtOnce) {
+    Quorvan::SkeletonData data =
+        testkit::makeSkeleton({{"root", -1, {0, 12, 0}}, {"root|hatch1", 0, {8, 8, 0}}});
+    for (const char* name : {"mouth_fire", "to_mouth_fire"})
+        data.animations.push_back(
+            testkit::makeAnimation(name, 1.4f, 2, {testkit::key(0), testkit::key(1.4f)}));
+    bed.engine.managers->unitManager->getMesh("test/trainWithoutNeck")->skeleton = &data;
+    TrainBoss& b = boss(kOrigin, "test/trainWithoutNeck");
+    Quorvan::Skeleton* skeleton = b.unit->skeleton;
+    ASSERT_NE(skeleton, nullptr);
+    for (const char* name : {"mouth_fire", "to_mouth_fire"}) {
+        const Quorvan::Animation* head = skeleton->getAnimation(name);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->layer, 1);
+        for (std::uint8_t masked : head->trackMask) EXPECT_NE(masked, 0) << name;
+    }
+    EXPECT_EQ(b.headBone, -1);
+    EXPECT_EQ(b.wheelBones[6], -1);
+    EXPECT_EQ(b.bodyBone, 0);
+    b.state = TrainBoss::kBellyFire;
+    b.stateTime = 0.0f;
+    b.step = 0.0f;
+    bed.step(kStep);
+    EXPECT_EQ(b.step, 1.0f) << "no idle to wait for";
+    for (int i = 0; i < 120 && b.state == TrainBoss::kBellyFire; ++i) bed.step(kStep);
+    EXPECT_EQ(b.state, TrainBoss::kDrive);
+    b.dead = true;
+    bed.step(kStep);
+    bed.engine.managers->unitManager->getMesh("test/trainWithoutNeck")->skeleton = nullptr;
 }
 
 TEST_F(TrainBossTest, WithoutASkeletonItStillFightsAndDies) {
