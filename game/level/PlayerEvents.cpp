@@ -85,6 +85,8 @@ void FieldEvent::update(float time, float /*dt*/) {
         target->collectInBox(0, boxMin - Vec3{30, 30, 30}, boxMax + Vec3{30, 30, 30}, near);
         for (Thingy* object : near) {
             auto* player = static_cast<Player*>(object);
+            // The rocket's velocity is in world axes and it has no gravity to turn.
+            if (player->kind == 1) continue;
             const Vec3& c = player->centre;
             if (!(c.x > boxMin.x && c.x < boxMax.x && c.y > boxMin.y && c.y < boxMax.y)) continue;
             switch (direction) {

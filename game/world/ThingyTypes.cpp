@@ -12,6 +12,10 @@
 #include "game/enemies/EnemySawBlade.h"
 #include "game/enemies/EnemySawBladePath.h"
 #include "game/enemies/EnemyWolf.h"
+#include "game/enemies/FireBallCannon.h"
+#include "game/enemies/FireBallCannonShot.h"
+#include "game/enemies/FlyingRobotHead.h"
+#include "game/enemies/FlyingRobotHeadBomb.h"
 #include "game/enemies/HatchBandit.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
@@ -41,8 +45,12 @@
 #include "game/world/World.h"
 #include "game/world/platforms/BounceShroom.h"
 #include "game/world/platforms/CircleingPlatform.h"
+#include "game/world/platforms/ControlledPlatform.h"
+#include "game/world/platforms/CylinderPlatform.h"
 #include "game/world/platforms/FallPlatform.h"
 #include "game/world/platforms/MovingPlatform.h"
+#include "game/world/platforms/RotatingPlatform.h"
+#include "game/world/player/PlayerRocket.h"
 #include "game/world/player/PlayerStandard.h"
 #include "game/world/props/BloodSplatter.h"
 #include "game/world/props/DisappearingTile.h"
@@ -70,10 +78,14 @@ ClassTable<ThingyClass>& thingyClasses() {
         {2, thingy<Bullet>},
         {3, thingy<Robot1>},
         {6, thingy<Turret>},
+        {4, thingy<FlyingRobotHead>},
+        {5, thingy<FlyingRobotHeadBomb>},
         {7, thingy<TrainEnvThingy>},
         {8, thingy<OctoBattery>},
         {9, thingy<MedusaHead>},
         {10, thingy<PlatformScanner>},
+        {11, thingy<FireBallCannon>},
+        {12, thingy<FireBallCannonShot>},
         {14, thingy<RotatingBeam>},
         {15, thingy<RotatingBall>},
         {16, thingy<ElecBeam>},
@@ -84,7 +96,11 @@ ClassTable<ThingyClass>& thingyClasses() {
         {20, thingy<Bandit1>},
         {21, thingy<HatchBandit>},
         {22, thingy<WindowBandit>},
+        {23, thingy<ControlledPlatform>},
         {24, thingy<EnemySawBlade>},
+        {25, thingy<RotatingPlatform>},
+        {26, thingy<CylinderPlatform>},
+        {27, thingy<PlayerRocket>},
         {29, thingy<EnemyAsteroid>},
         {30, thingy<EnemyDuck>},
         {31, thingy<EnemyWolf>},

@@ -1,6 +1,6 @@
 // The generated content as the game reads it: every row of the content table holds against its
 // files in the run folder (loaded through the engine's own readers), every name the game preloads
-// and every name level000 uses is there, the data folder stays small, and the generator writes the
+// and every name the levels use is there, the data folder stays small, and the generator writes the
 // same bytes on every run.
 #include <gtest/gtest.h>
 
@@ -98,47 +98,54 @@ TEST_F(GeneratedContent, EveryNameTheGamePreloadsIsThere) {
     }
 }
 
-// Every mesh word of the first level's layout and events, and its music, have their files.
-TEST_F(GeneratedContent, EveryNameLevel000UsesIsThere) {
-    std::set<std::string> meshes, music;
-    {
-        std::unique_ptr<Quorvan::TextReader> layout(
-            Quorvan::TextReader::open(std::fopen("data/levels/level000.level", "rb")));
-        ASSERT_TRUE(layout);
-        for (int i = 0; i < 4; ++i) layout->readFloat();
-        std::string word;
-        while (true) {
-            layout->readWord(word);
-            if (layout->eof || word.empty()) break;
-            meshes.insert(word);
-            for (int i = 0; i < 3; ++i) layout->readFloat();
-        }
-    }
-    {
-        std::unique_ptr<Quorvan::TextReader> events(
-            Quorvan::TextReader::open(std::fopen("data/levels/level000.event", "rb")));
-        ASSERT_TRUE(events);
-        std::string word, previous;
-        while (true) {
-            events->readWord(word);
-            if (events->eof) break;
-            if (previous == "mesh") meshes.insert(word);
-            if (word == "Music{") {  // "pos" x y z, then the name
-                for (int i = 0; i < 5; ++i) events->readWord(word);
-                music.insert(word);
+// Every mesh word of every level's layout and events, and its music, have their files.
+TEST_F(GeneratedContent, EveryNameTheLevelsUseIsThere) {
+    std::set<std::string> levels;
+    for (const auto& entry : fs::directory_iterator("data/levels"))
+        if (entry.path().extension() == ".level") levels.insert(entry.path().stem().string());
+    ASSERT_TRUE(levels.count("level000"));
+    for (const std::string& level : levels) {
+        SCOPED_TRACE(level);
+        std::set<std::string> meshes, music;
+        {
+            std::unique_ptr<Quorvan::TextReader> layout(
+                Quorvan::TextReader::open(std::fopen(("data/levels/" + level + ".level").c_str(), "rb")));
+            ASSERT_TRUE(layout);
+            for (int i = 0; i < 4; ++i) layout->readFloat();
+            std::string word;
+            while (true) {
+                layout->readWord(word);
+                if (layout->eof || word.empty()) break;
+                meshes.insert(word);
+                for (int i = 0; i < 3; ++i) layout->readFloat();
             }
-            previous = word;
         }
-    }
-    EXPECT_GT(meshes.size(), 10u);
-    for (const std::string& name : meshes) {
-        EXPECT_TRUE(isFile("data/units/" + name + ".mesh")) << name;
-        for (const Quorvan::SubMesh& sub : engine.managers->unitManager->getMesh(name)->submeshes)
-            EXPECT_TRUE(drawable(sub.name)) << name << ": " << sub.name;
-    }
-    for (const std::string& name : music) {
-        if (name == "_") continue;  // silence
-        EXPECT_TRUE(isFile("data/sound/" + name + ".ogg")) << name;
+        {
+            std::unique_ptr<Quorvan::TextReader> events(
+                Quorvan::TextReader::open(std::fopen(("data/levels/" + level + ".event").c_str(), "rb")));
+            ASSERT_TRUE(events);
+            std::string word, previous;
+            while (true) {
+                events->readWord(word);
+                if (events->eof) break;
+                if (previous == "mesh") meshes.insert(word);
+                if (word == "Music{") {  // "pos" x y z, then the name
+                    for (int i = 0; i < 5; ++i) events->readWord(word);
+                    music.insert(word);
+                }
+                previous = word;
+            }
+        }
+        EXPECT_GT(meshes.size(), 3u);
+        for (const std::string& name : meshes) {
+            EXPECT_TRUE(isFile("data/units/" + name + ".mesh")) << name;
+            for (const Quorvan::SubMesh& sub : engine.managers->unitManager->getMesh(name)->submeshes)
+                EXPECT_TRUE(drawable(sub.name)) << name << ": " << sub.name;
+        }
+        for (const std::string& name : music) {
+            if (name == "_") continue;  // silence
+            EXPECT_TRUE(isFile("data/sound/" + name + ".ogg")) << name;
+        }
     }
 }
 

@@ -24,7 +24,9 @@
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
 #include "game/world/World.h"
+#include "game/world/player/PlayerRocket.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/StartRecorder.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
@@ -274,6 +276,45 @@ TEST(PlaythroughOfLevel006, TheHorseBanditsComeAndAreShotDown) {
     run.game().world->collectGroup(0, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0]->health, 4.0f);
+}
+
+// level015's script flies the rocket through the space flight: it is carried right with the window,
+// never falls behind its left edge, climbs over and dives under the obstacles where the script
+// steers it, shoots every robot head that flies at it (their death effects) and reaches the player
+// box at the end, whole.
+TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeads) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level015.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    testkit::StartRecorder recorder;
+    Playthrough::Run run(script);
+    const auto rocket = [&run]() -> PlayerRocket* {
+        std::vector<Thingy*> players;
+        run.game().world->collectGroup(0, players);
+        return players.size() == 1 ? dynamic_cast<PlayerRocket*>(players[0]) : nullptr;
+    };
+    float highest = -100.0f, lowest = 100.0f;
+    while (run.step()) {
+        const int step = run.result().steps;
+        const PlayerRocket* r = rocket();
+        ASSERT_NE(r, nullptr) << "step " << step;
+        const GameCamera& camera = *run.game().session->gameCamera;
+        EXPECT_GE(r->truePosition.x, camera.boundsMin.x + 5.0f - 1e-3f) << "step " << step;
+        highest = std::max(highest, r->truePosition.y);
+        lowest = std::min(lowest, r->truePosition.y);
+    }
+    const Playthrough::Result& result = run.result();
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.deaths, 0);
+    const PlayerRocket* r = rocket();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->health, 4.0f);
+    EXPECT_GT(r->truePosition.x, 780.0f);
+    EXPECT_GT(highest, 10.0f) << "over the first spiked column";
+    EXPECT_LT(lowest, -14.0f) << "under the hanging hull";
+    EXPECT_GE(recorder.of(testkit::StartRecorder::Kind::Effect, "animal_death").size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Playthrough, Level, ::testing::ValuesIn(scriptedLevels()),

@@ -2,7 +2,7 @@
 // and the legs on a second root), a blocky hero in a blue jacket and red scarf, modelled facing +z
 // with its feet at the origin, 14 units tall (18 at the unit scale of 1.3). The first submesh is
 // the figure, the second the hidden shadow. The rocket player sits the same figure on a rocket
-// with the bone "rocket" at its tail.
+// with the bone "rocket", which places the exhaust at its tail.
 #include <algorithm>
 #include <string>
 
@@ -56,8 +56,10 @@ const Rig& playerRig() {
 const Rig& rocketRig() {
     static const Rig rig = [] {
         std::vector<std::pair<std::string, Vec3>> joints = kPlayerJoints;
-        // Its frame looks back along the rocket, so the exhaust, 6 along its z, sits at the nozzle.
-        joints.push_back({"rocket", {0, 0.6f, -1.0f}});
+        // Its frame looks back along the rocket. The exhaust goes where the bone's turn carries the
+        // bone's position moved 6 along z, unscaled: (0, 0.6, 9.5) turned half round lands 9.5
+        // behind, at the nozzle of the rocket as the unit's scale of 1.3 shows it.
+        joints.push_back({"rocket", {0, 0.6f, 3.5f}});
         return buildRig({"P+rocket",
                          std::string(kPlayerBones) + "rocket\n",
                          {{"rocket", ""}},

@@ -1,5 +1,7 @@
 #include "game/world/player/Player.h"
 
+#include <vector>
+
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GuiWorkspace.h"
@@ -218,4 +220,39 @@ MovingPlatform* Player::standingPlatform() const {
     Thingy* stood = world ? world->resolve(platform) : nullptr;
     // Group 3 holds platforms only.
     return stood && stood->group == 3 ? static_cast<MovingPlatform*>(stood) : nullptr;
+}
+
+Vec3 Player::collidePlatformsAt(Vec3 p, float sink) {
+    World* world = level::world();
+    if (!world) return p;
+    if (MovingPlatform* stood = standingPlatform()) {
+        Vec3 d;
+        stood->getDelta(&d, p.x, p.y, p.z);
+        p += Vec3{d.x, d.y - sink, d.z};
+    }
+    platform = ThingyRef{};
+
+    const Vec3 halfSize{4.5f, crouching ? 5.0f : 9.0f, 0.0f};
+    std::vector<Thingy*> near;
+    world->collectInRadius(3, near, p.x, p.y, p.z, 100.0f);
+    for (Thingy* object : near) {
+        auto* other = static_cast<MovingPlatform*>(object);  // group 3 holds platforms only
+        Vec3 n;
+        other->collideBox(&n, &p, &halfSize, &velocity);
+        if (n.y > 0.0f) platform = world->ref(other);
+        if (contactNormal.x == 0.0f) contactNormal.x = n.x;
+        if (contactNormal.y == 0.0f) contactNormal.y = n.y;
+    }
+    return p;
+}
+
+void Player::clampToSideBounds(GameCamera& camera, Vec3& p) {
+    if (p.x < camera.boundsMin.x + 5.0f && !camera.cameraEdgeHit(GameCamera::kSideLeft, p)) {
+        p.x = camera.boundsMin.x + 5.0f;
+        if (velocity.x < 0.0f) velocity.x = 0.0f;
+    }
+    if (p.x > camera.boundsMax.x - 5.0f && !camera.cameraEdgeHit(GameCamera::kSideRight, p)) {
+        p.x = camera.boundsMax.x - 5.0f;
+        if (velocity.x > 0.0f) velocity.x = 0.0f;
+    }
 }

@@ -27,28 +27,8 @@ constexpr int kTileDeadly = 8;     // on a solid tile or a ladder top
 }  // namespace
 
 void PlayerStandard::collideWithPlatforms() {
-    World* world = level::world();
-    if (!world) return;
-    Vec3 p = unit->position;
-    if (MovingPlatform* stood = standingPlatform()) {
-        Vec3 d;
-        stood->getDelta(&d, p.x, p.y, p.z);
-        // Just inside the platform's top, so that the push below finds the player standing again.
-        p += Vec3{d.x, d.y - 0.001f, d.z};
-    }
-    platform = ThingyRef{};
-
-    Vec3 halfSize{4.5f, crouching ? 5.0f : 9.0f, 0.0f};
-    std::vector<Thingy*> near;
-    world->collectInRadius(3, near, p.x, p.y, p.z, 100.0f);
-    for (Thingy* object : near) {
-        auto* other = static_cast<MovingPlatform*>(object);  // group 3 holds platforms only
-        Vec3 n;
-        other->collideBox(&n, &p, &halfSize, &velocity);
-        if (n.y > 0.0f) platform = world->ref(other);
-        if (contactNormal.x == 0.0f) contactNormal.x = n.x;
-        if (contactNormal.y == 0.0f) contactNormal.y = n.y;
-    }
+    // Just inside the platform's top, so that the push finds the player standing again.
+    const Vec3 p = collidePlatformsAt(unit->position, 0.001f);
     centre += p - unit->position;
     unit->position = p;
 }

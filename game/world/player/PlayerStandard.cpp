@@ -195,14 +195,7 @@ void PlayerStandard::clampToCamera() {
     Vec3 p = unit->position;
     const Vec3& lo = camera->boundsMin;
     const Vec3& hi = camera->boundsMax;
-    if (p.x < lo.x + 5.0f && !camera->cameraEdgeHit(GameCamera::kSideLeft, p)) {
-        p.x = lo.x + 5.0f;
-        if (velocity.x < 0.0f) velocity.x = 0.0f;
-    }
-    if (p.x > hi.x - 5.0f && !camera->cameraEdgeHit(GameCamera::kSideRight, p)) {
-        p.x = hi.x - 5.0f;
-        if (velocity.x > 0.0f) velocity.x = 0.0f;
-    }
+    clampToSideBounds(*camera, p);
     if (p.y > hi.y - 10.0f) camera->cameraEdgeHit(GameCamera::kSideTop, p);
     if (p.y < lo.y && !camera->cameraEdgeHit(GameCamera::kSideBottom, p) && p.y < lo.y - 20.0f) die(false);
     centre += p - unit->position;

@@ -76,7 +76,7 @@ const TypeLine kTypes[] = {
 };
 
 // The classes whose branches have not joined yet: each id leaves this list when its class is in the table.
-const std::set<int> kYetToJoin = {4, 5, 11, 12, 13, 19, 23, 25, 26, 27, 35, 36};
+const std::set<int> kYetToJoin = {13, 19, 35, 36};
 
 TEST(ThingyTypes, EveryIdOfTheGamesObjectsNamesItsClass) {
     std::vector<std::string> missing;

@@ -1,0 +1,106 @@
+#include "game/enemies/FireBallCannon.h"
+
+#include <vector>
+
+#include "engine/animation/Skeleton.h"
+#include "engine/math/Random.h"
+#include "engine/scene/Unit.h"
+#include "game/enemies/EnemyProtocol.h"
+#include "game/shell/Level.h"
+#include "game/world/World.h"
+
+using Quorvan::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kShotType = 12;
+const char* const kJaw = "head|jaw";
+
+// A player strictly inside the box about p from (-halfWidth, below) to (halfWidth, above), 40
+// deep either way.
+bool playerWithin(Vec3 p, float halfWidth, float below, float above) {
+    World* world = level::world();
+    if (!world) return false;
+    std::vector<Thingy*> players;
+    world->collectInBox(players, p + Vec3{-halfWidth, below, -40}, p + Vec3{halfWidth, above, 40});
+    return !players.empty();
+}
+
+}  // namespace
+
+FireBallCannon::FireBallCannon(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+    unit->makeMaterialsUnique();
+    fireTimer = 0.0f;
+    health = 4.0f;
+    playAnimation(unit, "idle", 0.0f);
+    unit->scale = Vec3{2.6f, 2.6f, 2.6f};
+    if (Quorvan::Skeleton* skeleton = unit->skeleton) {
+        const char* const chains[4][2] = {
+            {"fire", "idle2"}, {"look", "idle"}, {"to_fire", "idle2"}, {"to_idle", "idle"}};
+        for (const auto& chain : chains) setNextAnimation(skeleton->getAnimation(chain[0]), chain[1], 0.1f);
+    }
+    boxOffset = Vec3{0, 14, 0};
+    firing = false;
+    lookTimer = 0.0f;
+    shotsFired = 0;
+}
+
+Vec3 FireBallCannon::muzzle() const {
+    if (unit->findBone(kJaw) < 0) return unit->position;
+    Vec3 turned;
+    Quorvan::quatRotateVec3(turned, unit->rotation, unit->getBonePosition(kJaw));
+    return unit->position + Quorvan::componentProduct(unit->scale, turned);
+}
+
+void FireBallCannon::update(float time, float dt) {
+    const Vec3 p = unit->position;
+    if (!firing) {
+        lookTimer += dt;
+        if (lookTimer > 4.0f) {
+            lookTimer = 0.0f;
+            playAnimation(unit, "look", 0.1f);
+        }
+        if (playerWithin(p, 50.0f, -70.0f, 50.0f)) {
+            playAnimation(unit, "to_fire", 0.1f);
+            fireTimer = 1.1f;
+            firing = true;
+            shotsFired = 0;
+        }
+    } else {
+        fireTimer -= dt;
+        if (fireTimer <= 0.0f) {
+            // The wider box is asked only once three shots have gone.
+            if (shotsFired >= 3 && !playerWithin(p, 60.0f, -80.0f, 50.0f)) {
+                lookTimer = 0.0f;
+                firing = false;
+                playAnimation(unit, "to_idle", 0.05f);
+            } else {
+                fireTimer = 0.8f;
+                playAnimation(unit, "fire", 0.05f);
+                // A turn about z whose x axis points up, tilted up to 0.5 radian either way.
+                const float angle = Quorvan::randomRange(-0.5f, 0.5f) + kPi / 2.0f;
+                Quorvan::Quat q;
+                Quorvan::quatFromAxisAngle(q, angle, Vec3{0, 0, 1});
+                const Vec3 m = muzzle();
+                if (World* world = level::world()) {
+                    if (world->levelScene) spawnEffect(world->levelScene, "turret_flash", m, q);
+                    world->spawnThingy(kShotType, "tiles/box", m, q, 0);
+                }
+                shotsFired += 1;
+            }
+        }
+    }
+    contactDamage(*this, p + Vec3{-3, 2, -14}, p + Vec3{3, 18, 14});
+    updateHitFlash(time, dt);
+}
+
+int FireBallCannon::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
+                        Vec3 direction) {
+    const Vec3 p = unit->position;
+    EnemyDeath death;
+    death.effect = "bomb1_explosion";
+    death.drop = true;
+    death.dropAt = p + Vec3{0, 10, 0};
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, 4.0f, 1.0f, 19.0f), death, direction);
+}

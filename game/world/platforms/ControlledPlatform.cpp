@@ -1,0 +1,232 @@
+#include "game/world/platforms/ControlledPlatform.h"
+
+#include <vector>
+
+#include "engine/animation/Skeleton.h"
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/GuiWorkspace.h"
+#include "engine/scene/Unit.h"
+#include "game/level/TileMap.h"
+#include "game/shell/Level.h"
+#include "game/world/World.h"
+#include "game/world/player/PlayerState.h"
+
+using Quorvan::Vec3;
+
+namespace {
+
+constexpr int kTileRail = 8;
+constexpr float kLean = 0.06283186f;  // pi / 50
+const char* const kRailTexture = "town/platformrails";
+
+// The walk's directions in the order they are tried; each one's reverse is its pair (0-1, 2-3, ...).
+const Vec3 kDirections[8] = {{10, 0, 0},  {-10, 0, 0},   {0, 10, 0},   {0, -10, 0},
+                             {10, 10, 0}, {-10, -10, 0}, {10, -10, 0}, {-10, 10, 0}};
+
+int reverseOf(int direction) {
+    return direction ^ 1;
+}
+
+Quorvan::GuiPanel* trailPanel() {
+    World* world = level::world();
+    return world && world->trailWorkspace ? &world->trailWorkspace->panel : nullptr;
+}
+
+Quorvan::GuiObject* createCap(Quorvan::GuiPanel* panel, Vec3 at) {
+    if (!panel) return nullptr;
+    Quorvan::GuiObject* cap = panel->createObject(Quorvan::kGuiBitmap, at.x - 1.5f, at.y - 6.5f, at.z, 3, 3);
+    cap->setTexRect(0.0f, 0.0f, 0.5f, 1.0f);
+    cap->setTexture(kRailTexture);
+    return cap;
+}
+
+}  // namespace
+
+ControlledPlatform::ControlledPlatform(Quorvan::Unit* unitArg) : MovingPlatform(unitArg) {
+    boxAnchor = Vec3{10.0f, 5.0f, 10.0f};
+    path.rate = 0.0f;
+    buildRailPath();
+    path.phase = 0.0f;
+    Quorvan::GuiPanel* panel = trailPanel();
+    startCap = createCap(panel, pathPoints.empty() ? unit->position : pathPoints.front());
+    endCap = createCap(panel, pathPoints.empty() ? unit->position : pathPoints.back());
+    endClosed = startClosed = true;
+    falling = false;
+}
+
+ControlledPlatform::~ControlledPlatform() {
+    // The caps go too: a platform its event removes in mid-level leaves nothing drawn behind.
+    if (Quorvan::GuiPanel* panel = trailPanel()) {
+        for (Quorvan::GuiObject* strip : railSegments) panel->removeObject(strip);
+        if (startCap) panel->removeObject(startCap);
+        if (endCap) panel->removeObject(endCap);
+    }
+    railSegments.clear();
+}
+
+void ControlledPlatform::buildRailPath() {
+    const TileMap* map = level::tileMap();
+    const Vec3 start = unit->position;
+    TileDef* first = map ? map->getTileAt(start.x, start.y, start.z, kTileRail) : nullptr;
+    if (first) {
+        auto hide = [](TileDef* cell) {
+            if (cell->unit) cell->unit->visible = false;
+        };
+        hide(first);
+        // A cell is entered once; the first one only to close a loop. The grid's cell count bounds
+        // the walk whatever the rail's shape.
+        std::vector<bool> visited(static_cast<size_t>(map->width) * static_cast<size_t>(map->height), false);
+        auto cellIndex = [map](Vec3 p, size_t& index) {
+            int ix = 0, iy = 0;
+            if (!map->cellOf(p.x, p.y, ix, iy) || !map->inGrid(ix, iy)) return false;
+            index = static_cast<size_t>(iy) * static_cast<size_t>(map->width) + static_cast<size_t>(ix);
+            return true;
+        };
+        size_t index = 0;
+        if (cellIndex(start, index)) visited[index] = true;
+        auto enterable = [&](Vec3 p, bool& closes) {
+            closes = false;
+            TileDef* cell = map->getTileAt(p.x, p.y, p.z, kTileRail);
+            size_t at = 0;
+            if (!cell || !cellIndex(p, at)) return static_cast<TileDef*>(nullptr);
+            if (Quorvan::vec3Length(p - start) < 4.0f) {
+                closes = true;
+                return cell;
+            }
+            return visited[at] ? static_cast<TileDef*>(nullptr) : cell;
+        };
+
+        Vec3 cur = start;
+        int excluded = -1;
+        size_t budget = visited.size();
+        bool closed = false;
+        while (!closed) {
+            pathPoints.push_back(cur);
+            int taken = -1;
+            for (int d = 0; d < 8 && taken < 0; ++d) {
+                bool closes = false;
+                if (d != excluded && enterable(cur + kDirections[d], closes)) taken = d;
+            }
+            if (taken < 0 || budget == 0) break;
+            bool closes = false;
+            while (budget > 0) {
+                TileDef* cell = enterable(cur + kDirections[taken], closes);
+                if (!cell) break;
+                cur += kDirections[taken];
+                --budget;
+                if (closes) {
+                    cur = start;
+                    closed = true;
+                    break;
+                }
+                hide(cell);
+                if (cellIndex(cur, index)) visited[index] = true;
+            }
+            excluded = reverseOf(taken);
+        }
+        if (closed) pathPoints.push_back(start);
+    }
+
+    pathLength = 0.0f;
+    Quorvan::GuiPanel* panel = trailPanel();
+    for (size_t i = 0; i + 1 < pathPoints.size(); ++i) {
+        const Vec3 a = pathPoints[i];
+        const Vec3 d = pathPoints[i + 1] - a;
+        const float len = Quorvan::vec3Length(d);
+        pathLengths.push_back(pathLengths.empty() ? len : pathLengths.back() + len);
+        if (!panel) continue;
+        Quorvan::GuiObject* strip = panel->createObject(Quorvan::kGuiBitmap, a.x, a.y - 5.0f, a.z, len, 0.4f);
+        // The strip runs from its point (5 below the rail) along the segment.
+        const float turn = Quorvan::vec3AngleBetween(d, Vec3{1, 0, 0});
+        strip->rotation = d.y < 0.0f ? -turn : turn;
+        strip->setTexRect(0.0f, 0.0f, len / 10.0f, 1.0f);
+        strip->setTexture(kRailTexture);
+        railSegments.push_back(strip);
+    }
+    if (!pathLengths.empty()) pathLength = pathLengths.back();
+}
+
+void ControlledPlatform::setParam(int key, float value) {
+    if (key == 0) {
+        if (pathLength > 0.0f) path.phase = value / pathLength;
+    } else if (key == 1) {
+        startClosed = value != 0.0f;
+        if (startCap) startCap->visible = startClosed;
+    } else if (key == 2) {
+        endClosed = value != 0.0f;
+        if (endCap) endCap->visible = endClosed;
+    }
+}
+
+void ControlledPlatform::update(float /*time*/, float dt) {
+    float& s = path.rate;
+    float& distance = path.phase;
+    const Vec3 before = unit->position;
+
+    // The rider's side drives it, and that side dips at once.
+    float lean = 0.0f;
+    if (stoodOn != 0) {
+        const bool left = lastPushPosition.x <= before.x;
+        s = stepToward(s, left ? -40.0f : 40.0f, 80.0f * dt);
+        lean = left ? kLean : -kLean;
+    } else {
+        s = stepToward(s, 0.0f, 40.0f * dt);
+    }
+    Quorvan::Quat tilt{Quorvan::floatCos(lean / 2.0f), 0.0f, 0.0f, Quorvan::floatSin(lean / 2.0f)};
+    Quorvan::quatNormalize(tilt);
+    unit->rotation = tilt;
+
+    if (!falling) {
+        distance = Quorvan::floatClamp(distance + s * dt, 0.0f, pathLength);
+        const size_t n = pathPoints.size();
+        if (distance >= pathLength && s > 0.0f) {
+            if (endClosed) {
+                s = 0.0f;
+            } else if (n > 1) {
+                Quorvan::vec3Normalized(velocity, pathPoints[n - 1] - pathPoints[n - 2]);
+                velocity *= s;
+                falling = true;
+            }
+        }
+        if (distance <= 0.0f && s < 0.0f) {
+            if (startClosed) {
+                s = 0.0f;
+            } else if (n > 1) {
+                // Back out of the start along the first segment.
+                Quorvan::vec3Normalized(velocity, pathPoints[1] - pathPoints[0]);
+                velocity *= s;
+                falling = true;
+            }
+        }
+        if (pathLength > 0.0f) {
+            for (size_t i = 0; i < pathLengths.size(); ++i) {
+                if (pathLengths[i] < distance) continue;
+                const float previous = i == 0 ? 0.0f : pathLengths[i - 1];
+                const float length = pathLengths[i] - previous;
+                if (length > 0.0f) {
+                    const float f = (distance - previous) / length;
+                    unit->position = pathPoints[i] * (1.0f - f) + pathPoints[i + 1] * f;
+                }
+                break;
+            }
+        }
+    }
+    if (falling) {
+        velocity.y -= 200.0f * dt;
+        unit->position += velocity * dt;
+    }
+    delta = unit->position - before;
+
+    // Three wheels turn with the distance, the middle one the other way.
+    Quorvan::Skeleton* skeleton = unit->skeleton;
+    if (skeleton && skeleton->bones.size() >= 4) {
+        const float a = distance * 0.1f;
+        const Quorvan::Quat forward{Quorvan::floatCos(a / 2.0f), 0.0f, 0.0f, Quorvan::floatSin(a / 2.0f)};
+        const Quorvan::Quat backward{forward.w, 0.0f, 0.0f, -forward.z};
+        for (size_t b = 1; b <= 3; ++b) {
+            Quorvan::Bone& bone = skeleton->bones[b];
+            Quorvan::quatMultiply(bone.localRotation, bone.bindLocalRotation, b == 2 ? backward : forward);
+        }
+    }
+    stoodOn = 0;
+}

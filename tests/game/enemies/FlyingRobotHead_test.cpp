@@ -1,0 +1,294 @@
+// The flying robot head and its bomb at a fixed step: the flight, the bob and the depth by the tiles
+// ahead, the beak on every fourth step, the lead of a moving player, the drop, the closing and the
+// gap between runs, the masks of its animations, its death; the bomb's fall, an upward throw, a
+// start inside a tile, its blast on tiles, platforms and players, its quiet end off screen, and a
+// bomb a level's spawn event made, and the bandit's dynamite, which is the same bomb.
+#include "game/enemies/FlyingRobotHead.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/scene/Unit.h"
+#include "game/enemies/Bandit1.h"
+#include "game/enemies/FlyingRobotHeadBomb.h"
+#include "game/level/SpawnEvents.h"
+#include "game/world/World.h"
+#include "tests/support/LevelBed.h"
+#include "tests/support/PlayerKit.h"
+#include "tests/support/StartRecorder.h"
+#include "tests/support/TileGrid.h"
+
+namespace {
+
+using Quorvan::Quat;
+using Quorvan::Vec3;
+using Kind = testkit::StartRecorder::Kind;
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kPi = 3.14159265358979f;
+
+Quat turnAboutY(float angle) {
+    return Quat{std::cos(angle / 2), 0, std::sin(angle / 2), 0};
+}
+const Quat kTowardPlusX = turnAboutY(kPi / 2.0f);    // local z onto +x
+const Quat kTowardMinusX = turnAboutY(-kPi / 2.0f);  // local z onto -x
+
+class HeadTest : public ::testing::Test {
+  protected:
+    FlyingRobotHead& head(Vec3 at, Quat rotation = kTowardPlusX,
+                          const std::string& mesh = "enemies/robothead") {
+        return *bed.spawnAs<FlyingRobotHead>(4, mesh, at, rotation);
+    }
+    FlyingRobotHeadBomb& bomb(Vec3 at, Quat rotation = kTowardPlusX) {
+        return *bed.spawnAs<FlyingRobotHeadBomb>(5, "bomb1", at, rotation);
+    }
+    std::vector<FlyingRobotHeadBomb*> bombs() {
+        std::vector<Thingy*> enemies;
+        bed.world().collectGroup(2, enemies);
+        std::vector<FlyingRobotHeadBomb*> out;
+        for (Thingy* t : enemies)
+            if (t->typeId == 5) out.push_back(static_cast<FlyingRobotHeadBomb*>(t));
+        return out;
+    }
+    size_t effects(const std::string& name) const { return recorder.of(Kind::Effect, name).size(); }
+
+    testkit::LevelBed bed;
+    testkit::StartRecorder recorder;
+};
+
+TEST_F(HeadTest, ItFliesAlongItsLocalZBobbingAndComesForwardWhereTilesLieAhead) {
+    FlyingRobotHead& h = head({0, 20, 0});
+    EXPECT_NEAR(h.velocity.x, 30.0f, 1e-4f);
+    EXPECT_EQ(h.facing, 1);
+    EXPECT_EQ(h.health, 2.0f);
+    EXPECT_EQ(head({0, 60, 0}, Quat{}).facing, 1) << "straight along z counts as +x";
+    EXPECT_EQ(head({0, 80, 0}, kTowardMinusX).facing, -1);
+    bed.run(1.0f, kStep);
+    EXPECT_NEAR(h.unit->position.x, 30.0f, 1e-3f);
+    // The bob uses the time before the step: after 60 steps sin(2 pi 59/60).
+    EXPECT_NEAR(h.unit->position.y, 20.0f + 0.5f * std::sin(2.0f * kPi * 59.0f / 60.0f), 1e-3f);
+    EXPECT_NEAR(h.unit->position.z, 3.0f, 1e-4f);
+    // A tile 0.3 s of flight ahead brings it forward to depth 8 at 30 a second.
+    testkit::fillTileGrid(bed.tiles, {"#####"}, 40.0f, 20.0f);
+    bed.step(kStep);
+    EXPECT_NEAR(h.unit->position.z, 3.5f, 1e-4f);
+    bed.run(0.2f, kStep);
+    EXPECT_NEAR(h.unit->position.z, 8.0f, 1e-4f);
+}
+
+TEST_F(HeadTest, OnlyTheBeakFollowsTheBeakAnimationsAndTheFlightLeavesItAlone) {
+    FlyingRobotHead& h = head({0, 0, 0});
+    Quorvan::Skeleton& s = *h.unit->skeleton;
+    const int beak = h.unit->findBone("root|neck|head|head1");
+    ASSERT_GE(beak, 0);
+    const Quorvan::Animation* fly = s.getAnimation("fly");
+    const Quorvan::Animation* open = s.getAnimation("openbeak");
+    ASSERT_NE(fly, nullptr);
+    ASSERT_NE(open, nullptr);
+    EXPECT_NE(fly->trackMask[static_cast<size_t>(beak)], 0);
+    EXPECT_EQ(fly->trackMask[0], 0);
+    EXPECT_EQ(open->trackMask[static_cast<size_t>(beak)], 0);
+    EXPECT_NE(open->trackMask[0], 0);
+    EXPECT_EQ(open->layer, 1);
+    EXPECT_EQ(s.getAnimation("closedbeak")->layer, 1);
+    EXPECT_TRUE(s.isPlaying("fly"));
+    EXPECT_TRUE(s.isPlaying("closedbeak"));
+
+    // A mesh without a skeleton flies and drops its bombs from its origin.
+    FlyingRobotHead& bare = head({200, 0, 0}, kTowardPlusX, "tiles/box");
+    bed.spawnTarget({210, -40, 0});
+    for (int i = 0; i < 30 && bombs().empty(); ++i) bed.step(kStep);
+    ASSERT_EQ(bombs().size(), 1u);
+    // Dropped at the head, then moved by its own first step.
+    EXPECT_NEAR(bombs()[0]->unit->position.x, bare.unit->position.x, 0.6f);
+    EXPECT_NEAR(bombs()[0]->unit->position.y, bare.unit->position.y, 0.6f);
+}
+
+TEST_F(HeadTest, ABombRunOpensTheBeakOnAFourthStepDropsAndClosesAndWaitsOnePointFiveSeconds) {
+    FlyingRobotHead& h = head({0, 40, 0});
+    testkit::Target* player = bed.spawnTarget({10, 0, 0});
+    struct Seen {
+        float opened = -1, dropped = -1, closed = -1, reopened = -1;
+    } seen;
+    int openStep = -1;
+    for (int step = 1; step <= 180; ++step) {
+        const size_t before = bombs().size();
+        bed.step(kStep);
+        player->unit->position.x = h.unit->position.x + 10.0f;  // it keeps under the head
+        const float t = bed.now();
+        if (seen.opened < 0 && h.beakOpenTime >= 0) {
+            seen.opened = t;
+            openStep = step;
+        }
+        if (seen.dropped < 0 && bombs().size() > before) seen.dropped = t;
+        if (seen.opened >= 0 && seen.closed < 0 && h.beakOpenTime < 0) seen.closed = t;
+        if (seen.closed >= 0 && seen.reopened < 0 && h.beakOpenTime >= 0) seen.reopened = t;
+    }
+    // Each in the first step past its time.
+    auto after = [](float gap, float wanted) { return gap > wanted && gap <= wanted + kStep + 1e-4f; };
+    EXPECT_EQ(openStep, 4) << "the first step whose count is a multiple of 4";
+    ASSERT_GE(seen.dropped, 0.0f);
+    EXPECT_TRUE(after(seen.dropped - seen.opened, 0.02f)) << seen.dropped - seen.opened;
+    EXPECT_TRUE(after(seen.closed - seen.opened, 0.5f)) << seen.closed - seen.opened;
+    // The next run: 1.5 s after the drop, on a fourth step.
+    EXPECT_GT(seen.reopened - seen.dropped, 1.5f);
+    EXPECT_LT(seen.reopened - seen.dropped, 1.5f + 5.0f * kStep);
+}
+
+TEST_F(HeadTest, ThePlayersSpeedLeadsItsPositionOverTheHeightBetweenThem) {
+    struct Case {
+        const char* what;
+        Quat rotation;
+        float dx;  // the player's x from the head
+        Vec3 velocity;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"standing 10 ahead", kTowardPlusX, 10, {}, true},
+        {"standing 30 ahead", kTowardPlusX, 30, {}, false},
+        {"running away: led 50 further", kTowardPlusX, 10, {80, 0, 0}, false},
+        {"running toward it from 60 ahead", kTowardPlusX, 60, {-80, 0, 0}, true},
+        {"slowly away, level: led to 23", kTowardPlusX, 10.5f, {20, 0, 0}, false},
+        {"slowly away, rising: led to 18", kTowardPlusX, 10.5f, {20, 100, 0}, true},
+        {"behind it", kTowardPlusX, -10, {}, false},
+        {"facing -x, 10 ahead", kTowardMinusX, -10, {}, true},
+        {"facing -x, running away", kTowardMinusX, -10, {-80, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        FlyingRobotHead& h = head({0, 50, 0}, c.rotation);
+        h.stepCount = 3;  // the next step looks
+        testkit::Target* player = bed.spawnTarget({c.dx, 0, 0});
+        player->velocity = c.velocity;
+        bed.step(kStep);
+        EXPECT_EQ(h.beakOpenTime >= 0.0f, c.opens) << c.what;
+        bed.world().clear();
+    }
+}
+
+TEST_F(HeadTest, TwoPointsKillItWithoutBloodOrDrop) {
+    FlyingRobotHead& h = head({0, 0, 0});
+    EXPECT_EQ(h.hit(nullptr, Vec3{4, 0, 0}, Vec3{5, 1, 0}, 1, 0, Vec3{}), 0) << "beside the body";
+    EXPECT_EQ(h.hit(nullptr, Vec3{-1, 8, 0}, Vec3{1, 10, 0}, 1, 0, Vec3{}), 1);
+    EXPECT_FALSE(h.dead);
+    EXPECT_EQ(h.hit(nullptr, Vec3{-1, -3, 0}, Vec3{1, -1, 0}, 1, 0, Vec3{}), 1);
+    EXPECT_TRUE(h.dead);
+    EXPECT_EQ(effects("animal_death"), 1u);
+    std::vector<Thingy*> decals;
+    bed.world().collectGroup(4, decals);
+    bed.world().collectGroup(5, decals);
+    EXPECT_TRUE(decals.empty());
+}
+
+// ---- The bomb --------------------------------------------------------------------------------------
+
+TEST_F(HeadTest, ABombFromAHeadFlyingRightSlowsToAFallOf85AfterASecond) {
+    FlyingRobotHeadBomb& b = bomb({0, 50, 0});
+    EXPECT_NEAR(b.velocity.x, 30.0f, 1e-4f);
+    EXPECT_EQ(b.velocity.y, -15.0f);
+    bed.run(1.0f, kStep);
+    EXPECT_NEAR(b.velocity.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(b.velocity.y, -85.0f, 1e-3f);
+    EXPECT_NEAR(b.unit->position.z, 3.0f, 1e-4f);
+    // It tumbles about its own x axis.
+    EXPECT_GT(std::fabs(b.unit->rotation.x), 0.1f);
+
+    // Thrown upward it only moves sideways in its first step, then falls.
+    FlyingRobotHeadBomb& thrown = bomb({0, 0, 0});
+    thrown.velocity = Vec3{20, 50, 0};
+    bed.step(kStep);
+    EXPECT_EQ(thrown.unit->position.y, 0.0f);
+    EXPECT_GT(thrown.unit->position.x, 0.0f);
+    bed.step(kStep);
+    EXPECT_LT(thrown.unit->position.y, 0.0f);
+}
+
+TEST_F(HeadTest, ABombBornInATileFallsThroughItAndBurstsAtTheNextBreakingWhatBreaks) {
+    // A solid cell at the spawn, open air, then a breakable crate on a solid floor.
+    testkit::fillTileGrid(bed.tiles, {"#", ".", ".", ".", "#"}, 0.0f, 0.0f);
+    bed.tiles.placeByName("tiles/fort/crate", Vec3{0, 10, 0});  // breakable solid, with its unit
+    FlyingRobotHeadBomb& b = bomb({0, 40, 0}, Quat{});
+    EXPECT_TRUE(b.inStartTile);
+    bed.step(kStep);
+    EXPECT_TRUE(b.inStartTile);
+    EXPECT_GT(b.unit->position.z, 0.0f) << "drifting toward 8 inside it";
+    int steps = 0;
+    while (!bombs().empty() && steps < 300) {
+        bed.step(kStep);
+        ++steps;
+    }
+    ASSERT_TRUE(bombs().empty());
+    EXPECT_EQ(effects("bomb1_explosion"), 1u);
+    EXPECT_EQ(bed.tiles.getTileAt(0, 10, 0, kTileAny), nullptr) << "the crate broke";
+    EXPECT_NE(bed.tiles.getTileAt(0, 0, 0, kTileSolid), nullptr) << "the floor stayed";
+    EXPECT_NE(bed.tiles.getTileAt(0, 40, 0, kTileSolid), nullptr);
+    EXPECT_EQ(bed.camera->shakeAmount, 0.6f);
+    EXPECT_EQ(bed.camera->shakeDecay, 2.0f);
+}
+
+TEST_F(HeadTest, ABombOnAPlayerStrikesItTwiceInOneStepAndBurstsOnAPlatform) {
+    testkit::Target* player = bed.spawnTarget({0, -2, 0}, {-1, 0, -1}, {1, 2, 1});
+    bomb({0, 0, 0}, Quat{});
+    bed.step(kStep);
+    EXPECT_EQ(player->hits, 2) << "the contact, then the blast";
+    EXPECT_TRUE(bombs().empty());
+
+    testkit::StandInPlatforms platforms(918);
+    World& world = bed.world();
+    world.spawnThingy(918, "platforms/platform", Vec3{100, 0, 0}, Quat{});
+    bomb({100, 2, 0}, Quat{});  // inside the platform's box
+    bed.step(kStep);
+    EXPECT_TRUE(bombs().empty());
+    EXPECT_EQ(effects("bomb1_explosion"), 2u);
+    world.clear();
+}
+
+TEST_F(HeadTest, ABombLeavesQuietlyOffScreen) {
+    FlyingRobotHeadBomb& b = bomb({0, 0, 0});
+    b.velocity = Vec3{0, -150, 0};
+    bed.run(2.0f, kStep);
+    EXPECT_TRUE(bombs().empty());
+    EXPECT_EQ(effects("bomb1_explosion"), 0u);
+}
+
+TEST_F(HeadTest, ABombASpawnEventMadeTellsItSoTheEventHoldsNothingOnceItIsGone) {
+    testkit::fillTileGrid(bed.tiles, {"#"}, 0.0f, -40.0f);
+    bed.events.loadText("{\nSpawnEnemy{ pos 0 0 0 rot 0 0 1 0 mesh bomb1 type 5 }\nStartupTriggers 1 0\n}\n");
+    auto* spawner = static_cast<SpawnEnemyEvent*>(bed.events.getEvent(0));
+    ASSERT_NE(spawner, nullptr);
+    bed.events.update();
+    ASSERT_EQ(bombs().size(), 1u);
+    EXPECT_FALSE(spawner->spawned.empty());
+    for (int i = 0; i < 120; ++i) {
+        bed.step(kStep);
+        bed.events.update();
+    }
+    EXPECT_EQ(effects("bomb1_explosion"), 1u);
+    EXPECT_TRUE(spawner->spawned.empty());
+    EXPECT_GT(spawner->respawnDelay, 0.0f) << "it heard the bomb was gone";
+}
+
+TEST_F(HeadTest, ABanditsDynamiteIsABombThatFliesSidewaysFirstAndBurstsOnTheFloor) {
+    testkit::fillTileGrid(bed.tiles, {std::string(41, '.'), std::string(41, '.'), std::string(41, '#')},
+                          -200.0f, 0.0f);
+    auto* thrower = bed.spawnAs<Bandit1>(20, "enemies/bandit", Vec3{0, 5, 0}, kTowardPlusX);
+    thrower->setParam(0, static_cast<float>(Bandit1::kDynamite));
+    const float start = bed.now();
+    while (bombs().empty() && bed.now() - start < 6.0f) bed.step(kStep);
+    ASSERT_EQ(bombs().size(), 1u) << "the throw is a real bomb";
+    const FlyingRobotHeadBomb& b = *bombs()[0];
+    EXPECT_EQ(b.unit->getMeshName(), "dynamite");
+    // Thrown up and forward: its first step held the rise at 0 and kept the throw's sideways speed.
+    EXPECT_EQ(b.velocity.y, 0.0f);
+    EXPECT_GE(b.velocity.x, 50.0f - 30.0f * kStep - 1e-4f);
+    EXPECT_LE(b.velocity.x, 100.0f);
+    for (int i = 0; i < 300 && !bombs().empty(); ++i) bed.step(kStep);
+    EXPECT_TRUE(bombs().empty());
+    EXPECT_EQ(effects("bomb1_explosion"), 1u);
+}
+
+}  // namespace
