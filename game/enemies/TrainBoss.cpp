@@ -14,6 +14,7 @@
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyProtocol.h"
+#include "game/enemies/FireBallCannonShot.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
@@ -444,7 +445,13 @@ void TrainBoss::fireFromJaw() {
     launchFrom(headBone, "root|neck|head|jaw", Vec3{-5.0f, 15.0f, 0.0f}, 0.3f, p, d);
     World* world = level::world();
     if (!world || !world->levelScene) return;
-    if (Thingy* ball = world->spawnThingy(kFireballType, "tiles/box", p, Quat{})) ball->velocity = d * 150.0f;
+    // A larger fireball, with a larger damage cube, living and moving at nine tenths of the pace.
+    if (auto* ball =
+            static_cast<FireBallCannonShot*>(world->spawnThingy(kFireballType, "tiles/box", p, Quat{}))) {
+        ball->velocity = d * 150.0f;
+        ball->fullSize = 7.0f;
+        ball->timeScale = 0.9f;
+    }
 }
 
 void TrainBoss::updatePunch(float dt) {

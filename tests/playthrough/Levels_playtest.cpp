@@ -210,8 +210,16 @@ TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) 
     int introStep = -1, fightStep = -1, killStep = -1, goneStep = -1;
     bool gamePausedInIntro = false;
     std::set<int> attacks;
+    std::set<std::uint64_t> fireballs, bombs;
     while (run.step()) {
         const int step = run.result().steps;
+        std::vector<Thingy*> shots, enemies;
+        run.game().world->collectGroup(1, shots);
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* t : shots)
+            if (t && t->typeId == 12) fireballs.insert(t->serial);
+        for (const Thingy* t : enemies)
+            if (t && t->typeId == 40) bombs.insert(t->serial);
         const TrainBoss* b = boss();
         if (b && b->state == 1 && introStep < 0) introStep = step;
         if (b && b->state == 1 && run.game().world->gameTimer->paused != 0.0f) gamePausedInIntro = true;
@@ -223,8 +231,10 @@ TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) 
     const Playthrough::Result& result = run.result();
     // Removed in the step whose notice opened the stage clear, the run's last.
     if (!boss() && killStep >= 0 && goneStep < 0) goneStep = result.steps;
-    std::printf("level009: woken at step %d, fighting at %d, killed at %d, gone at %d, %s\n", introStep,
-                fightStep, killStep, goneStep, result.describe().c_str());
+    std::printf(
+        "level009: woken at step %d, fighting at %d, killed at %d, gone at %d, %zu fireballs, %zu bombs, "
+        "%s\n",
+        introStep, fightStep, killStep, goneStep, fireballs.size(), bombs.size(), result.describe().c_str());
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
     EXPECT_EQ(result.endMenu, 8);
     EXPECT_EQ(result.deaths, 0);
@@ -232,13 +242,15 @@ TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) 
     ASSERT_GT(introStep, 0);
     EXPECT_NEAR(fightStep - introStep, 7.35 * 60, 3) << "the intro";
     EXPECT_EQ(attacks, (std::set<int>{TrainBoss::kBellyFire, TrainBoss::kMouthFire, TrainBoss::kPunch}));
+    EXPECT_GT(fireballs.size(), 50u) << "a jet";
+    EXPECT_GE(bombs.size(), 1u);
     ASSERT_GT(killStep, fightStep);
     EXPECT_NEAR(goneStep - killStep, 2.0 * 60, 2) << "removed 2 s after the kill";
     EXPECT_EQ(result.steps, goneStep) << "the stage clear at its notice";
     std::vector<Thingy*> players;
     run.game().world->collectGroup(0, players);
     ASSERT_EQ(players.size(), 1u);
-    EXPECT_GT(players[0]->health, 0.0f);
+    EXPECT_EQ(players[0]->health, 4.0f) << "where the player stood, none of it reached";
     EXPECT_GT(players[0]->unit->position.x, 960.0f) << "on the flatcar";
     const GameCamera& camera = *run.game().session->gameCamera;
     const float halfHeight = std::tan(camera.camera->fovY * 3.14159265f / 360.0f) * (origin.z + 300.0f);

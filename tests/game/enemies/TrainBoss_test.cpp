@@ -19,6 +19,7 @@
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
 #include "game/enemies/BossProtocol.h"
+#include "game/enemies/FireBallCannonShot.h"
 #include "game/enemies/TrainBomb.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
@@ -366,6 +367,80 @@ TEST_F(TrainBossTest, TheBellyFireWaitsForTheIdleSeamAndDropsABombFromTheHatch) 
     testkit::expectPassedInStep(toEnd, 0.7f, kStep);
     EXPECT_EQ(b.state, TrainBoss::kDrive);
     EXPECT_GE(b.stateTime, 1.1f - 1e-4f);
+}
+
+TEST_F(TrainBossTest, TheMouthFireJetsOneFireballAStepFrom0_4To2_0sThenWaitsHalfAsLong) {
+    for (float dt : {1.0f / 60.0f, 1.0f / 30.0f}) {
+        SCOPED_TRACE(dt);
+        recorder.clear();
+        TrainBoss& b = fighting();
+        b.state = TrainBoss::kMouthFire;
+        b.stateTime = 0.0f;
+        b.step = 0.0f;
+        bed.step(dt);
+        ASSERT_EQ(b.step, 1.0f);
+        EXPECT_FLOAT_EQ(b.fireTimer, 0.4f);
+        std::uint64_t newest = 0;
+        int steps = 0, firstFire = -1, lastFire = -1, fired = 0;
+        while (b.state == TrainBoss::kMouthFire && steps < 600) {
+            bed.step(dt);
+            ++steps;
+            int now = 0;
+            for (Thingy* t : testkit::liveObjects(1))
+                if (t->typeId == 12 && t->serial > newest) {
+                    newest = t->serial;
+                    ++now;
+                }
+            EXPECT_LE(now, 1) << "step " << steps;
+            if (now == 0) continue;
+            if (firstFire < 0) firstFire = steps;
+            EXPECT_EQ(steps, lastFire < 0 ? firstFire : lastFire + 1) << "one every step once it has begun";
+            lastFire = steps;
+            fired += now;
+        }
+        testkit::expectPassedInStep(firstFire, 0.4f, dt);
+        EXPECT_EQ(lastFire, steps) << "up to the step that ends the jet";
+        testkit::expectPassedInStep(steps, 2.0f, dt);
+        EXPECT_EQ(fired, lastFire - firstFire + 1);
+        ASSERT_EQ(recorder.of(Kind::Sound, "boss2fire").size(), 1u);
+        // Then a wait of half the usual length; the head's jet fades out.
+        EXPECT_EQ(b.state, TrainBoss::kDrive);
+        EXPECT_GE(b.stateTime, 0.55f - 1e-4f);
+        EXPECT_LE(b.stateTime, 2.3f + 1e-4f);
+        const Quorvan::Animation* jet = b.unit->skeleton->getAnimation("mouth_fire");
+        EXPECT_FLOAT_EQ(jet->weightRate, -3.0f);
+        EXPECT_TRUE(jet->fadingOut);
+        for (Thingy* t : testkit::liveObjects(1)) t->dead = true;
+        b.dead = true;
+        bed.step(dt);
+    }
+}
+
+// One fireball as it leaves, before its first update: at the jaw, at depth 0, 150 along the head's
+// y axis lifted forward, size 7 and nine tenths of the game's pace.
+TEST_F(TrainBossTest, AFireballLeavesTheJawLargerAndSlower) {
+    TrainBoss& b = fighting(Vec3{100, 5, 30});
+    Quorvan::Animation* jet = playAnimation(b.unit, "mouth_fire", 0.0f);
+    ASSERT_NE(jet, nullptr);
+    jet->setTime(1.2f);
+    jet->speed = 0.0f;
+    bed.step(kStep);
+    script({1024});  // the height's draw in the middle: no change
+    b.fireFromJaw();
+    unscript();
+    std::vector<Thingy*> shots = testkit::liveObjects(1);
+    ASSERT_EQ(shots.size(), 1u);
+    ASSERT_EQ(shots[0]->typeId, 12);
+    const auto& ball = *static_cast<FireBallCannonShot*>(shots[0]);
+    EXPECT_FLOAT_EQ(ball.fullSize, 7.0f);
+    EXPECT_FLOAT_EQ(ball.timeScale, 0.9f);
+    EXPECT_FLOAT_EQ(ball.unit->position.z, 0.0f) << "whatever the boss's depth";
+    EXPECT_NEAR(Quorvan::vec3Length(ball.velocity), 150.0f, 1.0f);
+    EXPECT_FLOAT_EQ(ball.velocity.z, 0.0f);
+    // The jet pose tips the head forward: the fireballs fly toward the player's side, rising.
+    EXPECT_LT(ball.velocity.x, -50.0f);
+    EXPECT_GT(ball.velocity.y, 30.0f);
+    EXPECT_LT(ball.unit->position.x, b.bonePoint(b.headBone).x) << "ahead of the head";
 }
 
 TEST_F(TrainBossTest, ThePunchHurtsAlongTheForearmAndAStrikeEndsTheCombo) {
