@@ -1,18 +1,25 @@
-// One update step of a crowded boss arena, on the game's real renderer at 1280 x 720 (level000 as
-// the arena, its player made unhurtable so the fight never ends): BigMacBoss in its upfire, one
-// bullet a step, beside ten galloping horse bandits (held in view), ten robots and ten turrets, all
-// in view of the camera. Run it under Xvfb from the build folder:
+// Boss arenas on the game's real renderer at 1280 x 720 (level000 as the arena, its player made
+// unhurtable so the fight never ends), all in view of the camera:
+// - a crowded arena: BigMacBoss in its upfire, one bullet a step, beside ten galloping horse bandits
+//   (held in view), ten robots and ten turrets; one update step;
+// - the locomotive's arena: TrainBoss in its jet, one fireball a step (about a hundred alive), with
+//   a fire bomb burning on the floor; one update step, and one whole frame through the post chain.
+// Run it under Xvfb from the build folder:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench/Boss_bench
 //
-// Target: an update step under 5 % of a 1/60 s frame (the counter percent_of_60Hz_frame).
+// Targets: an update step under 5 % of a 1/60 s frame (the counter percent_of_60Hz_frame); the
+// locomotive's frame under 1/60 s (percent_of_60Hz_frame of the frame benchmark under 100).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <vector>
 
 #include "bench/LevelRun.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BigMacBoss.h"
+#include "game/enemies/TrainBomb.h"
+#include "game/enemies/TrainBoss.h"
 #include "game/shell/Game.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
@@ -32,18 +39,28 @@ Thingy* levelPlayer(World* world) {
     return players.empty() ? nullptr : players[0];
 }
 
-void BM_BossArenaUpdateStep(benchmark::State& state) {
+// The one level run of the process.
+Bench::LevelRun* levelRun() {
     static Bench::LevelRun* run = new Bench::LevelRun();
+    return run;
+}
+
+// The level's player, or null with the benchmark skipped (no window, no player).
+Thingy* arenaPlayer(benchmark::State& state, Bench::LevelRun* run) {
     if (!run->ok()) {
         state.SkipWithError("no window");
-        return;
+        return nullptr;
     }
+    Thingy* player = levelPlayer(run->game->world);
+    if (!player) state.SkipWithError("no player");
+    return player;
+}
+
+void BM_BossArenaUpdateStep(benchmark::State& state) {
+    Bench::LevelRun* run = levelRun();
+    Thingy* player = arenaPlayer(state, run);
+    if (!player) return;
     World* world = run->game->world;
-    Thingy* player = levelPlayer(world);
-    if (!player) {
-        state.SkipWithError("no player");
-        return;
-    }
     const auto shield = [player] { player->hitFlash = 1.0f; };
     std::vector<Thingy*> horses, others;
     auto* boss = static_cast<BigMacBoss*>(world->spawnThingy(50, "bosses/bigmac", Vec3{-200, 5, 0}, Quat{}));
@@ -89,6 +106,69 @@ void BM_BossArenaUpdateStep(benchmark::State& state) {
     run->step(kStep);
 }
 BENCHMARK(BM_BossArenaUpdateStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The locomotive in its jet beside the player, a bomb burning on the floor between them. Each
+// iteration holds the jet in its firing second and the bomb in its spread, then runs one update
+// step (frame == false) or one update step and one frame (frame == true), timing the part asked.
+void trainArena(benchmark::State& state, bool frame) {
+    Bench::LevelRun* run = levelRun();
+    Thingy* player = arenaPlayer(state, run);
+    if (!player) return;
+    World* world = run->game->world;
+    const Vec3 p = player->unit->position;
+    auto* boss =
+        static_cast<TrainBoss*>(world->spawnThingy(51, "bosses/trainboss", p + Vec3{90, 0, 0}, Quat{}));
+    auto* bomb = static_cast<TrainBomb*>(world->spawnThingy(40, "bomb1", p + Vec3{40, 20, 0}, Quat{}));
+    const ThingyRef bombRef = world->ref(bomb);
+    bomb->velocity = Vec3{};
+    // The camera where the intro would have left it: the arena's framing.
+    boss->panTarget = boss->arenaOrigin + Vec3{0, 60, 300};
+    const auto hold = [&] {
+        player->hitFlash = 1.0f;
+        boss->state = TrainBoss::kMouthFire;
+        boss->step = 1.0f;
+        if (boss->stateTime > 1.9f || boss->stateTime < 0.5f) boss->stateTime = 0.5f;
+        if (auto* b = static_cast<TrainBomb*>(world->resolve(bombRef)); b && b->exploded) b->flameStep = 5;
+    };
+    // Into the jet, the bomb on the floor, until the fireballs come and go at an even rate.
+    for (int i = 0; i < 180; ++i) {
+        hold();
+        run->step(kStep);
+    }
+    if (frame)
+        for (int i = 0; i < 10; ++i) run->frame();
+    double total = 0.0;
+    for (auto _ : state) {
+        hold();
+        const Clock::time_point start = Clock::now();
+        run->step(kStep);
+        if (frame) run->frame();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double perIteration = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0;
+    state.counters["percent_of_60Hz_frame"] = perIteration * 60.0 * 100.0;
+    std::vector<Thingy*> shots;
+    world->collectGroup(1, shots);
+    int fireballs = 0;
+    for (const Thingy* t : shots) fireballs += t && t->typeId == 12 ? 1 : 0;
+    state.counters["fireballs"] = fireballs;
+    const auto* b = static_cast<TrainBomb*>(world->resolve(bombRef));
+    state.counters["bomb_burning"] = b && b->exploded ? 1 : 0;
+    state.counters["effects"] = static_cast<double>(world->levelScene->effects.size());
+    boss->dead = true;
+    if (b) world->resolve(bombRef)->dead = true;
+    run->step(kStep);
+}
+
+void BM_TrainArenaUpdateStep(benchmark::State& state) {
+    trainArena(state, false);
+}
+BENCHMARK(BM_TrainArenaUpdateStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_TrainArenaFrame(benchmark::State& state) {
+    trainArena(state, true);
+}
+BENCHMARK(BM_TrainArenaFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
@@ -64,4 +65,16 @@ Thingy* nearestPlayer(const Thingy& object) {
     const World* world = level::world();
     const Vec3& p = object.unit->position;
     return world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+}
+
+float approach(float value, float target, float step) {
+    if (!(step > 0.0f)) return value;
+    return Quorvan::floatClamp(target, value - step, value + step);
+}
+
+void shakeCamera(float amount, float decay) {
+    if (GameCamera* camera = level::camera()) {
+        camera->shakeAmount = amount;
+        camera->shakeDecay = decay;
+    }
 }

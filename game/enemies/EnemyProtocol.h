@@ -69,6 +69,12 @@ int bloodSide(Quorvan::Vec3 direction);
 // The centre of a query box: where a killing hit bleeds.
 Quorvan::Vec3 queryCentre(Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
 
+// value moved toward target by at most step (a step of 0 or less leaves it).
+float approach(float value, float target, float step);
+
+// The level camera's shake: its amplitude and its decay per second; nothing without a camera.
+void shakeCamera(float amount, float decay);
+
 // The player nearest the object's unit (World::findNearest over group 0), or null when there is none
 // or no world.
 Thingy* nearestPlayer(const Thingy& object);

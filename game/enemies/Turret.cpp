@@ -25,11 +25,6 @@ Vec3 upOf(const Quat& rotation) {
     return up;
 }
 
-// value moved toward target by at most step.
-float approach(float value, float target, float step) {
-    return Quorvan::floatClamp(target, value - step, value + step);
-}
-
 }  // namespace
 
 Turret::Turret(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {

@@ -33,6 +33,8 @@
 #include "game/enemies/RotatingBeam.h"
 #include "game/enemies/RotatingTurret.h"
 #include "game/enemies/SpaceHorse.h"
+#include "game/enemies/TrainBomb.h"
+#include "game/enemies/TrainBoss.h"
 #include "game/enemies/Turret.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
@@ -119,6 +121,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {37, thingy<CircleingPlatform>},
         {38, thingy<MovingLadder>},
         {39, thingy<BossHackPlatform>},
+        {40, thingy<TrainBomb>},
         {41, thingy<Minecart>},
         {42, thingy<RailThingy>},
         {43, thingy<MinecartBandit>},
@@ -127,6 +130,8 @@ ClassTable<ThingyClass>& thingyClasses() {
         {46, thingy<FallPlatform>},
         {47, thingy<EnemySawBladePath>},
         {50, thingy<BigMacBoss>},
+        {50, thingy<BigMacBoss>},
+        {51, thingy<TrainBoss>},
         {52, thingy<BionicBoss>},
         {53, thingy<CloneBoss>},
         {54, thingy<MechBoss>},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/scene/Camera.h"
@@ -21,6 +22,7 @@
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/enemies/EnemyHorseBandit.h"
+#include "game/enemies/TrainBoss.h"
 #include "game/menus/IntroCutscene.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
@@ -405,6 +407,81 @@ TEST(PlaythroughOfLevel018, TheCloneClimbsItsBlocksIsKnockedBackAndFallsThroughT
     run.game().world->collectGroup(0, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_GT(players[0]->health, 0.0f);
+}
+
+// level009's fight at the end of the train: the player walks off the last car onto the flatcar,
+// whose player box wakes the locomotive; its intro pauses the game for about 7.35 s; it drives,
+// drops bombs, jets fire and punches while the player shoots its head from where none of it
+// reaches; it dies, its notice opens the stage clear at once, and the camera is still held on the
+// arena, one screen centred 60 above the boss's spawn point.
+TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level009.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    const auto boss = [&run]() -> const TrainBoss* {
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* t : enemies)
+            if (t && t->typeId == 51) return static_cast<const TrainBoss*>(t);
+        return nullptr;
+    };
+    ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
+    const Quorvan::Vec3 origin = boss()->arenaOrigin;
+    int introStep = -1, fightStep = -1, killStep = -1, goneStep = -1;
+    bool gamePausedInIntro = false;
+    std::set<int> attacks;
+    std::set<std::uint64_t> fireballs, bombs;
+    while (run.step()) {
+        const int step = run.result().steps;
+        std::vector<Thingy*> shots, enemies;
+        run.game().world->collectGroup(1, shots);
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* t : shots)
+            if (t && t->typeId == 12) fireballs.insert(t->serial);
+        for (const Thingy* t : enemies)
+            if (t && t->typeId == 40) bombs.insert(t->serial);
+        const TrainBoss* b = boss();
+        if (b && b->state == 1 && introStep < 0) introStep = step;
+        if (b && b->state == 1 && run.game().world->gameTimer->paused != 0.0f) gamePausedInIntro = true;
+        if (b && b->state == TrainBoss::kDrive && fightStep < 0) fightStep = step;
+        if (b && b->state > TrainBoss::kDrive && b->state < kBossDeathState) attacks.insert(b->state);
+        if (b && b->state == kBossDeathState && killStep < 0) killStep = step;
+        if (!b && killStep >= 0 && goneStep < 0) goneStep = step;
+    }
+    const Playthrough::Result& result = run.result();
+    // Removed in the step whose notice opened the stage clear, the run's last.
+    if (!boss() && killStep >= 0 && goneStep < 0) goneStep = result.steps;
+    std::printf(
+        "level009: woken at step %d, fighting at %d, killed at %d, gone at %d, %zu fireballs, %zu bombs, "
+        "%s\n",
+        introStep, fightStep, killStep, goneStep, fireballs.size(), bombs.size(), result.describe().c_str());
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.deaths, 0);
+    EXPECT_TRUE(gamePausedInIntro);
+    ASSERT_GT(introStep, 0);
+    EXPECT_NEAR(fightStep - introStep, 7.35 * 60, 3) << "the intro";
+    EXPECT_EQ(attacks, (std::set<int>{TrainBoss::kBellyFire, TrainBoss::kMouthFire, TrainBoss::kPunch}));
+    EXPECT_GT(fireballs.size(), 50u) << "a jet";
+    EXPECT_GE(bombs.size(), 1u);
+    ASSERT_GT(killStep, fightStep);
+    EXPECT_NEAR(goneStep - killStep, 2.0 * 60, 2) << "removed 2 s after the kill";
+    EXPECT_EQ(result.steps, goneStep) << "the stage clear at its notice";
+    std::vector<Thingy*> players;
+    run.game().world->collectGroup(0, players);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->health, 4.0f) << "where the player stood, none of it reached";
+    EXPECT_GT(players[0]->unit->position.x, 960.0f) << "on the flatcar";
+    const GameCamera& camera = *run.game().session->gameCamera;
+    const float halfHeight = std::tan(camera.camera->fovY * 3.14159265f / 360.0f) * (origin.z + 300.0f);
+    const float halfWidth = halfHeight * camera.camera->aspect;
+    EXPECT_NEAR(camera.boundsMin.x, origin.x - halfWidth, 0.01f);
+    EXPECT_NEAR(camera.boundsMax.x, origin.x + halfWidth, 0.01f);
+    EXPECT_NEAR(camera.boundsMin.y, origin.y + 60.0f - halfHeight, 0.01f);
+    EXPECT_GT(camera.panWeight, 0.0f);
+    EXPECT_NEAR(camera.panTarget.x, origin.x, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Playthrough, Level, ::testing::ValuesIn(scriptedLevels()),

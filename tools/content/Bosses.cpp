@@ -414,28 +414,80 @@ root|r_shoulder|r_elbow|r_elbow_w|r_elbow_arm_up
 root|r_shoulder|r_elbow|r_hand|r_hand_w|r_elbow_arm_low
 )";
 
-// The locomotive runs along x, its face at +x; its legs are the wheel sets below the boiler
-// (hips at the back, shoulders at the front), each joint a wheel, the pistons between them.
+// The locomotive is drawn facing +x at its design size below; the stored mesh, rig and motions are
+// that design turned half about y and grown by kTrainScale, so that it faces -x (the player's side)
+// at the size its boxes are made for: the game reads its bones unturned (the armour about the
+// root, the head in front of it at the height of a standing player's shots). Its legs are the
+// wheel sets below the boiler (hips at the back, shoulders at the front), each joint a wheel, the
+// pistons between them.
+constexpr float kTrainScale = 2.0f;
+
+Vec3 trainTurned(Vec3 design) {
+    return Vec3{-design.x * kTrainScale, design.y * kTrainScale, -design.z * kTrainScale};
+}
+
+Quat trainTurn() {
+    Quat q;
+    return Quorvan::quatFromAxisAngle(q, 3.14159265f, Vec3{0, 1, 0});
+}
+
+// The joints as designed (facing +x, design size); the head hangs low at the front of the boiler.
+std::vector<std::pair<std::string, Vec3>> trainDesignJoints() {
+    std::vector<std::pair<std::string, Vec3>> j = {{"root", {0, 12, 0}},
+                                                   {"root|neck", {12, 14, 0}},
+                                                   {"root|neck|head", {15, 10, 0}},
+                                                   {"root|neck|head|jaw", {20, 14, 0}},
+                                                   {"root|hatch1", {-4, 8, 0}}};
+    for (int s = 0; s < 2; ++s) {
+        const float z = s == 0 ? -6.5f : 6.5f;
+        const std::string p = s == 0 ? "r_" : "l_";
+        const std::pair<std::string, Vec3> chain[] = {
+            {p + "hip", {-10, 9, z}},    {p + "knee", {-10, 5, z}}, {p + "foot", {-10, 2.5f, z}},
+            {p + "shoulder", {8, 9, z}}, {p + "elbow", {8, 5, z}},  {p + "hand", {8, 2.5f, z}}};
+        for (const auto& [leaf, at] : chain) {
+            j.push_back({leaf, at});
+            j.push_back({leaf + "_w", at + Vec3{0, 0, s == 0 ? -0.6f : 0.6f}});
+        }
+    }
+    return j;
+}
+
+// The piston halves, each a rod from its wheel toward the next joint of its leg, where its partner
+// half sits: the game aims each half's x axis at its partner, so each is bound with its x axis
+// along its rod.
+const std::pair<const char*, const char*> kTrainPistons[] = {
+    {"root|l_hip|l_knee|l_knee_w|l_hip_leg_low", "root|l_hip|l_hip_w"},
+    {"root|l_hip|l_hip_w|l_hip_leg_up", "root|l_hip|l_knee|l_knee_w"},
+    {"root|r_hip|r_knee|r_knee_w|r_hip_leg_low", "root|r_hip|r_hip_w"},
+    {"root|r_hip|r_hip_w|r_hip_leg_up", "root|r_hip|r_knee|r_knee_w"},
+    {"root|l_hip|l_knee|l_knee_w|l_knee_leg_up", "root|l_hip|l_knee|l_foot|l_foot_w"},
+    {"root|l_hip|l_knee|l_foot|l_foot_w|l_knee_leg_low", "root|l_hip|l_knee|l_knee_w"},
+    {"root|r_hip|r_knee|r_knee_w|r_knee_leg_up", "root|r_hip|r_knee|r_foot|r_foot_w"},
+    {"root|r_hip|r_knee|r_foot|r_foot_w|r_knee_leg_low", "root|r_hip|r_knee|r_knee_w"},
+    {"root|l_shoulder|l_shoulder_w|l_shoulder_arm_up", "root|l_shoulder|l_elbow|l_elbow_w"},
+    {"root|l_shoulder|l_elbow|l_elbow_w|l_shoulder_arm_low", "root|l_shoulder|l_shoulder_w"},
+    {"root|l_shoulder|l_elbow|l_elbow_w|l_elbow_arm_up", "root|l_shoulder|l_elbow|l_hand|l_hand_w"},
+    {"root|l_shoulder|l_elbow|l_hand|l_hand_w|l_elbow_arm_low", "root|l_shoulder|l_elbow|l_elbow_w"},
+    {"root|r_shoulder|r_shoulder_w|r_shoulder_arm_up", "root|r_shoulder|r_elbow|r_elbow_w"},
+    {"root|r_shoulder|r_elbow|r_elbow_w|r_shoulder_arm_low", "root|r_shoulder|r_shoulder_w"},
+    {"root|r_shoulder|r_elbow|r_elbow_w|r_elbow_arm_up", "root|r_shoulder|r_elbow|r_hand|r_hand_w"},
+    {"root|r_shoulder|r_elbow|r_hand|r_hand_w|r_elbow_arm_low", "root|r_shoulder|r_elbow|r_elbow_w"}};
+
+// The design's rig, for placing shapes; each piston half sits on its wheel.
+const Rig& trainDesignRig() {
+    static const Rig rig = buildRig({"TRAIN", kTrainBones, {}, trainDesignJoints()});
+    return rig;
+}
+
 const Rig& trainRig() {
     static const Rig rig = [] {
-        std::vector<std::pair<std::string, Vec3>> j = {{"root", {0, 12, 0}},
-                                                       {"root|neck", {12, 16, 0}},
-                                                       {"root|neck|head", {15, 17, 0}},
-                                                       {"root|neck|head|jaw", {20, 14, 0}},
-                                                       {"root|hatch1", {-4, 8, 0}}};
-        for (int s = 0; s < 2; ++s) {
-            const float z = s == 0 ? -6.5f : 6.5f;
-            const std::string p = s == 0 ? "r_" : "l_";
-            const std::pair<std::string, Vec3> chain[] = {
-                {p + "hip", {-10, 9, z}},    {p + "knee", {-10, 5, z}}, {p + "foot", {-10, 2.5f, z}},
-                {p + "shoulder", {8, 9, z}}, {p + "elbow", {8, 5, z}},  {p + "hand", {8, 2.5f, z}}};
-            for (const auto& [leaf, at] : chain) {
-                j.push_back({leaf, at});
-                j.push_back({leaf + "_w", at + Vec3{0, 0, s == 0 ? -0.6f : 0.6f}});
-            }
-        }
-        // Each piston half sits on its wheel, reaching toward its partner.
-        return buildRig({"TRAIN", kTrainBones, {}, j});
+        std::vector<std::pair<std::string, Vec3>> j = trainDesignJoints();
+        for (auto& joint : j) joint.second = trainTurned(joint.second);
+        const Rig plain = buildRig({"TRAIN", kTrainBones, {}, j});
+        std::vector<RigSpec::Turn> turns;
+        for (const auto& [half, partner] : kTrainPistons)
+            turns.push_back(turnTaking(half, {1, 0, 0}, jointOf(plain, partner) - jointOf(plain, half)));
+        return buildRig({"TRAIN", kTrainBones, {}, j, turns});
     }();
     return rig;
 }
@@ -455,8 +507,9 @@ const char* const kTrainWheels[] = {"root|l_hip|l_hip_w",
 
 // Submeshes 0 to 2 take the boss's base colour, 3 its part colour.
 void train(ShapeBuilder& b) {
-    const Rig& rig = trainRig();
+    const Rig& rig = trainDesignRig();
     auto j = [&](const std::string& n) { return jointOf(rig, n); };
+    b.frame(Vec3{}, trainTurn(), kTrainScale);
     // The boiler and cab on the root.
     b.material("traincar").bone("root").colour(kWhite).cylinder({-6, 13, 0}, {13, 13, 0}, 5.5f, 14);
     b.box({-17, 7.5f, -6}, {-5, 22, 6});
@@ -491,26 +544,8 @@ void train(ShapeBuilder& b) {
         b.colour(kBossGold).cylinder(c, c + Vec3{0, 0, 0.9f * out}, 0.7f, 8);
         b.colour(kInk).box(c + Vec3{-0.25f, 0.4f, 0}, c + Vec3{0.25f, 2.2f, 0.8f * out});
     }
-    // The piston halves, each a rod from its wheel toward the next joint of its leg.
-    const std::pair<const char*, const char*> pistons[] = {
-        {"root|l_hip|l_knee|l_knee_w|l_hip_leg_low", "root|l_hip|l_hip_w"},
-        {"root|l_hip|l_hip_w|l_hip_leg_up", "root|l_hip|l_knee|l_knee_w"},
-        {"root|r_hip|r_knee|r_knee_w|r_hip_leg_low", "root|r_hip|r_hip_w"},
-        {"root|r_hip|r_hip_w|r_hip_leg_up", "root|r_hip|r_knee|r_knee_w"},
-        {"root|l_hip|l_knee|l_knee_w|l_knee_leg_up", "root|l_hip|l_knee|l_foot|l_foot_w"},
-        {"root|l_hip|l_knee|l_foot|l_foot_w|l_knee_leg_low", "root|l_hip|l_knee|l_knee_w"},
-        {"root|r_hip|r_knee|r_knee_w|r_knee_leg_up", "root|r_hip|r_knee|r_foot|r_foot_w"},
-        {"root|r_hip|r_knee|r_foot|r_foot_w|r_knee_leg_low", "root|r_hip|r_knee|r_knee_w"},
-        {"root|l_shoulder|l_shoulder_w|l_shoulder_arm_up", "root|l_shoulder|l_elbow|l_elbow_w"},
-        {"root|l_shoulder|l_elbow|l_elbow_w|l_shoulder_arm_low", "root|l_shoulder|l_shoulder_w"},
-        {"root|l_shoulder|l_elbow|l_elbow_w|l_elbow_arm_up", "root|l_shoulder|l_elbow|l_hand|l_hand_w"},
-        {"root|l_shoulder|l_elbow|l_hand|l_hand_w|l_elbow_arm_low", "root|l_shoulder|l_elbow|l_elbow_w"},
-        {"root|r_shoulder|r_shoulder_w|r_shoulder_arm_up", "root|r_shoulder|r_elbow|r_elbow_w"},
-        {"root|r_shoulder|r_elbow|r_elbow_w|r_shoulder_arm_low", "root|r_shoulder|r_shoulder_w"},
-        {"root|r_shoulder|r_elbow|r_elbow_w|r_elbow_arm_up", "root|r_shoulder|r_elbow|r_hand|r_hand_w"},
-        {"root|r_shoulder|r_elbow|r_hand|r_hand_w|r_elbow_arm_low", "root|r_shoulder|r_elbow|r_elbow_w"}};
     b.colour(kSteel);
-    for (const auto& [half, partner] : pistons) {
+    for (const auto& [half, partner] : kTrainPistons) {
         const Vec3 from = j(half), to = j(partner);
         const float out = from.z < 0 ? -1.4f : 1.4f;
         b.bone(half).segment(from + Vec3{0, 0, out}, from + (to - from) * 0.55f + Vec3{0, 0, out}, 0.35f,
@@ -524,7 +559,11 @@ void train(ShapeBuilder& b) {
     }
 }
 
-std::vector<Motion> trainMotions() {
+// The motions as designed (facing +x: a turn about z by a positive angle swings a limb hanging down
+// forward, and tilts a bone's y axis back), then turned and grown as the mesh is. The jet and the
+// bombs leave along the y axes of the head and the root: the mouth fire tips the head forward
+// by 60 degrees, the belly fire leans the body forward by 20.
+std::vector<Motion> trainDesignMotions() {
     const std::string arm[2] = {"root|r_shoulder", "root|l_shoulder"};
     const std::string elbow[2] = {"root|r_shoulder|r_elbow", "root|l_shoulder|l_elbow"};
     const std::string jaw = "root|neck|head|jaw", head = "root|neck|head", hatch = "root|hatch1";
@@ -556,19 +595,39 @@ std::vector<Motion> trainMotions() {
         Motion("punch_high", 0.45f,
                {ease(arm[0], Axis::TurnZ, -30, 90), ease(elbow[0], Axis::TurnZ, 40, -10),
                 oneShot("root", Axis::TurnZ, 8)}),
-        Motion("to_belly_fire", 0.4f, {ease(hatch, Axis::TurnX, 0, 70), ease("root", Axis::MoveY, 0, 2)}),
+        Motion("to_belly_fire", 0.4f,
+               {ease(hatch, Axis::TurnX, 0, 70), ease("root", Axis::MoveY, 0, 2),
+                ease("root", Axis::TurnZ, 0, -20)}),
         Motion("belly_fire_idle", 0.8f,
-               {hold(hatch, Axis::TurnX, 70), hold("root", Axis::MoveY, 2), sine("root", Axis::TurnZ, 2, 2)}),
-        Motion(
-            "belly_fire", 0.4f,
-            {hold(hatch, Axis::TurnX, 70), hold("root", Axis::MoveY, 2), oneShot("root", Axis::MoveY, 1.5f)}),
+               {hold(hatch, Axis::TurnX, 70), hold("root", Axis::MoveY, 2),
+                sine("root", Axis::TurnZ, 2, 2, 0, -20)}),
+        Motion("belly_fire", 0.4f,
+               {hold(hatch, Axis::TurnX, 70), hold("root", Axis::MoveY, 2),
+                oneShot("root", Axis::MoveY, 1.5f), hold("root", Axis::TurnZ, -20)}),
         // These two play on layer 1 masked to the neck: they pose only the neck, head and jaw.
-        Motion("to_mouth_fire", 0.4f, {ease(jaw, Axis::TurnZ, 0, -35), ease(head, Axis::TurnZ, 0, 10)}, 0,
+        Motion("to_mouth_fire", 0.4f, {ease(jaw, Axis::TurnZ, 0, -35), ease(head, Axis::TurnZ, 0, -60)}, 0,
                true),
         Motion("mouth_fire", 1.4f,
-               {hold(jaw, Axis::TurnZ, -35), hold(head, Axis::TurnZ, 10), sine(head, Axis::TurnY, 4, 3)}, 0,
+               {hold(jaw, Axis::TurnZ, -35), hold(head, Axis::TurnZ, -60), sine(head, Axis::TurnY, 4, 3)}, 0,
                true),
     };
+}
+
+// The design's motions as the stored rig plays them: turned half about y (turns about x and z, and
+// moves along x and z, change sign) and grown.
+std::vector<Motion> trainMotions() {
+    std::vector<Motion> motions = trainDesignMotions();
+    for (Motion& motion : motions)
+        for (Channel& c : motion.channels) {
+            const bool sideways = c.axis == Axis::TurnX || c.axis == Axis::TurnZ || c.axis == Axis::MoveX ||
+                                  c.axis == Axis::MoveZ;
+            const bool move = c.axis == Axis::MoveX || c.axis == Axis::MoveY || c.axis == Axis::MoveZ;
+            const float k = (sideways ? -1.0f : 1.0f) * (move ? kTrainScale : 1.0f);
+            c.amount *= k;
+            // An ease's end and a sine's offset are values of the curve too.
+            c.to *= k;
+        }
+    return motions;
 }
 
 }  // namespace

@@ -75,9 +75,10 @@ ShapeBuilder& ShapeBuilder::colour(Rgb rgb) {
     return *this;
 }
 
-ShapeBuilder& ShapeBuilder::frame(Vec3 origin, Quat turn) {
+ShapeBuilder& ShapeBuilder::frame(Vec3 origin, Quat turn, float scale) {
     origin_ = origin;
     turn_ = turn;
+    scale_ = scale;
     return *this;
 }
 
@@ -90,7 +91,7 @@ ShapeBuilder& ShapeBuilder::textureSpan(Vec3 origin, float size, float sizeV) {
 
 Vec3 ShapeBuilder::place(Vec3 p) const {
     Vec3 turned;
-    return Quorvan::quatRotateVec3(turned, turn_, p) + origin_;
+    return Quorvan::quatRotateVec3(turned, turn_, p * scale_) + origin_;
 }
 
 Vec3 ShapeBuilder::placeNormal(Vec3 n) const {

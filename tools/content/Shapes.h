@@ -46,8 +46,8 @@ class ShapeBuilder {
     // Following vertices follow these bones with these weights.
     ShapeBuilder& bones(const std::vector<std::pair<std::string, float>>& weights);
     ShapeBuilder& colour(Rgb rgb);
-    // Following shapes are given relative to this origin, turned by `turn`.
-    ShapeBuilder& frame(Vec3 origin, Quat turn = Quat{});
+    // Following shapes are given relative to this origin, turned by `turn` and grown by `scale`.
+    ShapeBuilder& frame(Vec3 origin, Quat turn = Quat{}, float scale = 1);
     ShapeBuilder& resetFrame() { return frame(Vec3{}); }
     // Following faces take their texture coordinates from `origin` on, one repeat per `size` units
     // (10 from 0 at the start: one repeat per tile cell); `sizeV` when v repeats otherwise.
@@ -103,6 +103,7 @@ class ShapeBuilder {
     std::vector<std::pair<int, float>> weights_;
     Vec3 origin_;
     Quat turn_;
+    float scale_ = 1;
     Vec3 textureOrigin_;
     float textureSize_ = 10, textureSizeV_ = 10;
     bool hasBox_ = false;

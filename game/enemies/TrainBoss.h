@@ -1,0 +1,111 @@
+#pragma once
+// TrainBoss: the boss of the train level (type id 51, group 2), a locomotive that transforms into a
+// walking robot with piston limbs and spinning wheels at its joints. It keeps to the stretch from its
+// spawn point (the arena origin) to 100 units right of it, shuttles between 30 and 60 right of the
+// origin while it waits, drops fire bombs (TrainBomb) from its belly hatch, breathes a jet of
+// fireballs from its jaw and charges in to punch. Its head is the weak point; its body is armour
+// that swallows a shot whole. It follows the boss frame (BossProtocol.h): states 0 dormant, 1 intro,
+// 2 drive and wait, 3 belly fire, 4 mouth fire, 5 punch, 100 death.
+//
+// Its boxes are the skeleton's bone positions plus the unit's position: the unit is spawned
+// unturned and unscaled, its mesh facing -x (the player's side). While it fights it holds the camera
+// on one screen centred 60 above its origin and eases the camera's pan there; it never lets go of
+// the pan, so its level holds that framing to the end.
+//
+// It owns its health bar. Missing content is met softly: a bone the skeleton lacks gets no wheel
+// override, no mask and no constraint; without "idle" every moment is the idle seam; without a
+// skeleton it still drives, fires and dies, its boxes on the unit's position.
+
+#include "engine/math/Math.h"
+#include "game/world/Thingy.h"
+
+class HealthBar;
+
+class TrainBoss : public Thingy {
+  public:
+    static constexpr int kDrive = 2;
+    static constexpr int kBellyFire = 3;
+    static constexpr int kMouthFire = 4;
+    static constexpr int kPunch = 5;
+    static constexpr int kWheels = 12;
+
+    // Health 60, the sixteen piston constraints, the wheels, the head masks and the animation chains;
+    // on the timer "boss"; no animation started.
+    explicit TrainBoss(Quorvan::Unit* unit);
+    // Lets go of the intro's timers and removes the bar.
+    ~TrainBoss() override;
+
+    // The wheels, the state's handler, the part colour and contact damage in states 2..99, the
+    // move and its clamp to the arena, the bar, the tint.
+    void update(float time, float dt) override;
+    // -1 for a box centred in the armour (the shot is spent), 1 for the head, 0 otherwise and
+    // outside states 2..99. The killing hit starts the death.
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+    // Starts the intro once, from the dormant state, pausing "game" and "player".
+    void activate() override;
+    // The base colour on submeshes 0..2 and the part colour on the rest, each mixed with the hit
+    // tint; written at every call.
+    void updateHitFlash(float time, float dt) override;
+
+    // randomRange(f + 0.1, 4f + 0.6), f the health fraction.
+    float nextWaitTime();
+    // 3, 4 or 5 by the in-a-row counters and the draws.
+    int chooseAttack();
+    void dropBomb();
+    void fireFromJaw();
+
+    void updateIntro(float dt);
+    void updateDrive(float dt);
+    void updateBellyFire(float dt);
+    void updateMouthFire(float dt);
+    void updatePunch(float dt);
+    void updateDeath(float dt);
+
+    // True when the belly fire and the punch may start: "idle" is faded out, near its start, its
+    // end or its middle (and always without "idle").
+    bool atIdleSeam();
+    // A bone's skeleton-frame position plus the unit's position (the unit's position for a missing
+    // bone).
+    Quorvan::Vec3 bonePoint(int bone) const;
+    Quorvan::Vec3 bonePoint(const char* path) const;
+
+    HealthBar* healthBar = nullptr;
+    int state = 0;
+    float stateTime = 0.0f;
+    float step = 0.0f;
+    float wheelAngles[kWheels] = {};
+    float wheelRates[kWheels] = {};
+    float wheelTargets[kWheels] = {};
+    int wheelBones[kWheels] = {};
+    Quorvan::Vec3 arenaOrigin;
+    Quorvan::Vec3 panTarget;
+    int punchRepeats = 0;
+    float fireTimer = 0.0f;
+    int punchesInARow = 0;
+    int bellyFiresInARow = 0;
+    int attacksSinceMouthFire = 0;
+    float partColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    int headBone = -1;
+    int bodyBone = -1;
+    int handBone = -1;
+    int forearmBone = -1;
+
+  private:
+    void turnWheels(float dt);
+    // The drive of the wait and the mouth fire: the shuttle between 30 and 60 right of the origin,
+    // the camera's bounds and its pan.
+    void drive(float dt);
+    void contactBox();
+    // The rotation of a bone's skinning matrix (the identity for a missing bone).
+    Quorvan::Quat boneTurn(int bone) const;
+    // The box centre relative to the bone, turned back into the bone's posed frame.
+    Quorvan::Vec3 inBoneFrame(int bone, Quorvan::Vec3 point) const;
+    void explosionNearBody();
+    // Where and which way a bomb or a fireball leaves: the point of the bone `at` plus the offset
+    // turned by the turning bone's rotation, at depth 0; the rotation's y axis lifted by `lift`,
+    // flat and normalised, its height then drawn up to 0.1 more or less.
+    void launchFrom(int turning, const char* at, Quorvan::Vec3 offset, float lift, Quorvan::Vec3& point,
+                    Quorvan::Vec3& direction) const;
+    void endAttack(float waitScale = 1.0f);
+};
