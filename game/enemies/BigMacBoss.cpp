@@ -194,9 +194,9 @@ void BigMacBoss::endAttack() {
 }
 
 void BigMacBoss::landOnFloor() {
-    shake(1.6f, 2.0f);
+    shakeCamera(1.6f, 2.0f);
     playAnimation(unit, "land", 0.1f);
-    play("boss1land", unit->position);
+    playBossSound("boss1land", unit->position);
     moved_.y = floorY;
     velocity = Vec3{};
     stateTime = 0.0f;

@@ -70,13 +70,6 @@ void feedBossBar(HealthBar* bar, const Thingy& boss, float dt) {
     if (bar->visible) bar->update(dt);
 }
 
-void shakeCamera(float amount, float decay) {
-    if (GameCamera* camera = level::camera()) {
-        camera->shakeAmount = amount;
-        camera->shakeDecay = decay;
-    }
-}
-
 void playBossSound(const char* sound, Quorvan::Vec3 at) {
     Quorvan::gManagers->soundManager->playSoundAt(sound, at, 1.0f);
 }

@@ -21,6 +21,7 @@
 // popup's own holds never meet the boss's.
 
 #include "engine/math/Math.h"
+#include "game/enemies/EnemyProtocol.h"
 
 namespace Quorvan {
 class Unit;
@@ -55,9 +56,6 @@ void showBossBar(HealthBar* bar);
 // Every update: the bar's target follows the health (also before the bar shows); a visible bar moves.
 void feedBossBar(HealthBar* bar, const Thingy& boss, float dt);
 
-// A shake of the level camera, started as the bosses start theirs: both values set (nothing without a
-// camera).
-void shakeCamera(float amount, float decay);
 // A boss's sound at a point, at full gain.
 void playBossSound(const char* sound, Quorvan::Vec3 at);
 

@@ -12,8 +12,9 @@ inline Quorvan::Animation* findAnimation(Quorvan::Unit* unit, const std::string&
     return unit && unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
 }
 
-// value moved toward target by at most step, stopping exactly at it.
+// value moved toward target by at most step, stopping exactly at it (a step of 0 or less leaves it).
 inline float approach(float value, float target, float step) {
+    if (!(step > 0.0f)) return value;
     if (value < target) return value + step < target ? value + step : target;
     return value - step > target ? value - step : target;
 }

@@ -67,11 +67,6 @@ Thingy* nearestPlayer(const Thingy& object) {
     return world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
 }
 
-float approach(float value, float target, float step) {
-    if (!(step > 0.0f)) return value;
-    return Quorvan::floatClamp(target, value - step, value + step);
-}
-
 void shakeCamera(float amount, float decay) {
     if (GameCamera* camera = level::camera()) {
         camera->shakeAmount = amount;

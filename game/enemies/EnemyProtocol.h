@@ -17,6 +17,7 @@
 
 #include "engine/math/Math.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyMotion.h"
 
 class Thingy;
 
@@ -68,9 +69,6 @@ int blockerHit(const BodyBox& body, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
 int bloodSide(Quorvan::Vec3 direction);
 // The centre of a query box: where a killing hit bleeds.
 Quorvan::Vec3 queryCentre(Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
-
-// value moved toward target by at most step (a step of 0 or less leaves it).
-float approach(float value, float target, float step);
 
 // The level camera's shake: its amplitude and its decay per second; nothing without a camera.
 void shakeCamera(float amount, float decay);

@@ -130,7 +130,6 @@ ClassTable<ThingyClass>& thingyClasses() {
         {46, thingy<FallPlatform>},
         {47, thingy<EnemySawBladePath>},
         {50, thingy<BigMacBoss>},
-        {50, thingy<BigMacBoss>},
         {51, thingy<TrainBoss>},
         {52, thingy<BionicBoss>},
         {53, thingy<CloneBoss>},

@@ -171,9 +171,6 @@ TEST_P(LevelFile, LoadsCleanAndReachesItsStartAndItsEnd) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFile, ::testing::ValuesIn(levelNames()),
                          [](const auto& info) { return info.param; });
 
-// The levels still to be designed: each leaves this list when its files are in data/levels.
-const std::set<int> kYetToCome = {14, 19};
-
 TEST(LevelFiles, EveryLevelIndexHasItsFiles) {
     const std::vector<std::string> names = levelNames();
     for (int n = 0; n < kLevelCount; ++n) {
@@ -181,10 +178,7 @@ TEST(LevelFiles, EveryLevelIndexHasItsFiles) {
         std::snprintf(name, sizeof name, "level%03d", n);
         const bool there = std::find(names.begin(), names.end(), name) != names.end() &&
                            fs::exists(std::string(QV_RUN_DIR) + "/data/levels/" + name + ".event");
-        if (kYetToCome.count(n))
-            EXPECT_FALSE(there) << name << " is there: take it off the list";
-        else
-            EXPECT_TRUE(there) << name;
+        EXPECT_TRUE(there) << name;
     }
 }
 

@@ -79,13 +79,13 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
         if (b && b->state == kBossDeathState && killedAt < 0) killedAt = step;
         if (!b && killedAt >= 0 && goneAt < 0) goneAt = step;
     }
-    // The removal's notice opens the ending in the same step: the run stops there.
+    // The removal's notice opens the ending in the same step.
     if (!boss() && killedAt >= 0 && goneAt < 0) goneAt = run.result().steps;
     const Playthrough::Result& result = run.result();
     std::printf("level019: woken at step %d, steered from %d to %d, killed at %d, gone at %d, %s\n", wokenAt,
                 steeredAt, handedBackAt, killedAt, goneAt, result.describe().c_str());
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 13);
+    EXPECT_EQ(result.endMenu, 8) << "the ending ends in the stage clear";
     EXPECT_EQ(result.deaths, 0);
     ASSERT_GT(wokenAt, 0);
     EXPECT_FALSE(pausedInIntro) << "its intro pauses nothing";
@@ -94,7 +94,10 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
     ASSERT_GT(killedAt, handedBackAt);
     // From y 5 below -150 at 30 a second; the ending in the same step as the removal.
     EXPECT_NEAR(goneAt - killedAt, 155.0 / 30 * 60, 2);
-    EXPECT_EQ(result.steps, goneAt);
+    const auto ending = std::find_if(result.menus.begin(), result.menus.end(),
+                                     [](const Playthrough::MenuOpened& m) { return m.menuId == 13; });
+    ASSERT_NE(ending, result.menus.end());
+    EXPECT_EQ(ending->step + 1, goneAt) << "the ending opens with the removal's notice";
     // Its box emptied, its floor and the ledge beyond its box kept.
     EXPECT_FALSE(solid(-120, 40));
     EXPECT_FALSE(solid(230, 10));

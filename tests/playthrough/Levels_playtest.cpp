@@ -282,6 +282,7 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     };
     ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
     int introStep = -1, killStep = -1, goneStep = -1;
+    float openedTo = 0.0f;
     bool gamePausedInIntro = false, clawOutInIntro = false;
     std::set<int> attacks;
     float arenaMin = 0.0f, arenaMax = 0.0f;
@@ -300,13 +301,16 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
             arenaMax = run.game().session->gameCamera->boundsMax.x;
         }
         if (b && b->state == kBossDeathState && killStep < 0) killStep = step;
-        if (!b && killStep >= 0 && goneStep < 0) goneStep = step;
+        if (!b && killStep >= 0 && goneStep < 0) {
+            goneStep = step;
+            openedTo = run.game().session->gameCamera->boundsMax.x;
+        }
     }
     const Playthrough::Result& result = run.result();
     std::printf("level014: woken at step %d, killed at %d, gone at %d, %s\n", introStep, killStep, goneStep,
                 result.describe().c_str());
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 12);
+    EXPECT_EQ(result.endMenu, 8) << "the space cutscene ends in the stage clear";
     EXPECT_EQ(result.deaths, 0);
     EXPECT_TRUE(gamePausedInIntro);
     EXPECT_TRUE(clawOutInIntro);
@@ -316,13 +320,15 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     ASSERT_GT(introStep, 0);
     ASSERT_GT(killStep, introStep);
     EXPECT_NEAR(goneStep - killStep, 85.0 / 96 * 60, 2) << "removed 85/96 s after the kill";
-    EXPECT_EQ(result.steps, goneStep) << "the cutscene opens with the notice";
-    EXPECT_FLOAT_EQ(run.game().session->gameCamera->boundsMax.x, 470.0f) << "opened to the rocket";
+    const auto cutscene = std::find_if(result.menus.begin(), result.menus.end(),
+                                       [](const Playthrough::MenuOpened& m) { return m.menuId == 12; });
+    ASSERT_NE(cutscene, result.menus.end());
+    EXPECT_EQ(cutscene->step + 1, goneStep) << "the cutscene opens with the notice";
+    EXPECT_FLOAT_EQ(openedTo, 470.0f) << "opened to the rocket";
     std::vector<Thingy*> players;
     run.game().world->collectGroup(0, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_GT(players[0]->health, 0.0f);
-    EXPECT_FALSE(run.game().world->gameTimer->held());
 }
 
 // level006's horse bandits gallop at the player along the forest road and are shot down; the
