@@ -8,6 +8,8 @@
 //   limit 600             the run stops after this many steps (default 36000: ten minutes)
 //   end 11                menu ids that end this run besides the level ends 8, 12 and 13
 //   expect end 25 40      the stop the test asserts ("end", "death" or "limit") and its step range
+//   deaths 1              the run goes on through this many deaths (each restarts the level), and the
+//                         test asserts exactly that many; without it the first death stops the run
 //   0                     from step 0 on no key is held
 //   10 right jump         from step 10 on "right" and "jump" are held, until the next row
 //
@@ -44,6 +46,7 @@ struct Script {
     Stop expectedStop = Stop::None;
     int expectedMinSteps = 0;
     int expectedMaxSteps = 0;
+    int deaths = 0;  // deaths the run goes on through
     std::vector<Row> rows;
 
     // The keys held at a step: the last row at or before it (none before the first row).
