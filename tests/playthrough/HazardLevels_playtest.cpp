@@ -84,9 +84,7 @@ TEST(HazardLevels, Level013PassesEveryScannerAndSaw) {
     EXPECT_GT(level.player()->unit->position.x, 1040.0f);
 }
 
-// Written for the octos' draft of level016 (tests/playthrough/drafts/level016b.*), which waits there until
-// level016 holds both drafts' halls; it runs again once it plays the combined level016.
-TEST(HazardLevels, DISABLED_Level016WalksTheCeilingPastTheOctos) {
+TEST(HazardLevels, Level016WalksTheCeilingPastTheOctos) {
     HazardLevel level("level016");
     int upsideDownSteps = 0;
     float highestUpsideDown = 0.0f;

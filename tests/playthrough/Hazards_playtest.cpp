@@ -1,14 +1,16 @@
 // What the hazard levels' playthroughs show beyond reaching their ends: in level012 the player waits
 // while the first beam strikes the empty floor and passes every beam in its off part, never struck;
-// in level016 the first fan carries the standing player and the last one holds the running player
-// back.
+// in level016's fan hall the first fan carries the standing player and the last one holds the
+// running player back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Unit.h"
 #include "game/enemies/ElecBeam.h"
+#include "game/enemies/WindFan.h"
 #include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
@@ -57,24 +59,55 @@ TEST(PlaythroughOfLevel012, ThePlayerPassesEveryBeamInItsOffPartUnstruck) {
     EXPECT_GT(stepsOnWhileWaiting, 60);  // it waited out the first beam's 1.2 s on part beside it
 }
 
+// The fan hall at the end of level016: the first fan (in the wall under the ledge) blows toward +x,
+// the last one toward -x. The speeds are measured on the floor, over steps held in one place of the
+// hall and with one key state, once the player has had ten steps to take up its speed there.
 TEST(PlaythroughOfLevel016, TheFansPushThePlayerAlongAndHoldItBack) {
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(loaded("level016"));
-    float startX = 0, standingX = 0;
-    std::vector<float> xs;
+    struct Sample {
+        float x;
+        bool running;  // right held
+        bool onFloor;
+    };
+    std::vector<Sample> samples;
+    std::vector<float> fans;
     while (run.step()) {
         const PlayerStandard* p = onlyPlayer(run);
         ASSERT_NE(p, nullptr);
-        xs.push_back(p->unit->position.x);
-        if (run.result().steps == 15) startX = p->unit->position.x;
-        if (run.result().steps == 60) standingX = p->unit->position.x;
+        const std::vector<int>& held = run.heldKeys();
+        samples.push_back({p->unit->position.x, std::find(held.begin(), held.end(), 39) != held.end(),
+                           p->stateIndex == PlayerStandard::kOnGround});
+        if (fans.empty()) {
+            std::vector<Thingy*> enemies;
+            run.game().world->collectGroup(2, enemies);
+            for (const Thingy* e : enemies)
+                if (e && e->typeId == 17) fans.push_back(e->unit->position.x);
+        }
     }
     EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
-    ASSERT_GT(xs.size(), 460u);
-    EXPECT_NEAR(standingX - startX, 25.0f * 45 / 60, 0.5f);  // carried while no key is held
-    EXPECT_NEAR(xs[90] - xs[75], 70.0f * 15 / 60, 0.5f);     // running with the wind
-    EXPECT_NEAR(xs[200] - xs[185], 45.0f * 15 / 60, 0.5f);   // between the columns
-    EXPECT_NEAR(xs[450] - xs[435], 20.0f * 15 / 60, 0.5f);   // against the last fan's wind
+    ASSERT_EQ(fans.size(), 2u);
+    const float first = std::min(fans[0], fans[1]), last = std::max(fans[0], fans[1]);
+    // The distance covered over `steps` steps from the first step at which the player has been on
+    // the floor between lo and hi with that key state for ten steps, and stays so to the window's end.
+    const auto covered = [&](bool running, float lo, float hi, int steps) {
+        const auto holds = [&](size_t i) {
+            const Sample& s = samples[i];
+            return s.running == running && s.onFloor && s.x > lo && s.x < hi;
+        };
+        for (size_t start = 10; start + steps < samples.size(); ++start) {
+            bool all = true;
+            for (size_t i = start - 10; i <= start + steps && all; ++i) all = holds(i);
+            if (all) return samples[start + steps].x - samples[start].x;
+        }
+        ADD_FAILURE() << "no such stretch: running " << running << " between " << lo << " and " << hi;
+        return 0.0f;
+    };
+    const float reach = WindFan::kReach;
+    EXPECT_NEAR(covered(false, first, first + 0.9f * reach, 30), 25.0f * 30 / 60, 0.5f);  // carried
+    EXPECT_NEAR(covered(true, first, first + 0.9f * reach, 15), 70.0f * 15 / 60, 0.5f);   // with it
+    EXPECT_NEAR(covered(true, first + reach, last - reach, 15), 45.0f * 15 / 60, 0.5f);   // between
+    EXPECT_NEAR(covered(true, last - 0.9f * reach, last, 15), 20.0f * 15 / 60, 0.5f);     // against
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Every level's playthrough: its scripts (tests/playthrough/<name>.script, the level's own and its
 // variants such as level000_pit) played headless from the level's start, to the stop and step range
-// each script expects, with every held key seen by the game's input in its step. One test per
-// script, named after it.
+// each script expects, through the deaths it names, with every held key seen by the game's input in
+// its step. One test per script, named after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -21,6 +22,7 @@
 #include "game/enemies/BionicBoss.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/CloneBoss.h"
+#include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyHorseBandit.h"
 #include "game/enemies/TrainBoss.h"
 #include "game/menus/IntroCutscene.h"
@@ -65,6 +67,9 @@ TEST_P(Level, PlaysItsScriptToTheExpectedStop) {
     EXPECT_EQ(result.stop, script.expectedStop) << result.describe();
     EXPECT_GE(result.steps, script.expectedMinSteps) << result.describe();
     EXPECT_LE(result.steps, script.expectedMaxSteps) << result.describe();
+    // The deaths it goes on through, and the one that stops it where it expects a death.
+    EXPECT_EQ(result.deaths, script.deaths + (script.expectedStop == Playthrough::Stop::Death))
+        << result.describe();
     EXPECT_EQ(result.keysMissed, 0);
 }
 
@@ -180,9 +185,9 @@ TEST(PlaythroughOfLevel000, FallingIntoThePitKillsThePlayerOnTheSpikes) {
 
 // level015's script flies the rocket through the space flight: it is carried right with the window,
 // never falls behind its left edge, climbs over and dives under the obstacles where the script
-// steers it, shoots every robot head that flies at it (their death effects) and reaches the player
-// box at the end, whole.
-TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeads) {
+// steers it, shoots every robot head that flies at it (their death effects) and the asteroids in its
+// line, passes high over the big rock low in the field and reaches the player box at the end, whole.
+TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeadsAndTheRocks) {
     Playthrough::Script script;
     std::string error;
     ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level015.script", script, error)) << error;
@@ -195,6 +200,8 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeads) {
         return players.size() == 1 ? dynamic_cast<PlayerRocket*>(players[0]) : nullptr;
     };
     float highest = -100.0f, lowest = 100.0f;
+    float overTheBigRock = -100.0f;  // the rocket's lowest height while level with the big rock
+    std::set<std::uint64_t> rocksShot;
     while (run.step()) {
         const int step = run.result().steps;
         const PlayerRocket* r = rocket();
@@ -203,6 +210,15 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeads) {
         EXPECT_GE(r->truePosition.x, camera.boundsMin.x + 5.0f - 1e-3f) << "step " << step;
         highest = std::max(highest, r->truePosition.y);
         lowest = std::min(lowest, r->truePosition.y);
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* e : enemies) {
+            if (!e || e->typeId != 29) continue;
+            if (e->dead && e->health <= 0.0f) rocksShot.insert(e->serial);
+            const auto* rock = static_cast<const EnemyAsteroid*>(e);
+            if (rock->scale > 2.0f && std::fabs(e->unit->position.x - r->truePosition.x) < 5.0f)
+                overTheBigRock = std::max(overTheBigRock, r->truePosition.y - e->unit->position.y);
+        }
     }
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
@@ -211,10 +227,50 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeads) {
     const PlayerRocket* r = rocket();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->health, 4.0f);
-    EXPECT_GT(r->truePosition.x, 780.0f);
+    EXPECT_GT(r->truePosition.x, 1700.0f);
     EXPECT_GT(highest, 10.0f) << "over the first spiked column";
     EXPECT_LT(lowest, -14.0f) << "under the hanging hull";
     EXPECT_GE(recorder.of(testkit::StartRecorder::Kind::Effect, "animal_death").size(), 4u);
+    EXPECT_GE(rocksShot.size(), 3u);
+    EXPECT_GT(overTheBigRock, 20.0f) << "the big rock passed below";
+}
+
+// level015_spikes flies into the first spiked column: the crash opens the death screen, which
+// restarts the level with a new rocket at the start, and that one flies the level to its end.
+TEST(PlaythroughOfLevel015, TheCrashIntoTheSpikesRestartsTheFlightWhichThenReachesTheEnd) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level015_spikes.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    float crashX = 0.0f;
+    int crashStep = -1, deathScreenStep = -1, restartStep = -1;
+    const PlayerRocket* last = nullptr;
+    while (run.step()) {
+        const int step = run.result().steps;
+        std::vector<Thingy*> players;
+        run.game().world->collectGroup(0, players);
+        const auto* r = players.size() == 1 ? dynamic_cast<const PlayerRocket*>(players[0]) : nullptr;
+        if (r && crashStep < 0) crashX = r->truePosition.x;
+        if (!r && last && crashStep < 0) crashStep = step;
+        if (deathScreenStep < 0 && run.game().menuStack->hasMenu(kMenuDeath)) deathScreenStep = step;
+        if (r && crashStep >= 0 && restartStep < 0) {
+            restartStep = step;
+            EXPECT_LT(r->truePosition.x, 1.0f) << "the new rocket starts at the start";
+        }
+        last = r;
+    }
+    const Playthrough::Result& result = run.result();
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
+    EXPECT_EQ(result.deaths, 1);
+    EXPECT_GT(crashX, 225.0f);  // at the column that stands from x 245
+    EXPECT_LT(crashX, 250.0f);
+    EXPECT_GT(deathScreenStep, 0);
+    EXPECT_LE(deathScreenStep, crashStep);
+    EXPECT_GT(restartStep, crashStep);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->health, 4.0f);
+    EXPECT_GT(last->truePosition.x, 1700.0f);
 }
 
 // level004's fight: the player walks into the arena, whose player box wakes the boss; the boss's

@@ -221,7 +221,8 @@ bool Run::step() {
     sessionsSeen_ = game_->sessionsStarted;
     if (died) {
         ++result_.deaths;
-        if (options_.stopAtDeath && result_.stop == Stop::None) result_.stop = Stop::Death;
+        const bool goesOn = result_.deaths <= script_.deaths;
+        if (options_.stopAtDeath && !goesOn && result_.stop == Stop::None) result_.stop = Stop::Death;
     }
     if (result_.stop == Stop::None && result_.scriptSteps >= script_.stepLimit)
         result_.stop = Stop::StepLimit;

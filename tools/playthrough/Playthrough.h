@@ -48,7 +48,8 @@ struct Options {
     // The menus that end every run (the script adds its own): the stage clear. The space and
     // ending cutscenes play on into it.
     std::vector<int> endMenus{8};
-    // A death ends the run. Off, deaths are counted and the run goes on (a restart may follow).
+    // A death ends the run, unless the script goes on through it (its deaths statement). Off, deaths
+    // are counted and the run goes on (a restart may follow).
     bool stopAtDeath = true;
     // A death menu (id 10) opening counts as a death, as the player's object going does: one opened
     // by id, or the death screen the dying player pushes itself.

@@ -110,6 +110,9 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
                 if (!readCount(w[i], value)) return fail("not a menu id: " + w[i]);
                 script.endMenus.push_back(value);
             }
+        } else if (w[0] == "deaths") {
+            if (w.size() != 2 || !readCount(w[1], value)) return fail("deaths takes a count");
+            script.deaths = value;
         } else if (w[0] == "expect") {
             Stop stop = w.size() == 4 ? stopNamed(w[1]) : Stop::None;
             int low = 0;

@@ -10,6 +10,8 @@
 //   weapon 2              the gun the player starts with (the one the previous level's script ends
 //                         with, as the stage clear carries it); default: the game's own choice
 //   expect end 25 40      the stop the test asserts ("end", "death" or "limit") and its step range
+//   deaths 1              the run goes on through this many deaths (each restarts the level), and the
+//                         test asserts exactly that many; without it the first death stops the run
 //   0                     from step 0 on no key is held
 //   10 right jump         from step 10 on "right" and "jump" are held, until the next row
 //
@@ -47,6 +49,7 @@ struct Script {
     Stop expectedStop = Stop::None;
     int expectedMinSteps = 0;
     int expectedMaxSteps = 0;
+    int deaths = 0;  // deaths the run goes on through
     std::vector<Row> rows;
 
     // The keys held at a step: the last row at or before it (none before the first row).

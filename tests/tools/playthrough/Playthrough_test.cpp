@@ -121,7 +121,7 @@ TEST(PlaythroughScript, ReadsRowsKeysAndStatementsAndNamesTheLineOfAFault) {
     std::string error;
     ASSERT_TRUE(
         Playthrough::parseScript("# a comment\n\nlevel level004\nlimit 900  # fifteen seconds\n"
-                                 "end 11 2\nexpect death 10 20\n0\n5 left jump\n9 right fire F 7\n"
+                                 "end 11 2\nexpect death 10 20\ndeaths 2\n0\n5 left jump\n9 right fire F 7\n"
                                  "12 up down start back\n",
                                  s, error))
         << error;
@@ -132,6 +132,8 @@ TEST(PlaythroughScript, ReadsRowsKeysAndStatementsAndNamesTheLineOfAFault) {
     EXPECT_EQ(s.expectedStop, Stop::Death);
     EXPECT_EQ(s.expectedMinSteps, 10);
     EXPECT_EQ(s.expectedMaxSteps, 20);
+    EXPECT_EQ(s.deaths, 2);
+    EXPECT_EQ(Script().deaths, 0);
     ASSERT_EQ(s.rows.size(), 4u);
     // The default bindings, start and back as the pad reads them, letters and digits as themselves.
     EXPECT_EQ(s.rows[1].keys, (std::vector<int>{37, 90}));
@@ -159,6 +161,8 @@ TEST(PlaythroughScript, ReadsRowsKeysAndStatementsAndNamesTheLineOfAFault) {
         {"expect win 1 2\n", "line 1: expect takes end, death or limit and a step range"},
         {"expect end 1\n", "line 1: expect takes end, death or limit and a step range"},
         {"hold left\n", "line 1: not a statement: hold"},
+        {"deaths\n", "line 1: deaths takes a count"},
+        {"deaths -1\n", "line 1: deaths takes a count"},
     };
     for (const Case& c : faults) {
         Script broken;
@@ -236,6 +240,12 @@ TEST_F(Harness, HeldKeysReachThePlayerWhoseDeathStopsTheRunOrIsCounted) {
     EXPECT_EQ(result.stop, Stop::StepLimit);
     EXPECT_EQ(result.steps, 30);
     EXPECT_EQ(result.deaths, 1);  // the player stays gone: one death
+    // A script that goes on through one death runs to its limit, as the options' go-on does.
+    freshEngine();
+    writePlayerLevel();
+    Playthrough::Run through(script("deaths 1\nlimit 30\n0\n10 jump\n"));
+    EXPECT_EQ(through.play().stop, Stop::StepLimit);
+    EXPECT_EQ(through.result().deaths, 1);
 }
 
 TEST_F(Harness, ADeathMenuIsADeathUnlessTheOptionsSayOtherwise) {

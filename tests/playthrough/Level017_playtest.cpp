@@ -1,0 +1,78 @@
+// level017 on the harness: the script shoots both rotating turrets down, pushes the first log to the
+// wall's foot and climbs over the wall from it, rides the log that spins toward it and pushes the
+// last log away until it is gone, and reaches the stage clear without a scratch from a ball, a turret
+// or its shots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Unit.h"
+#include "game/shell/Game.h"
+#include "game/world/World.h"
+#include "game/world/platforms/CylinderPlatform.h"
+#include "game/world/player/PlayerStandard.h"
+#include "tests/support/TestEngine.h"
+#include "tools/playthrough/Playthrough.h"
+
+namespace {
+
+const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/playthrough/level017.script";
+
+TEST(PlaythroughOfLevel017, TheTurretsFallTheLogsCarryThePlayerOverTheWallAndAlongUnhurt) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    World& world = *run.game().world;
+    std::set<std::uint64_t> turretsShot;
+    std::set<std::uint64_t> logsRidden;  // the rolling logs stood on, and the spinning one
+    bool rodeTheSpinner = false;
+    float pushedLogX = 0.0f;  // the farthest the first log was pushed along from its start
+    bool lastLogSeen = false;
+    float highest = 0.0f;
+    while (run.step()) {
+        const int step = run.result().steps;
+        std::vector<Thingy*> players;
+        world.collectGroup(0, players);
+        ASSERT_EQ(players.size(), 1u);
+        const auto* p = static_cast<const PlayerStandard*>(players[0]);
+        ASSERT_EQ(p->health, 4.0f) << "struck at step " << step;
+        highest = std::max(highest, p->unit->position.y);
+        std::vector<Thingy*> enemies;
+        world.collectGroup(2, enemies);
+        for (const Thingy* e : enemies)
+            if (e && e->typeId == 19 && e->dead && e->health <= 0.0f) turretsShot.insert(e->serial);
+        if (const auto* log = dynamic_cast<const CylinderPlatform*>(world.resolve(p->platform))) {
+            logsRidden.insert(log->serial);
+            rodeTheSpinner = rodeTheSpinner || !log->rolling;
+        }
+        std::vector<Thingy*> platforms;
+        world.collectGroup(3, platforms);
+        for (const Thingy* t : platforms) {
+            const auto* log = dynamic_cast<const CylinderPlatform*>(t);
+            if (log && log->origin.x == 1190.0f) pushedLogX = std::max(pushedLogX, log->unit->position.x);
+            lastLogSeen = lastLogSeen || (log && log->origin.x == 1770.0f);
+        }
+    }
+    const Playthrough::Result& result = run.result();
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
+    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(turretsShot.size(), 2u);
+    EXPECT_NEAR(pushedLogX, 1350.0f, 1.0f) << "stopped one radius from the wall";
+    EXPECT_GT(highest, 60.0f) << "over the wall from the log";
+    EXPECT_TRUE(rodeTheSpinner);
+    EXPECT_EQ(logsRidden.size(), 2u);
+    // The last log, pushed away, has rolled its distance and is gone.
+    std::vector<Thingy*> platforms;
+    world.collectGroup(3, platforms);
+    EXPECT_TRUE(lastLogSeen);
+    std::erase(platforms, nullptr);
+    for (const Thingy* t : platforms) EXPECT_NE(static_cast<const CylinderPlatform*>(t)->origin.x, 1770.0f);
+}
+
+}  // namespace
