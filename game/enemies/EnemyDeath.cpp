@@ -35,3 +35,7 @@ void notifySpawningEvent(Thingy& object) {
     object.linkedEvent = -1;
     if (EventManager* events = level::events()) events->notifySpawnDone(index);
 }
+
+void tellSpawningEvent(const Thingy& object) {
+    if (EventManager* events = level::events()) events->notifySpawnDone(object.linkedEvent);
+}

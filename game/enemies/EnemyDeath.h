@@ -39,3 +39,8 @@ void markDead(Thingy& object);
 // the object, so that however often it is called the event hears it once. Nothing for an object no
 // event spawned, or while no level runs.
 void notifySpawningEvent(Thingy& object);
+
+// Tells the spawning event as notifySpawningEvent does, but keeps the link: for the objects that tell
+// their event twice on purpose (the first boss and the horse bandits, at the killing hit and at their
+// removal), each call is heard.
+void tellSpawningEvent(const Thingy& object);

@@ -59,3 +59,9 @@ int bloodSide(Vec3 direction) {
 Vec3 queryCentre(Vec3 boxMin, Vec3 boxMax) {
     return (boxMin + boxMax) * 0.5f;
 }
+
+Thingy* nearestPlayer(const Thingy& object) {
+    const World* world = level::world();
+    const Vec3& p = object.unit->position;
+    return world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+}

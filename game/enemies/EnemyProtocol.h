@@ -68,3 +68,7 @@ int blockerHit(const BodyBox& body, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
 int bloodSide(Quorvan::Vec3 direction);
 // The centre of a query box: where a killing hit bleeds.
 Quorvan::Vec3 queryCentre(Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
+
+// The player nearest the object's unit (World::findNearest over group 0), or null when there is none
+// or no world.
+Thingy* nearestPlayer(const Thingy& object);

@@ -145,6 +145,7 @@ void Game::startSession() {
     session = nullptr;
     session = new Session();
     ++sessionsStarted;
+    if (sessionStarting) sessionStarting();
     session->init(currentLevel);
 }
 

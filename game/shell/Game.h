@@ -52,6 +52,9 @@ class Game {
     float flickerTime = 0.0f;
     Session* session = nullptr;
     int sessionsStarted = 0;  // sessions started in the run: a new one has a new number
+    // Called as each session is made, before its level loads (the playthrough harness restarts the
+    // random generator there, so a level's draws never depend on what ran before it).
+    void (*sessionStarting)() = nullptr;
     int currentLevel = 0;
     int levelCount = 20;
 

@@ -2,6 +2,7 @@
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
 #include "game/enemies/Bandit1.h"
+#include "game/enemies/BigMacBoss.h"
 #include "game/enemies/CarrierBird.h"
 #include "game/enemies/ElecBeam.h"
 #include "game/enemies/EnemyAsteroid.h"
@@ -9,6 +10,7 @@
 #include "game/enemies/EnemyBat.h"
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
+#include "game/enemies/EnemyHorseBandit.h"
 #include "game/enemies/EnemySawBlade.h"
 #include "game/enemies/EnemySawBladePath.h"
 #include "game/enemies/EnemyWolf.h"
@@ -22,9 +24,12 @@
 #include "game/enemies/MinecartBandit.h"
 #include "game/enemies/OctoBattery.h"
 #include "game/enemies/PlatformScanner.h"
+#include "game/enemies/Robot1.h"
 #include "game/enemies/RotatingBall.h"
 #include "game/enemies/RotatingBeam.h"
 #include "game/enemies/RotatingTurret.h"
+#include "game/enemies/SpaceHorse.h"
+#include "game/enemies/Turret.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
 #include "game/shell/ClassTable.h"
@@ -73,8 +78,10 @@ ClassTable<ThingyClass>& thingyClasses() {
     static ClassTable<ThingyClass> table({
         {1, thingy<PlayerStandard>},
         {2, thingy<Bullet>},
+        {3, thingy<Robot1>},
         {4, thingy<FlyingRobotHead>},
         {5, thingy<FlyingRobotHeadBomb>},
+        {6, thingy<Turret>},
         {7, thingy<TrainEnvThingy>},
         {8, thingy<OctoBattery>},
         {9, thingy<MedusaHead>},
@@ -96,9 +103,11 @@ ClassTable<ThingyClass>& thingyClasses() {
         {25, thingy<RotatingPlatform>},
         {26, thingy<CylinderPlatform>},
         {27, thingy<PlayerRocket>},
+        {28, thingy<SpaceHorse>},
         {29, thingy<EnemyAsteroid>},
         {30, thingy<EnemyDuck>},
         {31, thingy<EnemyWolf>},
+        {32, thingy<EnemyHorseBandit>},
         {33, thingy<EnemyBarrel>},
         {34, thingy<DisappearingTile>},
         {35, thingy<EnemyBat>},
@@ -112,6 +121,7 @@ ClassTable<ThingyClass>& thingyClasses() {
         {45, thingy<BounceShroom>},
         {46, thingy<FallPlatform>},
         {47, thingy<EnemySawBladePath>},
+        {50, thingy<BigMacBoss>},
         {70, thingy<Door>},
         {71, thingy<Pickup>},
         {72, thingy<HomingBullet>},

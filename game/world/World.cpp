@@ -190,6 +190,13 @@ int World::hitBox(int group, Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float d
                   Vec3 direction, bool all) {
     if (!validGroup(group)) return 0;
     int result = 0;
+    // A hit may ask a query of its own: the outer query's flag comes back when this one ends.
+    struct FlagScope {
+        bool& flag;
+        bool outer;
+        ~FlagScope() { flag = outer; }
+    } scope{queryAll_, queryAll_};
+    queryAll_ = all;
     // By index: a hit may spawn objects into this very group.
     for (size_t slot = 0; slot < groups[group].size(); ++slot) {
         Thingy* thingy = groups[group][slot];

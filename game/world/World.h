@@ -112,6 +112,9 @@ class World {
     // a negative answer ends the query at once.
     int hitBox(int group, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
                int kind, Quorvan::Vec3 direction, bool all);
+    // The all flag of the hitBox query that is asking an object now (false outside one), for a
+    // struck object that records how it was struck.
+    bool queryStrikesAll() const { return queryAll_; }
     // True when a moving platform (group 3) contains the point.
     bool isPointInPlatform(float x, float y, float z) const;
 
@@ -130,4 +133,5 @@ class World {
     // The next object's serial: counts up for the whole life of the world, clear() included, so no
     // two objects of a run share one.
     std::uint64_t nextSerial_ = 1;
+    bool queryAll_ = false;  // the running hitBox query's all flag; nested queries restore it
 };

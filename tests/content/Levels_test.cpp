@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelFile, ::testing::ValuesIn(levelNames()),
                          [](const auto& info) { return info.param; });
 
 // The levels still to be designed: each leaves this list when its files are in data/levels.
-const std::set<int> kYetToCome = {4, 6, 14, 18, 19};
+const std::set<int> kYetToCome = {14, 18, 19};
 
 TEST(LevelFiles, EveryLevelIndexHasItsFiles) {
     const std::vector<std::string> names = levelNames();

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "engine/core/Managers.h"
+#include "engine/core/Timer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/enemies/BigMacBoss.h"
+#include "game/enemies/BossProtocol.h"
+#include "game/enemies/EnemyHorseBandit.h"
 #include "game/menus/IntroCutscene.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
@@ -207,6 +211,79 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeads) {
     EXPECT_GT(highest, 10.0f) << "over the first spiked column";
     EXPECT_LT(lowest, -14.0f) << "under the hanging hull";
     EXPECT_GE(recorder.of(testkit::StartRecorder::Kind::Effect, "animal_death").size(), 4u);
+}
+
+// level004's fight: the player walks into the arena, whose player box wakes the boss; the boss's
+// intro pauses the game; the player's shots bring it down; the stage clear opens 1.5 s after the
+// killing hit, once the boss is gone, with the player alive.
+TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level004.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    const auto boss = [&run]() -> const BigMacBoss* {
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* t : enemies)
+            if (t->typeId == 50) return static_cast<const BigMacBoss*>(t);
+        return nullptr;
+    };
+    ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
+    int introStep = -1, killStep = -1, goneStep = -1;
+    bool gamePausedInIntro = false;
+    while (run.step()) {
+        const int step = run.result().steps;
+        const BigMacBoss* b = boss();
+        if (b && b->state == 1 && introStep < 0) introStep = step;
+        if (b && b->state == 1 && run.game().world->gameTimer->paused != 0.0f) gamePausedInIntro = true;
+        if (b && b->state == kBossDeathState && killStep < 0) killStep = step;
+        if (!b && killStep >= 0 && goneStep < 0) goneStep = step;
+    }
+    const Playthrough::Result& result = run.result();
+    std::printf("level004: woken at step %d, killed at %d, gone at %d, %s\n", introStep, killStep, goneStep,
+                result.describe().c_str());
+    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.deaths, 0);
+    EXPECT_TRUE(gamePausedInIntro);
+    ASSERT_GT(introStep, 0);
+    ASSERT_GT(killStep, introStep);
+    EXPECT_NEAR(goneStep - killStep, 85.0 / 72 * 60, 2) << "removed 85/72 s after the kill";
+    EXPECT_NEAR(result.steps - killStep, 1.5 * 60, 2) << "the stage clear 1.5 s after the first notice";
+    std::vector<Thingy*> players;
+    run.game().world->collectGroup(0, players);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_GT(players[0]->health, 0.0f);
+    EXPECT_GT(players[0]->unit->position.x, 400.0f) << "in the arena";
+}
+
+// level006's horse bandits gallop at the player along the forest road and are shot down; the
+// player reaches the road's end unhurt.
+TEST(PlaythroughOfLevel006, TheHorseBanditsComeAndAreShotDown) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level006.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    std::set<std::uint64_t> seen, killed;
+    while (run.step()) {
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* t : enemies) {
+            if (t->typeId != 32) continue;
+            const auto* horse = static_cast<const EnemyHorseBandit*>(t);
+            seen.insert(t->serial);
+            if (horse->state >= EnemyHorseBandit::kKilled) killed.insert(t->serial);
+        }
+    }
+    EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
+    EXPECT_GE(seen.size(), 2u);
+    EXPECT_EQ(killed.size(), 2u);
+    std::vector<Thingy*> players;
+    run.game().world->collectGroup(0, players);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->health, 4.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Playthrough, Level, ::testing::ValuesIn(scriptedLevels()),

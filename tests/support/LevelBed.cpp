@@ -32,6 +32,8 @@ LevelBed::LevelBed() : camera(std::make_unique<GameCamera>()) {
     tiles.scene = &scene;
     game.world->levelScene = &scene;
     gameTimer = Quorvan::TimerManager::instance()->getTimer("game");
+    bossTimer = Quorvan::TimerManager::instance()->getTimer("boss");
+    playerTimer = Quorvan::TimerManager::instance()->getTimer("player");
     setThingyClass(kTargetType, makeTarget);
 }
 
@@ -68,6 +70,10 @@ Target* LevelBed::spawnTarget(Quorvan::Vec3 position, Quorvan::Vec3 boxMin, Quor
 void LevelBed::step(float dt) {
     gameTimer->dt = dt;
     gameTimer->total += dt;
+    for (Quorvan::Timer* timer : {bossTimer, playerTimer}) {
+        timer->dt = timer->paused != 0.0f ? 0.0f : dt;
+        timer->total += timer->dt;
+    }
     ++engine.renderer->updateCounter;
     game.world->update();
 }

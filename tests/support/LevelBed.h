@@ -3,8 +3,9 @@
 // sample content's meshes, skeletons and sounds), a game, and level parts the test owns that the game
 // hands out as its session's (game/shell/Level.h): a scene the world spawns into, a tile map that
 // stays empty until the test fills it (tiles placed by name go into the scene), a game camera whose engine
-// camera stands at (0, 0, 400), and an event manager. step() runs one world pass on the timer "game" with a
-// step of the test's choice.
+// camera stands at (0, 0, 400), and an event manager. step() runs one world pass after the timers "game",
+// "boss" and "player" advanced by a step of the test's choice (a timer held paused stands still, as
+// the timer manager keeps it; the game timer is stepped as given).
 //
 // A Target is a stand-in player (group 0) with a box of the test's choice that counts the hits it
 // takes, for objects that look for the player or ram it.
@@ -63,7 +64,8 @@ class LevelBed {
     // A target whose bounds reach from boxMin to boxMax about its position.
     Target* spawnTarget(Quorvan::Vec3 position, Quorvan::Vec3 boxMin = {-4.5f, 0, -1},
                         Quorvan::Vec3 boxMax = {4.5f, 18, 1});
-    // One world pass after the timer "game" advanced by dt.
+    // One world pass after the timer "game" advanced by dt, and "boss" and "player" by dt unless
+    // they are paused.
     void step(float dt);
     // Steps of dt until `seconds` have passed (the last one may overshoot).
     void run(float seconds, float dt);
@@ -77,6 +79,8 @@ class LevelBed {
     std::unique_ptr<GameCamera> camera;
     EventManager events;
     Quorvan::Timer* gameTimer = nullptr;
+    Quorvan::Timer* bossTimer = nullptr;
+    Quorvan::Timer* playerTimer = nullptr;
 
   private:
     std::unique_ptr<BorrowedLevel> level_;

@@ -122,6 +122,14 @@ void StandInPlayer::update(float, float) {
     inGravityField = false;
 }
 
+int StandInPlayer::hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+                       Quorvan::Vec3 direction) {
+    const World* world = level::world();
+    hits.push_back(Hit{attacker ? attacker->typeId : 0, boxMin, boxMax, damage, direction,
+                       world && world->queryStrikesAll()});
+    return Thingy::hit(attacker, boxMin, boxMax, damage, kind, direction);
+}
+
 void StandInPlayer::teleport(float x, float y, float z) {
     teleports.push_back(Quorvan::Vec3{x, y, z});
     moveTo(Quorvan::Vec3{x, y, z});

@@ -68,24 +68,34 @@ class ShellEngine : public TestEngine<ChainRenderer> {
 
 // ---- Stand-in game objects --------------------------------------------------------------------
 
-// The player stand-in (type id 1): records its teleports; its centre is kept 10 above its feet.
+// The player stand-in (type id 1): records its teleports and the hits it takes; its centre is kept
+// 10 above its feet.
 class StandInPlayer : public Player {
   public:
+    // One hit as the query asked it.
+    struct Hit {
+        int attackerType = 0;  // the attacker's type id (0 for none)
+        Quorvan::Vec3 boxMin;
+        Quorvan::Vec3 boxMax;
+        float damage = 0.0f;
+        Quorvan::Vec3 direction;
+        bool all = false;  // the query's all flag
+    };
+
     explicit StandInPlayer(Quorvan::Unit* unit);
     void update(float time, float dt) override;
     void teleport(float x, float y, float z) override;
-    // Struck by any box, as the base of every object is (flash and 1); the bounds and the
-    // look-ahead are the running player's, not the stand-in's.
+    // Struck by any box, as the base of every object is (flash and 1), and noted in hits; the
+    // bounds and the look-ahead are the running player's, not the stand-in's.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
-            Quorvan::Vec3 direction) override {
-        return Thingy::hit(attacker, boxMin, boxMax, damage, kind, direction);
-    }
+            Quorvan::Vec3 direction) override;
     void clampToCamera() override {}
     void updateCamera(float, float) override {}
     // Moves the feet (unit) and the centre together.
     void moveTo(Quorvan::Vec3 feet);
 
     std::vector<Quorvan::Vec3> teleports;
+    std::vector<Hit> hits;
 };
 
 // An enemy stand-in (group 2): records its parameters and activations; once killed (kill()) it

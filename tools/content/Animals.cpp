@@ -373,7 +373,7 @@ pelvis1|waist|shoulder|l_arm|l_elbow
 const Rig& horseRig() {
     static const Rig rig = buildRig({"HORSE",
                                      kHorseBones,
-                                     {{"pelvis1", "root|pelvis|waist"}},
+                                     {},
                                      {{"root", {0, 0, 0}},
                                       {"root|pelvis", {0, 10, -4.5f}},
                                       {"root|pelvis|waist", {0, 10.5f, 0}},
@@ -468,10 +468,12 @@ void horse(ShapeBuilder& b) {
     b.cylinder({0, 23.2f, -0.5f}, {0, 24.6f, -0.5f}, 1.35f, 1.0f, 10);
 }
 
+// The rider's chain is a root of its own ("pelvis1", whose scale the game sets): each motion moves it
+// with the horse's back, as the horse's root carries the saddle 13.5 up.
 std::vector<Motion> horseMotions() {
-    const std::vector<Channel> rider = {hold("pelvis1|l_hip", Axis::TurnZ, 0),
-                                        sine("pelvis1", Axis::MoveY, 0.3f, 2, 0.25f),
-                                        sine("pelvis1|waist", Axis::TurnX, 4, 2)};
+    const std::vector<Channel> rider = {
+        hold("pelvis1|l_hip", Axis::TurnZ, 0), sine("pelvis1", Axis::MoveY, 0.3f, 2, 0.25f),
+        sine("pelvis1", Axis::MoveY, 0.8f, 2), sine("pelvis1|waist", Axis::TurnX, 4, 2)};
     auto legs = [](float amount, float cycles) {
         return std::vector<Channel>{
             sine("root|pelvis|waist|shoulder|l_fore", Axis::TurnX, -amount, cycles),
@@ -487,17 +489,21 @@ std::vector<Motion> horseMotions() {
     run.push_back(sine("root|pelvis|waist|shoulder|neck", Axis::TurnX, 10, 1, 0.25f));
     run.push_back(sine("root", Axis::MoveY, 0.8f, 2));
     run.push_back(sine("root|pelvis|tail", Axis::TurnX, 15));
-    std::vector<Channel> jump = {ease("root", Axis::TurnX, -25, 20),
-                                 hold("root|pelvis|waist|shoulder|l_fore", Axis::TurnX, -70),
-                                 hold("root|pelvis|waist|shoulder|r_fore", Axis::TurnX, -60),
-                                 hold("root|pelvis|waist|shoulder|l_fore|l_knee", Axis::TurnX, 90),
-                                 hold("root|pelvis|waist|shoulder|r_fore|r_knee", Axis::TurnX, 80),
-                                 hold("root|pelvis|l_hind", Axis::TurnX, 50),
-                                 hold("root|pelvis|r_hind", Axis::TurnX, 45),
-                                 hold("root|pelvis|tail", Axis::TurnX, -30)};
+    std::vector<Channel> jump = {
+        ease("root", Axis::TurnX, -25, 20), hold("root|pelvis|waist|shoulder|l_fore", Axis::TurnX, -70),
+        hold("root|pelvis|waist|shoulder|r_fore", Axis::TurnX, -60),
+        hold("root|pelvis|waist|shoulder|l_fore|l_knee", Axis::TurnX, 90),
+        hold("root|pelvis|waist|shoulder|r_fore|r_knee", Axis::TurnX, 80),
+        hold("root|pelvis|l_hind", Axis::TurnX, 50), hold("root|pelvis|r_hind", Axis::TurnX, 45),
+        hold("root|pelvis|tail", Axis::TurnX, -30),
+        // The saddle on the turning back: from 25 degrees down to 20 up.
+        ease("pelvis1", Axis::TurnX, -25, 20), ease("pelvis1", Axis::MoveZ, -5.7f, 4.6f),
+        ease("pelvis1", Axis::MoveY, -1.3f, -0.8f)};
     std::vector<Channel> die = {ease("root", Axis::TurnZ, 0, 80), ease("root", Axis::MoveY, 0, -3),
                                 ease("root|pelvis|waist|shoulder|neck", Axis::TurnX, 0, 30),
-                                ease("pelvis1", Axis::TurnZ, 0, -40)};
+                                // Thrown over with the horse, 40 degrees short of its 80.
+                                ease("pelvis1", Axis::TurnZ, 0, 40), ease("pelvis1", Axis::MoveX, 0, -13.3f),
+                                ease("pelvis1", Axis::MoveY, 0, -14.2f)};
     return {Motion("run", 0.54f, run), Motion("jump", 0.8f, jump), Motion("die", 0.7f, die)};
 }
 

@@ -13,6 +13,7 @@
 #include "game/shell/Game.h"
 #include "game/shell/MenuBase.h"
 #include "game/shell/MenuStack.h"
+#include "game/shell/Settings.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 #include "platform/Inject.h"
@@ -20,6 +21,13 @@
 
 namespace Playthrough {
 namespace {
+
+// Every session starts the generator afresh, so a level plays the same draws alone and inside a
+// whole-game run.
+void restartRandom() {
+    Quorvan::setRandomSource(nullptr);
+    Quorvan::setRandomState(1);
+}
 
 // Where the stand-ins write the menus they stand for, and the step they are written in.
 std::vector<MenuOpened>* gOpened = nullptr;
@@ -104,21 +112,22 @@ Run::Run(const Script& script, Options options) : script_(script), options_(std:
     gOpened = &result_.menus;
     gStep = 0;
     const int level = std::atoi(script_.level.c_str() + std::min<size_t>(5, script_.level.size()));
+    Quorvan::setRandomSource(nullptr);
+    Quorvan::setRandomState(1);
     if (options_.fromLoadingMenu) {
         setStandIns(Makers::Game);
         game_ = std::make_unique<Game>();
+        game_->sessionStarting = restartRandom;
         game_->currentLevel = level;
-        Quorvan::setRandomSource(nullptr);
-        Quorvan::setRandomState(1);
         return;
     }
     game_ = std::make_unique<Game>();
+    game_->sessionStarting = restartRandom;
     // The run starts the level itself: the loading screen would start another session.
     game_->menuStack->closeAllExcept(nullptr, true);
     setStandIns(Makers::Level);
-    Quorvan::setRandomSource(nullptr);
-    Quorvan::setRandomState(1);
     game_->currentLevel = level;
+    if (script_.weapon >= 0) game_->settings->carriedWeapon = script_.weapon;
     game_->startSession();
 }
 

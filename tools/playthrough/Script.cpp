@@ -101,6 +101,9 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             if (w.size() != 2 || !readCount(w[1], value) || value < 1)
                 return fail("limit takes a step count");
             script.stepLimit = value;
+        } else if (w[0] == "weapon") {
+            if (w.size() != 2 || !readCount(w[1], value)) return fail("weapon takes a weapon id");
+            script.weapon = value;
         } else if (w[0] == "end") {
             if (w.size() < 2) return fail("end takes menu ids");
             for (size_t i = 1; i < w.size(); ++i) {

@@ -7,6 +7,8 @@
 //   level level000        the level played (else the name the loader was given)
 //   limit 600             the run stops after this many steps (default 36000: ten minutes)
 //   end 11                menu ids that end this run besides the level ends 8, 12 and 13
+//   weapon 2              the gun the player starts with (the one the previous level's script ends
+//                         with, as the stage clear carries it); default: the game's own choice
 //   expect end 25 40      the stop the test asserts ("end", "death" or "limit") and its step range
 //   0                     from step 0 on no key is held
 //   10 right jump         from step 10 on "right" and "jump" are held, until the next row
@@ -39,6 +41,7 @@ struct Row {
 struct Script {
     std::string level;  // "level" + three digits
     int stepLimit = 36000;
+    int weapon = -1;            // the carried weapon the level starts with; -1 leaves the settings' own
     std::vector<int> endMenus;  // beyond the level ends
     bool hasExpectation = false;
     Stop expectedStop = Stop::None;

@@ -18,6 +18,7 @@
 #include "game/shell/Game.h"
 #include "game/shell/MenuBase.h"
 #include "game/shell/MenuStack.h"
+#include "game/shell/Settings.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 #include "platform/Platform.h"
@@ -267,6 +268,18 @@ TEST_F(Harness, ADeathMenuIsADeathUnlessTheOptionsSayOtherwise) {
     EXPECT_EQ(run.play().describe(), "death after 11 steps (0.18 s), 1 deaths");
 }
 
+TEST_F(Harness, TheScriptsWeaponIsTheOneTheLevelStartsWith) {
+    writeLevel("{\nStartupTriggers 0\n}\n");
+    Script armed = script("weapon 3\n0\n");
+    EXPECT_EQ(armed.weapon, 3);
+    Playthrough::Run run(armed);
+    EXPECT_EQ(run.game().settings->carriedWeapon, 3);
+    Script error;
+    std::string message;
+    EXPECT_FALSE(Playthrough::parseScript("weapon rocket\n", error, message));
+    EXPECT_EQ(message, "line 1: weapon takes a weapon id");
+}
+
 TEST_F(Harness, TheSessionStartsOnARestartedRandomGeneratorAndTheRunLeavesNothingBehind) {
     Quorvan::setRandomState(1);
     const int first = Quorvan::randomInt();
@@ -279,6 +292,10 @@ TEST_F(Harness, TheSessionStartsOnARestartedRandomGeneratorAndTheRunLeavesNothin
         run.step();
         EXPECT_EQ(run.heldKeys(), (std::vector<int>{37, 'F'}));
         EXPECT_TRUE(Quorvan::gManagers->controllerManager->isDown(37));
+        // A later session of the run (the next level, a restart) starts the generator afresh too.
+        Quorvan::randomInt();
+        run.game().startSession();
+        EXPECT_EQ(Quorvan::randomInt(), first);
     }
     EXPECT_FALSE(Quorvan::gManagers->controllerManager->isDown(37));
     EXPECT_FALSE(Platform::keyHeld('F'));

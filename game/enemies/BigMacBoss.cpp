@@ -1,0 +1,489 @@
+#include "game/enemies/BigMacBoss.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/Skeleton.h"
+#include "engine/core/Managers.h"
+#include "engine/math/Random.h"
+#include "engine/scene/Unit.h"
+#include "engine/sound/SoundManager.h"
+#include "game/enemies/BossProtocol.h"
+#include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyProtocol.h"
+#include "game/level/TileMap.h"
+#include "game/shell/GameCamera.h"
+#include "game/shell/Level.h"
+#include "game/world/Bullet.h"
+#include "game/world/World.h"
+#include "game/world/player/HealthBar.h"
+
+using Quorvan::Quat;
+using Quorvan::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kBulletType = 2;
+constexpr float kBulletSpeed = 250.0f;
+constexpr float kHangHeight = 150.0f;
+
+// The fire states' step durations, from step 1 on (index 0 unused).
+constexpr float kUpFireSteps[] = {0.0f, 0.8333333f, 1.5833334f, 0.33333334f};
+constexpr float kCrouchFireSteps[] = {0.0f, 0.75f, 0.41666666f, 0.9166667f, 0.16666667f, 0.5833333f};
+
+// The death's cues, seconds after the killing hit.
+constexpr float kDeathShake = 0.41666666f;
+constexpr float kDeathBlasts = 1.0416666f;
+constexpr float kDeathEnd = 1.1805555f;
+
+void shake(float amount, float decay) {
+    if (GameCamera* camera = level::camera()) {
+        camera->shakeAmount = amount;
+        camera->shakeDecay = decay;
+    }
+}
+
+void play(const char* sound, Vec3 at) {
+    Quorvan::gManagers->soundManager->playSoundAt(sound, at, 1.0f);
+}
+
+Quorvan::Animation* animationOf(Quorvan::Unit* unit, const char* name) {
+    return unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
+}
+
+// value moved toward 0 by at most step, never past it.
+float towardZero(float value, float step) {
+    return value > 0.0f ? std::max(value - step, 0.0f) : std::min(value + step, 0.0f);
+}
+
+}  // namespace
+
+BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+    initMaterialColours();
+    unit->makeMaterialsUnique();
+    velocity = Vec3{};
+    health = maxHealth = 80.0f;
+    putOnBossTimer(unit);
+    boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
+    healthBar = new HealthBar(true);
+    unit->scale = Vec3{1.0f, 1.0f, 1.0f};
+    const float blue[4] = {0.6f, 0.7f, 1.0f, 1.0f};
+    std::copy(blue, blue + 4, colour);
+    updateHitFlash(0.0f, 0.01f);
+    setAnimation(unit, "fall_loop");
+    setNextAnimation(animationOf(unit, "jump"), "jump_loop", 0.05f);
+    setNextAnimation(animationOf(unit, "fall"), "fall_loop", 0.05f);
+    setNextAnimation(animationOf(unit, "land"), "idle", 0.05f);
+    setNextAnimation(animationOf(unit, "upfire"), "idle", 0.05f);
+    setNextAnimation(animationOf(unit, "crouch"), "crouch_loop", 0.05f);
+    setNextAnimation(animationOf(unit, "stand"), "idle", 0.1f);
+    gunBone = unit->findBone("gun");
+    neckBone = unit->findBone("root|pelvis|waist|shoulder|neck");
+    pompadourBone = unit->findBone("pompador1");
+    floorY = unit->position.y;
+    facing = static_cast<float>(facingFromAxis(unit->rotation));
+    unit->position.y += kHangHeight;
+    boxOffset = Vec3{0.0f, 20.0f, 0.0f};
+    Quorvan::gManagers->soundManager->getSound("boss1land");
+}
+
+BigMacBoss::~BigMacBoss() {
+    if (casingEffect) casingEffect->finished = true;
+    casingEffect.reset();
+    endBoss(*this, healthBar);
+}
+
+void BigMacBoss::activate() {
+    activateBoss(*this, state, stateTime, step);
+}
+
+void BigMacBoss::update(float time, float dt) {
+    switch (state) {
+        case 1:
+            updateIntro(dt);
+            break;
+        case 2:
+            updateWait(dt);
+            break;
+        case kJump:
+            updateJump(dt);
+            break;
+        case kUpFire:
+            updateUpFire(dt);
+            break;
+        case kCrouchFire:
+            updateCrouchFire(dt);
+            break;
+        case kBossDeathState:
+            updateDeath(dt);
+            break;
+        default:
+            break;
+    }
+    if (isBossFightingState(state)) contactBoxes();
+    updateShells();
+    turn(dt);
+    feedBossBar(healthBar, *this, dt);
+    updateHitFlash(time, dt);
+}
+
+// ---- The intro, the wait and the choice ---------------------------------------------------------
+
+void BigMacBoss::updateIntro(float dt) {
+    moved_ = unit->position + velocity * dt;
+    switch (step) {
+        case 0:
+            // Set every step: the step after the activation does not move yet.
+            velocity = Vec3{0.0f, -400.0f, 0.0f};
+            if (moved_.y < floorY) {
+                landOnFloor();
+                step = 1;
+            }
+            break;
+        case 1:
+            stateTime += dt;
+            if (stateTime > 0.625f) {
+                showBossBar(healthBar);
+                stateTime = 0.0f;
+                step = 2;
+            }
+            break;
+        default:
+            stateTime += dt;
+            if (stateTime > 0.75f) {
+                releaseIntroTimers(*this);
+                state = 2;
+                stateTime = 1.0f;
+            }
+            break;
+    }
+    unit->position = moved_;
+}
+
+void BigMacBoss::updateWait(float dt) {
+    stateTime -= dt;
+    if (stateTime < 0.0f) {
+        state = chooseAttack();
+        step = 0;
+    }
+}
+
+int BigMacBoss::chooseAttack() {
+    int attack = 0;
+    Thingy* player = nearestPlayer(*this);
+    const float playerSide = player && unit->position.x < player->unit->position.x ? 1.0f : -1.0f;
+    if (player && playerSide != facing) {
+        attack = kJump;
+    } else {
+        const int r = Quorvan::randomInt() & 7;
+        if (previousAttack == kJump)
+            attack = r >= 4 ? kCrouchFire : (jumpsInARow < 3 ? kJump : kCrouchFire);
+        else if (previousAttack == kCrouchFire)
+            attack = r >= 4 ? kJump : (firesInARow < 4 ? kUpFire : kJump);
+        else
+            attack = r >= 3 ? kJump : (firesInARow < 3 ? kCrouchFire : kJump);
+    }
+    if (attack == kJump) {
+        ++jumpsInARow;
+        firesInARow = 0;
+    } else {
+        jumpsInARow = 0;
+        ++firesInARow;
+    }
+    return attack;
+}
+
+float BigMacBoss::nextWaitTime() {
+    previousAttack = state;
+    return waitByHealth(*this);
+}
+
+void BigMacBoss::endAttack() {
+    stateTime = nextWaitTime();
+    state = 2;
+}
+
+void BigMacBoss::landOnFloor() {
+    shake(1.6f, 2.0f);
+    playAnimation(unit, "land", 0.1f);
+    play("boss1land", unit->position);
+    moved_.y = floorY;
+    velocity = Vec3{};
+    stateTime = 0.0f;
+    faceNearestPlayer(moved_.x);
+}
+
+void BigMacBoss::faceNearestPlayer(float x) {
+    Thingy* player = nearestPlayer(*this);
+    if (player) facing = player->unit->position.x > x ? 1.0f : -1.0f;
+}
+
+// ---- The attacks ----------------------------------------------------------------------------------
+
+void BigMacBoss::updateJump(float dt) {
+    moved_ = unit->position + velocity * dt;
+    switch (step) {
+        case 0:
+            playAnimation(unit, "jump", 0.1f);
+            stateTime = 0.33333334f;
+            step = 1;
+            break;
+        case 1:
+            stateTime -= dt;
+            if (stateTime <= 0.0f) {
+                Thingy* player = nearestPlayer(*this);
+                if (player && Quorvan::randomInt() % 3 < 2) {
+                    jumpTarget = player->unit->position;
+                } else if (GameCamera* camera = level::camera()) {
+                    jumpTarget.x =
+                        Quorvan::randomRange(camera->boundsMin.x + 20.0f, camera->boundsMax.x - 20.0f);
+                } else {
+                    // Without a camera there are no bounds to land between: it jumps in place.
+                    jumpTarget.x = moved_.x;
+                }
+                velocity = Vec3{2.0f * (jumpTarget.x - moved_.x), 200.0f, 0.0f};
+                stateTime = 0.0f;
+                step = 2;
+                if (player) facing = player->unit->position.x > moved_.x ? 1.0f : -1.0f;
+            }
+            break;
+        case 2:
+            velocity.y -= 300.0f * dt;
+            velocity.x = Quorvan::floatClamp(7.0f * (jumpTarget.x - moved_.x), -150.0f, 150.0f);
+            if (velocity.y <= 20.0f) {
+                velocity = Vec3{};
+                stateTime = 0.0f;
+                playAnimation(unit, "fall", 0.1f);
+                step = 3;
+            }
+            break;
+        case 3:
+            stateTime += dt;
+            faceNearestPlayer(moved_.x);
+            if (stateTime > 0.35f) {
+                velocity = Vec3{0.0f, -400.0f, 0.0f};
+                step = 4;
+            }
+            break;
+        case 4:
+            if (moved_.y < floorY) {
+                landOnFloor();
+                step = 5;
+            }
+            break;
+        default:
+            stateTime += dt;
+            if (stateTime > 0.8333333f) endAttack();
+            break;
+    }
+    unit->position = moved_;
+}
+
+bool BigMacBoss::advanceFireStep(float dt, const float* durations, int count) {
+    if (step == 2) fireBullet();
+    stateTime += dt;
+    if (step < 1 || step >= count || stateTime < durations[step]) return false;
+    stateTime = 0.0f;
+    ++step;
+    return true;
+}
+
+void BigMacBoss::updateUpFire(float dt) {
+    if (step == 0) {
+        playAnimation(unit, "upfire", 0.1f);
+        stateTime = 0.0f;
+        step = 1;
+        return;
+    }
+    if (!advanceFireStep(dt, kUpFireSteps, 4)) return;
+    if (step == 2) {
+        startShells();
+        play("boss1fireup", unit->position);
+    } else if (step == 3) {
+        stopShells();
+    } else if (step == 4) {
+        endAttack();
+    }
+}
+
+void BigMacBoss::updateCrouchFire(float dt) {
+    auto volley = [this] {
+        if (Quorvan::Animation* fire = playAnimation(unit, "crouchfire", 0.1f)) fire->speed = 1.2f;
+        startShells();
+        play("boss1firedown", unit->position);
+        ++volleysDone;
+    };
+    if (step == 0) {
+        playAnimation(unit, "crouch", 0.1f);
+        stateTime = 0.0f;
+        step = 1;
+        volleys = 1 + Quorvan::randomInt() % 2;
+        if (maxHealth > 0.0f && health / maxHealth < 0.5f) volleys = 1 + Quorvan::randomInt() % 4;
+        volleysDone = 0;
+        return;
+    }
+    if (!advanceFireStep(dt, kCrouchFireSteps, 6)) return;
+    switch (step) {
+        case 2:
+            volley();
+            break;
+        case 3:
+            stopShells();
+            // All fired: straight on to the short pause before standing up.
+            if (volleysDone >= volleys) step = 4;
+            playAnimation(unit, "crouch_loop", 0.1f);
+            break;
+        case 4:
+            // The crouch loop ran out with volleys left: the next one.
+            volley();
+            step = 2;
+            break;
+        case 5:
+            playAnimation(unit, "stand", 0.1f);
+            break;
+        default:
+            endAttack();
+            break;
+    }
+}
+
+// ---- Bullets and casings ---------------------------------------------------------------------------
+
+Vec3 BigMacBoss::gunPoint(Vec3 local) const {
+    Vec3 inModel = local;
+    if (unit->skeleton && gunBone >= 0 && gunBone < unit->skeleton->boneCount) {
+        const Quorvan::Bone& bone = unit->skeleton->bones[static_cast<size_t>(gunBone)];
+        Quorvan::quatRotateVec3(inModel, bone.modelRotation, local);
+        inModel += bone.modelPosition;
+    }
+    Vec3 world;
+    Quorvan::quatRotateVec3(world, unit->rotation, Quorvan::componentProduct(inModel, unit->scale));
+    return unit->position + world;
+}
+
+void BigMacBoss::fireBullet() {
+    const Vec3 muzzle = gunPoint(Vec3{20.0f, 2.0f, 0.0f});
+    Vec3 g{1.0f, 0.0f, 0.0f};
+    if (unit->skeleton && gunBone >= 0 && gunBone < unit->skeleton->boneCount)
+        Quorvan::quatRotateVec3(g, unit->skeleton->bones[static_cast<size_t>(gunBone)].modelRotation,
+                                Vec3{1.0f, 0.0f, 0.0f});
+    float theta = Quorvan::vec3AngleBetween(Vec3{0.0f, 0.0f, 1.0f}, Vec3{0.0f, g.y, facing * g.z});
+    // A gun pointing down fires level, ahead in the facing direction: the angle measured from the
+    // facing side (forward) stays forward, whatever the tilt.
+    if (g.y < 0.0f) theta = theta < kPi / 2.0f ? 0.0f : kPi;
+    const Quat r{Quorvan::floatCos(theta / 2.0f), 0.0f, 0.0f, Quorvan::floatSin(theta / 2.0f)};
+    World* world = level::world();
+    if (!world || !world->levelScene) return;
+    spawnEffect(world->levelScene, "turret_flash", muzzle, r);
+    if (auto* bullet = static_cast<Bullet*>(world->spawnThingy(kBulletType, "bullet", muzzle, r, 0)))
+        bullet->setVelocity(kBulletSpeed);
+}
+
+void BigMacBoss::startShells() {
+    if (casingEffect) {
+        casingEffect->setEmitting(1);
+        return;
+    }
+    World* world = level::world();
+    if (world && world->levelScene)
+        casingEffect.reset(spawnEffect(world->levelScene, "boss1_shells", unit->position, unit->rotation));
+}
+
+void BigMacBoss::stopShells() {
+    // A kill before the first burst finds no effect to stop.
+    if (casingEffect) casingEffect->setEmitting(0);
+}
+
+void BigMacBoss::updateShells() {
+    if (!casingEffect) return;
+    const Vec3 at = gunPoint(Vec3{-2.0f, 2.0f, 0.0f});
+    casingEffect->setPosition(at.x, at.y, at.z);
+    const Quat& r = unit->rotation;
+    casingEffect->setRotation(r.w, r.x, r.y, r.z);
+}
+
+// ---- Boxes, hits and the death ----------------------------------------------------------------------
+
+Vec3 BigMacBoss::turnedBone(int bone) const {
+    if (!unit->skeleton || bone < 0 || bone >= unit->skeleton->boneCount) return Vec3{};
+    Vec3 turned;
+    Quorvan::quatRotateVec3(turned, unit->rotation,
+                            unit->skeleton->bones[static_cast<size_t>(bone)].modelPosition);
+    return Quorvan::componentProduct(turned, unit->scale);
+}
+
+void BigMacBoss::contactBoxes() {
+    const Vec3 p = unit->position;
+    const Vec3 n = turnedBone(neckBone), top = turnedBone(pompadourBone);
+    contactDamage(*this, Vec3{p.x - 10.0f, p.y + 4.0f, p.z}, Vec3{p.x + 10.0f, p.y + n.y, p.z});
+    contactDamage(*this, Vec3{p.x + std::min(n.x, top.x) - 1.0f, p.y + std::min(n.y, top.y) - 5.0f, p.z},
+                  Vec3{p.x + std::max(n.x, top.x) + 1.0f, p.y + std::max(n.y, top.y) + 1.0f, p.z});
+    const Vec3 gun = gunPoint(Vec3{15.0f, 0.0f, 0.0f});
+    contactDamage(*this, gun - Vec3{3.0f, 3.0f, 3.0f}, gun + Vec3{3.0f, 3.0f, 3.0f});
+}
+
+int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
+                    Vec3 direction) {
+    if (!isBossFightingState(state)) return 0;
+    const Vec3 p = unit->position;
+    const Vec3 n = turnedBone(neckBone), top = turnedBone(pompadourBone);
+    const BodyBox body{Vec3{p.x - 10.0f, p.y, p.z}, Vec3{p.x + 10.0f, p.y + n.y, p.z}};
+    const BodyBox head{Vec3{p.x + std::min(n.x, top.x) - 1.0f, p.y + std::min(n.y, top.y) - 5.0f, p.z},
+                       Vec3{p.x + std::max(n.x, top.x) + 1.0f, p.y + std::max(n.y, top.y) + 1.0f, p.z}};
+    if (!bodyBoxStruck(body, boxMin, boxMax) && !bodyBoxStruck(head, boxMin, boxMax)) return 0;
+    health -= damage;
+    play("hit", p);
+    if (health <= 0.0f) {
+        stateTime = 0.0f;
+        state = kBossDeathState;
+        step = 0;
+        if (Quorvan::Animation* die = playAnimation(unit, "die", 0.1f)) {
+            die->speed = 0.6f;
+            die->looping = false;
+        }
+        stopShells();
+        // The first of the two notices: the level hears of the kill at once.
+        tellSpawningEvent(*this);
+    }
+    const Vec3 centre = queryCentre(boxMin, boxMax);
+    spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
+    hitFlash = 1.0f;
+    return 1;
+}
+
+void BigMacBoss::updateDeath(float dt) {
+    const float before = stateTime;
+    stateTime += dt;
+    const auto passes = [&](float cue) { return before <= cue && stateTime > cue; };
+    if (passes(kDeathShake)) shake(2.0f, 2.0f);
+    if (passes(kDeathBlasts)) {
+        World* world = level::world();
+        if (world && world->levelScene) {
+            const Vec3 p = unit->position;
+            const Vec3 blasts[] = {{p.x - 19.0f * facing, p.y + 5.0f, p.z},
+                                   {p.x - 33.0f * facing, p.y + 8.0f, p.z},
+                                   {p.x - 48.0f * facing, p.y + 4.0f, p.z}};
+            for (const Vec3& at : blasts) spawnEffect(world->levelScene, "bandit_death", at, unit->rotation);
+        }
+        shake(2.0f, 2.0f);
+    }
+    if (passes(kDeathEnd)) {
+        dead = true;
+        // The second notice, at the removal, as every boss gives it.
+        tellSpawningEvent(*this);
+    }
+    velocity.y -= 500.0f * dt;
+    velocity.x = towardZero(velocity.x, 200.0f * dt);
+    unit->position += velocity * dt;
+    unit->position.y = std::max(unit->position.y, floorY);
+}
+
+void BigMacBoss::turn(float dt) {
+    const float h = facing * kPi / 4.0f;
+    const Quat target{Quorvan::floatCos(h), 0.0f, Quorvan::floatSin(h), 0.0f};
+    Quat turned;
+    Quorvan::quatSlerp(turned, unit->rotation, target, 7.0f * dt, false);
+    Quorvan::quatNormalize(turned);
+    unit->rotation = turned;
+}

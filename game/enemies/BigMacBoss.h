@@ -1,0 +1,91 @@
+#pragma once
+// BigMacBoss: the first boss (type id 50, group 2), a big gunman who hangs dormant 150 above his spawn
+// point until his level event wakes him, drops into the arena, then by turns jumps at the player and
+// fires bullet streams from his gun, upward standing ("upfire") or forward from a crouch
+// ("crouchfire"), throwing shell casings while he fires. Body, head and gun hurt by contact; body and
+// head take the player's shots. He follows the boss frame (BossProtocol.h): states 0 dormant, 1
+// intro, 2 wait, 3 jump, 4 upfire, 5 crouchfire, 100 death.
+//
+// He owns his health bar; the casing effect ("boss1_shells") is the level scene's, held through an
+// EffectHandle from his first burst on and finished by his destructor. He tells his spawning event
+// twice: at the killing hit and at his removal 85/72 s later; the level's events take the second
+// notice harmlessly.
+
+#include "engine/effects/Effect.h"
+#include "engine/math/Math.h"
+#include "game/world/Thingy.h"
+
+class HealthBar;
+
+class BigMacBoss : public Thingy {
+  public:
+    static constexpr int kJump = 3;
+    static constexpr int kUpFire = 4;
+    static constexpr int kCrouchFire = 5;
+
+    // Dormant in "fall_loop" 150 above the spawn point, on the timer "boss", health 80, the bar
+    // hidden; facing +1 when the spawn rotation's z axis points to +x.
+    explicit BigMacBoss(Quorvan::Unit* unit);
+    // Finishes the casing effect, lets go of the intro's timers and removes the bar.
+    ~BigMacBoss() override;
+
+    // The state's handler, contact damage in states 2..99, the casings, turning, the bar, the tint.
+    void update(float time, float dt) override;
+    // Body and head boxes, only in states 2..99; the killing hit starts the death and tells the event.
+    int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
+            Quorvan::Vec3 direction) override;
+    // Starts the intro once, from the dormant state, pausing "game" and "player".
+    void activate() override;
+
+    void updateIntro(float dt);
+    void updateWait(float dt);
+    void updateJump(float dt);
+    void updateUpFire(float dt);
+    void updateCrouchFire(float dt);
+    void updateDeath(float dt);
+    // The next attack state (3, 4 or 5), counting jumps and fire attacks in a row.
+    int chooseAttack();
+    // The wait after the attack that ends now (recorded as previousAttack), by health.
+    float nextWaitTime();
+    // One bullet from the muzzle along the gun, never downward.
+    void fireBullet();
+    void startShells();
+    void updateShells();
+    void stopShells();
+
+    // The world point of a point given in the gun bone's frame.
+    Quorvan::Vec3 gunPoint(Quorvan::Vec3 local) const;
+
+    float facing = 1.0f;
+    float floorY = 0.0f;
+    Quorvan::Vec3 jumpTarget;
+    HealthBar* healthBar = nullptr;
+    int state = 0;
+    float stateTime = 0.0f;
+    int step = 0;
+    int gunBone = -1;
+    int neckBone = -1;
+    int pompadourBone = -1;
+    Quorvan::EffectHandle casingEffect;  // none until the first burst
+    int volleys = 0;
+    int volleysDone = 0;
+    int jumpsInARow = 0;
+    int firesInARow = 0;
+    int previousAttack = 0;
+
+  private:
+    // The moved position the intro and the jump work with, taken by the unit at their end.
+    Quorvan::Vec3 moved_;
+
+    // facing toward the nearest player, by the moved x; unchanged without a player.
+    void faceNearestPlayer(float x);
+    // The drop's and the jump's touchdown: on the floor, still, shaking, facing the nearest player.
+    void landOnFloor();
+    // The fire states' timed steps: true when the step's duration ran out (the step moved on).
+    bool advanceFireStep(float dt, const float* durations, int count);
+    void endAttack();
+    // A bone's model position turned by the unit's rotation and scaled; zero for a missing bone.
+    Quorvan::Vec3 turnedBone(int bone) const;
+    void contactBoxes();
+    void turn(float dt);
+};

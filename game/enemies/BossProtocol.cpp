@@ -1,0 +1,77 @@
+#include "game/enemies/BossProtocol.h"
+
+#include "engine/animation/Skeleton.h"
+#include "engine/core/Timer.h"
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/GuiWorkspace.h"
+#include "engine/scene/Unit.h"
+#include "game/shell/Level.h"
+#include "game/shell/MenuStack.h"
+#include "game/world/Thingy.h"
+#include "game/world/player/HealthBar.h"
+
+namespace {
+
+Quorvan::Timer* timer(const char* name) {
+    return Quorvan::TimerManager::instance()->getTimer(name);
+}
+
+}  // namespace
+
+void putOnBossTimer(Quorvan::Unit* unit) {
+    Quorvan::Timer* boss = timer("boss");
+    unit->timer = boss;
+    if (unit->skeleton) unit->skeleton->timer = boss;
+}
+
+bool activateBoss(Thingy& boss, int& state, float& stateTime, int& step, bool pauseTimers) {
+    if (state != 0) return false;
+    state = 1;
+    stateTime = 0.0f;
+    step = 0;
+    if (pauseTimers) holdIntroTimers(boss);
+    return true;
+}
+
+void holdIntroTimers(const Thingy& boss) {
+    for (const char* name : {"game", "player"})
+        if (Quorvan::Timer* t = timer(name)) t->hold(&boss);
+}
+
+void releaseIntroTimers(const Thingy& boss) {
+    for (const char* name : {"game", "player"})
+        if (Quorvan::Timer* t = timer(name)) t->release(&boss);
+}
+
+float bossHealthFraction(const Thingy& boss) {
+    return boss.maxHealth > 0.0f ? boss.health / boss.maxHealth : 1.0f;
+}
+
+float waitByHealth(const Thingy& boss) {
+    const float f = bossHealthFraction(boss);
+    if (f > 0.7f) return 0.5f;
+    if (f > 0.4f) return 0.2f;
+    return 0.01f;
+}
+
+void showBossBar(HealthBar* bar) {
+    if (!bar) return;
+    bar->visible = true;
+    bar->growing = true;
+    if (bar->rect) bar->rect->visible = true;
+}
+
+void feedBossBar(HealthBar* bar, const Thingy& boss, float dt) {
+    if (!bar) return;
+    bar->target = bossHealthFraction(boss);
+    if (bar->visible) bar->update(dt);
+}
+
+void endBoss(const Thingy& boss, HealthBar*& bar) {
+    releaseIntroTimers(boss);
+    if (!bar) return;
+    MenuStack* menus = level::menus();
+    if (bar->rect && menus && menus->hudWorkspace) menus->hudWorkspace->panel.removeObject(bar->rect);
+    delete bar;
+    bar = nullptr;
+}

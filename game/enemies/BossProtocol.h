@@ -1,0 +1,58 @@
+#pragma once
+// The frame the five bosses share, as helpers each boss calls at its own points: there is no boss base
+// class, so a boss is a Thingy of group 2 like any enemy and keeps the Thingy slot order. Each boss
+// holds the frame's members itself:
+//   healthBar  its HealthBar (boss layout), owned: made by the constructor, gone with the destructor;
+//   state      0 dormant, 1 intro, 2 wait, 3..99 its attacks, 100 death (2..99 are the fighting states);
+//   stateTime  seconds: up in the intro, the attacks and the death, down in the wait;
+//   step       the sub-step of the current state, 0 whenever the intro, an attack or the death begins.
+//
+// The life of a boss: its level's ThingyEvent spawns it dormant at level start (putOnBossTimer in its
+// constructor, so it runs while its intro pauses the game); the event's activation starts the intro
+// (activateBoss), which holds the timers "game" and "player"; the intro shows the bar (showBossBar)
+// and releases the timers at its end (releaseIntroTimers); every update feeds the bar (feedBossBar);
+// the death's end sets the dead flag and tells the spawning event (tellSpawningEvent, EnemyDeath.h). The
+// destructor calls endBoss, which also lets go of the timers, so a boss that goes in mid-intro (a restart,
+// the end of the session) never leaves the level frozen.
+//
+// Contact damage, the body-box test and the blood's side are the enemies' (EnemyProtocol.h).
+//
+// The timers are held with the boss object as the owner (Quorvan::Timer::hold): the pause menu's or a
+// popup's own holds never meet the boss's.
+
+namespace Quorvan {
+class Unit;
+}
+class HealthBar;
+class Thingy;
+
+// The state that begins the death, and the range of the fighting states.
+constexpr int kBossDeathState = 100;
+inline bool isBossFightingState(int state) {
+    return state >= 2 && state <= 99;
+}
+
+// The unit and its skeleton run on the timer "boss".
+void putOnBossTimer(Quorvan::Unit* unit);
+
+// The activation: only from state 0 (dormant), to state 1 with stateTime and step 0, holding "game"
+// and "player" when pauseTimers is set. In any other state nothing changes; false then.
+bool activateBoss(Thingy& boss, int& state, float& stateTime, int& step, bool pauseTimers = true);
+// The intro's holds on "game" and "player": taken once, released once.
+void holdIntroTimers(const Thingy& boss);
+void releaseIntroTimers(const Thingy& boss);
+
+// health / maxHealth, or 1 when the maximum is not above 0.
+float bossHealthFraction(const Thingy& boss);
+// The wait between attacks of the bosses that pause by health alone: 0.5 s above 70 %, 0.2 s above
+// 40 %, else 0.01 s (compared in float: 32 of 80 is not above 40 %).
+float waitByHealth(const Thingy& boss);
+
+// The intro shows the bar: it becomes visible and grows in from empty.
+void showBossBar(HealthBar* bar);
+// Every update: the bar's target follows the health (also before the bar shows); a visible bar moves.
+void feedBossBar(HealthBar* bar, const Thingy& boss, float dt);
+
+// The destructor's part: the intro's holds let go, the bar's rectangle out of the HUD panel, the bar
+// deleted (bar becomes null).
+void endBoss(const Thingy& boss, HealthBar*& bar);

@@ -1,0 +1,234 @@
+// The frame every boss shares, one table row per boss (the later bosses add theirs): the activation
+// starts the intro once and only from dormant, holding "game" and "player" once; a boss deleted in
+// mid-intro leaves no timer held; the wait by health; the bar's target follows the health before the
+// bar shows, and the bar's rectangle leaves the HUD panel with the boss; the death's notices reach
+// only events 0 .. count - 1.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Timer.h"
+#include "engine/gui/GuiObject.h"
+#include "engine/gui/GuiWorkspace.h"
+#include "engine/scene/Unit.h"
+#include "game/enemies/BigMacBoss.h"
+#include "game/enemies/BossProtocol.h"
+#include "game/shell/MenuStack.h"
+#include "game/world/World.h"
+#include "game/world/player/HealthBar.h"
+#include "tests/support/EventKit.h"
+#include "tests/support/LevelBed.h"
+#include "tests/support/ShellKit.h"
+
+namespace {
+
+using Quorvan::Vec3;
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// What the table needs of a boss beyond the Thingy interface.
+struct BossRow {
+    const char* name;
+    int typeId;
+    const char* mesh;
+    float health;
+    bool pausesTimers;
+    int notices;  // how often its event hears of one death
+    std::function<int(Thingy&)> state;
+    std::function<HealthBar*(Thingy&)> bar;
+    std::function<float(Thingy&)> nextWait;  // at the boss's current health
+};
+
+void PrintTo(const BossRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const std::vector<BossRow>& bossRows() {
+    static const std::vector<BossRow> rows = {
+        {"BigMacBoss", 50, "bosses/bigmac", 80.0f, true, 2,
+         [](Thingy& t) { return static_cast<BigMacBoss&>(t).state; },
+         [](Thingy& t) { return static_cast<BigMacBoss&>(t).healthBar; },
+         [](Thingy& t) { return static_cast<BigMacBoss&>(t).nextWaitTime(); }},
+    };
+    return rows;
+}
+
+class BossProtocol : public ::testing::TestWithParam<BossRow> {
+  protected:
+    BossProtocol() {
+        for (int i = 0; i < 3; ++i) bed.events.addEvent(new testkit::RecordingEvent());
+    }
+
+    // The player (with its own bar) 60 to the boss's right, unless one is there already.
+    void spawnPlayer() {
+        if (testkit::liveObjects(0).empty()) bed.spawn(1, "player", Vec3{60, 0, 0});
+    }
+    Thingy& spawnBoss() {
+        spawnPlayer();
+        Thingy* boss = bed.spawn(GetParam().typeId, GetParam().mesh, Vec3{0, 0, 0});
+        EXPECT_NE(boss, nullptr);
+        ref = bed.world().ref(boss);
+        return *boss;
+    }
+    Thingy* boss() { return bed.world().resolve(ref); }
+    int state() { return GetParam().state(*boss()); }
+    // Steps until the boss is in the state (or gone); false after 20 s.
+    bool runUntilState(int wanted) {
+        for (int i = 0; i < 1200; ++i) {
+            if (!boss() || state() == wanted) return boss() != nullptr;
+            bed.step(kStep);
+        }
+        return false;
+    }
+    void kill() {
+        Thingy& b = *boss();
+        b.hit(nullptr, Vec3{-1000, -1000, -1}, Vec3{1000, 1000, 1}, b.health + 1.0f, 0, Vec3{1, 0, 0});
+    }
+    bool held(const char* timer) {
+        return Quorvan::TimerManager::instance()->getTimer(timer)->paused != 0.0f;
+    }
+    size_t hudObjects() { return bed.game.menuStack->hudWorkspace->panel.children.size(); }
+
+    testkit::LevelBed bed;
+    testkit::StandIns standIns;
+    ThingyRef ref;
+};
+
+TEST_P(BossProtocol, StartsItsIntroOnceFromDormantHoldingTheTimersOnce) {
+    Thingy& b = spawnBoss();
+    EXPECT_EQ(b.group, 2);
+    EXPECT_FLOAT_EQ(b.health, GetParam().health);
+    EXPECT_FLOAT_EQ(b.maxHealth, GetParam().health);
+    EXPECT_EQ(b.unit->timer, bed.bossTimer);
+    EXPECT_EQ(state(), 0);
+    bed.run(0.5f, kStep);
+    EXPECT_EQ(state(), 0) << "dormant until activated";
+    EXPECT_FALSE(held("game"));
+
+    b.activate();
+    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(held("game"), GetParam().pausesTimers);
+    EXPECT_EQ(held("player"), GetParam().pausesTimers);
+    Quorvan::Timer* game = Quorvan::TimerManager::instance()->getTimer("game");
+    bed.run(0.1f, kStep);
+    b.activate();  // a second activation changes nothing
+    EXPECT_EQ(state(), 1);
+    // The intro's end releases what the first activation held: one hold, one release.
+    ASSERT_TRUE(runUntilState(2));
+    EXPECT_FALSE(held("game"));
+    EXPECT_FALSE(held("player"));
+    EXPECT_FALSE(game->held());
+
+    b.activate();  // while fighting: nothing
+    EXPECT_EQ(state(), 2);
+    EXPECT_FALSE(held("game"));
+    kill();
+    EXPECT_EQ(state(), kBossDeathState);
+    b.activate();  // after the death began: nothing
+    EXPECT_EQ(state(), kBossDeathState);
+    EXPECT_FALSE(held("game"));
+}
+
+TEST_P(BossProtocol, ABossGoneInMidIntroLeavesNoTimerHeld) {
+    // Deleted by the world (a restart clears it, as the end of the session does), with and without
+    // another owner's hold on "game", which must stay.
+    for (bool pauseMenu : {false, true}) {
+        SCOPED_TRACE(pauseMenu ? "under another hold" : "alone");
+        Thingy& b = spawnBoss();
+        const int other = 0;
+        Quorvan::Timer* game = Quorvan::TimerManager::instance()->getTimer("game");
+        if (pauseMenu) game->hold(&other);
+        b.activate();
+        bed.run(0.2f, kStep);
+        ASSERT_EQ(state(), 1);
+        bed.world().clear();
+        EXPECT_FALSE(held("player"));
+        EXPECT_EQ(held("game"), pauseMenu);
+        game->release(&other);
+        EXPECT_FALSE(held("game"));
+    }
+}
+
+TEST_P(BossProtocol, WaitsByHealth) {
+    struct Case {
+        float health;  // of 80
+        float wait;
+    };
+    // Compared in float: 32/80 is 0.4f, not above 40 %; 56/80 is 0.7f, not above 70 %.
+    const Case cases[] = {{80, 0.5f},  {57, 0.5f}, {56, 0.2f}, {33, 0.2f},
+                          {32, 0.01f}, {1, 0.01f}, {-3, 0.01f}};
+    Thingy& b = spawnBoss();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.health);
+        b.health = c.health * b.maxHealth / 80.0f;
+        EXPECT_FLOAT_EQ(GetParam().nextWait(b), c.wait);
+    }
+    b.maxHealth = 0.0f;  // no maximum: counted as full health
+    EXPECT_FLOAT_EQ(GetParam().nextWait(b), 0.5f);
+}
+
+TEST_P(BossProtocol, TheBarFollowsTheHealthBeforeItShowsAndLeavesTheHudWithTheBoss) {
+    spawnPlayer();
+    const size_t before = hudObjects();
+    Thingy& b = spawnBoss();
+    EXPECT_EQ(hudObjects(), before + 1);
+    HealthBar* bar = GetParam().bar(b);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->rect, nullptr);
+    EXPECT_FALSE(bar->visible);
+    EXPECT_FALSE(bar->rect->visible);
+    EXPECT_FLOAT_EQ(bar->fullLength, 0.65f);
+
+    b.activate();
+    bed.step(kStep);
+    b.health = b.maxHealth * 0.5f;
+    bed.step(kStep);
+    EXPECT_FLOAT_EQ(bar->target, 0.5f);
+    EXPECT_FALSE(bar->visible) << "not shown yet";
+    EXPECT_FLOAT_EQ(bar->rect->height, 0.0f) << "a hidden bar does not move";
+
+    ASSERT_TRUE(runUntilState(2));
+    EXPECT_TRUE(bar->visible);
+    EXPECT_TRUE(bar->rect->visible);
+    EXPECT_GT(bar->rect->height, 0.0f);
+
+    b.dead = true;
+    bed.step(kStep);
+    EXPECT_EQ(boss(), nullptr);
+    EXPECT_EQ(hudObjects(), before);
+}
+
+TEST_P(BossProtocol, TellsOnlyTheEventsOfTheList) {
+    struct Case {
+        int linkedEvent;
+        std::vector<int> told;  // spawn notices per event 0, 1, 2
+    };
+    const int n = GetParam().notices;
+    const Case cases[] = {{-1, {0, 0, 0}}, {0, {n, 0, 0}}, {2, {0, 0, n}}, {3, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linkedEvent);
+        for (Event* e : bed.events.events) static_cast<testkit::RecordingEvent*>(e)->spawnDones = 0;
+        Thingy& b = spawnBoss();
+        b.linkedEvent = c.linkedEvent;
+        b.activate();
+        ASSERT_TRUE(runUntilState(2));
+        kill();
+        for (int i = 0; i < 600 && boss(); ++i) bed.step(kStep);
+        EXPECT_EQ(boss(), nullptr) << "removed at the end of its death";
+        std::vector<int> told;
+        for (Event* e : bed.events.events)
+            told.push_back(static_cast<testkit::RecordingEvent*>(e)->spawnDones);
+        EXPECT_EQ(told, c.told);
+        bed.world().clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bosses, BossProtocol, ::testing::ValuesIn(bossRows()),
+                         [](const ::testing::TestParamInfo<BossRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
