@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,43 +14,12 @@
 #include "game/enemies/HatchBandit.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/WindowBandit.h"
-#include "game/shell/Game.h"
-#include "game/world/World.h"
-#include "game/world/player/PlayerStandard.h"
-#include "tests/support/TestEngine.h"
-#include "tools/playthrough/Playthrough.h"
+#include "game/world/Thingy.h"
+#include "tests/support/ScriptedLevel.h"
 
 namespace {
 
-const std::string kScriptFolder = std::string(QV_SOURCE_DIR) + "/tests/playthrough";
-
-class FortLevel {
-  public:
-    explicit FortLevel(const std::string& name) {
-        std::string error;
-        EXPECT_TRUE(Playthrough::loadScript(kScriptFolder + "/" + name + ".script", script, error)) << error;
-        run = std::make_unique<Playthrough::Run>(script);
-    }
-    std::vector<Thingy*> enemies() {
-        std::vector<Thingy*> out;
-        run->game().world->collectGroup(2, out);
-        std::erase(out, nullptr);
-        return out;
-    }
-    void expectEndAlive() {
-        const Playthrough::Result& result = run->result();
-        EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
-        EXPECT_EQ(result.deaths, 0);
-        std::vector<Thingy*> players;
-        run->game().world->collectGroup(0, players);
-        ASSERT_EQ(players.size(), 1u);
-        EXPECT_FALSE(static_cast<PlayerStandard*>(players[0])->dying);
-    }
-
-    testkit::HeadlessEngine engine{testkit::Workdir::Run};
-    Playthrough::Script script;
-    std::unique_ptr<Playthrough::Run> run;
-};
+using FortLevel = testkit::ScriptedLevel;
 
 // The lowest health seen per object, by the x it stands at: 0 or less once it is shot down.
 void noteLowestHealth(std::map<int, float>& lowest, const Thingy& t) {
@@ -64,7 +32,7 @@ TEST(FortLevels, Level010ShootsEveryBanditAndTurret) {
     std::set<int> hatchesUp, hatchesDown, windowsDown;
     std::map<int, float> turrets;
     while (level.run->step()) {
-        for (Thingy* t : level.enemies()) {
+        for (Thingy* t : level.group(2)) {
             const int x = static_cast<int>(t->unit->position.x);
             if (t->typeId == 21) {
                 const auto* hatch = static_cast<const HatchBandit*>(t);
@@ -93,7 +61,7 @@ TEST(FortLevels, Level011ShootsTheCannonsPastTheBombsAndTheWeavingHeads) {
     std::map<int, std::pair<float, float>> weave;  // per medusa head (by its start x): lowest, highest
     std::set<int> inFront;                         // medusa heads seen out of the tile plane
     while (level.run->step()) {
-        for (Thingy* t : level.enemies()) {
+        for (Thingy* t : level.group(2)) {
             if (t->typeId == 11) noteLowestHealth(cannons, *t);
             bombs = bombs || t->typeId == 5;
             if (t->typeId != 9) continue;

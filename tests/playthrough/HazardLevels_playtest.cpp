@@ -1,10 +1,11 @@
 // What the playthroughs of the hazard levels show on the way to their ends: in level013 the player
 // passes every scanner and saw, the path saws having traced their rails, and rides both rail
-// platforms up to the end ledge; in level016 it walks the
-// hall's ceiling upside down past an octo that leaps between the surfaces, after the corridor's
-// octo; in level009 the monuments stream past and the wheels rattle the camera.
+// platforms up to the end ledge; in level016 it walks the hall's ceiling upside down past an octo
+// that leaps between the surfaces, after the corridor's octo; in level009 the monuments stream past
+// and the wheels rattle the camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -19,44 +20,11 @@
 #include "game/world/TrainEnvThingy.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
-#include "tests/support/TestEngine.h"
-#include "tools/playthrough/Playthrough.h"
+#include "tests/support/ScriptedLevel.h"
 
 namespace {
 
-const std::string kScriptFolder = std::string(QV_SOURCE_DIR) + "/tests/playthrough";
-
-class HazardLevel {
-  public:
-    explicit HazardLevel(const std::string& name) {
-        std::string error;
-        EXPECT_TRUE(Playthrough::loadScript(kScriptFolder + "/" + name + ".script", script, error)) << error;
-        run = std::make_unique<Playthrough::Run>(script);
-    }
-
-    PlayerStandard* player() {
-        std::vector<Thingy*> players;
-        run->game().world->collectGroup(0, players);
-        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
-    }
-    std::vector<Thingy*> group(int g) {
-        std::vector<Thingy*> out;
-        run->game().world->collectGroup(g, out);
-        std::erase(out, nullptr);
-        return out;
-    }
-    void expectEndAlive() {
-        const Playthrough::Result& result = run->result();
-        EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
-        EXPECT_EQ(result.deaths, 0);
-        ASSERT_NE(player(), nullptr);
-        EXPECT_FALSE(player()->dying);
-    }
-
-    testkit::HeadlessEngine engine{testkit::Workdir::Run};
-    Playthrough::Script script;
-    std::unique_ptr<Playthrough::Run> run;
-};
+using HazardLevel = testkit::ScriptedLevel;
 
 TEST(HazardLevels, Level013PassesEveryScannerAndSawAndRidesTheRailPlatforms) {
     HazardLevel level("level013");
