@@ -1,9 +1,11 @@
 // What the playthroughs of the hazard levels show on the way to their ends: in level013 the player
-// passes every scanner and saw, the path saws having traced their rails; in level016 it walks the
-// hall's ceiling upside down past an octo that leaps between the surfaces, after the corridor's
-// octo; in level009 the monuments stream past and the wheels rattle the camera.
+// passes every scanner and saw, the path saws having traced their rails, and rides both rail
+// platforms up to the end ledge; in level016 it walks the hall's ceiling upside down past an octo
+// that leaps between the surfaces, after the corridor's octo; in level009 the monuments stream past
+// and the wheels rattle the camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -18,52 +20,28 @@
 #include "game/world/TrainEnvThingy.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
-#include "tests/support/TestEngine.h"
-#include "tools/playthrough/Playthrough.h"
+#include "tests/support/ScriptedLevel.h"
 
 namespace {
 
-const std::string kScriptFolder = std::string(QV_SOURCE_DIR) + "/tests/playthrough";
+using HazardLevel = testkit::ScriptedLevel;
 
-class HazardLevel {
-  public:
-    explicit HazardLevel(const std::string& name) {
-        std::string error;
-        EXPECT_TRUE(Playthrough::loadScript(kScriptFolder + "/" + name + ".script", script, error)) << error;
-        run = std::make_unique<Playthrough::Run>(script);
-    }
-
-    PlayerStandard* player() {
-        std::vector<Thingy*> players;
-        run->game().world->collectGroup(0, players);
-        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
-    }
-    std::vector<Thingy*> group(int g) {
-        std::vector<Thingy*> out;
-        run->game().world->collectGroup(g, out);
-        std::erase(out, nullptr);
-        return out;
-    }
-    void expectEndAlive() {
-        const Playthrough::Result& result = run->result();
-        EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
-        EXPECT_EQ(result.deaths, 0);
-        ASSERT_NE(player(), nullptr);
-        EXPECT_FALSE(player()->dying);
-    }
-
-    testkit::HeadlessEngine engine{testkit::Workdir::Run};
-    Playthrough::Script script;
-    std::unique_ptr<Playthrough::Run> run;
-};
-
-TEST(HazardLevels, Level013PassesEveryScannerAndSaw) {
+TEST(HazardLevels, Level013PassesEveryScannerAndSawAndRidesTheRailPlatforms) {
     HazardLevel level("level013");
     // The hazards met, by type, and those seen moving.
     std::set<int> met;
     std::set<int> moved;
     std::map<const Thingy*, Quorvan::Vec3> first;
+    // The rail platforms (they live from the level's start) by their start x, and how far each went.
+    std::map<int, float> platformTravel;
+    std::map<const Thingy*, Quorvan::Vec3> platformStart;
     while (level.run->step()) {
+        for (Thingy* t : level.group(3)) {
+            if (t->typeId != 23) continue;
+            const Quorvan::Vec3 start = platformStart.emplace(t, t->unit->position).first->second;
+            float& travel = platformTravel[static_cast<int>(start.x)];
+            travel = std::max(travel, Quorvan::vec3Length(t->unit->position - start));
+        }
         for (Thingy* t : level.group(2)) {
             met.insert(t->typeId);
             auto [it, fresh] = first.emplace(t, t->unit->position);
@@ -81,7 +59,11 @@ TEST(HazardLevels, Level013PassesEveryScannerAndSaw) {
     ASSERT_NE(rail, nullptr);
     ASSERT_NE(rail->unit, nullptr);
     EXPECT_FALSE(rail->unit->visible);
-    EXPECT_GT(level.player()->unit->position.x, 1040.0f);
+    // Both platforms carried the player; the second lifted it onto the end ledge.
+    ASSERT_EQ(platformTravel.size(), 2u);
+    for (const auto& [x, travel] : platformTravel) EXPECT_GT(travel, 60.0f) << x;
+    EXPECT_GT(level.player()->unit->position.x, 1840.0f);
+    EXPECT_GT(level.player()->unit->position.y, 80.0f);
 }
 
 TEST(HazardLevels, Level016WalksTheCeilingPastTheOctos) {

@@ -1,10 +1,12 @@
 // What the hazard levels' playthroughs show beyond reaching their ends: in level012 the player waits
-// while the first beam strikes the empty floor and passes every beam in its off part, never struck;
-// in level016's fan hall the first fan carries the standing player and the last one holds the
-// running player back.
+// while the first electric beam strikes the empty floor, passes every electric beam in its off part
+// and then every rotating beam, never struck; in level016's fan hall the first fan carries the
+// standing player and the last one holds the running player back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,10 +36,11 @@ PlayerStandard* onlyPlayer(Playthrough::Run& run) {
     return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
 }
 
-TEST(PlaythroughOfLevel012, ThePlayerPassesEveryBeamInItsOffPartUnstruck) {
+TEST(PlaythroughOfLevel012, ThePlayerPassesTheElectricBeamsInTheirOffPartsAndTheRotatingBeamsUnstruck) {
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(loaded("level012"));
     int stepsOnWhileWaiting = 0;
+    std::set<int> rotatingHubs;  // the hubs (by x) of the rotating beams passed within their reach
     while (run.step()) {
         const PlayerStandard* p = onlyPlayer(run);
         ASSERT_NE(p, nullptr);
@@ -45,6 +48,8 @@ TEST(PlaythroughOfLevel012, ThePlayerPassesEveryBeamInItsOffPartUnstruck) {
         std::vector<Thingy*> enemies;
         run.game().world->collectGroup(2, enemies);
         for (Thingy* e : enemies) {
+            if (e && e->typeId == 14 && std::abs(e->unit->position.x - p->unit->position.x) < 48.5f)
+                rotatingHubs.insert(static_cast<int>(e->unit->position.x));
             if (!e || e->typeId != 16) continue;
             const auto* beam = static_cast<const ElecBeam*>(e);
             const float x = p->unit->position.x;
@@ -57,6 +62,7 @@ TEST(PlaythroughOfLevel012, ThePlayerPassesEveryBeamInItsOffPartUnstruck) {
     }
     EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
     EXPECT_GT(stepsOnWhileWaiting, 60);  // it waited out the first beam's 1.2 s on part beside it
+    EXPECT_EQ(rotatingHubs, (std::set<int>{780, 930, 1080, 1230}));
 }
 
 // The fan hall at the end of level016: the first fan (in the wall under the ledge) blows toward +x,
