@@ -16,6 +16,7 @@
 //   renderer's included: the work asked of the driver, which a busy machine stretches less than
 //   the wall clock) and of the main thread alone.
 // - The title over level000 against the bare level, measured in the same iterations.
+// - Every level: the load, one update step at its start and a frame with the post chain, per level.
 // - Memory: the peak resident memory of the game program run at its defaults, and the resident
 //   memory of this process across rounds of adding, drawing and removing 1600 tiles.
 //
@@ -437,6 +438,48 @@ void BM_FramePostSuperSample1After2(benchmark::State& state) {
     frameBenchmark(state, 1, 1);
 }
 BENCHMARK(BM_FramePostSuperSample1After2)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+// ---- Every level -------------------------------------------------------------------------------------
+
+// Each of the twenty levels in the running game: its load (a new session of it), one update step as
+// it stands at its start (over 120 steps, the player standing), and a whole frame with the post
+// chain; the peak resident memory after it.
+void BM_EveryLevel(benchmark::State& state) {
+    Bench::LevelRun* run = levelRun(state);
+    if (!run) return;
+    run->game->currentLevel = static_cast<int>(state.range(0));
+    double load = 0, update = 0, frame = 0;
+    int loads = 0, steps = 0, frames = 0;
+    for (auto _ : state) {
+        // As the level-start fade does before it switches: the menus of the last level (its intro)
+        // go first, since they hold that level's units.
+        run->game->menuStack->closeAllExcept(nullptr, true);
+        Clock::time_point start = Clock::now();
+        run->game->startSession();
+        load += seconds(start);
+        ++loads;
+        for (int i = 0; i < 30; ++i) run->step(1.0f / 60.0f);  // settled past the level's start-up
+        start = Clock::now();
+        for (int i = 0; i < 120; ++i) run->step(1.0f / 60.0f);
+        update += seconds(start);
+        steps += 120;
+        for (int i = 0; i < 10; ++i) {
+            start = Clock::now();
+            run->frame();
+            frame += seconds(start);
+            ++frames;
+        }
+        state.SetIterationTime(load / loads);
+    }
+    state.counters["load_ms"] = loads ? load * 1000.0 / loads : 0;
+    state.counters["update_percent_of_60Hz_frame"] = steps ? update / steps * 60.0 * 100.0 : 0;
+    state.counters["frame_ms"] = frames ? frame * 1000.0 / frames : 0;
+    reportContext(state);
+    run->game->menuStack->closeAllExcept(nullptr, true);
+    run->game->currentLevel = 0;
+    run->game->startSession();
+}
+BENCHMARK(BM_EveryLevel)->DenseRange(0, 19)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
