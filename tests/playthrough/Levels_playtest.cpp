@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Managers.h"
@@ -19,6 +20,7 @@
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/EnemyHorseBandit.h"
+#include "game/level/TileMap.h"
 #include "game/menus/IntroCutscene.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
@@ -299,6 +301,57 @@ TEST(PlaythroughOfLevel006, TheHorseBanditsAndTheCannonsAreShotDownAndThePlatfor
     }
     EXPECT_EQ(falling, 11);
     EXPECT_EQ(fallen, falling) << "every falling platform was stood on and dropped";
+    std::vector<Thingy*> players;
+    run.game().world->collectGroup(0, players);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->health, 4.0f);
+}
+
+// level008's barrels roll at the player and are shot ahead of it, each far enough from a bridge
+// that its blast breaks none: both bridges still stand when the player reaches the end, every
+// falling platform of the second pit has dropped behind it, and it is unhurt.
+TEST(PlaythroughOfLevel008, TheBarrelsAreShotClearOfTheBridgesAndThePlatformsFallBehind) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level008.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    // The barrels of the last step, by serial, with where they were; one gone ahead of the player
+    // burst there (a barrel that rolls away leaves behind it).
+    std::vector<std::pair<std::uint64_t, float>> last;
+    int burstAhead = 0;
+    while (run.step()) {
+        std::vector<Thingy*> players, enemies;
+        run.game().world->collectGroup(0, players);
+        ASSERT_EQ(players.size(), 1u);
+        const float playerX = players[0]->unit->position.x;
+        run.game().world->collectGroup(2, enemies);
+        std::vector<std::pair<std::uint64_t, float>> now;
+        for (const Thingy* t : enemies)
+            if (t->typeId == 33) now.emplace_back(t->serial, t->unit->position.x);
+        for (const auto& [serial, x] : last) {
+            const bool stays =
+                std::any_of(now.begin(), now.end(), [&](const auto& b) { return b.first == serial; });
+            if (!stays && x > playerX) ++burstAhead;
+        }
+        last = now;
+    }
+    EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(burstAhead, 5) << "the five barrels that come at the player";
+    const TileMap& tiles = *run.game().session->tileMap;
+    EXPECT_TRUE(tiles.destroyedNames.empty());
+    for (float x : {220.0f, 290.0f, 1060.0f, 1090.0f})
+        EXPECT_NE(tiles.getTileAt(x, x < 500.0f ? 0.0f : 10.0f, 0.0f, 0x100), nullptr) << "bridge at " << x;
+    std::vector<Thingy*> platforms;
+    run.game().world->collectGroup(3, platforms);
+    int fallen = 0, falling = 0;
+    for (const Thingy* t : platforms) {
+        if (t->typeId != 46) continue;
+        ++falling;
+        if (t->unit->position.y < -20.0f) ++fallen;
+    }
+    EXPECT_EQ(falling, 11);
+    EXPECT_EQ(fallen, falling);
     std::vector<Thingy*> players;
     run.game().world->collectGroup(0, players);
     ASSERT_EQ(players.size(), 1u);
