@@ -29,6 +29,7 @@
 #include "game/shell/Session.h"
 #include "game/shell/Settings.h"
 #include "game/world/World.h"
+#include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerRocket.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/StartRecorder.h"
@@ -258,6 +259,53 @@ TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
     ASSERT_EQ(players.size(), 1u);
     EXPECT_GT(players[0]->health, 0.0f);
     EXPECT_GT(players[0]->unit->position.x, 400.0f) << "in the arena";
+}
+
+// level005's high road: the mushroom's big bounce lifts the player from the grass onto the first
+// ledge, the mushroom-cap platform carries it across the thorn bed to the second, and the ducks and
+// bunnies on the way are shot; it reaches the end unhurt.
+TEST(PlaythroughOfLevel005, TheMushroomBouncesThePlayerUpAndTheCapPlatformCarriesItOverTheThorns) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level005.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    float bounceTop = 0.0f;  // the highest the player rose after leaving the mushroom, before landing
+    bool offTheMushroom = false;
+    float capFrom = 1e9f, capTo = -1e9f;  // the x span ridden on the cap platform
+    std::set<std::uint64_t> ducksShot, bunniesShot;
+    while (run.step()) {
+        std::vector<Thingy*> players, enemies;
+        run.game().world->collectGroup(0, players);
+        ASSERT_EQ(players.size(), 1u);
+        const auto* p = static_cast<const PlayerStandard*>(players[0]);
+        const MovingPlatform* on = p->standingPlatform();
+        if (on && on->typeId == 45) offTheMushroom = true;
+        if (offTheMushroom && !on && p->stateIndex == PlayerStandard::kInAir)
+            bounceTop = std::max(bounceTop, p->unit->position.y);
+        if (offTheMushroom && p->stateIndex == PlayerStandard::kOnGround && !on) offTheMushroom = false;
+        if (on && on->typeId == 18) {
+            capFrom = std::min(capFrom, p->unit->position.x);
+            capTo = std::max(capTo, p->unit->position.x);
+        }
+        run.game().world->collectGroup(2, enemies);
+        for (const Thingy* e : enemies) {
+            if (e->health > 0.0f) continue;
+            if (e->typeId == 30) ducksShot.insert(e->serial);
+            if (e->typeId == 44) bunniesShot.insert(e->serial);
+        }
+    }
+    EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(run.result().deaths, 0);
+    EXPECT_GT(bounceTop, 65.0f) << "the big bounce clears the ledge at 55";
+    EXPECT_LT(capFrom, 1560.0f);
+    EXPECT_GT(capTo, 1630.0f) << "carried across the thorn bed";
+    EXPECT_EQ(ducksShot.size(), 3u);
+    EXPECT_EQ(bunniesShot.size(), 2u);
+    std::vector<Thingy*> players;
+    run.game().world->collectGroup(0, players);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->health, 4.0f);
 }
 
 // level006's horse bandits gallop at the player along the forest road and are shot down, so are
