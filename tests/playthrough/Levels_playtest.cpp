@@ -309,8 +309,8 @@ TEST(PlaythroughOfLevel005, TheMushroomBouncesThePlayerUpAndTheCapPlatformCarrie
 }
 
 // level006's horse bandits gallop at the player along the forest road and are shot down, so are
-// both cannons; every falling platform it ran over has dropped into the pit behind it, and the
-// player reaches the road's end unhurt.
+// the three cannons; every falling platform it ran over has dropped into the pits behind it, and
+// the player reaches the road's end unhurt.
 TEST(PlaythroughOfLevel006, TheHorseBanditsAndTheCannonsAreShotDownAndThePlatformsFallBehind) {
     Playthrough::Script script;
     std::string error;
@@ -334,9 +334,9 @@ TEST(PlaythroughOfLevel006, TheHorseBanditsAndTheCannonsAreShotDownAndThePlatfor
         }
     }
     EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
-    EXPECT_GE(seen.size(), 2u);
-    EXPECT_EQ(killed.size(), 2u);
-    EXPECT_EQ(cannonsHit.size(), 2u);
+    EXPECT_GE(seen.size(), 3u);
+    EXPECT_EQ(killed.size(), 3u);
+    EXPECT_EQ(cannonsHit.size(), 3u);
     for (std::uint64_t cannon : cannonsHit)
         EXPECT_EQ(cannonsLeft.count(cannon), 0u) << "a cannon hit and left alive";
     std::vector<Thingy*> platforms;
@@ -347,7 +347,7 @@ TEST(PlaythroughOfLevel006, TheHorseBanditsAndTheCannonsAreShotDownAndThePlatfor
         ++falling;
         if (t->unit->position.y < -20.0f) ++fallen;
     }
-    EXPECT_EQ(falling, 11);
+    EXPECT_EQ(falling, 17);
     EXPECT_EQ(fallen, falling) << "every falling platform was stood on and dropped";
     std::vector<Thingy*> players;
     run.game().world->collectGroup(0, players);
