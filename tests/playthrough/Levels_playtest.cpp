@@ -356,8 +356,8 @@ TEST(PlaythroughOfLevel006, TheHorseBanditsAndTheCannonsAreShotDownAndThePlatfor
 }
 
 // level008's barrels roll at the player and are shot ahead of it, each far enough from a bridge
-// that its blast breaks none: both bridges still stand when the player reaches the end, every
-// falling platform of the second pit has dropped behind it, and it is unhurt.
+// that its blast breaks none: the three bridges still stand when the player reaches the end,
+// every falling platform it stood on has dropped behind it, and it is unhurt.
 TEST(PlaythroughOfLevel008, TheBarrelsAreShotClearOfTheBridgesAndThePlatformsFallBehind) {
     Playthrough::Script script;
     std::string error;
@@ -368,11 +368,16 @@ TEST(PlaythroughOfLevel008, TheBarrelsAreShotClearOfTheBridgesAndThePlatformsFal
     // burst there (a barrel that rolls away leaves behind it).
     std::vector<std::pair<std::uint64_t, float>> last;
     int burstAhead = 0;
+    std::set<std::uint64_t> stoodOn;  // the falling platforms stood on
+    int stoodOnInThirdPit = 0;
     while (run.step()) {
         std::vector<Thingy*> players, enemies;
         run.game().world->collectGroup(0, players);
         ASSERT_EQ(players.size(), 1u);
         const float playerX = players[0]->unit->position.x;
+        const MovingPlatform* on = static_cast<const PlayerStandard*>(players[0])->standingPlatform();
+        if (on && on->typeId == 46 && stoodOn.insert(on->serial).second && on->unit->position.x > 1400.0f)
+            ++stoodOnInThirdPit;
         run.game().world->collectGroup(2, enemies);
         std::vector<std::pair<std::uint64_t, float>> now;
         for (const Thingy* t : enemies)
@@ -385,21 +390,21 @@ TEST(PlaythroughOfLevel008, TheBarrelsAreShotClearOfTheBridgesAndThePlatformsFal
         last = now;
     }
     EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(burstAhead, 5) << "the five barrels that come at the player";
+    EXPECT_EQ(burstAhead, 6) << "the six barrels shot (the seventh is jumped)";
     const TileMap& tiles = *run.game().session->tileMap;
     EXPECT_TRUE(tiles.destroyedNames.empty());
-    for (float x : {220.0f, 290.0f, 1060.0f, 1090.0f})
-        EXPECT_NE(tiles.getTileAt(x, x < 500.0f ? 0.0f : 10.0f, 0.0f, 0x100), nullptr) << "bridge at " << x;
+    const float bridges[][2] = {{220, 0}, {290, 0}, {1060, 10}, {1090, 10}, {1700, 30}, {1730, 30}};
+    for (const auto& cell : bridges)
+        EXPECT_NE(tiles.getTileAt(cell[0], cell[1], 0.0f, 0x100), nullptr) << "bridge at " << cell[0];
     std::vector<Thingy*> platforms;
     run.game().world->collectGroup(3, platforms);
-    int fallen = 0, falling = 0;
     for (const Thingy* t : platforms) {
-        if (t->typeId != 46) continue;
-        ++falling;
-        if (t->unit->position.y < -20.0f) ++fallen;
+        if (stoodOn.count(t->serial)) {
+            EXPECT_LT(t->unit->position.y, -20.0f) << "stood on and never fell";
+        }
     }
-    EXPECT_EQ(falling, 11);
-    EXPECT_EQ(fallen, falling);
+    EXPECT_GE(stoodOnInThirdPit, 3) << "one of each pair of stones over the third pit";
+    EXPECT_GE(stoodOn.size() - stoodOnInThirdPit, 4u) << "both rows over the second pit";
     std::vector<Thingy*> players;
     run.game().world->collectGroup(0, players);
     ASSERT_EQ(players.size(), 1u);
