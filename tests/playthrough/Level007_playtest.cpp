@@ -1,4 +1,5 @@
-// level007 on the harness: the script crosses the stalagmite pit on the two swinging planks, climbs
+// level007 on the harness: the script crosses a stalagmite pit on the spinning plank and another on
+// the two swinging planks, climbs
 // the ladder and over its top onto the walkway, lands in the mine cart and rides the rails to the
 // stage clear, knocking every cart bandit out on the way.
 #include <gtest/gtest.h>
@@ -57,10 +58,11 @@ TEST(PlaythroughOfLevel007, OverThePlanksUpTheLadderIntoTheCartAndAlongTheRailsT
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
     EXPECT_EQ(result.endMenu, 8);
     EXPECT_EQ(result.deaths, 0);
-    // Dropped onto the floor at the start, three jumps (onto each plank and off the second), then
-    // climbing, on the walkway, the fall off its end, and the cart to the end.
+    // Dropped onto the floor at the start, five jumps (onto and off the spinning plank, onto each
+    // swinging plank and off the second), then climbing, on the walkway, the fall off its end, and
+    // the cart to the end.
     std::vector<int> expected{PlayerStandard::kInAir, PlayerStandard::kOnGround};
-    for (int jump = 0; jump < 3; ++jump) {
+    for (int jump = 0; jump < 5; ++jump) {
         expected.push_back(PlayerStandard::kInAir);
         expected.push_back(PlayerStandard::kOnGround);
     }
@@ -68,7 +70,7 @@ TEST(PlaythroughOfLevel007, OverThePlanksUpTheLadderIntoTheCartAndAlongTheRailsT
                       PlayerStandard::kInCart})
         expected.push_back(state);
     EXPECT_EQ(states, expected);
-    EXPECT_EQ(planks.size(), 2u) << "both planks carried the player over the pit";
+    EXPECT_EQ(planks.size(), 3u) << "the three planks carried the player over the pits";
     EXPECT_NEAR(overTheTopY, 54.99f, 0.02f) << "on the ledge crowning the ladder";
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->health, 4.0f);
