@@ -1,6 +1,6 @@
 // The forest and bridge levels on the harness, beyond their scripts reaching the end: level005's
-// mushroom and cap platform carry the player over the thorn bed, level008's barrels are shot clear
-// of its bridges.
+// mushroom and cap platform carry the player over the thorn bed, level006's cannons fall and its
+// platforms drop, level008's barrels are shot clear of its bridges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +65,45 @@ TEST(PlaythroughOfLevel005, TheMushroomBouncesThePlayerUpAndTheCapPlatformCarrie
     EXPECT_GT(capTo, 1630.0f) << "carried across the thorn bed";
     EXPECT_EQ(ducksShot.size(), 3u);
     EXPECT_EQ(bunniesShot.size(), 2u);
+    std::vector<Thingy*> players;
+    run.game().world->collectGroup(0, players);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->health, 4.0f);
+}
+
+// level006's three fire-head cannons are shot down before the player passes them, and every
+// falling platform of its two pits was stood on and has dropped behind the player.
+TEST(PlaythroughOfLevel006, TheCannonsAreShotDownAndTheFallingPlatformsDropBehind) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level006.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    std::set<std::uint64_t> cannonsHit, cannonsLeft;
+    while (run.step()) {
+        std::vector<Thingy*> enemies;
+        run.game().world->collectGroup(2, enemies);
+        cannonsLeft.clear();
+        for (const Thingy* t : enemies) {
+            if (t->typeId != 11) continue;
+            cannonsLeft.insert(t->serial);
+            if (t->health < 4.0f) cannonsHit.insert(t->serial);
+        }
+    }
+    EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
+    EXPECT_EQ(cannonsHit.size(), 3u);
+    for (std::uint64_t cannon : cannonsHit)
+        EXPECT_EQ(cannonsLeft.count(cannon), 0u) << "a cannon hit and left alive";
+    std::vector<Thingy*> platforms;
+    run.game().world->collectGroup(3, platforms);
+    int fallen = 0, falling = 0;
+    for (const Thingy* t : platforms) {
+        if (t->typeId != 46) continue;
+        ++falling;
+        if (t->unit->position.y < -20.0f) ++fallen;
+    }
+    EXPECT_EQ(falling, 17);
+    EXPECT_EQ(fallen, falling) << "every falling platform was stood on and dropped";
     std::vector<Thingy*> players;
     run.game().world->collectGroup(0, players);
     ASSERT_EQ(players.size(), 1u);
