@@ -138,10 +138,10 @@ TEST(PlaythroughOfLevel008, TheBarrelsAreShotClearOfTheBridgesAndThePlatformsFal
         std::vector<std::pair<std::uint64_t, float>> now;
         for (const Thingy* t : enemies)
             if (t->typeId == 33) now.emplace_back(t->serial, t->unit->position.x);
-        for (const auto& [serial, x] : last) {
+        for (const auto& gone : last) {
             const bool stays =
-                std::any_of(now.begin(), now.end(), [&](const auto& b) { return b.first == serial; });
-            if (!stays && x > playerX) ++burstAhead;
+                std::any_of(now.begin(), now.end(), [&](const auto& b) { return b.first == gone.first; });
+            if (!stays && gone.second > playerX) ++burstAhead;
         }
         last = now;
     }
