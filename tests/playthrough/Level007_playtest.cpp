@@ -1,6 +1,7 @@
-// level007's first cut on the harness: the script climbs the ladder and over its top onto the
-// walkway, lands in the mine cart and rides the rails to the stage clear, knocking every cart bandit
-// out on the way.
+// level007 on the harness: the script crosses a stalagmite pit on the spinning plank and another on
+// the two swinging planks, climbs
+// the ladder and over its top onto the walkway, lands in the mine cart and rides the rails to the
+// stage clear, knocking every cart bandit out on the way.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "engine/scene/Unit.h"
 #include "game/shell/Game.h"
 #include "game/world/World.h"
+#include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
@@ -19,15 +21,16 @@ namespace {
 
 const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/playthrough/level007.script";
 
-TEST(PlaythroughOfLevel007, UpTheLadderOverItsTopIntoTheCartAndAlongTheRailsToTheEnd) {
+TEST(PlaythroughOfLevel007, OverThePlanksUpTheLadderIntoTheCartAndAlongTheRailsToTheEnd) {
     Playthrough::Script script;
     std::string error;
     ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(script);
     // The states the player went through, in order, each once; the walkway's height when it left
-    // the ladder; the bandits seen knocked out.
+    // the ladder; the rotating planks stood on; the bandits seen knocked out.
     std::vector<int> states;
+    std::set<std::uint64_t> planks;
     float overTheTopY = 0.0f;
     std::set<std::uint64_t> bandits, knockedOut;
     const PlayerStandard* p = nullptr;
@@ -41,6 +44,8 @@ TEST(PlaythroughOfLevel007, UpTheLadderOverItsTopIntoTheCartAndAlongTheRailsToTh
                 overTheTopY = p->unit->position.y;
             states.push_back(p->stateIndex);
         }
+        if (const MovingPlatform* platform = p->standingPlatform(); platform && platform->typeId == 25)
+            planks.insert(platform->serial);
         std::vector<Thingy*> enemies;
         run.game().world->collectGroup(2, enemies);
         for (const Thingy* e : enemies) {
@@ -53,11 +58,19 @@ TEST(PlaythroughOfLevel007, UpTheLadderOverItsTopIntoTheCartAndAlongTheRailsToTh
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
     EXPECT_EQ(result.endMenu, 8);
     EXPECT_EQ(result.deaths, 0);
-    // Dropped onto the floor at the start, climbing, on the walkway, the fall off its end, and the
-    // cart to the end.
-    EXPECT_EQ(states,
-              (std::vector<int>{PlayerStandard::kInAir, PlayerStandard::kOnGround, PlayerStandard::kClimbing,
-                                PlayerStandard::kOnGround, PlayerStandard::kInAir, PlayerStandard::kInCart}));
+    // Dropped onto the floor at the start, five jumps (onto and off the spinning plank, onto each
+    // swinging plank and off the second), then climbing, on the walkway, the fall off its end, and
+    // the cart to the end.
+    std::vector<int> expected{PlayerStandard::kInAir, PlayerStandard::kOnGround};
+    for (int jump = 0; jump < 5; ++jump) {
+        expected.push_back(PlayerStandard::kInAir);
+        expected.push_back(PlayerStandard::kOnGround);
+    }
+    for (int state : {PlayerStandard::kClimbing, PlayerStandard::kOnGround, PlayerStandard::kInAir,
+                      PlayerStandard::kInCart})
+        expected.push_back(state);
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(planks.size(), 3u) << "the three planks carried the player over the pits";
     EXPECT_NEAR(overTheTopY, 54.99f, 0.02f) << "on the ledge crowning the ladder";
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->health, 4.0f);

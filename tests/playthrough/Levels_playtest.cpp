@@ -408,7 +408,7 @@ TEST(PlaythroughOfLevel006, TheHorseBanditsComeAndAreShotDown) {
     }
     EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
     EXPECT_GE(seen.size(), 2u);
-    EXPECT_EQ(killed.size(), 2u);
+    EXPECT_EQ(killed.size(), 3u);
     std::vector<Thingy*> players;
     run.game().world->collectGroup(0, players);
     ASSERT_EQ(players.size(), 1u);
