@@ -18,25 +18,19 @@
 #include "game/world/player/PlayerStandard.h"
 #include "game/world/props/DisappearingTile.h"
 #include "game/world/props/Door.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
 namespace {
 
-const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/playthrough/level001.script";
-
 TEST(PlaythroughOfLevel001, TheLaddersCarryThePlayerThroughTheDoorsHisBoxesOpenAndOverTheTimedTiles) {
-    Playthrough::Script script;
-    std::string error;
-    ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
+    const Playthrough::Script script = testkit::playthroughScript("level001");
+    ASSERT_FALSE(script.rows.empty());
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(script);
     World& world = *run.game().world;
-    const auto player = [&world]() -> PlayerStandard* {
-        std::vector<Thingy*> players;
-        world.collectGroup(0, players);
-        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
-    };
+    const auto player = [&world] { return testkit::onlyPlayer(world); };
 
     std::map<float, int> doorOpenedAt;  // by door x: the step it opened in
     std::set<float> ladderTilesClimbed;

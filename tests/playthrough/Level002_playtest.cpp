@@ -17,25 +17,19 @@
 #include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
 namespace {
 
-const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/playthrough/level002.script";
-
 TEST(PlaythroughOfLevel002, ThePlayerRidesEveryPlatformKindPastTheBanditsToTheStageClearAlive) {
-    Playthrough::Script script;
-    std::string error;
-    ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
+    const Playthrough::Script script = testkit::playthroughScript("level002");
+    ASSERT_FALSE(script.rows.empty());
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(script);
     World& world = *run.game().world;
-    const auto player = [&world]() -> PlayerStandard* {
-        std::vector<Thingy*> players;
-        world.collectGroup(0, players);
-        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
-    };
+    const auto player = [&world] { return testkit::onlyPlayer(world); };
 
     std::set<int> ridden;       // platform type ids stood on
     std::set<int> banditModes;  // modes the bandits were seen in

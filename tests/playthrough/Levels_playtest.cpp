@@ -29,6 +29,7 @@
 #include "game/world/World.h"
 #include "game/world/player/PlayerRocket.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
@@ -78,11 +79,7 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToThe
     ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level000.script", script, error)) << error;
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(script);
-    const auto player = [&run]() -> PlayerStandard* {
-        std::vector<Thingy*> players;
-        run.game().world->collectGroup(0, players);
-        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
-    };
+    const auto player = [&run] { return testkit::onlyPlayer(*run.game().world); };
     const auto intro = [&run]() -> const IntroCutscene* {
         for (MenuBase* menu : run.game().menuStack->menus)
             if (menu->menuId == kMenuIntroCutscene) return static_cast<IntroCutscene*>(menu);
