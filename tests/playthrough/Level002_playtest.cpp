@@ -1,7 +1,7 @@
-// level002's script plays the first cut of the tiles1 level to its stage clear: the player stands
-// on every platform kind on the way (falling, moving, mushroom, circling), passes the door that the
-// guard's death opens, meets bandits in the modes the level gives, passes over the goombas in the
-// pits, shoots down the turret on the ledge, and arrives alive.
+// level002's script plays the tiles1 level to its stage clear: the player stands on every platform
+// kind on the way (falling, moving, mushroom, circling), passes the door that the guard's death
+// opens, meets bandits in every mode, passes over the goombas in the pits, shoots down the turret on
+// the ledge, and arrives alive.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,25 +17,19 @@
 #include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
 namespace {
 
-const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/playthrough/level002.script";
-
 TEST(PlaythroughOfLevel002, ThePlayerRidesEveryPlatformKindPastTheBanditsToTheStageClearAlive) {
-    Playthrough::Script script;
-    std::string error;
-    ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
+    const Playthrough::Script script = testkit::playthroughScript("level002");
+    ASSERT_FALSE(script.rows.empty());
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(script);
     World& world = *run.game().world;
-    const auto player = [&world]() -> PlayerStandard* {
-        std::vector<Thingy*> players;
-        world.collectGroup(0, players);
-        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
-    };
+    const auto player = [&world] { return testkit::onlyPlayer(world); };
 
     std::set<int> ridden;       // platform type ids stood on
     std::set<int> banditModes;  // modes the bandits were seen in
@@ -72,14 +66,14 @@ TEST(PlaythroughOfLevel002, ThePlayerRidesEveryPlatformKindPastTheBanditsToTheSt
     EXPECT_EQ(result.endMenu, 8);
     EXPECT_EQ(result.deaths, 0);
     EXPECT_EQ(ridden, (std::set<int>{18, 37, 45, 46}));
-    for (int mode : {Bandit1::kStand, Bandit1::kCrouch, Bandit1::kCover, Bandit1::kJumpAttack, Bandit1::kFall,
-                     Bandit1::kDying})
+    for (int mode : {Bandit1::kStand, Bandit1::kCrouch, Bandit1::kCover, Bandit1::kRun, Bandit1::kDynamite,
+                     Bandit1::kJumpAttack, Bandit1::kFall, Bandit1::kHang, Bandit1::kDying})
         EXPECT_TRUE(banditModes.count(mode)) << "mode " << mode;
     const PlayerStandard* p = player();
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->dying);
     EXPECT_GT(p->health, 0.0f);
-    EXPECT_GT(furthestX, 1140.0f);  // at the end box, past the door at 270 and every pit
+    EXPECT_GT(furthestX, 1440.0f);  // at the end box, past the door at 270 and every pit
     // The goombas in the pits walked both ways, turning at the walls and the falling platforms; the
     // turret on the ledge fired its pairs until the player shot it down.
     EXPECT_GE(goombaFacings.size(), 4u);

@@ -1,7 +1,7 @@
-// level003's first cut on the harness: the script runs the rooftops to the stage clear past two
-// birds that carry bandits and three bats. Every bat wakes and is shot down, each bird carries its
-// bandit until the bandit is shot or the bird leaves (the low one is shot), and the player arrives
-// alive.
+// level003 on the harness: the script runs the rooftops to the stage clear past two birds that
+// carry bandits and three bats, then over the gaps on the moving and the circling platform. Every
+// bat wakes and is shot down, each bird carries its bandit until the bandit is shot or the bird
+// leaves (the low one is shot), the player stands on both platforms, and he arrives alive.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,6 +33,7 @@ TEST(PlaythroughOfLevel003, PastTheBirdsCarryingBanditsAndTheBatsToTheStageClear
     std::set<std::uint64_t> bats, batsWoken, batsShot, riders, ridersShot;
     std::map<std::uint64_t, int> carriedSteps;  // by bird
     float lowest = 1e9f;
+    std::set<int> ridden;  // platform type ids stood on
     while (run.step()) {
         World& world = *run.game().world;
         std::vector<Thingy*> enemies;
@@ -58,6 +59,8 @@ TEST(PlaythroughOfLevel003, PastTheBirdsCarryingBanditsAndTheBatsToTheStageClear
         world.collectGroup(0, players);
         ASSERT_EQ(players.size(), 1u);
         lowest = std::min(lowest, players[0]->health);
+        if (const Thingy* platform = world.resolve(static_cast<const PlayerStandard*>(players[0])->platform))
+            ridden.insert(platform->typeId);
     }
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
@@ -69,10 +72,12 @@ TEST(PlaythroughOfLevel003, PastTheBirdsCarryingBanditsAndTheBatsToTheStageClear
     EXPECT_GE(bats.size(), 3u);
     EXPECT_EQ(batsShot.size(), 3u);
     EXPECT_EQ(batsShot, batsWoken);
-    EXPECT_EQ(riders.size(), 2u);
-    EXPECT_EQ(carriedSteps.size(), 2u) << "each bird carried its bandit";
+    // The low rider shot, its spawner brings another bird and rider as the player rides on.
+    EXPECT_GE(riders.size(), 2u);
+    EXPECT_EQ(carriedSteps.size(), riders.size()) << "each bird carried its bandit";
     for (const auto& [bird, steps] : carriedSteps) EXPECT_GT(steps, 10) << bird;
     EXPECT_GE(ridersShot.size(), 1u) << "the low rider is shot off its bird";
+    EXPECT_EQ(ridden, (std::set<int>{18, 37})) << "the moving and the circling platform";
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "game/world/World.h"
 #include "game/world/player/PlayerRocket.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
@@ -76,8 +77,8 @@ TEST_P(Level, PlaysItsScriptToTheExpectedStop) {
 // level000's script drives the running player through the game's own input: the intro opened half
 // a second in keeps him off screen through its chase, runs him in and hands him back before the
 // first key; while right is held he never moves left, each jump press lifts him off the floor
-// within the step, his shots take the goomba and bats on his way, the camera follows him into the
-// level's second half, and he reaches the stage clear alive, in the player box before the flag,
+// within the step, his shots take both goombas and the bats on his way, the camera follows him into
+// the level's second half, and he reaches the stage clear alive, in the player box before the flag,
 // which records level 0 cleared.
 TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToTheStageClearAlive) {
     constexpr int kRight = 39;
@@ -87,11 +88,7 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToThe
     ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level000.script", script, error)) << error;
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(script);
-    const auto player = [&run]() -> PlayerStandard* {
-        std::vector<Thingy*> players;
-        run.game().world->collectGroup(0, players);
-        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
-    };
+    const auto player = [&run] { return testkit::onlyPlayer(*run.game().world); };
     const auto intro = [&run]() -> const IntroCutscene* {
         for (MenuBase* menu : run.game().menuStack->menus)
             if (menu->menuId == kMenuIntroCutscene) return static_cast<IntroCutscene*>(menu);
@@ -138,7 +135,7 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToThe
     EXPECT_EQ(jumps, 4);
     EXPECT_GT(introEnd, 300);
     EXPECT_EQ(Quorvan::gManagers->soundManager->musicName, "spaceground");
-    EXPECT_GE(shotGoombas.size(), 1u);
+    EXPECT_GE(shotGoombas.size(), 2u);
     EXPECT_GE(shotBats.size(), 1u);
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
