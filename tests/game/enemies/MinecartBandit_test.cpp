@@ -213,17 +213,16 @@ TEST_F(MinecartBanditTest, RamsThePlayerOnceAndTumblesOutOfTheLevel) {
 }
 
 TEST_F(MinecartBanditTest, TheKnockOutDrawsItsRandomValuesInOrder) {
-    // The hit sound's play (its buffer), then the sign (odd: +1), the sideways speed (70), the spin
-    // axis's z (0), y (0.7) and x (0.7), the rate (5).
-    static const int draws[] = {0, 3, 2047, 0, 2047, 0, 2047};
+    // sign (odd: +1), the sideways speed (70), the spin axis's z (0), y (0.7) and x (0.7), the rate (5)
+    static const int draws[] = {3, 2047, 0, 2047, 0, 2047};
     static int next = 0;
     next = 0;
-    Quorvan::setRandomSource([] { return draws[next++ % 7]; });
+    Quorvan::setRandomSource([] { return draws[next++ % 6]; });
     MinecartBandit& b = bandit({0, 5, 0});
     b.velocity.x = 40;
     EXPECT_EQ(b.hit(nullptr, {-1, 0, 0}, {1, 10, 0}, 3, 0, {}), 1);
     ASSERT_TRUE(b.dying);
-    EXPECT_EQ(next, 7);
+    EXPECT_EQ(next, 6);
     EXPECT_FLOAT_EQ(b.velocity.x, 12.0f);
     EXPECT_FLOAT_EQ(b.velocity.y, 50.0f);
     EXPECT_FLOAT_EQ(b.velocity.z, 70.0f);
