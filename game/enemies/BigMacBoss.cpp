@@ -10,6 +10,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
@@ -37,10 +38,6 @@ constexpr float kDeathShake = 0.41666666f;
 constexpr float kDeathBlasts = 1.0416666f;
 constexpr float kDeathEnd = 1.1805555f;
 
-Quorvan::Animation* animationOf(Quorvan::Unit* unit, const char* name) {
-    return unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
-}
-
 // value moved toward 0 by at most step, never past it.
 float towardZero(float value, float step) {
     return value > 0.0f ? std::max(value - step, 0.0f) : std::min(value + step, 0.0f);
@@ -61,12 +58,12 @@ BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     std::copy(blue, blue + 4, colour);
     updateHitFlash(0.0f, 0.01f);
     setAnimation(unit, "fall_loop");
-    setNextAnimation(animationOf(unit, "jump"), "jump_loop", 0.05f);
-    setNextAnimation(animationOf(unit, "fall"), "fall_loop", 0.05f);
-    setNextAnimation(animationOf(unit, "land"), "idle", 0.05f);
-    setNextAnimation(animationOf(unit, "upfire"), "idle", 0.05f);
-    setNextAnimation(animationOf(unit, "crouch"), "crouch_loop", 0.05f);
-    setNextAnimation(animationOf(unit, "stand"), "idle", 0.1f);
+    setNextAnimation(findAnimation(unit, "jump"), "jump_loop", 0.05f);
+    setNextAnimation(findAnimation(unit, "fall"), "fall_loop", 0.05f);
+    setNextAnimation(findAnimation(unit, "land"), "idle", 0.05f);
+    setNextAnimation(findAnimation(unit, "upfire"), "idle", 0.05f);
+    setNextAnimation(findAnimation(unit, "crouch"), "crouch_loop", 0.05f);
+    setNextAnimation(findAnimation(unit, "stand"), "idle", 0.1f);
     gunBone = unit->findBone("gun");
     neckBone = unit->findBone("root|pelvis|waist|shoulder|neck");
     pompadourBone = unit->findBone("pompador1");

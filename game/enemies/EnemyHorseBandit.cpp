@@ -9,6 +9,7 @@
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/enemies/HorseRider.h"
 #include "game/shell/Level.h"
@@ -25,12 +26,8 @@ constexpr float kLeapSpeed = 93.75f;
 constexpr float kGravity = 300.0f;
 constexpr float kDyingTime = 0.699074f;
 
-Quorvan::Animation* animationOf(Quorvan::Unit* unit, const char* name) {
-    return unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
-}
-
 void setSpeed(Quorvan::Unit* unit, const char* name, float speed) {
-    if (Quorvan::Animation* animation = animationOf(unit, name)) animation->speed = speed;
+    if (Quorvan::Animation* animation = findAnimation(unit, name)) animation->speed = speed;
 }
 
 // The box between two bone points, widened and raised as the boxes of the rider are.
@@ -49,7 +46,7 @@ EnemyHorseBandit::EnemyHorseBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) 
     playAnimation(unit, "run", 0.0f);
     unit->makeMaterialsUnique();
     // After each leap "run" takes over a quarter second into its cycle.
-    if (Quorvan::Animation* jump = animationOf(unit, "jump")) {
+    if (Quorvan::Animation* jump = findAnimation(unit, "jump")) {
         setNextAnimation(jump, "run", 0.05f);
         jump->followUpStartTime = 0.25f;
     }
@@ -97,7 +94,7 @@ void EnemyHorseBandit::stepState(float dt) {
         case kGalloping: {
             const Thingy* player = nearestPlayer(*this);
             if (player && std::fabs(player->unit->position.x - unit->position.x) < 70.0f) {
-                if (Quorvan::Animation* run = animationOf(unit, "run")) run->queueNext("jump", 0.1f);
+                if (Quorvan::Animation* run = findAnimation(unit, "run")) run->queueNext("jump", 0.1f);
                 setSpeed(unit, "jump", 1.0f);
                 state = kWaitingToLeap;
                 stateTime = 0.0f;
@@ -106,7 +103,7 @@ void EnemyHorseBandit::stepState(float dt) {
         }
         case kWaitingToLeap: {
             // Without the animation the leap comes as if it had begun at once.
-            const bool leaping = !animationOf(unit, "jump") || unit->skeleton->isPlaying("jump");
+            const bool leaping = !findAnimation(unit, "jump") || unit->skeleton->isPlaying("jump");
             if (!leaping) break;
             stateTime += dt;
             if (stateTime > 0.33f) {

@@ -13,6 +13,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/enemies/FireBallCannonShot.h"
 #include "game/shell/GameCamera.h"
@@ -73,10 +74,6 @@ const Chain kChains[] = {{"punch_high", "punch_charge_loop", 0.05f},
                          {"to_mouth_fire", "mouth_fire", 0.2f},
                          {"to_punch", "punch_charge_loop", 0.05f}};
 
-Quorvan::Animation* animationOf(Quorvan::Unit* unit, const char* name) {
-    return unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
-}
-
 Quorvan::Timer* timerNamed(const char* name) {
     return Quorvan::TimerManager::instance()->getTimer(name);
 }
@@ -110,7 +107,7 @@ TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     // that exist are masked: bone -1 would reach every root.
     const int root = unit->findBone("root"), neck = unit->findBone("root|neck");
     for (const char* name : {"mouth_fire", "to_mouth_fire"}) {
-        Quorvan::Animation* head = animationOf(unit, name);
+        Quorvan::Animation* head = findAnimation(unit, name);
         if (!head) continue;
         head->layer = 1;
         if (root >= 0) skeleton->setAnimationBoneMask(head, root, true);
@@ -130,7 +127,7 @@ TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
     healthBar = new HealthBar(true);
     for (const Chain& chain : kChains)
-        setNextAnimation(animationOf(unit, chain.from), chain.to, chain.crossfade);
+        setNextAnimation(findAnimation(unit, chain.from), chain.to, chain.crossfade);
     punchesInARow = bellyFiresInARow = attacksSinceMouthFire = 0;
     const float base[4] = {0.82f, 0.85f, 0.85f, 1.0f};
     for (int i = 0; i < 4; ++i) colour[i] = partColour[i] = base[i];
@@ -344,7 +341,7 @@ int TrainBoss::chooseAttack() {
 }
 
 bool TrainBoss::atIdleSeam() {
-    const Quorvan::Animation* idle = animationOf(unit, "idle");
+    const Quorvan::Animation* idle = findAnimation(unit, "idle");
     if (!idle) return true;
     const float t = idle->time, length = idle->length;
     return idle->weight <= 0.2f || t < 0.1f || t > length - 0.2f ||
@@ -415,7 +412,7 @@ void TrainBoss::updateMouthFire(float dt) {
         stateTime += dt;
         if (before < 0.35f && stateTime >= 0.35f) play("boss2fire", unit->position);
         fireTimer -= dt;
-        if (Quorvan::Animation* jet = animationOf(unit, "mouth_fire")) {
+        if (Quorvan::Animation* jet = findAnimation(unit, "mouth_fire")) {
             // The jaw is held open at 1.2 s for the first half second.
             if (stateTime < 0.5f) {
                 jet->speed = 0.1f;
@@ -430,7 +427,7 @@ void TrainBoss::updateMouthFire(float dt) {
             fireFromJaw();
         }
         if (stateTime > 2.0f) {
-            if (Quorvan::Animation* jet = animationOf(unit, "mouth_fire")) {
+            if (Quorvan::Animation* jet = findAnimation(unit, "mouth_fire")) {
                 jet->weightRate = -3.0f;
                 jet->fadingOut = true;
             }
