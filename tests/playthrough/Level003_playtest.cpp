@@ -1,9 +1,11 @@
 // level003 on the harness: the script runs the rooftops to the stage clear past two birds that
-// carry bandits and three bats, then over the gaps on the moving and the circling platform. Every
-// bat wakes and is shot down, each bird carries its bandit until the bandit is shot or the bird
-// leaves (the low one is shot), the player stands on both platforms, and he arrives alive.
+// carry bandits and three bats, then over the gaps on the moving and the circling platform, with
+// the spread gun level002 ends with. Every bat is shot down, each one that woke among them, each bird carries
+// its bandit until the bandit is shot or the bird leaves (the low one is shot), the player stands on both
+// platforms, and he arrives alive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -67,11 +69,12 @@ TEST(PlaythroughOfLevel003, PastTheBirdsCarryingBanditsAndTheBatsToTheStageClear
     EXPECT_EQ(result.endMenu, 8);
     EXPECT_EQ(result.deaths, 0);
     EXPECT_GT(lowest, 0.0f);
-    // A bat its event takes away while it sleeps off screen comes back as a new one; each woken bat
-    // is shot, one for each of the three placed.
+    // A bat its event takes away while it sleeps off screen comes back as a new one; the spread
+    // shot can strike one still asleep. Every woken bat is shot, one for each of the three placed.
     EXPECT_GE(bats.size(), 3u);
     EXPECT_EQ(batsShot.size(), 3u);
-    EXPECT_EQ(batsShot, batsWoken);
+    EXPECT_TRUE(std::includes(batsShot.begin(), batsShot.end(), batsWoken.begin(), batsWoken.end()));
+    EXPECT_GE(batsWoken.size(), 2u);
     // The low rider shot, its spawner brings another bird and rider as the player rides on.
     EXPECT_GE(riders.size(), 2u);
     EXPECT_EQ(carriedSteps.size(), riders.size()) << "each bird carried its bandit";

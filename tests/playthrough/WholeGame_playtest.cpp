@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/core/Timer.h"
 #include "engine/gui/GuiObject.h"
+#include "engine/math/Random.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/StartLoadMenu.h"
 #include "game/shell/Game.h"
@@ -18,6 +21,9 @@
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
 #include "game/shell/Settings.h"
+#include "game/world/World.h"
+#include "game/world/player/Player.h"
+#include "game/world/player/PlayerWeapon.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
@@ -114,6 +120,78 @@ TEST(WholeGame, FromLoadingThroughTheTitleLevel000AndItsStageClearIntoLevel001An
     const std::string after = testkit::readFile(settingsFilePath());
     EXPECT_NE(after.find("LevelsCleared 1\n"), std::string::npos) << after;
     EXPECT_NE(after.find("LevelsUnlocked 1\n"), std::string::npos) << after;
+}
+
+// The whole game from its opening to its ending: the title, START, the map, level 0, then each
+// level's own script in turn from its session's first step, as the stage clears carry the player on
+// (each script starting with the gun the last one ended with, the generator restarted with each
+// session), through level014's space cutscene and level019's ending to the last stage clear and the
+// title. The settings file ends with all twenty levels cleared and level 19 unlocked.
+TEST(WholeGame, FromTheOpeningThroughEveryLevelToTheEnding) {
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    const auto wallStart = std::chrono::steady_clock::now();
+    Playthrough::Options fromTheStart;
+    fromTheStart.fromLoadingMenu = true;
+    Playthrough::Run run(scriptOf("limit 30\n0\n"), fromTheStart);
+    Game& game = run.game();
+    run.play();
+    ASSERT_EQ(stackOf(game), std::vector<int>{kMenuTitle});
+    run.follow(scriptOf("limit 20\n0\n1 start\n3\n"));
+    run.play();
+    run.follow(scriptOf("limit 120\n0\n10 start\n12\n"));
+    int sessions = game.sessionsStarted;
+    while (run.step() && game.sessionsStarted == sessions) {
+    }
+    int totalSteps = 0;
+    for (int level = 0; level < 20; ++level) {
+        char name[16];
+        std::snprintf(name, sizeof name, "level%03d", level);
+        SCOPED_TRACE(name);
+        ASSERT_NE(game.session, nullptr);
+        ASSERT_EQ(game.session->levelName, name);
+        Playthrough::Script script;
+        std::string error;
+        ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/" + name + ".script", script, error)) << error;
+        // The gun this level starts with is the one its script was made with.
+        const std::vector<Thingy*> players = [&] {
+            std::vector<Thingy*> out;
+            game.world->collectGroup(0, out);
+            return out;
+        }();
+        if (script.weapon >= 0 && !players.empty()) {
+            const auto* player = dynamic_cast<const Player*>(players[0]);
+            ASSERT_NE(player, nullptr);
+            EXPECT_EQ(player->weapon->weaponId, script.weapon);
+        }
+        // The level-start fade holds the game for its first steps; a level started alone runs from
+        // its first step. The script's step 0 is the step in which the game runs again: it starts
+        // over on every step that ends with the game still held.
+        do {
+            run.follow(script);
+        } while (run.step() && game.world->gameTimer->held());
+        const Playthrough::Result& result = run.play();
+        std::printf("%s in the whole game: %s\n", name, result.describe().c_str());
+        totalSteps += result.scriptSteps;
+        ASSERT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
+        EXPECT_EQ(result.endMenu, kMenuStageClear);
+        EXPECT_GE(result.scriptSteps, script.expectedMinSteps);
+        EXPECT_LE(result.scriptSteps, script.expectedMaxSteps);
+        // The stage clear moves on: the next level's session (or, after the last, the title).
+        run.follow(scriptOf("limit 600\n0\n"));
+        sessions = game.sessionsStarted;
+        while (run.step() && game.sessionsStarted == sessions) {
+        }
+        ASSERT_GT(game.sessionsStarted, sessions) << "the stage clear led nowhere";
+    }
+    run.follow(scriptOf("limit 120\n0\n"));
+    run.play();
+    EXPECT_EQ(stackOf(game), std::vector<int>{kMenuTitle}) << "the title after the last stage clear";
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("the whole game: %d steps of the levels' scripts (%.1f minutes of play) in %.1f s\n",
+                totalSteps, totalSteps / 3600.0, wall);
+    const std::string saved = testkit::readFile(settingsFilePath());
+    EXPECT_NE(saved.find("LevelsUnlocked 19\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("LevelsCleared 20\n"), std::string::npos) << saved;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Managers.h"
+#include "engine/core/Timer.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
 #include "engine/render/Renderer.h"
@@ -22,11 +23,21 @@
 namespace Playthrough {
 namespace {
 
-// Every session starts the generator afresh, so a level plays the same draws alone and inside a
-// whole-game run.
-void restartRandom() {
+bool gInUpdate = false;  // a run's step is inside Game::update
+
+// Every session starts the generator and the level's clocks afresh, so a level plays the same draws
+// and the same phases (its timed events, moving things and bosses read the totals of the timers
+// "game", "boss" and "player") alone and inside a whole-game run, whatever ran before it.
+void freshSession() {
     Quorvan::setRandomSource(nullptr);
     Quorvan::setRandomState(1);
+    for (const char* name : {"game", "boss", "player"})
+        if (Quorvan::Timer* timer = Quorvan::TimerManager::instance()->getTimer(name)) timer->total = 0;
+    // The sketch flicker draws from the generator on its own period: it starts that period over
+    // from the level's first update, so a session started inside an update (the level-start
+    // fade's switch) does not count that update's frame.
+    if (Game* game = Game::instance())
+        game->flickerTime = gInUpdate ? -Quorvan::TimerManager::instance()->frame : 0.0f;
 }
 
 // Where the stand-ins write the menus they stand for, and the step they are written in.
@@ -43,6 +54,29 @@ class RecordedMenu : public MenuBase {
     }
     void update(float, float, bool) override { finished = true; }
     bool isBlocking() override { return false; }
+};
+
+// Stands in for the level-start fade a level is entered through in the game: the fade holds the
+// "game" timer over its switch and gives it back in the next update, after the timers have moved,
+// so a level's first update runs with no time passed. A level started alone starts the same way,
+// and plays the same steps as it does inside the whole game.
+class ResumeStandIn : public MenuBase {
+  public:
+    ResumeStandIn() {
+        menuId = kMenuLevelStart;
+        if (Quorvan::Timer* game = gameTimer()) game->hold(this);
+    }
+    ~ResumeStandIn() override {
+        if (Quorvan::Timer* game = gameTimer()) game->release(this);
+    }
+    void update(float, float, bool) override {
+        if (Quorvan::Timer* game = gameTimer()) game->release(this);
+        finished = true;
+    }
+    bool isBlocking() override { return false; }
+
+  private:
+    static Quorvan::Timer* gameTimer() { return Quorvan::TimerManager::instance()->getTimer("game"); }
 };
 
 template <int Id>
@@ -117,18 +151,19 @@ Run::Run(const Script& script, Options options) : script_(script), options_(std:
     if (options_.fromLoadingMenu) {
         setStandIns(Makers::Game);
         game_ = std::make_unique<Game>();
-        game_->sessionStarting = restartRandom;
+        game_->sessionStarting = freshSession;
         game_->currentLevel = level;
         return;
     }
     game_ = std::make_unique<Game>();
-    game_->sessionStarting = restartRandom;
+    game_->sessionStarting = freshSession;
     // The run starts the level itself: the loading screen would start another session.
     game_->menuStack->closeAllExcept(nullptr, true);
     setStandIns(Makers::Level);
     game_->currentLevel = level;
     if (script_.weapon >= 0) game_->settings->carriedWeapon = script_.weapon;
     game_->startSession();
+    game_->menuStack->pushMenu(new ResumeStandIn());
 }
 
 Run::~Run() {
@@ -145,6 +180,9 @@ void Run::follow(const Script& script) {
     options_.endMenus = baseEndMenus_;
     for (int id : script_.endMenus) options_.endMenus.push_back(id);
     scriptStart_ = result_.steps;
+    // The steps' lengths go 16, 17, 17 ms from the script's first step, as they do in a run
+    // started on that script: a level played on inside a longer run meets the same step lengths.
+    clockStart_ = result_.steps;
     result_.scriptSteps = 0;
     result_.stop = Stop::None;
     result_.endMenu = -1;
@@ -184,8 +222,11 @@ bool Run::step() {
         if (!input.isDown(key)) ++result_.keysMissed;
 
     const long long rate = options_.stepsPerSecond;
-    Platform::advanceClock(static_cast<int>((n + 1) * 1000LL / rate - n * 1000LL / rate));
+    const long long k = n - clockStart_;
+    Platform::advanceClock(static_cast<int>((k + 1) * 1000LL / rate - k * 1000LL / rate));
+    gInUpdate = true;
     game_->update();
+    gInUpdate = false;
     result_.steps = n + 1;
     result_.scriptSteps = result_.steps - scriptStart_;
 

@@ -26,10 +26,13 @@
 //
 // Contract: the caller installs a fresh engine first (the Managers registry on a renderer without a
 // window, the manual clock, a documents folder the game may write its settings into) and works in
-// the folder whose data/ holds the level. The run makes the Game and the level's session, and
-// restarts the project's random generator just before the session starts (before the loading
-// screen, from it), so a level's draws never depend on what ran before. One run at a time; it puts
-// the menu table, the held keys and the clock back as it found them when it goes.
+// the folder whose data/ holds the level. The run makes the Game and the level's session. Just
+// before every session starts it restarts the project's random generator, sets the totals of the
+// level's timers ("game", "boss", "player") back to 0 and starts the sketch flicker's period over,
+// so a level's draws and phases never depend on what ran before. A level started alone is entered
+// as in the game, through a stand-in of the level-start fade that gives the level its first update
+// with no time passed: a level plays the same steps alone and inside a whole game. One run at a
+// time; it puts the menu table, the held keys and the clock back as it found them when it goes.
 
 #include <memory>
 #include <string>
@@ -42,7 +45,7 @@ class Game;
 namespace Playthrough {
 
 struct Options {
-    // The clock moves in whole milliseconds: at 60 steps a second the steps take 17, 17 and 16 ms
+    // The clock moves in whole milliseconds: at 60 steps a second the steps take 16, 17 and 17 ms
     // in turn, and the game time after n steps is n / 60 s to the millisecond.
     int stepsPerSecond = 60;
     // The menus that end every run (the script adds its own): the stage clear. The space and
@@ -89,7 +92,8 @@ class Run {
     // One step; false once the run has stopped (then nothing runs).
     bool step();
     // From the next step on the keys come from this script, its step 0 being that step, and its
-    // end menus and limit stop the run; a stopped run goes on. The level stays what it is.
+    // end menus and limit stop the run; a stopped run goes on. The level stays what it is. The
+    // steps' lengths start over with it (16, 17, 17 ms at 60 steps a second).
     void follow(const Script& script);
     // Steps until the run stops.
     const Result& play();
@@ -116,6 +120,7 @@ class Run {
     bool stageClearShown_ = false;   // a stage clear was on the stack after the last step
     int sessionsSeen_ = 0;           // sessions started by the last step: a new one brings a new player
     int scriptStart_ = 0;            // the step at which the script in use began
+    int clockStart_ = 0;             // the step from which the steps' lengths are counted
     bool switchedClock_ = false;
 };
 
