@@ -1,8 +1,6 @@
-// The whole game on a first run, headless and from the loading screen, as a player meets it:
-// "Loading...", the title over the running level000, confirm (START), the map, confirm (level 0),
-// the fade into a fresh level000 whose intro plays, level000's own script to its stage clear, the
-// fade on into level001; then Escape, down to QUIT and confirm, which fades back to the title over
-// level001. The settings file holds level 0 cleared and level 1 unlocked.
+// The whole game on a first run, headless and from the loading screen, as a player meets it: the
+// way in and out (the title, the map, the stage clear into the next level, the pause menu's QUIT
+// back to the title), and the game from its opening through every level's script to its ending.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +11,6 @@
 
 #include "engine/core/Timer.h"
 #include "engine/gui/GuiObject.h"
-#include "engine/math/Random.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/StartLoadMenu.h"
 #include "game/shell/Game.h"
@@ -43,6 +40,18 @@ std::vector<int> stackOf(Game& game) {
     std::vector<int> ids;
     for (const MenuBase* menu : game.menuStack->menus) ids.push_back(menu->menuId);
     return ids;
+}
+
+// The level-start fade holds the game over its switch, and a level started alone is entered the
+// same way: the script's step 0 is the step in which the game runs again. It starts over on every
+// step that ends with the game still held.
+const Playthrough::Result& playFromTheLevelsFirstUpdate(Playthrough::Run& run,
+                                                        const Playthrough::Script& script) {
+    Game& game = run.game();
+    do {
+        run.follow(script);
+    } while (run.step() && game.world->gameTimer->held());
+    return run.play();
 }
 
 int opened(const Playthrough::Result& result, int id, int fromStep) {
@@ -86,8 +95,7 @@ TEST(WholeGame, FromLoadingThroughTheTitleLevel000AndItsStageClearIntoLevel001An
     Playthrough::Script level000;
     std::string error;
     ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level000.script", level000, error)) << error;
-    run.follow(level000);
-    const Playthrough::Result& result = run.play();
+    const Playthrough::Result& result = playFromTheLevelsFirstUpdate(run, level000);
     std::printf("level000 in the whole game: %d steps to its stage clear\n", result.scriptSteps);
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
     EXPECT_EQ(result.endMenu, kMenuStageClear);
@@ -122,11 +130,13 @@ TEST(WholeGame, FromLoadingThroughTheTitleLevel000AndItsStageClearIntoLevel001An
     EXPECT_NE(after.find("LevelsUnlocked 1\n"), std::string::npos) << after;
 }
 
-// The whole game from its opening to its ending: the title, START, the map, level 0, then each
-// level's own script in turn from its session's first step, as the stage clears carry the player on
-// (each script starting with the gun the last one ended with, the generator restarted with each
-// session), through level014's space cutscene and level019's ending to the last stage clear and the
-// title. The settings file ends with all twenty levels cleared and level 19 unlocked.
+// The whole game from its opening to its ending, as a first run meets it: "Loading...", the title,
+// START, the map, level 0, then each level's own script in turn, as the real stage clears carry the
+// player on into the next level's fade, through level014's space cutscene and level019's ending to
+// the last stage clear and back to the title. Each level starts with the gun the last one ended
+// with, the gun its script names; the harness starts each session's generator and clocks afresh,
+// so each level plays the steps it plays alone. The settings file ends with all twenty levels
+// cleared and level 19 unlocked.
 TEST(WholeGame, FromTheOpeningThroughEveryLevelToTheEnding) {
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     const auto wallStart = std::chrono::steady_clock::now();
@@ -138,45 +148,47 @@ TEST(WholeGame, FromTheOpeningThroughEveryLevelToTheEnding) {
     ASSERT_EQ(stackOf(game), std::vector<int>{kMenuTitle});
     run.follow(scriptOf("limit 20\n0\n1 start\n3\n"));
     run.play();
+    ASSERT_EQ(stackOf(game), (std::vector<int>{kMenuTitle, kMenuLevelSelect}));
     run.follow(scriptOf("limit 120\n0\n10 start\n12\n"));
     int sessions = game.sessionsStarted;
     while (run.step() && game.sessionsStarted == sessions) {
     }
-    int totalSteps = 0;
-    for (int level = 0; level < 20; ++level) {
+    int levelSteps = 0;
+    for (int level = 0; level <= 19; ++level) {
         char name[16];
         std::snprintf(name, sizeof name, "level%03d", level);
         SCOPED_TRACE(name);
         ASSERT_NE(game.session, nullptr);
         ASSERT_EQ(game.session->levelName, name);
+        EXPECT_EQ(game.currentLevel, level);
         Playthrough::Script script;
         std::string error;
         ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/" + name + ".script", script, error)) << error;
-        // The gun this level starts with is the one its script was made with.
-        const std::vector<Thingy*> players = [&] {
-            std::vector<Thingy*> out;
-            game.world->collectGroup(0, out);
-            return out;
-        }();
-        if (script.weapon >= 0 && !players.empty()) {
-            const auto* player = dynamic_cast<const Player*>(players[0]);
-            ASSERT_NE(player, nullptr);
-            EXPECT_EQ(player->weapon->weaponId, script.weapon);
-        }
-        // The level-start fade holds the game for its first steps; a level started alone runs from
-        // its first step. The script's step 0 is the step in which the game runs again: it starts
-        // over on every step that ends with the game still held.
-        do {
-            run.follow(script);
-        } while (run.step() && game.world->gameTimer->held());
-        const Playthrough::Result& result = run.play();
-        std::printf("%s in the whole game: %s\n", name, result.describe().c_str());
-        totalSteps += result.scriptSteps;
+
+        // The gun carried in is the one the script was made with (the default one without a line).
+        std::vector<Thingy*> players;
+        game.world->collectGroup(0, players);
+        ASSERT_EQ(players.size(), 1u);
+        const auto* player = dynamic_cast<const Player*>(players[0]);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->weapon->weaponId, std::max(script.weapon, 0));
+
+        const int levelStart = run.result().steps;
+        const Playthrough::Result& result = playFromTheLevelsFirstUpdate(run, script);
+        std::printf("%s in the whole game: %d steps, %s\n", name, result.scriptSteps,
+                    result.describe().c_str());
+        levelSteps += result.scriptSteps;
         ASSERT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
         EXPECT_EQ(result.endMenu, kMenuStageClear);
+        EXPECT_EQ(result.deaths, script.deaths);
+        EXPECT_EQ(result.keysMissed, 0);
         EXPECT_GE(result.scriptSteps, script.expectedMinSteps);
         EXPECT_LE(result.scriptSteps, script.expectedMaxSteps);
-        // The stage clear moves on: the next level's session (or, after the last, the title).
+        EXPECT_EQ(opened(result, kMenuSpaceCutscene, levelStart), level == 14 ? 1 : 0);
+        EXPECT_EQ(opened(result, kMenuEndingCutscene, levelStart), level == 19 ? 1 : 0);
+
+        // The stage clear moves on by itself: the next level's fade and session, after the last
+        // one the fade back to a session under the title.
         run.follow(scriptOf("limit 600\n0\n"));
         sessions = game.sessionsStarted;
         while (run.step() && game.sessionsStarted == sessions) {
@@ -187,11 +199,12 @@ TEST(WholeGame, FromTheOpeningThroughEveryLevelToTheEnding) {
     run.play();
     EXPECT_EQ(stackOf(game), std::vector<int>{kMenuTitle}) << "the title after the last stage clear";
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("the whole game: %d steps of the levels' scripts (%.1f minutes of play) in %.1f s\n",
-                totalSteps, totalSteps / 3600.0, wall);
+    std::printf("the whole game: %d steps in all, %d of them the levels' (%.1f minutes of play), in %.1f s\n",
+                run.result().steps, levelSteps, levelSteps / 3600.0, wall);
     const std::string saved = testkit::readFile(settingsFilePath());
+    EXPECT_NE(saved.find("LevelsCleared 1048575\n"), std::string::npos) << "a bit for each of the twenty\n"
+                                                                        << saved;
     EXPECT_NE(saved.find("LevelsUnlocked 19\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("LevelsCleared 20\n"), std::string::npos) << saved;
 }
 
 }  // namespace

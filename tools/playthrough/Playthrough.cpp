@@ -27,11 +27,12 @@ bool gInUpdate = false;  // a run's step is inside Game::update
 
 // Every session starts the generator and the level's clocks afresh, so a level plays the same draws
 // and the same phases (its timed events, moving things and bosses read the totals of the timers
-// "game", "boss" and "player") alone and inside a whole-game run, whatever ran before it.
+// "game", "boss" and "player", the camera's shake that of "main") alone and inside a whole-game
+// run, whatever ran before it.
 void freshSession() {
     Quorvan::setRandomSource(nullptr);
     Quorvan::setRandomState(1);
-    for (const char* name : {"game", "boss", "player"})
+    for (const char* name : {"main", "game", "boss", "player"})
         if (Quorvan::Timer* timer = Quorvan::TimerManager::instance()->getTimer(name)) timer->total = 0;
     // The sketch flicker draws from the generator on its own period: it starts that period over
     // from the level's first update, so a session started inside an update (the level-start

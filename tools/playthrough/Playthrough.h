@@ -28,7 +28,7 @@
 // window, the manual clock, a documents folder the game may write its settings into) and works in
 // the folder whose data/ holds the level. The run makes the Game and the level's session. Just
 // before every session starts it restarts the project's random generator, sets the totals of the
-// level's timers ("game", "boss", "player") back to 0 and starts the sketch flicker's period over,
+// timers ("main", "game", "boss", "player") back to 0 and starts the sketch flicker's period over,
 // so a level's draws and phases never depend on what ran before. A level started alone is entered
 // as in the game, through a stand-in of the level-start fade that gives the level its first update
 // with no time passed: a level plays the same steps alone and inside a whole game. One run at a

@@ -178,10 +178,11 @@ TEST_F(Harness, TheStageClearStopsTheRunOtherMenusAreOnlyRecorded) {
         Stop stop;
         int steps;
     };
-    // The menu opens in the step that brings the "game" time to the delay: the 15th (index 14).
+    // The menu opens in the step that brings the "game" time to the delay: the 16th (index 15), as
+    // the level's first update, behind the level-start fade, runs with no time passed.
     // The cutscenes play (without a player they finish or run on their clocks alone).
     const Case cases[] = {
-        {8, Stop::EndMenu, 15},    {9, Stop::StepLimit, 40},  {11, Stop::StepLimit, 40},
+        {8, Stop::EndMenu, 16},    {9, Stop::StepLimit, 40},  {11, Stop::StepLimit, 40},
         {12, Stop::StepLimit, 40}, {13, Stop::StepLimit, 40},
     };
     for (const Case& c : cases) {
@@ -195,7 +196,7 @@ TEST_F(Harness, TheStageClearStopsTheRunOtherMenusAreOnlyRecorded) {
         EXPECT_EQ(result.endMenu, c.stop == Stop::EndMenu ? c.menu : -1);
         ASSERT_EQ(result.menus.size(), 1u) << c.menu;
         EXPECT_EQ(result.menus[0].menuId, c.menu);
-        EXPECT_EQ(result.menus[0].step, 14);
+        EXPECT_EQ(result.menus[0].step, 15);
         EXPECT_FALSE(run.step()) << "a stopped run runs no more";
         EXPECT_EQ(run.result().steps, c.steps);
     }
@@ -203,14 +204,14 @@ TEST_F(Harness, TheStageClearStopsTheRunOtherMenusAreOnlyRecorded) {
     freshEngine();
     writeMenuLevel(11);
     Playthrough::Run run(script("end 11\nlimit 40\n"));
-    EXPECT_EQ(run.play().describe(), "end (menu 11) after 15 steps (0.25 s)");
+    EXPECT_EQ(run.play().describe(), "end (menu 11) after 16 steps (0.27 s)");
 }
 
 // The space and ending cutscenes end a level through the stage clear they push (by no id): 8.95 s
 // and 2.8 s after they open when no player walks, give or take the step in which each stage ends
 // (the first past its time) and the one in which the scene first runs.
 TEST_F(Harness, ACutsceneEndsTheRunAtTheStageClearItPushes) {
-    const std::pair<int, int> cases[] = {{12, 15 + 537 + 4}, {13, 15 + 168 + 4}};
+    const std::pair<int, int> cases[] = {{12, 16 + 537 + 4}, {13, 16 + 168 + 4}};
     for (const auto& [menu, steps] : cases) {
         freshEngine();
         writeMenuLevel(menu);
@@ -253,7 +254,7 @@ TEST_F(Harness, ADeathMenuIsADeathUnlessTheOptionsSayOtherwise) {
     {
         Playthrough::Run run(script("limit 40\n"));
         EXPECT_EQ(run.play().stop, Stop::Death);
-        EXPECT_EQ(run.result().steps, 15);
+        EXPECT_EQ(run.result().steps, 16);
     }
     freshEngine();
     writeMenuLevel(kMenuDeath);
