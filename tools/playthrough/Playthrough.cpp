@@ -10,6 +10,7 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
 #include "engine/render/Renderer.h"
+#include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
 #include "game/shell/MenuBase.h"
@@ -75,9 +76,6 @@ class ResumeStandIn : public MenuBase {
         finished = true;
     }
     bool isBlocking() override { return false; }
-
-  private:
-    static Quorvan::Timer* gameTimer() { return Quorvan::TimerManager::instance()->getTimer("game"); }
 };
 
 template <int Id>
