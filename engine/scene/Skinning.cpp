@@ -1,6 +1,7 @@
 #include "engine/scene/Skinning.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -92,11 +93,16 @@ inline Lanes rotateVector(const Lanes& c0, const Lanes& c1, const Lanes& c2, con
 }  // namespace
 
 bool SkinnedSubmesh::planFits(const SubMeshInstance& instance, int bones, int vertices) const {
-    return planPairs_ == instance.skinPairs && planWeights_ == instance.skinWeights &&
-           planPairCount_ == instance.skinPairCount && planBones_ == bones && planVertices_ == vertices;
+    return planPositions_ == instance.submesh->positions && planPairs_ == instance.skinPairs &&
+           planWeights_ == instance.skinWeights && planPairCount_ == instance.skinPairCount &&
+           planBones_ == bones && planVertices_ == vertices;
 }
 
 void SkinnedSubmesh::makePlan(const SubMeshInstance& instance, int bones, int vertices) {
+    planPositions_ = instance.submesh->positions;
+    finitePositions_ = true;
+    for (int i = 0; i < 3 * vertices; ++i)
+        if (!std::isfinite(planPositions_[i])) finitePositions_ = false;
     planPairs_ = instance.skinPairs;
     planWeights_ = instance.skinWeights;
     planPairCount_ = instance.skinPairCount;
@@ -196,30 +202,42 @@ inline void loadFour(const float* p, __m128& x, __m128& y, __m128& z) {
     z = _mm_shuffle_ps(z01, z23, _MM_SHUFFLE(2, 0, 2, 0));
 }
 
-// The position and normal entries of four vertices into every store.
+// The position and normal entries of four vertices into every store. `affine`: the matrix's last
+// row is (0, 0, 0, 1), so every finite point's w is exactly 1 and the divide is never needed.
+template <bool affine>
 inline void skinFour(const Splats& m, const float* p, const float* n, Vec3* const* out, int stores,
                      std::size_t at) {
     __m128 x, y, z;
     loadFour(p, x, y, z);
-    __m128 h[4];
-    for (int r = 0; r < 4; ++r)
-        h[r] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m.e[4 * r], x), _mm_mul_ps(m.e[4 * r + 1], y)),
+    // Row by row, written out so that the rows stay in registers (a loop over them goes through
+    // memory, and the divide then waits on those stores).
+    auto row = [&](int r) {
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m.e[4 * r], x), _mm_mul_ps(m.e[4 * r + 1], y)),
                                      _mm_mul_ps(m.e[4 * r + 2], z)),
                           m.e[4 * r + 3]);
-    // Dividing by a w of 1 changes nothing, so all four lanes are divided when one needs it.
-    if (_mm_movemask_ps(_mm_cmpneq_ps(h[3], _mm_set1_ps(1))) != 0)
-        for (int r = 0; r < 3; ++r) h[r] = _mm_div_ps(h[r], h[3]);
+    };
+    __m128 h0 = row(0), h1 = row(1), h2 = row(2);
+    if (!affine) {
+        const __m128 h3 = row(3);
+        // Dividing by a w of 1 changes nothing, so all four lanes are divided when one needs it.
+        if (_mm_movemask_ps(_mm_cmpneq_ps(h3, _mm_set1_ps(1))) != 0) {
+            h0 = _mm_div_ps(h0, h3);
+            h1 = _mm_div_ps(h1, h3);
+            h2 = _mm_div_ps(h2, h3);
+        }
+    }
     loadFour(n, x, y, z);
-    __m128 g[3];
-    for (int r = 0; r < 3; ++r)
-        g[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.e[4 * r], x), _mm_mul_ps(m.e[4 * r + 1], y)),
+    auto turn = [&](int r) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.e[4 * r], x), _mm_mul_ps(m.e[4 * r + 1], y)),
                           _mm_mul_ps(m.e[4 * r + 2], z));
+    };
+    const __m128 g0 = turn(0), g1 = turn(1), g2 = turn(2);
 
     // Back to entries: per vertex its position and its normal, six floats.
-    __m128 v0 = h[0], v1 = h[1], v2 = h[2], v3 = g[0];
-    _MM_TRANSPOSE4_PS(v0, v1, v2, v3);              // vertex k: position x y z, normal x
-    const __m128 lo = _mm_unpacklo_ps(g[1], g[2]);  // normals y z of vertices 0 and 1
-    const __m128 hi = _mm_unpackhi_ps(g[1], g[2]);  // of vertices 2 and 3
+    __m128 v0 = h0, v1 = h1, v2 = h2, v3 = g0;
+    _MM_TRANSPOSE4_PS(v0, v1, v2, v3);          // vertex k: position x y z, normal x
+    const __m128 lo = _mm_unpacklo_ps(g1, g2);  // normals y z of vertices 0 and 1
+    const __m128 hi = _mm_unpackhi_ps(g1, g2);  // of vertices 2 and 3
     const __m128 o1 = _mm_movelh_ps(lo, v1);
     const __m128 o2 = _mm_shuffle_ps(v1, lo, _MM_SHUFFLE(3, 2, 3, 2));
     const __m128 o4 = _mm_movelh_ps(hi, v3);
@@ -257,6 +275,20 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
     Columns* table = matrices.data();
     for (int b = 0; b < bones; ++b) toColumns(table[b], skeleton->palette[b]);
     toColumns(table[bones], kMat4Identity);
+#if defined(__SSE2__)
+    // Each matrix splatted for the four-at-a-time path once per skinning, at its first long run.
+    static std::vector<Splats> splatTable;
+    static std::vector<unsigned> splatStamps;
+    static unsigned stamp = 0;
+    if (splatTable.size() < needed) {
+        splatTable.resize(needed);
+        splatStamps.resize(needed, 0);
+    }
+    if (++stamp == 0) {  // wrapped round: no entry may look current
+        std::fill(splatStamps.begin(), splatStamps.end(), 0u);
+        stamp = 1;
+    }
+#endif
     Columns sum;
     for (std::size_t g = 0; g < groups_.size(); ++g)
         table[bones + 1 + g] = *blendGroup(instance.skinPairs, instance.skinWeights, groups_[g].first,
@@ -279,10 +311,18 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
         if (stride == 2 && normals) {
 #if defined(__SSE2__)
             if (v + 4 <= end) {
-                Splats splats;
-                splatMatrix(splats, m);
-                for (; v + 4 <= end; v += 4)
-                    skinFour(splats, positions + 3 * v, normals + 3 * v, out, stores, 2 * v);
+                Splats& splats = splatTable[static_cast<std::size_t>(run.matrix)];
+                if (splatStamps[static_cast<std::size_t>(run.matrix)] != stamp) {
+                    splatMatrix(splats, m);
+                    splatStamps[static_cast<std::size_t>(run.matrix)] = stamp;
+                }
+                const bool affine = c0[3] == 0 && c1[3] == 0 && c2[3] == 0 && c3[3] == 1;
+                if (affine && finitePositions_)
+                    for (; v + 4 <= end; v += 4)
+                        skinFour<true>(splats, positions + 3 * v, normals + 3 * v, out, stores, 2 * v);
+                else
+                    for (; v + 4 <= end; v += 4)
+                        skinFour<false>(splats, positions + 3 * v, normals + 3 * v, out, stores, 2 * v);
             }
 #endif
             for (; v < end; ++v) {

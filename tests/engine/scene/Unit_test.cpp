@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/animation/Skeleton.h"
@@ -280,6 +281,31 @@ TEST(Unit, SkinningMatchesEachVertexsBlendOverRunsOfEveryLength) {
             EXPECT_EQ(front.skinned.entries[e].z, back.skinned.entries[e].z) << "entry " << e;
         }
     }
+}
+
+// Four vertices on one bone, the four-at-a-time path: an infinite position gives an infinite w
+// through the last matrix row (0 times infinity), and so a position that is not a number, as the
+// plain formula gives; its neighbours are skinned exactly.
+TEST(Unit, SkinningDividesByWForAPositionThatIsNotFinite) {
+    SceneEngine engine;
+    engine.writeSkeleton("two.skeleton", twoBones());
+    Writers::MeshSource m = skinnedMesh();
+    m.positions = {0, 1, 0, std::numeric_limits<float>::infinity(), 1, 0, 2, 0, 0, 3, 0, 0};
+    m.normals.resize(12);
+    m.skinPairs = {0, 1, 1, 1, 2, 1, 3, 1};
+    m.skinWeights = {1, 1, 1, 1};
+    m.submeshes = {{"skin", {0, 1, 2, 1, 2, 3}}};
+    engine.writeMesh("endless", m);
+    Unit unit("endless", Vec3{}, Quat{});
+    Mat4 move;
+    move.m[3] = 3;
+    unit.skeleton->palette[1] = move;
+    SubMeshInstance& instance = unit.submeshes[0];
+    instance.skinned.skin(instance);
+    EXPECT_TRUE(std::isnan(instance.skinned.getVertex(2).x));
+    EXPECT_EQ(3.0f, instance.skinned.getVertex(0).x);
+    EXPECT_EQ(5.0f, instance.skinned.getVertex(4).x);
+    EXPECT_EQ(6.0f, instance.skinned.getVertex(6).x);
 }
 
 TEST(Unit, UpdatesOncePerCounterValueAndFreezesOnAPausedTimer) {
