@@ -146,6 +146,19 @@ void SkinnedSubmesh::makePlan(const SubMeshInstance& instance, int bones, int ve
             runs_.push_back(Run{matrix, v, 1});
     }
 
+    // Only the bones that runs and weight groups read are taken apart at each skinning.
+    std::vector<char> used(static_cast<std::size_t>(bones), 0);
+    for (const Run& run : runs_)
+        if (run.matrix < bones) used[static_cast<std::size_t>(run.matrix)] = 1;
+    for (const Group& group : groups_)
+        for (int j = group.first; j < group.end; ++j) {
+            const int bone = pairs[2 * j + 1];
+            if (bone >= 0 && bone < bones) used[static_cast<std::size_t>(bone)] = 1;
+        }
+    usedBones_.clear();
+    for (int b = 0; b < bones; ++b)
+        if (used[static_cast<std::size_t>(b)]) usedBones_.push_back(b);
+
     // The entries no run writes, for stores that are to equal this one.
     unwritten_.clear();
     const int size = static_cast<int>(entries.size());
@@ -273,7 +286,7 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
     const std::size_t needed = static_cast<std::size_t>(bones) + 1 + groups_.size();
     if (matrices.size() < needed) matrices.resize(needed);
     Columns* table = matrices.data();
-    for (int b = 0; b < bones; ++b) toColumns(table[b], skeleton->palette[b]);
+    for (int b : usedBones_) toColumns(table[b], skeleton->palette[b]);
     toColumns(table[bones], kMat4Identity);
 #if defined(__SSE2__)
     // Each matrix splatted for the four-at-a-time path once per skinning, at its first long run.

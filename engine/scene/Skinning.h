@@ -59,7 +59,8 @@ class SkinnedSubmesh {
     int planBones_ = -1;
     int planVertices_ = -1;
     std::vector<Run> runs_;
-    std::vector<Group> groups_;  // one per distinct weight group
+    std::vector<int> usedBones_;  // the bones a run or a weight group reads, each once
+    std::vector<Group> groups_;   // one per distinct weight group
     struct Span {
         int first = 0;
         int count = 0;
