@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QV_SKIN_AVX 1
+#endif
 
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
@@ -267,6 +271,85 @@ inline void skinFour(const Splats& m, const float* p, const float* n, Vec3* cons
 }
 #endif
 
+#if defined(QV_SKIN_AVX)
+// x, y and z of two groups of four points, one group in each 128-bit half (the second group
+// twelve floats after the first), taken apart as loadFour does.
+__attribute__((target("avx"))) inline void loadEight(const float* p, __m256& x, __m256& y, __m256& z) {
+    const __m256 a = _mm256_loadu2_m128(p + 12, p);
+    const __m256 b = _mm256_loadu2_m128(p + 16, p + 4);
+    const __m256 c = _mm256_loadu2_m128(p + 20, p + 8);
+    const __m256 x23 = _mm256_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2));
+    x = _mm256_shuffle_ps(a, x23, _MM_SHUFFLE(2, 0, 3, 0));
+    const __m256 y01 = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));
+    const __m256 y23 = _mm256_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3));
+    y = _mm256_shuffle_ps(y01, y23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 z01 = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2));
+    const __m256 z23 = _mm256_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0));
+    z = _mm256_shuffle_ps(z01, z23, _MM_SHUFFLE(2, 0, 2, 0));
+}
+
+// Eight vertices at a time on a processor with AVX: two groups of four, one in each half, with
+// the same products and sums in the same order as skinFour (no fused multiply-add), so the
+// results are the same to the last bit. Returns the first vertex it left.
+template <bool affine>
+__attribute__((target("avx"))) std::size_t skinEights(const Splats& m, const float* positions,
+                                                      const float* normals, Vec3* const* out, int stores,
+                                                      std::size_t v, std::size_t end) {
+    const __m256 one = _mm256_set1_ps(1);
+    for (; v + 8 <= end; v += 8) {
+#define QV_E(i) _mm256_broadcast_ps(&m.e[i])
+#define QV_ROW(r)                                                                                  \
+    _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(QV_E(4 * r), x), _mm256_mul_ps(QV_E(4 * r + 1), y)), \
+                  _mm256_mul_ps(QV_E(4 * r + 2), z))
+        __m256 x, y, z;
+        loadEight(positions + 3 * v, x, y, z);
+        __m256 h0 = _mm256_add_ps(QV_ROW(0), QV_E(3));
+        __m256 h1 = _mm256_add_ps(QV_ROW(1), QV_E(7));
+        __m256 h2 = _mm256_add_ps(QV_ROW(2), QV_E(11));
+        if (!affine) {
+            const __m256 h3 = _mm256_add_ps(QV_ROW(3), QV_E(15));
+            if (_mm256_movemask_ps(_mm256_cmp_ps(h3, one, _CMP_NEQ_UQ)) != 0) {
+                h0 = _mm256_div_ps(h0, h3);
+                h1 = _mm256_div_ps(h1, h3);
+                h2 = _mm256_div_ps(h2, h3);
+            }
+        }
+        loadEight(normals + 3 * v, x, y, z);
+        const __m256 g0 = QV_ROW(0), g1 = QV_ROW(1), g2 = QV_ROW(2);
+#undef QV_ROW
+#undef QV_E
+        // Back to entries in each half, as skinFour does.
+        const __m256 t0 = _mm256_unpacklo_ps(h0, h1), t1 = _mm256_unpacklo_ps(h2, g0);
+        const __m256 t2 = _mm256_unpackhi_ps(h0, h1), t3 = _mm256_unpackhi_ps(h2, g0);
+        const __m256 v0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 v1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 v2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 v3 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 lo = _mm256_unpacklo_ps(g1, g2);
+        const __m256 hi = _mm256_unpackhi_ps(g1, g2);
+        const __m256 o1 = _mm256_shuffle_ps(lo, v1, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 o2 = _mm256_shuffle_ps(v1, lo, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 o4 = _mm256_shuffle_ps(hi, v3, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 o5 = _mm256_shuffle_ps(v3, hi, _MM_SHUFFLE(3, 2, 3, 2));
+        for (int s = 0; s < stores; ++s) {
+            float* f = &out[s][2 * v].x;
+            _mm256_storeu2_m128(f + 24, f, v0);
+            _mm256_storeu2_m128(f + 28, f + 4, o1);
+            _mm256_storeu2_m128(f + 32, f + 8, o2);
+            _mm256_storeu2_m128(f + 36, f + 12, v2);
+            _mm256_storeu2_m128(f + 40, f + 16, o4);
+            _mm256_storeu2_m128(f + 44, f + 20, o5);
+        }
+    }
+    return v;
+}
+
+bool hasAvx() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    return avx;
+}
+#endif
+
 }  // namespace
 
 void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const* alike, int alikeCount) {
@@ -330,7 +413,13 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
                     splatStamps[static_cast<std::size_t>(run.matrix)] = stamp;
                 }
                 const bool affine = c0[3] == 0 && c1[3] == 0 && c2[3] == 0 && c3[3] == 1;
-                if (affine && finitePositions_)
+                const bool exact = affine && finitePositions_;
+#if defined(QV_SKIN_AVX)
+                if (v + 8 <= end && hasAvx())
+                    v = exact ? skinEights<true>(splats, positions, normals, out, stores, v, end)
+                              : skinEights<false>(splats, positions, normals, out, stores, v, end);
+#endif
+                if (exact)
                     for (; v + 4 <= end; v += 4)
                         skinFour<true>(splats, positions + 3 * v, normals + 3 * v, out, stores, 2 * v);
                 else
