@@ -83,10 +83,11 @@ const Columns* blendGroup(const int* pairs, const float* weights, int i, int end
 
 // m times the point (x, y, z, 1), then the divide by w, which normalises the blend by the sum of
 // the weights.
+// With `exact` (an affine matrix over finite points) w is 1 and is not looked at.
 inline Lanes transformPoint(const Lanes& c0, const Lanes& c1, const Lanes& c2, const Lanes& c3,
-                            const float* p) {
+                            const float* p, bool exact = false) {
     Lanes h = c0 * splat(p[0]) + c1 * splat(p[1]) + c2 * splat(p[2]) + c3;
-    if (h[3] != 1) h /= splat(h[3]);  // dividing by 1 changes nothing
+    if (!exact && h[3] != 1) h /= splat(h[3]);  // dividing by 1 changes nothing
     return h;
 }
 
@@ -404,6 +405,7 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
         const Lanes c0 = m.c[0], c1 = m.c[1], c2 = m.c[2], c3 = m.c[3];
         std::size_t v = static_cast<std::size_t>(run.first);
         const std::size_t end = v + static_cast<std::size_t>(run.count);
+        const bool exact = finitePositions_ && c0[3] == 0 && c1[3] == 0 && c2[3] == 0 && c3[3] == 1;
         if (stride == 2 && normals) {
 #if defined(__SSE2__)
             if (v + 4 <= end) {
@@ -412,8 +414,6 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
                     splatMatrix(splats, m);
                     splatStamps[static_cast<std::size_t>(run.matrix)] = stamp;
                 }
-                const bool affine = c0[3] == 0 && c1[3] == 0 && c2[3] == 0 && c3[3] == 1;
-                const bool exact = affine && finitePositions_;
 #if defined(QV_SKIN_AVX)
                 if (v + 8 <= end && hasAvx())
                     v = exact ? skinEights<true>(splats, positions, normals, out, stores, v, end)
@@ -428,7 +428,7 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
             }
 #endif
             for (; v < end; ++v) {
-                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v);
+                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v, exact);
                 const Lanes r = rotateVector(c0, c1, c2, normals + 3 * v);
                 for (int s = 0; s < stores; ++s) {
                     out[s][2 * v] = {h[0], h[1], h[2]};
@@ -437,7 +437,7 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
             }
         } else if (stride == 2) {
             for (; v < end; ++v) {
-                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v);
+                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v, exact);
                 for (int s = 0; s < stores; ++s) {
                     out[s][2 * v] = {h[0], h[1], h[2]};
                     out[s][2 * v + 1] = {};
@@ -449,7 +449,7 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
             vec3Normalized(x, Vec3{c0[0], c0[1], c0[2]});
             vec3Normalized(y, Vec3{c1[0], c1[1], c1[2]});
             for (; v < end; ++v) {
-                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v);
+                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v, exact);
                 for (int s = 0; s < stores; ++s) {
                     out[s][3 * v] = {h[0], h[1], h[2]};
                     out[s][3 * v + 1] = x;
