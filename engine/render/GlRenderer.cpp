@@ -136,7 +136,7 @@ bool GlRenderer::createGLWindow(int windowWidth, int windowHeight, bool full) {
 void GlRenderer::setInitialGlState() {
     glShadeModel(GL_SMOOTH);
     setClearColour(0.0f, 0.0f, 0.0f, 0.5f);
-    backBufferClean = false;
+    backBufferClean = backBufferDepthClean = false;
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -163,7 +163,7 @@ void GlRenderer::setInitialGlState() {
 void GlRenderer::resize(int newWidth, int newHeight) {
     if (newHeight == 0) newHeight = 1;
     // A resized window's back buffer holds nothing known.
-    backBufferClean = false;
+    backBufferClean = backBufferDepthClean = false;
     width = newWidth;
     height = newHeight;
     aspect = static_cast<float>(newWidth) / static_cast<float>(newHeight);
@@ -300,14 +300,19 @@ void GlRenderer::endFrame() {
 void GlRenderer::clearDepth() {
     if (!Platform::hasWindow()) return;
     glDepthMask(GL_TRUE);
+    // The post chain's composite leaves the depth of the frame's end clear untouched: clearing it
+    // again would change no value.
+    const bool backBuffer = boundTarget == 0;
+    if (backBuffer && backBufferDepthClean) return;
     glClear(depthClearBits());
+    if (backBuffer) backBufferDepthClean = true;
 }
 
 void GlRenderer::backBufferCleared() {
     // Depth writes off would have kept the old depth: then the buffer is not clean.
     GLboolean depthWrites = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-    backBufferClean = depthWrites == GL_TRUE;
+    backBufferClean = backBufferDepthClean = depthWrites == GL_TRUE;
     std::copy(glClearColourNow, glClearColourNow + 4, backBufferClearColour);
 }
 

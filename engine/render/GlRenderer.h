@@ -166,6 +166,10 @@ class GlRenderer : public Renderer {
     float glClearColourNow[4] = {0, 0, 0, 0};
     float backBufferClearColour[4] = {0, 0, 0, 0};
     bool backBufferClean = false;
+    // Whether the back buffer's depth (and stencil) holds nothing but a clear since it was last
+    // cleared: full-screen passes draw without depth writes, so a depth clear after them has
+    // nothing to do.
+    bool backBufferDepthClean = false;
     // The display mode last used for full screen, set again when the program is activated.
     int fullscreenModeWidth = 0;
     int fullscreenModeHeight = 0;
@@ -212,9 +216,12 @@ class GlRenderer : public Renderer {
     void backBufferCleared();
     // Sets the GL clear colour and remembers it.
     void setClearColour(float r, float g, float b, float a);
-    // Every drawing call tells this first: the bound target is about to change.
-    void drawingIntoBoundTarget() {
-        if (boundTarget == 0) backBufferClean = false;
+    // Every drawing call tells this first: the bound target is about to change; with depthKept,
+    // only its colour (the drawing neither writes depth nor stencil).
+    void drawingIntoBoundTarget(bool depthKept = false) {
+        if (boundTarget != 0) return;
+        backBufferClean = false;
+        if (!depthKept) backBufferDepthClean = false;
     }
     // Depth (and the window's stencil) bits for a clear of the bound target.
     unsigned int depthClearBits() const;

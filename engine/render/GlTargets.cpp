@@ -251,7 +251,7 @@ void GlRenderer::begin2D() {
 
 void GlRenderer::renderPostEffect(Material* material, float x, float y, float w, float h) {
     if (!shadersSupported || !material) return;
-    drawingIntoBoundTarget();
+    drawingIntoBoundTarget(true);  // drawn without depth writes
     setViewport(x, y, w, h);
     begin2D();
     setMaterial(material);

@@ -1,12 +1,17 @@
 #include "engine/scene/Skinning.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QV_SKIN_AVX 1
 #endif
 
 #include "engine/animation/Skeleton.h"
@@ -78,10 +83,11 @@ const Columns* blendGroup(const int* pairs, const float* weights, int i, int end
 
 // m times the point (x, y, z, 1), then the divide by w, which normalises the blend by the sum of
 // the weights.
+// With `exact` (an affine matrix over finite points) w is 1 and is not looked at.
 inline Lanes transformPoint(const Lanes& c0, const Lanes& c1, const Lanes& c2, const Lanes& c3,
-                            const float* p) {
+                            const float* p, bool exact = false) {
     Lanes h = c0 * splat(p[0]) + c1 * splat(p[1]) + c2 * splat(p[2]) + c3;
-    if (h[3] != 1) h /= splat(h[3]);  // dividing by 1 changes nothing
+    if (!exact && h[3] != 1) h /= splat(h[3]);  // dividing by 1 changes nothing
     return h;
 }
 
@@ -92,11 +98,16 @@ inline Lanes rotateVector(const Lanes& c0, const Lanes& c1, const Lanes& c2, con
 }  // namespace
 
 bool SkinnedSubmesh::planFits(const SubMeshInstance& instance, int bones, int vertices) const {
-    return planPairs_ == instance.skinPairs && planWeights_ == instance.skinWeights &&
-           planPairCount_ == instance.skinPairCount && planBones_ == bones && planVertices_ == vertices;
+    return planPositions_ == instance.submesh->positions && planPairs_ == instance.skinPairs &&
+           planWeights_ == instance.skinWeights && planPairCount_ == instance.skinPairCount &&
+           planBones_ == bones && planVertices_ == vertices;
 }
 
 void SkinnedSubmesh::makePlan(const SubMeshInstance& instance, int bones, int vertices) {
+    planPositions_ = instance.submesh->positions;
+    finitePositions_ = true;
+    for (int i = 0; i < 3 * vertices; ++i)
+        if (!std::isfinite(planPositions_[i])) finitePositions_ = false;
     planPairs_ = instance.skinPairs;
     planWeights_ = instance.skinWeights;
     planPairCount_ = instance.skinPairCount;
@@ -139,6 +150,19 @@ void SkinnedSubmesh::makePlan(const SubMeshInstance& instance, int bones, int ve
         else
             runs_.push_back(Run{matrix, v, 1});
     }
+
+    // Only the bones that runs and weight groups read are taken apart at each skinning.
+    std::vector<char> used(static_cast<std::size_t>(bones), 0);
+    for (const Run& run : runs_)
+        if (run.matrix < bones) used[static_cast<std::size_t>(run.matrix)] = 1;
+    for (const Group& group : groups_)
+        for (int j = group.first; j < group.end; ++j) {
+            const int bone = pairs[2 * j + 1];
+            if (bone >= 0 && bone < bones) used[static_cast<std::size_t>(bone)] = 1;
+        }
+    usedBones_.clear();
+    for (int b = 0; b < bones; ++b)
+        if (used[static_cast<std::size_t>(b)]) usedBones_.push_back(b);
 
     // The entries no run writes, for stores that are to equal this one.
     unwritten_.clear();
@@ -196,30 +220,42 @@ inline void loadFour(const float* p, __m128& x, __m128& y, __m128& z) {
     z = _mm_shuffle_ps(z01, z23, _MM_SHUFFLE(2, 0, 2, 0));
 }
 
-// The position and normal entries of four vertices into every store.
+// The position and normal entries of four vertices into every store. `affine`: the matrix's last
+// row is (0, 0, 0, 1), so every finite point's w is exactly 1 and the divide is never needed.
+template <bool affine>
 inline void skinFour(const Splats& m, const float* p, const float* n, Vec3* const* out, int stores,
                      std::size_t at) {
     __m128 x, y, z;
     loadFour(p, x, y, z);
-    __m128 h[4];
-    for (int r = 0; r < 4; ++r)
-        h[r] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m.e[4 * r], x), _mm_mul_ps(m.e[4 * r + 1], y)),
+    // Row by row, written out so that the rows stay in registers (a loop over them goes through
+    // memory, and the divide then waits on those stores).
+    auto row = [&](int r) {
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m.e[4 * r], x), _mm_mul_ps(m.e[4 * r + 1], y)),
                                      _mm_mul_ps(m.e[4 * r + 2], z)),
                           m.e[4 * r + 3]);
-    // Dividing by a w of 1 changes nothing, so all four lanes are divided when one needs it.
-    if (_mm_movemask_ps(_mm_cmpneq_ps(h[3], _mm_set1_ps(1))) != 0)
-        for (int r = 0; r < 3; ++r) h[r] = _mm_div_ps(h[r], h[3]);
+    };
+    __m128 h0 = row(0), h1 = row(1), h2 = row(2);
+    if (!affine) {
+        const __m128 h3 = row(3);
+        // Dividing by a w of 1 changes nothing, so all four lanes are divided when one needs it.
+        if (_mm_movemask_ps(_mm_cmpneq_ps(h3, _mm_set1_ps(1))) != 0) {
+            h0 = _mm_div_ps(h0, h3);
+            h1 = _mm_div_ps(h1, h3);
+            h2 = _mm_div_ps(h2, h3);
+        }
+    }
     loadFour(n, x, y, z);
-    __m128 g[3];
-    for (int r = 0; r < 3; ++r)
-        g[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.e[4 * r], x), _mm_mul_ps(m.e[4 * r + 1], y)),
+    auto turn = [&](int r) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.e[4 * r], x), _mm_mul_ps(m.e[4 * r + 1], y)),
                           _mm_mul_ps(m.e[4 * r + 2], z));
+    };
+    const __m128 g0 = turn(0), g1 = turn(1), g2 = turn(2);
 
     // Back to entries: per vertex its position and its normal, six floats.
-    __m128 v0 = h[0], v1 = h[1], v2 = h[2], v3 = g[0];
-    _MM_TRANSPOSE4_PS(v0, v1, v2, v3);              // vertex k: position x y z, normal x
-    const __m128 lo = _mm_unpacklo_ps(g[1], g[2]);  // normals y z of vertices 0 and 1
-    const __m128 hi = _mm_unpackhi_ps(g[1], g[2]);  // of vertices 2 and 3
+    __m128 v0 = h0, v1 = h1, v2 = h2, v3 = g0;
+    _MM_TRANSPOSE4_PS(v0, v1, v2, v3);          // vertex k: position x y z, normal x
+    const __m128 lo = _mm_unpacklo_ps(g1, g2);  // normals y z of vertices 0 and 1
+    const __m128 hi = _mm_unpackhi_ps(g1, g2);  // of vertices 2 and 3
     const __m128 o1 = _mm_movelh_ps(lo, v1);
     const __m128 o2 = _mm_shuffle_ps(v1, lo, _MM_SHUFFLE(3, 2, 3, 2));
     const __m128 o4 = _mm_movelh_ps(hi, v3);
@@ -233,6 +269,85 @@ inline void skinFour(const Splats& m, const float* p, const float* n, Vec3* cons
         _mm_storeu_ps(f + 16, o4);
         _mm_storeu_ps(f + 20, o5);
     }
+}
+#endif
+
+#if defined(QV_SKIN_AVX)
+// x, y and z of two groups of four points, one group in each 128-bit half (the second group
+// twelve floats after the first), taken apart as loadFour does.
+__attribute__((target("avx"))) inline void loadEight(const float* p, __m256& x, __m256& y, __m256& z) {
+    const __m256 a = _mm256_loadu2_m128(p + 12, p);
+    const __m256 b = _mm256_loadu2_m128(p + 16, p + 4);
+    const __m256 c = _mm256_loadu2_m128(p + 20, p + 8);
+    const __m256 x23 = _mm256_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2));
+    x = _mm256_shuffle_ps(a, x23, _MM_SHUFFLE(2, 0, 3, 0));
+    const __m256 y01 = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));
+    const __m256 y23 = _mm256_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3));
+    y = _mm256_shuffle_ps(y01, y23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 z01 = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2));
+    const __m256 z23 = _mm256_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0));
+    z = _mm256_shuffle_ps(z01, z23, _MM_SHUFFLE(2, 0, 2, 0));
+}
+
+// Eight vertices at a time on a processor with AVX: two groups of four, one in each half, with
+// the same products and sums in the same order as skinFour (no fused multiply-add), so the
+// results are the same to the last bit. Returns the first vertex it left.
+template <bool affine>
+__attribute__((target("avx"))) std::size_t skinEights(const Splats& m, const float* positions,
+                                                      const float* normals, Vec3* const* out, int stores,
+                                                      std::size_t v, std::size_t end) {
+    const __m256 one = _mm256_set1_ps(1);
+    for (; v + 8 <= end; v += 8) {
+#define QV_E(i) _mm256_broadcast_ps(&m.e[i])
+#define QV_ROW(r)                                                                                  \
+    _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(QV_E(4 * r), x), _mm256_mul_ps(QV_E(4 * r + 1), y)), \
+                  _mm256_mul_ps(QV_E(4 * r + 2), z))
+        __m256 x, y, z;
+        loadEight(positions + 3 * v, x, y, z);
+        __m256 h0 = _mm256_add_ps(QV_ROW(0), QV_E(3));
+        __m256 h1 = _mm256_add_ps(QV_ROW(1), QV_E(7));
+        __m256 h2 = _mm256_add_ps(QV_ROW(2), QV_E(11));
+        if (!affine) {
+            const __m256 h3 = _mm256_add_ps(QV_ROW(3), QV_E(15));
+            if (_mm256_movemask_ps(_mm256_cmp_ps(h3, one, _CMP_NEQ_UQ)) != 0) {
+                h0 = _mm256_div_ps(h0, h3);
+                h1 = _mm256_div_ps(h1, h3);
+                h2 = _mm256_div_ps(h2, h3);
+            }
+        }
+        loadEight(normals + 3 * v, x, y, z);
+        const __m256 g0 = QV_ROW(0), g1 = QV_ROW(1), g2 = QV_ROW(2);
+#undef QV_ROW
+#undef QV_E
+        // Back to entries in each half, as skinFour does.
+        const __m256 t0 = _mm256_unpacklo_ps(h0, h1), t1 = _mm256_unpacklo_ps(h2, g0);
+        const __m256 t2 = _mm256_unpackhi_ps(h0, h1), t3 = _mm256_unpackhi_ps(h2, g0);
+        const __m256 v0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 v1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 v2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 v3 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 lo = _mm256_unpacklo_ps(g1, g2);
+        const __m256 hi = _mm256_unpackhi_ps(g1, g2);
+        const __m256 o1 = _mm256_shuffle_ps(lo, v1, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 o2 = _mm256_shuffle_ps(v1, lo, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 o4 = _mm256_shuffle_ps(hi, v3, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 o5 = _mm256_shuffle_ps(v3, hi, _MM_SHUFFLE(3, 2, 3, 2));
+        for (int s = 0; s < stores; ++s) {
+            float* f = &out[s][2 * v].x;
+            _mm256_storeu2_m128(f + 24, f, v0);
+            _mm256_storeu2_m128(f + 28, f + 4, o1);
+            _mm256_storeu2_m128(f + 32, f + 8, o2);
+            _mm256_storeu2_m128(f + 36, f + 12, v2);
+            _mm256_storeu2_m128(f + 40, f + 16, o4);
+            _mm256_storeu2_m128(f + 44, f + 20, o5);
+        }
+    }
+    return v;
+}
+
+bool hasAvx() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    return avx;
 }
 #endif
 
@@ -255,8 +370,22 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
     const std::size_t needed = static_cast<std::size_t>(bones) + 1 + groups_.size();
     if (matrices.size() < needed) matrices.resize(needed);
     Columns* table = matrices.data();
-    for (int b = 0; b < bones; ++b) toColumns(table[b], skeleton->palette[b]);
+    for (int b : usedBones_) toColumns(table[b], skeleton->palette[b]);
     toColumns(table[bones], kMat4Identity);
+#if defined(__SSE2__)
+    // Each matrix splatted for the four-at-a-time path once per skinning, at its first long run.
+    static std::vector<Splats> splatTable;
+    static std::vector<unsigned> splatStamps;
+    static unsigned stamp = 0;
+    if (splatTable.size() < needed) {
+        splatTable.resize(needed);
+        splatStamps.resize(needed, 0);
+    }
+    if (++stamp == 0) {  // wrapped round: no entry may look current
+        std::fill(splatStamps.begin(), splatStamps.end(), 0u);
+        stamp = 1;
+    }
+#endif
     Columns sum;
     for (std::size_t g = 0; g < groups_.size(); ++g)
         table[bones + 1 + g] = *blendGroup(instance.skinPairs, instance.skinWeights, groups_[g].first,
@@ -276,17 +405,30 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
         const Lanes c0 = m.c[0], c1 = m.c[1], c2 = m.c[2], c3 = m.c[3];
         std::size_t v = static_cast<std::size_t>(run.first);
         const std::size_t end = v + static_cast<std::size_t>(run.count);
+        const bool exact = finitePositions_ && c0[3] == 0 && c1[3] == 0 && c2[3] == 0 && c3[3] == 1;
         if (stride == 2 && normals) {
 #if defined(__SSE2__)
             if (v + 4 <= end) {
-                Splats splats;
-                splatMatrix(splats, m);
-                for (; v + 4 <= end; v += 4)
-                    skinFour(splats, positions + 3 * v, normals + 3 * v, out, stores, 2 * v);
+                Splats& splats = splatTable[static_cast<std::size_t>(run.matrix)];
+                if (splatStamps[static_cast<std::size_t>(run.matrix)] != stamp) {
+                    splatMatrix(splats, m);
+                    splatStamps[static_cast<std::size_t>(run.matrix)] = stamp;
+                }
+#if defined(QV_SKIN_AVX)
+                if (v + 8 <= end && hasAvx())
+                    v = exact ? skinEights<true>(splats, positions, normals, out, stores, v, end)
+                              : skinEights<false>(splats, positions, normals, out, stores, v, end);
+#endif
+                if (exact)
+                    for (; v + 4 <= end; v += 4)
+                        skinFour<true>(splats, positions + 3 * v, normals + 3 * v, out, stores, 2 * v);
+                else
+                    for (; v + 4 <= end; v += 4)
+                        skinFour<false>(splats, positions + 3 * v, normals + 3 * v, out, stores, 2 * v);
             }
 #endif
             for (; v < end; ++v) {
-                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v);
+                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v, exact);
                 const Lanes r = rotateVector(c0, c1, c2, normals + 3 * v);
                 for (int s = 0; s < stores; ++s) {
                     out[s][2 * v] = {h[0], h[1], h[2]};
@@ -295,7 +437,7 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
             }
         } else if (stride == 2) {
             for (; v < end; ++v) {
-                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v);
+                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v, exact);
                 for (int s = 0; s < stores; ++s) {
                     out[s][2 * v] = {h[0], h[1], h[2]};
                     out[s][2 * v + 1] = {};
@@ -307,7 +449,7 @@ void SkinnedSubmesh::skin(const SubMeshInstance& instance, SkinnedSubmesh* const
             vec3Normalized(x, Vec3{c0[0], c0[1], c0[2]});
             vec3Normalized(y, Vec3{c1[0], c1[1], c1[2]});
             for (; v < end; ++v) {
-                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v);
+                const Lanes h = transformPoint(c0, c1, c2, c3, positions + 3 * v, exact);
                 for (int s = 0; s < stores; ++s) {
                     out[s][3 * v] = {h[0], h[1], h[2]};
                     out[s][3 * v + 1] = x;

@@ -37,7 +37,8 @@ class SkinnedSubmesh {
     // The skin pairs decoded once into runs of vertices that share one blend matrix: a bone's
     // skinning matrix, the identity, or the blend of one distinct weight group. The mesh's skin
     // arrays never change once loaded, so the decoding holds while the instance's binding, the
-    // skeleton's bone count and the store size stay what they were when it was made.
+    // skeleton's bone count, the vertex positions and the store size stay what they were when it
+    // was made.
     struct Run {
         int matrix = 0;  // a bone, then the identity, then the weight groups
         int first = 0;   // first vertex; the run's vertices follow one another
@@ -50,13 +51,16 @@ class SkinnedSubmesh {
     bool planFits(const SubMeshInstance& instance, int bones, int vertices) const;
     void makePlan(const SubMeshInstance& instance, int bones, int vertices);
 
+    const float* planPositions_ = nullptr;
+    bool finitePositions_ = false;  // every position of the plan's vertices: w comes out exact
     const int* planPairs_ = nullptr;
     const float* planWeights_ = nullptr;
     int planPairCount_ = -1;
     int planBones_ = -1;
     int planVertices_ = -1;
     std::vector<Run> runs_;
-    std::vector<Group> groups_;  // one per distinct weight group
+    std::vector<int> usedBones_;  // the bones a run or a weight group reads, each once
+    std::vector<Group> groups_;   // one per distinct weight group
     struct Span {
         int first = 0;
         int count = 0;

@@ -228,6 +228,50 @@ TEST_F(GlTargets, TheBackBufferIsClearedAgainOnceSomethingWasDrawnIntoIt) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A depth clear of the back buffer may be left out only while nothing wrote depth into it since
+// its last clear: a full-screen pass writes none, a GUI item of blend 0 does.
+TEST_F(GlTargets, TheBackBufferDepthIsClearedAgainOnceSomethingWroteDepth) {
+    const int show = testkit::loadShaderFile(renderer(), folder, "show", kScreenVertex, kShowPixel);
+    Quorvan::Material* pass = materials().getMaterial("pass");
+    pass->shader = show;
+    auto depthAtMiddle = [&] {
+        const Quorvan::RenderTarget& back = target(0);
+        float depth = 0;
+        glReadPixels(back.width / 2, back.height / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        return depth;
+    };
+    start2D(0);
+    renderer().endFrame();
+    renderer().bindRenderTarget(0, true);
+    renderer().renderPostEffect(pass, 0, 0, 1, 1);
+    renderer().clearDepth();
+    EXPECT_FLOAT_EQ(depthAtMiddle(), 1.0f);
+
+    // A depth-writing item after the pass, then the depth clear: far again.
+    renderer().setViewport(0, 0, 1, 1);
+    renderer().begin2D();
+    clearGuiList();
+    addItem(0, 0, 1, 1, -1, 0, {1, 0, 0, 1}, -10.0f);
+    renderer().renderGuiList(false);
+    ASSERT_LT(depthAtMiddle(), 1.0f);
+    renderer().renderPostEffect(pass, 0, 0, 1, 1);
+    renderer().clearDepth();
+    EXPECT_FLOAT_EQ(depthAtMiddle(), 1.0f);
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_TRUE(depthWrites);
+
+    // And a depth clear with nothing drawn between them leaves it far.
+    renderer().begin2D();
+    clearGuiList();
+    addItem(0, 0, 1, 1, -1, 0, {0, 0, 1, 1}, -10.0f);
+    renderer().renderGuiList(false);
+    renderer().clearDepth();
+    renderer().clearDepth();
+    EXPECT_FLOAT_EQ(depthAtMiddle(), 1.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlTargets, TheViewportIsAFractionOfTheBoundTargetAndFeedsResScale) {
     int tall = renderer().createRenderTarget("tall", 640, 480);
     renderer().bindRenderTarget(tall, false);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/animation/Skeleton.h"
@@ -280,6 +281,77 @@ TEST(Unit, SkinningMatchesEachVertexsBlendOverRunsOfEveryLength) {
             EXPECT_EQ(front.skinned.entries[e].z, back.skinned.entries[e].z) << "entry " << e;
         }
     }
+}
+
+// The same points skinned in a run of eight, a run of four and one by one come out the same to
+// the last bit, on a whole bone and on a half-weighted one (the divide by w).
+TEST(Unit, SkinningGivesTheSameBitsWhateverTheRunLength) {
+    SceneEngine engine;
+    engine.writeSkeleton("two.skeleton", twoBones());
+    for (const float weight : {1.0f, 0.5f}) {
+        SCOPED_TRACE(weight);
+        const float points[8][3] = {{0.3f, 1.7f, -2.1f}, {5.5f, -0.25f, 3},  {-1.1f, 2.2f, 0.7f},
+                                    {9, 8, -7},          {0.01f, 0, 4.4f},   {-3.3f, -6, 1.9f},
+                                    {2.5f, 2.5f, 2.5f},  {7.1f, -1.3f, 0.2f}};
+        // Vertices 0-7 the points on bone 1, 8 on bone 0, 9-12 points 0-3 on bone 1, 13 on bone 0,
+        // 14 point 5 on bone 1.
+        const int source[15] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 1, 2, 3, 0, 5};
+        const int bone[15] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1};
+        Writers::MeshSource m = skinnedMesh();
+        m.positions.clear();
+        m.normals.clear();
+        m.skinPairs.clear();
+        m.skinWeights.clear();
+        for (int v = 0; v < 15; ++v) {
+            const float* p = points[source[v]];
+            m.positions.insert(m.positions.end(), {p[0], p[1], p[2]});
+            m.normals.insert(m.normals.end(), {p[2], p[0], p[1]});
+            m.skinPairs.insert(m.skinPairs.end(), {v, bone[v]});
+            m.skinWeights.push_back(bone[v] == 1 ? weight : 1.0f);
+        }
+        m.submeshes = {{"skin", {0, 1, 2}}};
+        engine.writeMesh(weight == 1 ? "runs" : "halfruns", m);
+        Unit unit(weight == 1 ? "runs" : "halfruns", Vec3{}, Quat{});
+        Quat turn;
+        quatFromAxisAngle(turn, 0.7f, Vec3{0.6f, 0.8f, 0});
+        mat4Compose(unit.skeleton->palette[1], Vec3{1.5f, -2, 0.25f}, turn, Vec3{1.1f, 0.9f, 1.3f});
+        SubMeshInstance& instance = unit.submeshes[0];
+        instance.skinned.skin(instance);
+        const SkinnedSubmesh& store = instance.skinned;
+        auto same = [&](int a, int b) {
+            for (int e = 0; e < 2; ++e) {
+                const Vec3 p = store.getVertex(2 * a + e), q = store.getVertex(2 * b + e);
+                EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "vertices " << a << " and " << b;
+            }
+        };
+        for (int k = 0; k < 4; ++k) same(k, 9 + k);
+        same(5, 14);
+    }
+}
+
+// Four vertices on one bone, the four-at-a-time path: an infinite position gives an infinite w
+// through the last matrix row (0 times infinity), and so a position that is not a number, as the
+// plain formula gives; its neighbours are skinned exactly.
+TEST(Unit, SkinningDividesByWForAPositionThatIsNotFinite) {
+    SceneEngine engine;
+    engine.writeSkeleton("two.skeleton", twoBones());
+    Writers::MeshSource m = skinnedMesh();
+    m.positions = {0, 1, 0, std::numeric_limits<float>::infinity(), 1, 0, 2, 0, 0, 3, 0, 0};
+    m.normals.resize(12);
+    m.skinPairs = {0, 1, 1, 1, 2, 1, 3, 1};
+    m.skinWeights = {1, 1, 1, 1};
+    m.submeshes = {{"skin", {0, 1, 2, 1, 2, 3}}};
+    engine.writeMesh("endless", m);
+    Unit unit("endless", Vec3{}, Quat{});
+    Mat4 move;
+    move.m[3] = 3;
+    unit.skeleton->palette[1] = move;
+    SubMeshInstance& instance = unit.submeshes[0];
+    instance.skinned.skin(instance);
+    EXPECT_TRUE(std::isnan(instance.skinned.getVertex(2).x));
+    EXPECT_EQ(3.0f, instance.skinned.getVertex(0).x);
+    EXPECT_EQ(5.0f, instance.skinned.getVertex(4).x);
+    EXPECT_EQ(6.0f, instance.skinned.getVertex(6).x);
 }
 
 TEST(Unit, UpdatesOncePerCounterValueAndFreezesOnAPausedTimer) {
