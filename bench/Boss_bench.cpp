@@ -62,14 +62,20 @@ void BM_BossArenaUpdateStep(benchmark::State& state) {
     if (!player) return;
     World* world = run->game->world;
     const auto shield = [player] { player->hitFlash = 1.0f; };
-    std::vector<Thingy*> horses, others;
+    // The crowd goes by refs: a rider may leave or be shot between steps.
+    std::vector<ThingyRef> horses, others;
     auto* boss = static_cast<BigMacBoss*>(world->spawnThingy(50, "bosses/bigmac", Vec3{-200, 5, 0}, Quat{}));
+    const ThingyRef bossRef = world->ref(boss);
     for (int i = 0; i < 10; ++i) {
         const float x = -310.0f + 16.0f * static_cast<float>(i);
-        horses.push_back(world->spawnThingy(32, "horsebandit", Vec3{x, 5, 0}, Quat{}));
-        others.push_back(world->spawnThingy(3, "enemies/robot1", Vec3{x + 4.0f, 5, 0}, Quat{}));
-        others.push_back(world->spawnThingy(6, "enemies/turret", Vec3{x + 8.0f, 5, 0}, Quat{}));
+        horses.push_back(world->ref(world->spawnThingy(32, "horsebandit", Vec3{x, 5, 0}, Quat{})));
+        others.push_back(world->ref(world->spawnThingy(3, "enemies/robot1", Vec3{x + 4.0f, 5, 0}, Quat{})));
+        others.push_back(world->ref(world->spawnThingy(6, "enemies/turret", Vec3{x + 8.0f, 5, 0}, Quat{})));
     }
+    const auto each = [world](const std::vector<ThingyRef>& refs, auto&& what) {
+        for (ThingyRef ref : refs)
+            if (Thingy* t = world->resolve(ref)) what(t);
+    };
     // Through the intro and into the fight before the time starts.
     boss->activate();
     for (int i = 0; i < 600 && boss->state != 2; ++i) {
@@ -79,10 +85,12 @@ void BM_BossArenaUpdateStep(benchmark::State& state) {
     const auto hold = [&] {
         shield();
         // The stream's step, for ever; the horses gallop on the spot.
-        boss->state = BigMacBoss::kUpFire;
-        boss->step = 2;
-        boss->stateTime = 0.0f;
-        for (Thingy* horse : horses) horse->velocity.x = 0.0f;
+        if (auto* b = static_cast<BigMacBoss*>(world->resolve(bossRef))) {
+            b->state = BigMacBoss::kUpFire;
+            b->step = 2;
+            b->stateTime = 0.0f;
+        }
+        each(horses, [](Thingy* horse) { horse->velocity.x = 0.0f; });
     };
     for (int i = 0; i < 120; ++i) {
         hold();
@@ -100,9 +108,14 @@ void BM_BossArenaUpdateStep(benchmark::State& state) {
     std::vector<Thingy*> bullets;
     world->collectGroup(1, bullets);
     state.counters["bullets"] = static_cast<double>(bullets.size());
-    boss->dead = true;
-    for (Thingy* t : horses) t->dead = true;
-    for (Thingy* t : others) t->dead = true;
+    int crowd = 0;
+    each(horses, [&crowd](Thingy*) { ++crowd; });
+    each(others, [&crowd](Thingy*) { ++crowd; });
+    state.counters["crowd"] = crowd;
+    const auto kill = [](Thingy* t) { t->dead = true; };
+    each({bossRef}, kill);
+    each(horses, kill);
+    each(others, kill);
     run->step(kStep);
 }
 BENCHMARK(BM_BossArenaUpdateStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -123,11 +136,14 @@ void trainArena(benchmark::State& state, bool frame) {
     bomb->velocity = Vec3{};
     // The camera where the intro would have left it: the arena's framing.
     boss->panTarget = boss->arenaOrigin + Vec3{0, 60, 300};
+    const ThingyRef bossRef = world->ref(boss);
     const auto hold = [&] {
         player->hitFlash = 1.0f;
-        boss->state = TrainBoss::kMouthFire;
-        boss->step = 1.0f;
-        if (boss->stateTime > 1.9f || boss->stateTime < 0.5f) boss->stateTime = 0.5f;
+        if (auto* b = static_cast<TrainBoss*>(world->resolve(bossRef))) {
+            b->state = TrainBoss::kMouthFire;
+            b->step = 1.0f;
+            if (b->stateTime > 1.9f || b->stateTime < 0.5f) b->stateTime = 0.5f;
+        }
         if (auto* b = static_cast<TrainBomb*>(world->resolve(bombRef)); b && b->exploded) b->flameStep = 5;
     };
     // Into the jet, the bomb on the floor, until the fireballs come and go at an even rate.
@@ -155,8 +171,8 @@ void trainArena(benchmark::State& state, bool frame) {
     const auto* b = static_cast<TrainBomb*>(world->resolve(bombRef));
     state.counters["bomb_burning"] = b && b->exploded ? 1 : 0;
     state.counters["effects"] = static_cast<double>(world->levelScene->effects.size());
-    boss->dead = true;
-    if (b) world->resolve(bombRef)->dead = true;
+    if (Thingy* t = world->resolve(bossRef)) t->dead = true;
+    if (Thingy* t = world->resolve(bombRef)) t->dead = true;
     run->step(kStep);
 }
 
