@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "game/enemies/CloneBoss.h"
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyHorseBandit.h"
+#include "game/enemies/SpaceHorse.h"
 #include "game/enemies/TrainBoss.h"
 #include "game/menus/IntroCutscene.h"
 #include "game/menus/MenuTable.h"
@@ -183,8 +185,9 @@ TEST(PlaythroughOfLevel000, FallingIntoThePitKillsThePlayerOnTheSpikes) {
 // level015's script flies the rocket through the space flight: it is carried right with the window,
 // never falls behind its left edge, climbs over and dives under the obstacles where the script
 // steers it, shoots every robot head that flies at it (their death effects) and the asteroids in its
-// line, passes high over the big rock low in the field and reaches the player box at the end, whole.
-TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeadsAndTheRocks) {
+// line, meets each space horse that tumbles at it from ahead (shot down, or left behind alive),
+// passes high over the big rock low in the field and reaches the player box at the end, whole.
+TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeadsTheHorsesAndTheRocks) {
     Playthrough::Script script;
     std::string error;
     ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level015.script", script, error)) << error;
@@ -199,6 +202,9 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeadsAndTheRocks) {
     float highest = -100.0f, lowest = 100.0f;
     float overTheBigRock = -100.0f;  // the rocket's lowest height while level with the big rock
     std::set<std::uint64_t> rocksShot;
+    // The horses spawned ahead of the rocket (a spot the rocket has passed may spawn one again
+    // behind it, off the view), each shot down or passed while it still tumbled.
+    std::map<std::uint64_t, char> horses;  // 'k' killed, 'p' passed, '?' not met yet
     while (run.step()) {
         const int step = run.result().steps;
         const PlayerRocket* r = rocket();
@@ -210,6 +216,19 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeadsAndTheRocks) {
         std::vector<Thingy*> enemies;
         run.game().world->collectGroup(2, enemies);
         for (const Thingy* e : enemies) {
+            if (e && e->typeId == 28) {
+                const auto* horse = static_cast<const SpaceHorse*>(e);
+                auto met = horses.find(e->serial);
+                if (met == horses.end()) {
+                    if (horse->anchor.x < r->truePosition.x) continue;
+                    met = horses.emplace(e->serial, '?').first;
+                }
+                if (met->second != '?') continue;
+                if (horse->state == 100)
+                    met->second = 'k';
+                else if (horse->anchor.x + 20.0f < r->truePosition.x)
+                    met->second = 'p';
+            }
             if (!e || e->typeId != 29) continue;
             if (e->dead && e->health <= 0.0f) rocksShot.insert(e->serial);
             const auto* rock = static_cast<const EnemyAsteroid*>(e);
@@ -230,6 +249,9 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeadsAndTheRocks) {
     EXPECT_GE(recorder.of(testkit::StartRecorder::Kind::Effect, "animal_death").size(), 4u);
     EXPECT_GE(rocksShot.size(), 3u);
     EXPECT_GT(overTheBigRock, 20.0f) << "the big rock passed below";
+    std::string meetings;
+    for (const auto& [serial, how] : horses) meetings += how;
+    EXPECT_EQ(meetings, "kkpkp") << "the horses in spawn order: shot, shot, passed under, shot, climbed over";
 }
 
 // level015_spikes flies into the first spiked column: the crash opens the death screen, which

@@ -130,6 +130,8 @@ void PlayerRocket::update(float time, float dt) {
     }
     // The gravity field reads the centre of every player; the rocket's is its body's.
     centre = unit->position + Vec3{0, 10, 0};
+    // An override press is one press, as a key's is: without this a held override button would
+    // read as pressed in every update.
     if (input->overrideActive) input->endOverrideStep();
 }
 

@@ -279,6 +279,25 @@ TEST_F(RocketTest, TheClampKeepsItInsideUnlessAnEdgeOfThatSideClaimsThePoint) {
     }
 }
 
+// A press through the override is one press, as a key's is: held on, the button does not fire
+// again when the next of the gun's three slots comes free.
+TEST_F(RocketTest, AFireButtonHeldThroughTheOverrideFiresOncePerPress) {
+    spawn();
+    const auto shots = [this] {
+        std::vector<Thingy*> bullets;
+        bed.world().collectGroup(1, bullets);
+        return bullets.size();
+    };
+    hold(Vec3{}, 2);
+    for (int i = 0; i < 10; ++i) bed.step(kStep);
+    EXPECT_EQ(shots(), 1u) << "held";
+    hold(Vec3{}, 0);
+    bed.step(kStep);
+    hold(Vec3{}, 2);
+    bed.step(kStep);
+    EXPECT_EQ(shots(), 2u) << "pressed again";
+}
+
 TEST_F(RocketTest, ALevelsCameraEdgeOutlastsTheBoundsTheFlightMovesEveryUpdate) {
     spawn();
     testkit::RecordingEvent& fired = addEdge(GameCamera::kSideRight, -50, 50);
