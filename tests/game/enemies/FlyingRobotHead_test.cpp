@@ -277,8 +277,9 @@ TEST_F(HeadTest, ABombASpawnEventMadeTellsTheEventNothingOfItsEnd) {
     FlyingRobotHeadBomb& away = bomb({500, 0, 0});  // clear of the floor
     away.linkedEvent = watcher->index;
     away.velocity = Vec3{0, -150, 0};
-    for (int i = 0; i < 240 && !away.dead; ++i) bed.step(kStep);
-    EXPECT_TRUE(away.dead);
+    const ThingyRef ref = bed.world().ref(&away);
+    for (int i = 0; i < 240 && bed.world().resolve(ref); ++i) bed.step(kStep);
+    EXPECT_EQ(bed.world().resolve(ref), nullptr);
     EXPECT_EQ(effects("bomb1_explosion"), 1u);
     EXPECT_EQ(watcher->spawnDones, 0);
 }
