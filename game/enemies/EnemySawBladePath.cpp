@@ -65,23 +65,21 @@ void EnemySawBladePath::buildPath() {
     if (!map) return;
     const Vec3 start = unit->position;
     std::set<std::pair<int, int>> visited;
-    // The rail cell at a point that the trace may step onto: the first point closes the loop, any
-    // other cell it has been on already ends the trace.
-    const auto enterable = [&](Vec3 p) -> TileDef* {
-        TileDef* tile = map->getTileAt(p.x, p.y, p.z, kRailBit);
-        if (!tile) return nullptr;
+    // A rail cell the trace has been on already, other than the first: a loop met through a tail,
+    // where the trace ends open rather than going round for ever.
+    const auto revisits = [&](Vec3 p) {
         int ix = 0, iy = 0;
-        if (!map->cellOf(p.x, p.y, ix, iy)) return nullptr;
-        if (visited.count({ix, iy}) && Quorvan::vec3Length(p - start) >= kSamePoint) return nullptr;
-        return tile;
+        return map->cellOf(p.x, p.y, ix, iy) && visited.count({ix, iy}) &&
+               Quorvan::vec3Length(p - start) >= kSamePoint;
     };
+    const auto railAt = [&](Vec3 p) { return map->getTileAt(p.x, p.y, p.z, kRailBit); };
     const auto enter = [&](Vec3 p, TileDef* tile) {
         int ix = 0, iy = 0;
         if (map->cellOf(p.x, p.y, ix, iy)) visited.insert({ix, iy});
         if (tile->unit) tile->unit->visible = false;  // the strips stand in for the rail's meshes
     };
 
-    TileDef* first = map->getTileAt(start.x, start.y, start.z, kRailBit);
+    TileDef* first = railAt(start);
     if (!first) return;
     enter(start, first);
     Vec3 cursor = start;
@@ -94,9 +92,11 @@ void EnemySawBladePath::buildPath() {
         }
         int step = -1;
         for (int d = 0; d < 8 && step < 0; ++d)
-            if (d != excluded && enterable(cursor + kSteps[d])) step = d;
-        if (step < 0) break;  // an open end
-        while (TileDef* tile = enterable(cursor + kSteps[step])) {
+            if (d != excluded && railAt(cursor + kSteps[d])) step = d;
+        // An open end, or the first way on leads back onto the trace.
+        if (step < 0 || revisits(cursor + kSteps[step])) break;
+        while (TileDef* tile = railAt(cursor + kSteps[step])) {
+            if (revisits(cursor + kSteps[step])) break;
             cursor += kSteps[step];
             enter(cursor, tile);
             if (Quorvan::vec3Length(cursor - start) < kSamePoint) break;

@@ -1,7 +1,6 @@
 #include "game/enemies/FlyingRobotHeadBomb.h"
 
 #include "engine/scene/Unit.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
@@ -59,7 +58,7 @@ void FlyingRobotHeadBomb::update(float /*time*/, float dt) {
         world->hitBox(0, this, next - Vec3{1, 1, 1}, next + Vec3{1, 1, 1}, 1.0f, 0, Vec3{}, false) != 0)
         explode();  // the update goes on
     const GameCamera* camera = level::camera();
-    if (camera && camera->screenDistance(unit->position) > 1.5f) markDead(*this);
+    if (camera && camera->screenDistance(unit->position) > 1.5f) dead = true;
 }
 
 void FlyingRobotHeadBomb::explode() {
@@ -74,5 +73,6 @@ void FlyingRobotHeadBomb::explode() {
         camera->shakeAmount = 0.6f;
         camera->shakeDecay = 2.0f;
     }
-    markDead(*this);
+    // A bomb tells no spawning event of its end, even one that placed it.
+    dead = true;
 }

@@ -74,9 +74,9 @@ void copyColour(float* to, const float* from) {
     std::copy(from, from + 4, to);
 }
 
-// colour eased toward target by the share k (clamped to a whole step).
+// colour eased toward target by the share k.
 void easeColour(float* colour, const float* target, float k) {
-    k = std::min(k, 1.0f);
+    k = std::min(k, 1.0f);  // a share above 1 (a very long step) would carry it past the target
     for (int i = 0; i < 4; ++i) colour[i] = colour[i] * (1.0f - k) + target[i] * k;
 }
 

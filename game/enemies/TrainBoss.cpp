@@ -279,7 +279,8 @@ void TrainBoss::updateIntro(float dt) {
             releaseIntroTimers(*this);
         }
     }
-    if (state == 1) stateTime += dt;
+    // Also in the update that ends the intro: the first wait starts a step long.
+    stateTime += dt;
     if (GameCamera* camera = level::camera())
         camera->setPanTarget(panTarget.x, panTarget.y, panTarget.z, 1.0f);
 }
@@ -292,6 +293,7 @@ void TrainBoss::updateDrive(float dt) {
         step = 0.0f;
     }
     drive(dt);
+    frameArena(dt);
 }
 
 void TrainBoss::drive(float dt) {
@@ -300,7 +302,9 @@ void TrainBoss::drive(float dt) {
     if (x < arenaOrigin.x + 30.0f) desired = kDriveSpeed;
     if (x > arenaOrigin.x + 60.0f) desired = -kDriveSpeed;
     velocity.x = approach(velocity.x, desired, 90.0f * dt);
+}
 
+void TrainBoss::frameArena(float dt) {
     GameCamera* camera = level::camera();
     if (!camera) return;
     if (camera->camera) {

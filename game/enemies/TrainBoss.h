@@ -93,9 +93,10 @@ class TrainBoss : public Thingy {
 
   private:
     void turnWheels(float dt);
-    // The drive of the wait and the mouth fire: the shuttle between 30 and 60 right of the origin,
-    // the camera's bounds and its pan.
+    // The drive of the wait and the mouth fire: the shuttle between 30 and 60 right of the origin.
     void drive(float dt);
+    // The wait's hold on the camera: one screen's bounds and the pan onto the arena.
+    void frameArena(float dt);
     void contactBox();
     // The rotation of a bone's skinning matrix (the identity for a missing bone).
     Quorvan::Quat boneTurn(int bone) const;

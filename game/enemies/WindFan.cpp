@@ -18,8 +18,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Takes back one of the fan's body cells: only a cell without a unit, so a layout tile that shares
-// the cell is never cut off from its unit.
+// Takes back one of the fan's body cells.
+// A tile with a unit there is not the fan's: a broken layout tile a restart put back before it.
 void removeBodyCell(TileMap& map, float x, float y, float z) {
     TileDef* cell = map.getTileAt(x, y, z, kTileAny);
     if (cell && !cell->unit) map.removeTile(cell);

@@ -1,7 +1,6 @@
 #include "game/world/MovingLadder.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
@@ -10,15 +9,6 @@
 #include "game/world/World.h"
 
 using Quorvan::Vec3;
-
-namespace {
-
-// A level value as a whole number, truncated toward zero; 0 for one no int can hold.
-int truncatedToInt(float value) {
-    return std::fabs(value) < 2.0e9f ? static_cast<int>(value) : 0;
-}
-
-}  // namespace
 
 MovingLadder::MovingLadder(Quorvan::Unit* unitArg) : Thingy(unitArg, 7) {
     Quorvan::quatAxisX(axis, unit->rotation);
@@ -85,7 +75,7 @@ void MovingLadder::setParam(int key, float value) {
             offset = value;
             break;
         case 2:
-            direction = truncatedToInt(value);
+            direction = paramToInt(value);
             break;
         case 3:
             maxSpeed = value;

@@ -115,10 +115,10 @@ bool PlayerStandard::tryGrabLadder() {
     if (stick.y >= -0.5f && stick.y <= 0.5f) return false;
     ladderCell.reset();
     ladder = ThingyRef{};
+    // Without a tile map no tile is found, and a moving ladder may still be grabbed.
     const TileMap* map = level::tileMap();
-    if (!map) return false;
     const Vec3 u = unit->position;
-    auto tileAt = [map](Vec3 p, int mask) { return map->getTileAt(p.x, p.y, p.z, mask); };
+    auto tileAt = [map](Vec3 p, int mask) { return map ? map->getTileAt(p.x, p.y, p.z, mask) : nullptr; };
     const bool down = stick.y < 0.0f;
     auto grab = [this](const TileDef* tile) {
         ladderCell = tile->position;

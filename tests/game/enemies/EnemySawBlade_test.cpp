@@ -100,6 +100,12 @@ TEST_F(SawTest, TracesTheRailCellsIntoCornersAndStrips) {
          {"..RRR", "..R.R", "RRRRR"},
          {{0, 0, 0}, {40, 0, 0}, {40, 20, 0}, {20, 20, 0}, {20, 10, 0}},
          false},
+        // The same, the ring met again beside the spawn cell: the first way on is the cell it has
+        // been on, so the trace ends there, without a jump onto the spawn cell to close a loop.
+        {"a loop through a tail that ends beside the spawn cell",
+         {".RRR", ".R.R", "RRRR"},
+         {{0, 0, 0}, {30, 0, 0}, {30, 20, 0}, {10, 20, 0}, {10, 10, 0}},
+         false},
         {"a lone rail cell", {"R#"}, {{0, 0, 0}}, false},
         {"no rail", {"#R"}, {}, false},
     };

@@ -1,8 +1,9 @@
 // The flying robot head and its bomb at a fixed step: the flight, the bob and the depth by the tiles
 // ahead, the beak on every fourth step, the lead of a moving player, the drop, the closing and the
 // gap between runs, the masks of its animations, its death; the bomb's fall, an upward throw, a
-// start inside a tile, its blast on tiles, platforms and players, its quiet end off screen, and a
-// bomb a level's spawn event made, and the bandit's dynamite, which is the same bomb.
+// start inside a tile, its blast on tiles, platforms and players, its quiet end off screen, a bomb
+// a level's spawn event made, which tells the event nothing, and the bandit's dynamite, which is
+// the same bomb.
 #include "game/enemies/FlyingRobotHead.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "game/enemies/FlyingRobotHeadBomb.h"
 #include "game/level/SpawnEvents.h"
 #include "game/world/World.h"
+#include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/PlayerKit.h"
 #include "tests/support/StartRecorder.h"
@@ -255,21 +257,31 @@ TEST_F(HeadTest, ABombLeavesQuietlyOffScreen) {
     EXPECT_EQ(effects("bomb1_explosion"), 0u);
 }
 
-TEST_F(HeadTest, ABombASpawnEventMadeTellsItSoTheEventHoldsNothingOnceItIsGone) {
+TEST_F(HeadTest, ABombASpawnEventMadeTellsTheEventNothingOfItsEnd) {
     testkit::fillTileGrid(bed.tiles, {"#"}, 0.0f, -40.0f);
     bed.events.loadText("{\nSpawnEnemy{ pos 0 0 0 rot 0 0 1 0 mesh bomb1 type 5 }\nStartupTriggers 1 0\n}\n");
     auto* spawner = static_cast<SpawnEnemyEvent*>(bed.events.getEvent(0));
     ASSERT_NE(spawner, nullptr);
     bed.events.update();
     ASSERT_EQ(bombs().size(), 1u);
-    EXPECT_FALSE(spawner->spawned.empty());
-    for (int i = 0; i < 120; ++i) {
+    EXPECT_EQ(bombs()[0]->linkedEvent, 0);
+    for (int i = 0; i < 120 && effects("bomb1_explosion") == 0; ++i) {
         bed.step(kStep);
         bed.events.update();
     }
     EXPECT_EQ(effects("bomb1_explosion"), 1u);
-    EXPECT_TRUE(spawner->spawned.empty());
-    EXPECT_GT(spawner->respawnDelay, 0.0f) << "it heard the bomb was gone";
+    EXPECT_FLOAT_EQ(spawner->respawnDelay, 0.0f) << "no notice: no respawn delay";
+    // Nor does one that leaves off screen.
+    auto* watcher = new testkit::RecordingEvent();
+    bed.events.addEvent(watcher);
+    FlyingRobotHeadBomb& away = bomb({500, 0, 0});  // clear of the floor
+    away.linkedEvent = watcher->index;
+    away.velocity = Vec3{0, -150, 0};
+    const ThingyRef ref = bed.world().ref(&away);
+    for (int i = 0; i < 240 && bed.world().resolve(ref); ++i) bed.step(kStep);
+    EXPECT_EQ(bed.world().resolve(ref), nullptr);
+    EXPECT_EQ(effects("bomb1_explosion"), 1u);
+    EXPECT_EQ(watcher->spawnDones, 0);
 }
 
 TEST_F(HeadTest, ABanditsDynamiteIsABombThatFliesSidewaysFirstAndBurstsOnTheFloor) {

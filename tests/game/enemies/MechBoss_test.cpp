@@ -776,6 +776,11 @@ TEST_F(MechTest, ItsColoursFollowTheirPartsAndTheHitTint) {
     EXPECT_NEAR(colour(0)[0], 0.82f * 0.7f + 0.15f, 1e-4f);
     EXPECT_NEAR(colour(0)[1], 0.85f * 0.7f, 1e-4f);
     EXPECT_NEAR(colour(0)[3], 1.0f, 1e-4f);
+    // The largest step a timer takes (0.3 s) eases a fist by more than the whole way: it stops at
+    // its target instead of passing it.
+    b.leftFistTarget[1] = 0.0f;
+    b.updateHitFlash(0.0f, 0.3f);
+    EXPECT_FLOAT_EQ(b.leftFistColour[1], 0.0f);
 }
 
 }  // namespace

@@ -191,6 +191,7 @@ TEST_F(TrainBossTest, TheIntroRollsInTransformsShowsTheBarAndLastsAbout7_35s) {
     EXPECT_NE(bed.playerTimer->paused, 0.0f);
     b.activate();
     EXPECT_EQ(b.state, 1) << "a second activation changes nothing";
+    script({0});  // every draw 0: the first wait is the shortest at full health, 1.1 s
     int steps = 0, toTransform = -1, toBar = -1;
     while (b.state == 1 && steps < 1000) {
         bed.step(kStep);
@@ -210,9 +211,8 @@ TEST_F(TrainBossTest, TheIntroRollsInTransformsShowsTheBarAndLastsAbout7_35s) {
     EXPECT_FLOAT_EQ(bed.playerTimer->paused, 0.0f);
     EXPECT_TRUE(b.unit->skeleton->isPlaying("pose_to_idle"));
     EXPECT_FLOAT_EQ(b.unit->position.x, kOrigin.x + 40.0f) << "it rolled 40 right";
-    // The first wait is drawn at full health.
-    EXPECT_GE(b.stateTime, 1.1f - 1e-4f);
-    EXPECT_LE(b.stateTime, 4.6f + 1e-4f);
+    // The first wait is drawn at full health, and the update that ended the intro counts in it.
+    EXPECT_NEAR(b.stateTime, 1.1f + kStep, 1e-5f);
     // The camera's pan ended near its last goal, at the intro's speed.
     EXPECT_NEAR(bed.camera->panTarget.x, kOrigin.x + 30.0f, 0.5f);
     EXPECT_NEAR(bed.camera->panTarget.z, kOrigin.z + 320.0f, 1.0f);
@@ -377,6 +377,9 @@ TEST_F(TrainBossTest, TheMouthFireJetsOneFireballAStepFrom0_4To2_0sThenWaitsHalf
         b.state = TrainBoss::kMouthFire;
         b.stateTime = 0.0f;
         b.step = 0.0f;
+        // The jet leaves the camera as it was: only the wait holds it on the arena.
+        bed.camera->setBounds(Vec3{-5, -6, 0}, Vec3{7, 8, 0}, true, nullptr);
+        bed.camera->setPanTarget(1, 2, 3, 0.5f);
         bed.step(dt);
         ASSERT_EQ(b.step, 1.0f);
         EXPECT_FLOAT_EQ(b.fireTimer, 0.4f);
@@ -402,6 +405,10 @@ TEST_F(TrainBossTest, TheMouthFireJetsOneFireballAStepFrom0_4To2_0sThenWaitsHalf
         EXPECT_EQ(lastFire, steps) << "up to the step that ends the jet";
         testkit::expectPassedInStep(steps, 2.0f, dt);
         EXPECT_EQ(fired, lastFire - firstFire + 1);
+        EXPECT_EQ(bed.camera->boundsMin.x, -5.0f);
+        EXPECT_EQ(bed.camera->boundsMax.y, 8.0f);
+        EXPECT_EQ(bed.camera->panTarget.z, 3.0f);
+        EXPECT_EQ(bed.camera->panSpeed, 0.5f);
         ASSERT_EQ(recorder.of(Kind::Sound, "boss2fire").size(), 1u);
         // Then a wait of half the usual length; the head's jet fades out.
         EXPECT_EQ(b.state, TrainBoss::kDrive);

@@ -1,7 +1,8 @@
 // The wind fan: the push along its column (full, fading, none; the ray's hit point lies 0.1 inside
 // the wall), the column's length when only the lower ray meets a wall, the column's exclusive
 // bounds, two fans on one player, a fan without a scrolling "wind" material, its body cells and
-// blades gone with it, and the blades turned for a fan that blows toward -x.
+// blades gone with it (but not a layout tile put back over a cell), and the blades turned for a fan
+// that blows toward -x.
 #include "game/enemies/WindFan.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,21 @@ TEST_F(WindFanTest, ItsCellsAndBladesGoWithIt) {
     EXPECT_EQ(bed.tiles.getTileAt(0, 10, 0, kTileAny), nullptr);
     EXPECT_EQ(bed.tiles.getTileAt(0, 20, 0, kTileAny), nullptr);
     EXPECT_EQ(bed.scene.units.size(), unitsBefore);
+}
+
+// A level's restart puts its broken tiles back before it clears the world: a layout tile over a
+// fan's cell by then is not the fan's to take.
+TEST_F(WindFanTest, ALayoutTilePutBackOverItsCellOutlastsIt) {
+    WindFan& f = fan({0, 15, 0});
+    auto* layout = new TileDef();
+    layout->type = kTileSolid;
+    layout->position = Vec3{0, 10, 0};
+    layout->unit = bed.scene.createUnit("tiles/area1/ground", layout->position, Quat{});
+    bed.tiles.placeTile(layout);
+    f.dead = true;
+    bed.step(kStep);
+    EXPECT_EQ(bed.tiles.getTileAt(0, 10, 0, kTileAny), layout);
+    EXPECT_EQ(bed.tiles.getTileAt(0, 20, 0, kTileAny), nullptr) << "its other cell goes";
 }
 
 TEST_F(WindFanTest, AFanBlowingLeftShowsItsBladesHalfTurned) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
@@ -147,7 +148,8 @@ TEST_F(MovingLadderTest, Parameters) {
     const Case cases[] = {
         {"direction truncated toward zero", 2, -0.7f, 0, 60, 50, 200, 0},
         {"direction 1.9", 2, 1.9f, 1, 60, 50, 200, 200.0f / 900.0f},
-        {"direction out of any int's range", 2, 1e20f, 0, 60, 50, 200, 0},
+        {"direction beyond any int held at the largest", 2, 1e20f, INT_MAX, 60, 50, 200, 200.0f / 900.0f},
+        {"direction below any int held at the smallest", 2, -1e20f, INT_MIN, 60, 50, 200, 0},
         {"an offset beyond the limit is clamped by the update", 1, 100, 1, 60, 50, 200, 60},
         {"a negative limit keeps it at its start", 0, -10, 1, -10, 50, 200, 0},
         {"a top speed", 3, 3, 1, 60, 3, 200, 0.1f},

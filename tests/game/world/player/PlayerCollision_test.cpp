@@ -1,7 +1,7 @@
 // The running player's body in the level's geometry: the eight-probe push out of small tile grids
 // (TileGrid.h) in the upright, upside-down and side-wall frames, the one-way tops, the crouch gap,
-// the deadly tiles, the ladder grabs, a platform carrying the player, and a level whose origin lies
-// off the multiples of 10.
+// the deadly tiles, the ladder grabs (a moving one also without a tile map), a platform carrying the
+// player, and a level whose origin lies off the multiples of 10.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,8 @@
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
 #include "game/shell/MenuStack.h"
+#include "game/shell/Session.h"
+#include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/PlayerKit.h"
@@ -153,6 +155,23 @@ TEST(PlayerCollision, ALadderIsInReachWithinTwoUnitsOrThreeAndAHalfThroughTheTop
         }
         EXPECT_TRUE(p.ladder.empty());
     }
+}
+
+// A level without a tile map still has its moving ladders.
+TEST(PlayerCollision, WithoutATileMapAMovingLadderIsStillInReach) {
+    testkit::PlayerLevel level;
+    Thingy* ladder = level.world().spawnThingy(38, "ladder", Vec3{50, 100, 0}, Quorvan::Quat{});
+    ASSERT_NE(ladder, nullptr);
+    PlayerStandard& p = level.spawn(Vec3{50, 47, 0});  // 3 below the centre of its lowest cell
+    level.hold(Vec3{0, 1, 0});
+    TileMap* map = level.session().tileMap;
+    level.session().tileMap = nullptr;
+    const bool grabbed = p.tryGrabLadder();
+    const int state = p.stateIndex;
+    level.session().tileMap = map;
+    EXPECT_TRUE(grabbed);
+    EXPECT_EQ(state, PlayerStandard::kClimbing);
+    EXPECT_EQ(level.world().resolve(p.ladder), ladder);
 }
 
 TEST(PlayerCollision, APlatformCarriesTheStandingPlayerByItsLastMove) {
