@@ -191,7 +191,8 @@ const ContactCase kCases[] = {
      as<HatchBandit>([](HatchBandit& h) { h.mode = HatchBandit::kHidden; }), about(-3, 3, 0, 9), false},
     {"WindowBandit", 22, "enemies/windowbandit", turnY(-90), nullptr, about(2, 8, 8, 19), false},
     {"CarrierBird", 36, "carrierbird", turnY(-90), nullptr, about(-2, 2, -2, 2)},
-    {"BatAsleep", 35, "enemies/bat", turnY(0), nullptr, about(-2, 2, -2, 2)},
+    // Asleep until the first touch wakes it.
+    {"Bat", 35, "enemies/bat", turnY(0), nullptr, about(-2, 2, -2, 2)},
     {"Asteroid", 29, "enemies/asteroid", turnY(180), nullptr, about(-4, 4, -4, 4)},
     {"AsteroidTwiceAsLarge", 29, "enemies/asteroid", turnY(180), [](Thingy& t) { t.setParam(0, 2.0f); },
      about(-9, 9, -9, 9)},
