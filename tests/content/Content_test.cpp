@@ -73,6 +73,20 @@ TEST_F(GeneratedContent, EveryRowHoldsAgainstItsFiles) {
     EXPECT_EQ(stored.size(), table.skeletons.size());
 }
 
+// World::hitBox asks an enemy's hit only where a shot meets the enemy's bounds: every mesh box holds
+// all of what its class's hit accepts, in every pose the class takes.
+TEST_F(GeneratedContent, EveryEnemyMeshHoldsWhatItsClassIsStruckBy) {
+    const Content::Table& table = Content::contentTable();
+    ASSERT_GT(Content::classReaches().size(), 20u);
+    for (const Content::ClassReach& reach : Content::classReaches()) {
+        const Content::MeshRow* row = table.mesh(reach.mesh);
+        ASSERT_NE(row, nullptr) << reach.className << ": no row " << reach.mesh;
+        const Quorvan::MeshData* mesh = engine.managers->unitManager->getMesh(reach.mesh);
+        for (const std::string& problem : Content::checkReach(reach, *row, *mesh))
+            ADD_FAILURE() << reach.mesh << ": " << problem;
+    }
+}
+
 TEST_F(GeneratedContent, EveryNameTheGamePreloadsIsThere) {
     for (const char* name : preload::kUnitMaterials) {
         SCOPED_TRACE(name);

@@ -1,6 +1,7 @@
 // The content table's parts: rigs from bone paths, motions sampled into keys, the shape builder,
 // and the table checker, which must fail a row with a missing bone, a track of two keys, a
-// mix-state name in its file or a box smaller than its hit box.
+// mix-state name in its file, a box smaller than its hit box or a box that misses part of what its
+// class's hit accepts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -277,6 +278,81 @@ TEST_F(ContentCheck, ACharacterFacingZEnclosesItsHitBoxAlongZ) {
     behind.skeleton = "behind.skeleton";
     behind.hitBox = HitBox{-2, 0, 0, 4};
     EXPECT_TRUE(mentions(check(behind, skeleton(behind)), "box z"));
+}
+
+// What a class's hit accepts against a mesh box, by how the class turns its unit: each box either
+// holds the reach (-4..4 x, 0..9 y unless a case says otherwise) in every pose or misses it on the
+// axis named.
+TEST(ContentReach, AMeshBoxHoldsTheReachInEveryPoseOrFailsOnTheAxisItMisses) {
+    struct Case {
+        const char* name;
+        Turning turning;
+        Facing modelled;
+        Vec3 lo, hi;          // the mesh box
+        const char* problem;  // "" when it holds
+        HitBox reach = {-4, 4, 0, 9};
+        float grow = 0;
+        float scale = 1;
+    };
+    const Case cases[] = {
+        {"unturned", Turning::None, Facing::None, {-4, 0, 0}, {4, 9, 0}, ""},
+        {"unturned short right", Turning::None, Facing::None, {-4, 0, 0}, {3.9f, 9, 0}, "box x"},
+        {"unturned short top", Turning::None, Facing::None, {-4, 0, 0}, {4, 8.9f, 0}, "box y"},
+        {"placed along z", Turning::Placed, Facing::PlusZ, {-1, 0, -4}, {1, 9, 4}, ""},
+        {"placed along z short", Turning::Placed, Facing::PlusZ, {-4, 0, -3}, {4, 9, 4}, "box z"},
+        {"placed along x", Turning::Placed, Facing::PlusX, {-4, 0, -1}, {4, 9, 1}, ""},
+        // A quarter turn shows its depth across the screen.
+        {"turning thin in depth", Turning::AboutY, Facing::PlusZ, {-4, 0, -3}, {4, 9, 3}, "box z"},
+        {"turning", Turning::AboutY, Facing::PlusZ, {-4, 0, -4}, {4, 9, 4}, ""},
+        // Turned half about, a box ahead of the origin lies behind it.
+        {"turning with its box ahead",
+         Turning::AboutY,
+         Facing::PlusX,
+         {0, 0, -4},
+         {4, 9, 4},
+         "box x",
+         {0, 4, 0, 9}},
+        {"spun flat", Turning::AboutZ, Facing::None, {-9, -8.9f, 0}, {9, 9, 0}, "box y"},
+        {"spun", Turning::AboutZ, Facing::None, {-9, -9, 0}, {9, 9, 0}, ""},
+        {"tumbled flat", Turning::Any, Facing::None, {-9, -9, -8}, {9, 9, 9}, "box z"},
+        {"tumbled", Turning::Any, Facing::None, {-9, -9, -9}, {9, 9, 9}, ""},
+        // The world grows the bounds by the class's half extents before it tests them.
+        {"grown", Turning::None, Facing::None, {-1, 0, 0}, {1, 9, 0}, "", {-4, 4, 0, 9}, 3},
+        {"grown too little",
+         Turning::None,
+         Facing::None,
+         {-0.9f, 0, 0},
+         {1, 9, 0},
+         "box x",
+         {-4, 4, 0, 9},
+         3},
+        {"scaled down",
+         Turning::None,
+         Facing::None,
+         {-4, 0, 0},
+         {4, 9, 0},
+         "box x",
+         {-4, 4, 0, 4.5f},
+         0,
+         0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshRow row;
+        row.facing = c.modelled;
+        row.unitScale = {c.scale, c.scale, c.scale};
+        Quorvan::MeshData mesh;
+        mesh.boxMin = c.lo;
+        mesh.boxMax = c.hi;
+        const ClassReach reach{"Enemy", "enemy", c.reach, c.turning, c.grow, c.grow};
+        const std::vector<std::string> problems = checkReach(reach, row, mesh);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problems, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+        }
+    }
 }
 
 }  // namespace

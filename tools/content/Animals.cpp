@@ -232,6 +232,8 @@ void duck(ShapeBuilder& b) {
         b.bone(s == 0 ? "body|l_wing" : "body|r_wing").colour({235, 230, 215});
         b.taper({1.7f * x - 0.4f, 3.6f, -2.4f}, {1.7f * x + 0.4f, 5.2f, 1.2f}, 0.6f, 0.8f);
     }
+    // Struck 4 either side of it at every angle as it turns.
+    b.include({-4, 0, -4}, {4, 9, 4});
 }
 
 std::vector<Motion> duckMotions() {
@@ -466,6 +468,9 @@ void horse(ShapeBuilder& b) {
     b.colour(kBanditBandana).box({-1.15f, 20.3f, -1.65f}, {1.15f, 21.6f, 0.7f});
     b.colour(kBanditHat).cylinder({0, 22.8f, -0.5f}, {0, 23.2f, -0.5f}, 3.1f, 2.6f, 14);
     b.cylinder({0, 23.2f, -0.5f}, {0, 24.6f, -0.5f}, 1.35f, 1.0f, 10);
+    // The tumbling space horse strikes with the cubes about its bones up to 28 from its unit (21 at
+    // its scale) every way; the galloping one reaches 21 ahead with its head.
+    b.resetFrame().include({-21, -21, -21}, {21, 21, 21});
 }
 
 // The rider's chain is a root of its own ("pelvis1", whose scale the game sets): each motion moves it
@@ -511,14 +516,12 @@ std::vector<Motion> horseMotions() {
 
 void addAnimalRows(Table& table) {
     MeshRow birdRow = animal("carrierbird", "carrierbird.skeleton", {"fly", "fly2"}, bird);
-    birdRow.hitBox = HitBox{-3, 3, -4, 4};
     table.meshes.push_back(birdRow);
     table.skeletons.push_back({"carrierbird.skeleton", &birdRig(), birdMotions(), nullptr, {}});
 
     MeshRow batRow = animal("enemies/bat", "enemies/bat.skeleton", {"sleep", "fly"}, bat);
     batRow.submeshes = {kPaint, kPaint};
     batRow.unitScale = {0.7f, 0.7f, 0.7f};
-    batRow.hitBox = HitBox{-3, 3, -4, 4};
     batRow.facing = Facing::None;
     table.meshes.push_back(batRow);
     table.skeletons.push_back({"enemies/bat.skeleton", &batRig(), batMotions(), nullptr, {}});
@@ -526,32 +529,27 @@ void addAnimalRows(Table& table) {
     MeshRow bunnyRow =
         animal("enemies/bunny", "enemies/bunny.skeleton", {"idle", "jump", "jump2", "land"}, bunny);
     bunnyRow.unitScale = {1.2f, 1.2f, 1.2f};
-    bunnyRow.hitBox = HitBox{-3, 3, 0, 6};
     table.meshes.push_back(bunnyRow);
     table.skeletons.push_back({"enemies/bunny.skeleton", &bunnyRig(), bunnyMotions(), nullptr, {}});
 
     MeshRow duckRow = animal("enemies/duck", "enemies/duck.skeleton", {"walk"}, duck);
-    duckRow.hitBox = HitBox{-4, 4, 0, 9};
     table.meshes.push_back(duckRow);
     table.skeletons.push_back({"enemies/duck.skeleton", &duckRig(), duckMotions(), nullptr, {}});
 
     MeshRow wolfRow = animal("enemies/wolf", "enemies/wolf.skeleton",
                              {"run", "fall", "fall_loop", "land", "jump", "jump_loop"}, wolf);
     wolfRow.unitScale = {1.4f, 1.4f, 1.4f};
-    wolfRow.hitBox = HitBox{-4, 4, -1, 13.5f};
     table.meshes.push_back(wolfRow);
     table.skeletons.push_back({"enemies/wolf.skeleton", &wolfRig(), wolfMotions(), nullptr, {}});
 
     MeshRow goombaRow = animal("enemies/goomba", "enemies/goomba.skeleton", {"walk"}, goomba);
     goombaRow.unitScale = {1.1f, 1.1f, 1.1f};
-    goombaRow.hitBox = HitBox{0, 4, -4, 9};
     goombaRow.facing = Facing::PlusX;
     table.meshes.push_back(goombaRow);
     table.skeletons.push_back({"enemies/goomba.skeleton", &goombaRig(), goombaMotions(), nullptr, {}});
 
     MeshRow horseRow = animal("horsebandit", "horsebandit.skeleton", {"run", "jump", "die"}, horse);
     horseRow.unitScale = {1.33f, 1.33f, 1.33f};
-    horseRow.hitBox = HitBox{-2, 2, 15, 25};  // the collision box, 20 up with half extents (2, 5)
     horseRow.bones = {"root|pelvis|waist|shoulder",  "root|pelvis|waist|shoulder|neck|head", "pelvis1",
                       "pelvis1|waist|shoulder|neck", "pelvis1|waist|shoulder|neck|head",     "root|pelvis"};
     table.meshes.push_back(horseRow);

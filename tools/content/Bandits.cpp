@@ -197,14 +197,18 @@ void addBanditRows(Table& table) {
     bandit.family = "bandits";
     bandit.skeleton = "enemies/bandit.skeleton";
     bandit.submeshes = {"bandit1", kPaint};
-    bandit.hitBox = HitBox{-3, 3, 0, 20};
     bandit.bones = bones;
     bandit.animations = {"idle",           "idle_up", "idle_down", "fire",  "fire_up",     "fire_down",
                          "walk1",          "run",     "crouch",    "cover", "cover_shoot", "dynamite_idle",
                          "dynamite_throw", "jump",    "fall",      "land",  "hang",        "hangfire",
                          "armfire",        "die",     "die2"};
     bandit.facing = Facing::PlusZ;
-    bandit.shape = [](ShapeBuilder& b) { banditFigure(b, banditRig(), "bandit1", kPaint); };
+    bandit.shape = [](ShapeBuilder& b) {
+        banditFigure(b, banditRig(), "bandit1", kPaint);
+        // Struck 3 either side of its body, which a throw moves from 0.2 behind its feet to 2.6 ahead,
+        // at every angle as it turns.
+        b.include({-5.6f, 0, -5.6f}, {5.6f, 20, 5.6f});
+    };
     table.meshes.push_back(bandit);
 
     MeshRow cart = bandit;
@@ -222,7 +226,6 @@ void addBanditRows(Table& table) {
     hatchRow.name = "enemies/hatchbandit";
     hatchRow.skeleton = "enemies/hatchbandit.skeleton";
     hatchRow.submeshes = {"bandit1", kPaint, "metal", "wood"};
-    hatchRow.hitBox = HitBox{-3, 3, 0, 9};
     hatchRow.animations = {"idle_down", "fire", "idle", "up", "down", "die"};
     hatchRow.shape = [](ShapeBuilder& b) {
         banditFigure(b, hatchRig(), "bandit1", kPaint);
@@ -234,7 +237,6 @@ void addBanditRows(Table& table) {
     window.name = "enemies/windowbandit";
     window.skeleton = "enemies/windowbandit.skeleton";
     window.submeshes = {"bandit1", kPaint, "wall", "wood"};
-    window.hitBox = HitBox{-8, -2, 8, 19};  // 5 behind the origin
     window.animations = {"idle", "idle_up", "idle_down", "fire", "fire_up", "fire_down", "die"};
     window.excluded = {"idle_aim", "fire_aim"};
     window.shape = [](ShapeBuilder& b) {

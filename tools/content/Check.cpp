@@ -70,7 +70,98 @@ void checkSkeleton(const MeshRow& row, const Quorvan::MeshData& mesh, std::vecto
     for (const Quorvan::AnimationData& animation : data.animations) checkTracks(animation, problems);
 }
 
+// The range an axis of the scaled mesh box must hold.
+struct AxisNeed {
+    int axis;  // 0 x, 1 y, 2 z
+    float from, to;
+};
+
+// What the mesh box must hold for the reach. Grown by g, the bounds reach g beyond the box, so the
+// box itself need reach only that much less. A box turned about an axis holds in every pose what the
+// circle of radius r about that axis holds, r the reach's farthest point less the growth, when it
+// holds -r..r on both axes of the turn's plane; turned every way, when it holds the cube of that r.
+std::vector<AxisNeed> needsOf(const ClassReach& c, Facing modelled) {
+    const HitBox& r = c.reach;
+    const float farX = std::max(std::fabs(r.x0), std::fabs(r.x1)) - c.growX;
+    const float farY = std::max(std::fabs(r.y0), std::fabs(r.y1)) - c.growY;
+    switch (c.turning) {
+        case Turning::None:
+            return {{0, r.x0 + c.growX, r.x1 - c.growX}, {1, r.y0 + c.growY, r.y1 - c.growY}};
+        case Turning::Placed:
+            return {{modelled == Facing::PlusZ ? 2 : 0, r.x0 + c.growX, r.x1 - c.growX},
+                    {1, r.y0 + c.growY, r.y1 - c.growY}};
+        case Turning::AboutY: {
+            const float q = std::max(farX, 0.0f);
+            return {{0, -q, q}, {2, -q, q}, {1, r.y0 + c.growY, r.y1 - c.growY}};
+        }
+        case Turning::AboutZ: {
+            const float q = std::max({farX, farY, 0.0f});
+            return {{0, -q, q}, {1, -q, q}};
+        }
+        case Turning::Any:
+            break;
+    }
+    const float q = std::max({farX, farY, 0.0f});
+    return {{0, -q, q}, {1, -q, q}, {2, -q, q}};
+}
+
 }  // namespace
+
+const std::vector<ClassReach>& classReaches() {
+    // The numbers are the hits' boxes; where a box follows the body (the bandit's throw, the horses'
+    // bones) its farthest reach over the class's animations.
+    static const std::vector<ClassReach> table = {
+        // 3 either side of the body, which the throw moves from 0.2 behind to 2.6 ahead of the feet.
+        {"Bandit1", "enemies/bandit", {-3.2f, 5.6f, 0, 20}, Turning::AboutY},
+        {"HatchBandit", "enemies/hatchbandit", {-3, 3, 0, 9}, Turning::Placed},
+        // The part of the body that shows in the window, 5 behind the origin.
+        {"WindowBandit", "enemies/windowbandit", {-8, -2, 8, 19}, Turning::Placed},
+        {"CarrierBird", "carrierbird", {-3, 3, -4, 4}, Turning::Placed},
+        {"EnemyBat", "enemies/bat", {-3, 3, -4, 4}, Turning::AboutY, 10, 10},
+        // Within 5 of its centre (5 times its size, which scales its unit alike).
+        {"EnemyAsteroid", "enemies/asteroid", {-5, 5, -5, 5}, Turning::Any},
+        {"EnemyBarrel", "enemies/barrel", {-7, 7, -7, 7}, Turning::Any},
+        {"EnemyBunny", "enemies/bunny", {-3, 3, 0, 6}, Turning::AboutY, 10, 10},
+        {"FireBallCannon", "enemies/cannon", {-4, 4, 1, 19}, Turning::Placed},
+        // From its origin to 4 toward +x whichever way it faces.
+        {"Goomba", "enemies/goomba", {0, 4, -4, 9}, Turning::AboutY},
+        {"EnemyDuck", "enemies/duck", {-4, 4, 0, 9}, Turning::AboutY},
+        {"MedusaHead", "enemies/medusa", {-4, 4, -4, 4}, Turning::Placed},
+        // The contact box grown by 2: on a floor 0..9 up; placed on a right wall 0..13 out.
+        {"OctoBattery", "enemies/octo", {-5, 5, 0, 13}, Turning::None},
+        {"PlatformScanner", "enemies/scanner", {-4, 4, -4, 4}, Turning::Placed},
+        {"EnemyWolf", "enemies/wolf", {0, 4, -1, 13.5f}, Turning::AboutY, 2, 5},
+        {"FlyingRobotHead", "enemies/robothead", {-3, 3, -2, 9}, Turning::Placed},
+        {"RotatingBall", "enemies/ball", {-8, 8, -8, 8}, Turning::None},
+        {"RotatingTurret", "enemies/rotturret", {-8, 8, -8, 8}, Turning::None},
+        {"EnemySawBlade", "enemies/saw", {-4, 4, -4, 4}, Turning::AboutZ},
+        {"EnemySawBladePath", "enemies/saw", {-4, 4, -4, 4}, Turning::AboutZ},
+        // Its body 11 either side and 23 up, its rider and its horse's head beyond, as they run and leap.
+        {"EnemyHorseBandit", "horsebandit", {-12, 21, 0, 29}, Turning::Placed, 2, 5},
+        // The cubes about its bones, 28 at the farthest from its unit as it tumbles.
+        {"SpaceHorse", "horsebandit", {-28, 28, -28, 28}, Turning::Any, 2, 5},
+        {"Robot1", "enemies/robot1", {-3, 3, 0, 27}, Turning::AboutY},
+        // On a floor 3 either side and 9 up, on a wall 5 either side; twisted on its mount as it sinks.
+        {"Turret", "enemies/turret", {-5, 5, 0, 9}, Turning::AboutY},
+    };
+    return table;
+}
+
+std::vector<std::string> checkReach(const ClassReach& reach, const MeshRow& row,
+                                    const Quorvan::MeshData& mesh) {
+    static const char* const axes[] = {"x", "y", "z"};
+    const float lo[3] = {mesh.boxMin.x * row.unitScale.x, mesh.boxMin.y * row.unitScale.y,
+                         mesh.boxMin.z * row.unitScale.z};
+    const float hi[3] = {mesh.boxMax.x * row.unitScale.x, mesh.boxMax.y * row.unitScale.y,
+                         mesh.boxMax.z * row.unitScale.z};
+    std::vector<std::string> problems;
+    for (const AxisNeed& need : needsOf(reach, row.facing))
+        if (lo[need.axis] > need.from || hi[need.axis] < need.to)
+            problems.push_back(reach.className + ": box " + axes[need.axis] + " " + text(lo[need.axis]) +
+                               ".." + text(hi[need.axis]) + " (scaled) does not hold " + text(need.from) +
+                               ".." + text(need.to) + ", where its hit accepts shots");
+    return problems;
+}
 
 std::vector<std::string> checkMesh(const MeshRow& row, const Quorvan::MeshData& mesh,
                                    const MaterialCheck& materialExists) {

@@ -30,4 +30,39 @@ using MaterialCheck = std::function<bool(const std::string& name)>;
 std::vector<std::string> checkMesh(const MeshRow& row, const Quorvan::MeshData& mesh,
                                    const MaterialCheck& materialExists);
 
+// How a class turns its unit about the unit's position, which decides the ranges of the mesh box
+// that must hold its reach.
+enum class Turning {
+    None,    // never turned, or mounted by quarter turns about z (the reach then in the mount's frame:
+             // x along the surface, y away from it)
+    Placed,  // placed looking toward +x or -x and never turned after: the reach lies along the axis its
+             // row is modelled looking along (z for Facing::PlusZ, else x), the same way for either look
+             // as the class's boxes mirror with it
+    AboutY,  // turned about y: turning from one look to the other, leaning, or twisted on its mount
+    AboutZ,  // spun about z
+    Any,     // tumbled or rolled every way
+};
+
+// A game class's reach: everywhere its hit accepts a query box, about its unit's position in world
+// units, over every pose and state it is struck in (x and y: no hit compares z). For a class turned
+// about y, the reach of the class looking toward +x. World::hitBox asks a class's hit only where the
+// query box meets the unit's bounds (the mesh box scaled and turned as the unit is, grown by the
+// class's boxHalfExtents), so the bounds must hold the whole reach in every pose: for a turned class
+// the box must hold it at every angle (the circle of its farthest reach in the plane it turns in).
+struct ClassReach {
+    std::string className;
+    std::string mesh;  // the row the levels and the spawners give the class
+    HitBox reach;
+    Turning turning = Turning::None;
+    float growX = 0, growY = 0;  // the class's boxHalfExtents in x and y
+};
+
+// Every class of the enemies' group that a shot can strike, once per mesh it is given.
+const std::vector<ClassReach>& classReaches();
+
+// The class's reach against the mesh of its row (the row's unit scale is the one the class sets):
+// one line per axis of the mesh box that misses part of it; none when the bounds hold it.
+std::vector<std::string> checkReach(const ClassReach& reach, const MeshRow& row,
+                                    const Quorvan::MeshData& mesh);
+
 }  // namespace Content

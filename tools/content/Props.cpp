@@ -172,6 +172,8 @@ void asteroid(ShapeBuilder& b) {
     b.ball({2.5f, 2.2f, 1}, 2.4f, 7, 4)
         .ball({-2.8f, -1.5f, 1.5f}, 2.2f, 7, 4)
         .ball({-1, 3, -1.5f}, 1.8f, 6, 4);
+    // Struck within 5 of its centre whichever way it tumbles.
+    b.include({-5, -5, -5}, {5, 5, 5});
 }
 
 void fan(ShapeBuilder& b) {
@@ -340,14 +342,11 @@ void addPropRows(Table& table) {
 
     // Static hazards.
     MeshRow sawRow = prop("enemies/saw", {kPaint}, saw);
-    sawRow.hitBox = HitBox{-4, 4, -4, 4};
     table.meshes.push_back(sawRow);
     MeshRow barrelRow = prop("enemies/barrel", {"wood", "metal"}, barrel);
     barrelRow.unitScale = {1.5f, 1.5f, 1.5f};
-    barrelRow.hitBox = HitBox{-7, 7, -7, 7};
     table.meshes.push_back(barrelRow);
     MeshRow rock = prop("enemies/asteroid", {"cavetile"}, asteroid);
-    rock.hitBox = HitBox{-5, 5, -5, 5};
     table.meshes.push_back(rock);
     MeshRow fanRow = prop("enemies/fan", {"metal", "edge", "wind"}, fan);
     fanRow.hitBox = HitBox{-5, 5, -10, 10};

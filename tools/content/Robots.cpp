@@ -248,6 +248,9 @@ void octo(ShapeBuilder& b) {
             .segment(out[i] * 2.0f + Vec3{0, 3.2f, 0}, out[i] * 4.2f + Vec3{0, 1.2f, 0}, 0.6f, 0.6f);
         b.segment(out[i] * 4.2f + Vec3{0, 1.2f, 0}, out[i] * 5.2f, 0.55f, 0.55f, 0.6f);
     }
+    // Its hit takes its contact box grown by 2: 5 either side and 9 out of its surface, 13 on a right
+    // wall (21.7 high at its scale of 0.6, 10 wide at 0.5).
+    b.include({-10, 0, 0}, {10, 21.7f, 0});
 }
 
 std::vector<Motion> octoMotions() {
@@ -298,7 +301,8 @@ void turret(ShapeBuilder& b) {
     b.colour(kWarning).box({-2.5f, 1.6f, -0.4f}, {2.5f, 2.2f, 0.4f});
     b.colour(kDarkSteel).cylinder({0, 3.0f, 0}, {2.0f, 8.0f, 0}, 0.7f, 0.55f, 8);
     b.colour(kGlow).ball({0.9f, 3.2f, 1.9f}, 0.4f, 6, 3);
-    b.include({-3, 0, -3}, {3, 9, 3});
+    // On a wall its hit reaches 5 either side of it, and it twists on its mount as it sinks.
+    b.include({-5, 0, -5}, {5, 9, 5});
 }
 
 const Rig& twoBoneRig() {
@@ -338,7 +342,6 @@ void addRobotRows(Table& table) {
     MeshRow robotRow = machine("enemies/robot1", "enemies/robot1.skeleton", robot);
     robotRow.animations = {"idle", "look", "start", "run", "stop"};
     robotRow.unitScale = {2.6f, 2.6f, 2.6f};
-    robotRow.hitBox = HitBox{-3, 3, 0, 27};
     robotRow.facing = Facing::PlusX;
     table.meshes.push_back(robotRow);
     table.skeletons.push_back({"enemies/robot1.skeleton", &robotRig(), robotMotions(), nullptr, {}});
@@ -346,14 +349,12 @@ void addRobotRows(Table& table) {
     MeshRow headRow = machine("enemies/robothead", "enemies/robothead.skeleton", robotHead);
     headRow.bones = {"root|neck|head|head1", "root|neck|head|head1|head2"};
     headRow.animations = {"fly", "openbeak", "closedbeak"};
-    headRow.hitBox = HitBox{-3, 3, -2, 9};
     headRow.facing = Facing::PlusZ;
     table.meshes.push_back(headRow);
     table.skeletons.push_back({"enemies/robothead.skeleton", &headRig(), headMotions(), nullptr, {}});
 
     MeshRow medusaRow = machine("enemies/medusa", "enemies/medusa.skeleton", medusa);
     medusaRow.minBones = 4;
-    medusaRow.hitBox = HitBox{-4, 4, -4, 4};
     table.meshes.push_back(medusaRow);
     table.skeletons.push_back({"enemies/medusa.skeleton", &medusaRig(), {}, nullptr, {}});
 
@@ -361,6 +362,7 @@ void addRobotRows(Table& table) {
     scannerRow.minBones = 2;
     scannerRow.firstBone = "root";  // swayed by the scanner; bone 1 is its wheel
     scannerRow.unitScale = {1.2f, 1.2f, 1.2f};
+    scannerRow.facing = Facing::PlusZ;  // the scanner turns it a quarter about y for good
     table.meshes.push_back(scannerRow);
     table.skeletons.push_back({"enemies/scanner.skeleton", &scannerRig(), {}, nullptr, {}});
 
@@ -368,7 +370,6 @@ void addRobotRows(Table& table) {
     cannonRow.bones = {"head|jaw"};
     cannonRow.animations = {"idle", "idle2", "look", "to_fire", "fire", "to_idle"};
     cannonRow.unitScale = {2.6f, 2.6f, 2.6f};
-    cannonRow.hitBox = HitBox{-4, 4, 1, 19};
     table.meshes.push_back(cannonRow);
     table.skeletons.push_back({"enemies/cannon.skeleton", &cannonRig(), cannonMotions(), nullptr, {}});
 
@@ -376,24 +377,20 @@ void addRobotRows(Table& table) {
     octoRow.animations = {"idle1", "jump1", "air11", "airturn1", "air21", "land1",
                           "idle2", "jump2", "air12", "airturn2", "air22", "land2"};
     octoRow.unitScale = {0.5f, 0.6f, 0.5f};
-    octoRow.hitBox = HitBox{-1.5f, 1.5f, 0, 9};
     table.meshes.push_back(octoRow);
     table.skeletons.push_back({"enemies/octo.skeleton", &octoRig(), octoMotions(), nullptr, {}});
 
     MeshRow turretRow = machine("enemies/turret", "", turret);
-    turretRow.hitBox = HitBox{-3, 3, 0, 9};
     table.meshes.push_back(turretRow);
 
     MeshRow rotTurret = machine("enemies/rotturret", "enemies/twobone.skeleton", rotatingTurret);
     rotTurret.minBones = 2;
     rotTurret.unitScale = {2, 2, 2};
-    rotTurret.hitBox = HitBox{-8, 8, -8, 8};
     table.meshes.push_back(rotTurret);
     MeshRow ball = machine("enemies/ball", "enemies/twobone.skeleton", rotatingBall);
     ball.minBones = 2;
     ball.firstBone = "root";
     ball.unitScale = {2, 2, 2};
-    ball.hitBox = HitBox{-8, 8, -8, 8};
     table.meshes.push_back(ball);
     table.skeletons.push_back({"enemies/twobone.skeleton", &twoBoneRig(), {}, nullptr, {}});
 }

@@ -24,7 +24,8 @@
 namespace Content {
 
 // A class's hit box in world units about the object's position (x and y; the game's boxes are
-// checked in the play plane). For a character modelled facing +z: the box while it faces +x.
+// checked in the play plane). For a character modelled facing +z: the box while it faces +x. The
+// enemies' boxes are held by the table of what their hits accept (classReaches in Check.h).
 struct HitBox {
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
 };

@@ -1,0 +1,43 @@
+#include "tests/support/BoxProbe.h"
+
+#include <cstdio>
+
+namespace testkit {
+
+PlaneBox boxAbout(Quorvan::Vec3 at, float x0, float x1, float y0, float y1) {
+    return PlaneBox{at.x + x0, at.x + x1, at.y + y0, at.y + y1};
+}
+
+Quorvan::Vec3 probeCentre(const PlaneBox& box, Side side, float depth, float hx, float hy) {
+    const float midX = (box.x0 + box.x1) / 2.0f, midY = (box.y0 + box.y1) / 2.0f;
+    switch (side) {
+        case Side::Left:
+            return Quorvan::Vec3{box.x0 + depth - hx, midY, 0.0f};
+        case Side::Right:
+            return Quorvan::Vec3{box.x1 - depth + hx, midY, 0.0f};
+        case Side::Bottom:
+            return Quorvan::Vec3{midX, box.y0 + depth - hy, 0.0f};
+        case Side::Top:
+            break;
+    }
+    return Quorvan::Vec3{midX, box.y1 - depth + hy, 0.0f};
+}
+
+bool overlapsAny(const std::vector<PlaneBox>& boxes, Quorvan::Vec3 centre, float hx, float hy) {
+    for (const PlaneBox& b : boxes)
+        if (centre.x - hx < b.x1 && centre.x + hx > b.x0 && centre.y - hy < b.y1 && centre.y + hy > b.y0)
+            return true;
+    return false;
+}
+
+std::string probeName(const PlaneBox& box, int index, Side side, float depth) {
+    static const char* const names[] = {"left", "right", "bottom", "top"};
+    char text[160];
+    std::snprintf(text, sizeof text, "%s side %s by %g of box %d (%g..%g, %g..%g)",
+                  names[static_cast<int>(side)], depth > 0 ? "inside" : "outside",
+                  static_cast<double>(depth > 0 ? depth : -depth), index, static_cast<double>(box.x0),
+                  static_cast<double>(box.x1), static_cast<double>(box.y0), static_cast<double>(box.y1));
+    return text;
+}
+
+}  // namespace testkit

@@ -1,0 +1,33 @@
+#pragma once
+// Probes around the sides of boxes in the play plane, for the tables that pin a game object's boxes:
+// a probe box of a half size of the test's choice placed at the middle of one side of a box, its far
+// edge just inside or just outside that side, and the answer every box test of the game gives: whether
+// the probe overlaps a box strictly in x and in y (z is never compared).
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace testkit {
+
+struct PlaneBox {
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+// The box from (at.x + x0, at.y + y0) to (at.x + x1, at.y + y1).
+PlaneBox boxAbout(Quorvan::Vec3 at, float x0, float x1, float y0, float y1);
+
+enum class Side { Left, Right, Bottom, Top };
+inline constexpr Side kSides[] = {Side::Left, Side::Right, Side::Bottom, Side::Top};
+
+// The centre of a probe box of half size (hx, hy) at the middle of the side, reaching `depth` into
+// the box (a negative depth leaves that gap between the probe and the side). z is 0.
+Quorvan::Vec3 probeCentre(const PlaneBox& box, Side side, float depth, float hx, float hy);
+
+// The probe box of half size (hx, hy) about the centre overlaps one of the boxes strictly in x and y.
+bool overlapsAny(const std::vector<PlaneBox>& boxes, Quorvan::Vec3 centre, float hx, float hy);
+
+// "left 2 inside box 1 (-3..3, 0..20)", for the messages of a table.
+std::string probeName(const PlaneBox& box, int index, Side side, float depth);
+
+}  // namespace testkit
