@@ -1,7 +1,8 @@
 // BionicBoss at 1/60 s on its own meshes: the dormant boss with its claw on the wrist, the intro's
 // timeline, the attack choice as a rule table, the body's contact boxes along the tilt and the
 // claw's box, the hit boxes with their nested contact, the rope, the death's timeline, and the claw
-// attacks: the arm punch's aim table, the swing's turns and let-go, the landing and the climb.
+// attacks: the arm punch's aim table, the swing's turns and let-go, the landing and the climb; the
+// shoot's two shots ahead on its timeline.
 #include "game/enemies/BionicBoss.h"
 
 #include <gtest/gtest.h>
@@ -666,6 +667,38 @@ TEST_F(BionicTest, ItLandsOnlyOnceItsTiltIsGoneAndWaitsHalfASecondLater) {
     EXPECT_EQ(b.state, 2);
     EXPECT_FLOAT_EQ(b.stateTime, 0.5f);
     EXPECT_FLOAT_EQ(b.facing, 1.0f) << "turned to the player as it landed";
+}
+
+TEST_F(BionicTest, TheShootFiresAheadTwoThirdsOfASecondInAndAgain23SixtiethsLaterThenWaits) {
+    player(100);
+    BionicBoss& b = fighting();
+    recorder.clear();
+    b.state = BionicBoss::kShoot;
+    b.step = 0;
+    bed.step(kStep);  // the attack begins: "shoot" plays
+    const auto& active = b.unit->skeleton->activeAnimations;
+    EXPECT_NE(std::find(active.begin(), active.end(), b.unit->skeleton->getAnimation("shoot")), active.end());
+    std::vector<int> shots;
+    int steps = 0;
+    while (b.state == BionicBoss::kShoot && steps < 300) {
+        const size_t before = sounds("shot1");
+        bed.step(kStep);
+        ++steps;
+        if (sounds("shot1") == before) continue;
+        shots.push_back(steps);
+        const std::vector<Bullet*> shot = bullets();
+        ASSERT_FALSE(shot.empty());
+        EXPECT_NEAR(shot.back()->velocity.x, 85.0f * b.facing, 1e-3f);
+        EXPECT_NEAR(shot.back()->velocity.y, 0.0f, 1e-4f);
+        EXPECT_EQ(recorder.of(Kind::Effect, "turret_flash").size(), shots.size());
+    }
+    ASSERT_EQ(shots.size(), 2u);
+    testkit::expectPassedInStep(shots[0], 2.0f / 3.0f, kStep);
+    testkit::expectPassedInStep(shots[1] - shots[0], 23.0f / 60.0f, kStep);
+    testkit::expectPassedInStep(steps - shots[1], 0.625f, kStep);
+    EXPECT_EQ(b.state, 2);
+    EXPECT_FLOAT_EQ(b.stateTime, 0.5f) << "the wait at full health";
+    EXPECT_EQ(b.previousAttack, BionicBoss::kShoot);
 }
 
 TEST_F(BionicTest, TheClimbRisesFiresOneToFourShotsAimedAtThePlayerAndDrops) {

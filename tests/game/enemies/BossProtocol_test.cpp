@@ -19,6 +19,7 @@
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/enemies/MechBoss.h"
+#include "game/enemies/TrainBoss.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
@@ -44,6 +45,8 @@ struct BossRow {
     std::function<HealthBar*(Thingy&)> bar;
     std::function<float(Thingy&)> nextWait;  // at the boss's current health; none for the clone and the robot
     std::function<bool(Thingy&)> dying;      // its death has begun
+    // The killing hit, where a hit over the whole arena is not one (none: that hit).
+    std::function<void(Thingy&)> kill;
 };
 
 void PrintTo(const BossRow& row, std::ostream* out) {
@@ -56,22 +59,33 @@ const std::vector<BossRow>& bossRows() {
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).state; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).healthBar; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).nextWaitTime(); },
-         [](Thingy& t) { return static_cast<BigMacBoss&>(t).state == kBossDeathState; }},
+         [](Thingy& t) { return static_cast<BigMacBoss&>(t).state == kBossDeathState; }, nullptr},
         {"BionicBoss", 52, "bosses/bionic", 80.0f, true, 1,
          [](Thingy& t) { return static_cast<BionicBoss&>(t).state; },
          [](Thingy& t) { return static_cast<BionicBoss&>(t).healthBar; },
          [](Thingy& t) { return static_cast<BionicBoss&>(t).nextWaitTime(); },
-         [](Thingy& t) { return static_cast<BionicBoss&>(t).state == kBossDeathState; }},
+         [](Thingy& t) { return static_cast<BionicBoss&>(t).state == kBossDeathState; }, nullptr},
+        // The locomotive's armour spends a shot centred in it: the killing hit is a small one on
+        // the front of its head. Its wait is drawn (its own test checks the range).
+        {"TrainBoss", 51, "bosses/trainboss", 60.0f, true, 1,
+         [](Thingy& t) { return static_cast<TrainBoss&>(t).state; },
+         [](Thingy& t) { return static_cast<TrainBoss&>(t).healthBar; }, nullptr,
+         [](Thingy& t) { return static_cast<TrainBoss&>(t).state == kBossDeathState; },
+         [](Thingy& t) {
+             auto& b = static_cast<TrainBoss&>(t);
+             const Vec3 at = b.bonePoint(b.headBone) + Vec3{-9, 2, 0};
+             b.hit(nullptr, at - Vec3{1, 1, 1}, at + Vec3{1, 1, 1}, b.health + 1.0f, 0, Vec3{1, 0, 0});
+         }},
         // The clone keeps its AI mode in the state's place (2 is its move) and dies in its hurt state.
         {"CloneBoss", 53, "player", 30.0f, true, 1,
          [](Thingy& t) { return static_cast<CloneBoss&>(t).aiMode; },
          [](Thingy& t) { return static_cast<CloneBoss&>(t).healthBar; }, nullptr,
-         [](Thingy& t) { return static_cast<CloneBoss&>(t).dying; }},
+         [](Thingy& t) { return static_cast<CloneBoss&>(t).dying; }, nullptr},
         // The giant robot's wait is drawn (its own test checks the ranges), so it has no wait by health.
         {"MechBoss", 54, "bosses/mech", 17.0f, false, 1,
          [](Thingy& t) { return static_cast<MechBoss&>(t).state; },
          [](Thingy& t) { return static_cast<MechBoss&>(t).healthBar; }, nullptr,
-         [](Thingy& t) { return static_cast<MechBoss&>(t).state == kBossDeathState; }},
+         [](Thingy& t) { return static_cast<MechBoss&>(t).state == kBossDeathState; }, nullptr},
     };
     return rows;
 }
@@ -105,6 +119,7 @@ class BossProtocol : public ::testing::TestWithParam<BossRow> {
     }
     void kill() {
         Thingy& b = *boss();
+        if (GetParam().kill) return GetParam().kill(b);
         b.hit(nullptr, Vec3{-1000, -1000, -1}, Vec3{1000, 1000, 1}, b.health + 1.0f, 0, Vec3{1, 0, 0});
     }
     bool held(const char* timer) {

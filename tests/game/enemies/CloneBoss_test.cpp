@@ -399,8 +399,8 @@ TEST_F(CloneTest, TheRouteSearchGoesTwelveLevelsDeepAndNoFurther) {
 }
 
 // A maze of walled cells: every ledge end looks down on another, and the ends climb back up over the
-// walls, so an unbounded search would run for ever or overflow the stack. It ends, and a reachable
-// goal is still found through it.
+// walls, so an unbounded search would run for ever or overflow the stack. It ends, and goals high
+// above and low beside the clone are still found through it.
 TEST_F(CloneTest, AWalledMazeEndsTheSearch) {
     std::vector<std::string> rows;
     for (int r = 0; r < 16; ++r) {
@@ -418,7 +418,12 @@ TEST_F(CloneTest, AWalledMazeEndsTheSearch) {
     c.goal = c.waypoints[0];
     c.target = Vec3{-1, -1, -1};
     c.pickWaypoint(false);
-    EXPECT_LE(c.bestCost, 10000.0f);
+    // A route up to the goal over the maze, whose first point lies within its reach on its floor.
+    EXPECT_LT(c.bestCost, 10000.0f);
+    EXPECT_GE(c.target.y, 4.99f - 13.0f);
+    EXPECT_LE(c.target.y, 4.99f + 15.0f);
+    EXPECT_GE(c.target.x, c.spanLeft.x);
+    EXPECT_LE(c.target.x, c.spanRight.x);
     c.goal = c.waypoints[1];
     c.pickWaypoint(false);
     EXPECT_LT(c.bestCost, 10000.0f);

@@ -1,4 +1,4 @@
-// Each class of the first boss and its neighbours on a unit without a skeleton (a mesh without a
+// The horse bandits, the machines and every boss on a unit without a skeleton (a mesh without a
 // file), in a folder without effect or sound files: 10 s of updates beside a player, shots, the kill
 // and the removal, run under AddressSanitizer in CI. No bone, animation or effect they ask for exists;
 // none of it may be read or written out of bounds, and the kept effects (the boss's casings, the
@@ -17,8 +17,27 @@ using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
 
+// Each class with where its shots strike, from its unit's position.
+struct Fighter {
+    int type;
+    Vec3 shotAt;
+};
+const Fighter kFighters[] = {
+    {3, {}},
+    {6, {}},
+    {28, {}},
+    {32, {}},
+    {50, {}},
+    // The locomotive's bones all stand on its unit: its head shows only just below its armour.
+    {51, {0, -11, 0}},
+    {52, {}},
+    {53, {}},
+    {54, {}},
+};
+
 TEST(EnemiesWithoutAssets, LiveFightAndDieForTenSeconds) {
-    for (int type : {3, 6, 28, 32, 50, 52, 53}) {
+    for (const Fighter& fighter : kFighters) {
+        const int type = fighter.type;
         SCOPED_TRACE(type);
         testkit::ShotRange range;
         EventManager events;
@@ -39,7 +58,7 @@ TEST(EnemiesWithoutAssets, LiveFightAndDieForTenSeconds) {
             range.step(kStep);
             // A shot now and then, a small one, until the last second's killing one.
             if (Thingy* e = range.world().resolve(ref); e && i % 40 == 39) {
-                const Vec3 u = e->unit->position;
+                const Vec3 u = e->unit->position + fighter.shotAt;
                 e->hit(nullptr, u + Vec3{-1, 0, -1}, u + Vec3{1, 1, 1}, i > 540 ? 1000.0f : 0.25f, 0,
                        Vec3{1, 0, 0});
             }

@@ -121,13 +121,24 @@ TEST_F(MedusaHeadTest, ASmokeTheSceneFinishedAtOnceIsNoFault) {
     MedusaHead& m = medusa({0, 50, 4});
     m.smoke->setEmitting(-1);
     m.smoke.reset(spawnEffect(&bed.scene, "no_such_smoke", m.unit->position, m.unit->rotation));
+    Quorvan::Effect* smoke = m.smoke.get();
+    ASSERT_TRUE(smoke->finished);
+    const auto listed = [&] {
+        const auto& effects = bed.scene.effects;
+        return std::find(effects.begin(), effects.end(), smoke) != effects.end();
+    };
+    const float startX = m.unit->position.x;
     for (int i = 0; i < 8; ++i) {
         bed.scene.updateEffects();  // the scene's pass would free an effect nobody held
         bed.step(kStep);
+        EXPECT_TRUE(listed()) << "kept for its holder, step " << i;
+        EXPECT_EQ(m.smoke.get(), smoke);
     }
+    EXPECT_NEAR(m.unit->position.x, startX + 8 * 25 * kStep, 1e-3f) << "the head flies on";
     m.dead = true;
     bed.step(kStep);
     bed.scene.updateEffects();
+    EXPECT_FALSE(listed()) << "let go with the head, the finished smoke is freed";
 }
 
 TEST_F(MedusaHeadTest, DiesOnceWithItsBlastAndOneNotification) {

@@ -1,7 +1,9 @@
-// The mine-cart bandit: riding the rails at a speed that slows uphill, leaving a rail's end along its
-// slope and landing on a rail below, ramming the player once, the knock-out (its random draws in
-// order, "die2", "bandit_death" at 0.6 s, dead 0.5 s later, one notification of its event), shots
-// that pass while it dies, and the hit tint on body and cart.
+// The mine-cart bandit: riding the rails at a speed that slows uphill, its shown slope easing toward
+// the rail's, leaving a rail's end along its slope and landing on a rail below, its nose sinking to
+// -0.4 in a long fall, ramming the player once with either of its two boxes, the knock-out (its random
+// draws in order, "die2", "bandit_death" at 0.6 s, dead 0.5 s later, one notification of its event),
+// the tumble's fading sideways speed and spin, shots that pass while it dies, and the hit tint on
+// body and cart.
 #include "game/enemies/MinecartBandit.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,32 @@ TEST_F(MinecartBanditTest, LeavesARailEndAlongItsSlopeAndLandsOnARailBelow) {
     EXPECT_FLOAT_EQ(b.targetSlopeAngle, 0.0f);
 }
 
+TEST_F(MinecartBanditTest, EasesItsShownSlopeTowardTheRailsAtFifteenASecond) {
+    rail({{-400, -200, 0}, {400, 200, 0}});
+    MinecartBandit& b = bandit({0, 5, 0});
+    const float slope = std::atan(0.5f);
+    // The first step finds the rail's slope; from then on each step closes 15 dt of the gap.
+    float shown = 0.0f;
+    for (int step = 1; step <= 5; ++step) {
+        bed.step(kStep);
+        EXPECT_NEAR(b.slopeAngle, shown, 1e-5f) << step;
+        EXPECT_NEAR(b.targetSlopeAngle, slope, 1e-5f) << step;
+        shown = shown * (1 - 15 * kStep) + slope * 15 * kStep;
+    }
+}
+
+TEST_F(MinecartBanditTest, InALongFallItsNoseSinksAtPoint3ASecondToMinusPoint4) {
+    rail({{-100, 0, 0}, {100, 0, 0}});
+    MinecartBandit& b = bandit({90, 5, 0});
+    while (!b.airborne) bed.step(kStep);
+    EXPECT_FLOAT_EQ(b.targetSlopeAngle, 0.0f);
+    bed.run(1.0f, kStep);
+    EXPECT_NEAR(b.targetSlopeAngle, -0.3f, 1e-4f);
+    bed.run(1.0f, kStep);
+    EXPECT_FLOAT_EQ(b.targetSlopeAngle, -0.4f);
+    EXPECT_NEAR(b.slopeAngle, -0.4f, 1e-3f);
+}
+
 TEST_F(MinecartBanditTest, RamsThePlayerOnceAndTumblesOutOfTheLevel) {
     testkit::StartRecorder recorder;
     rail({{-100, 0, 0}, {400, 0, 0}});
@@ -212,6 +240,34 @@ TEST_F(MinecartBanditTest, RamsThePlayerOnceAndTumblesOutOfTheLevel) {
     EXPECT_EQ(event->spawnDones, 1);
 }
 
+TEST_F(MinecartBanditTest, ItsSecondRamBoxIsWideAndLow) {
+    struct Case {
+        const char* what;
+        Vec3 offset;  // of a point-sized player from the bandit after its first move
+        bool rammed;
+    };
+    // The first box reaches 2 to either side, the second 13, from 3 to 8 above the bandit.
+    const Case cases[] = {
+        {"10 behind, 5 up", {-10, 5, 0}, true},       {"12.8 ahead, 5 up", {12.8f, 5, 0}, true},
+        {"13.2 behind, 5 up", {-13.2f, 5, 0}, false}, {"10 behind, 2.8 up", {-10, 2.8f, 0}, false},
+        {"10 behind, 8.2 up", {-10, 8.2f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RailThingy& r = rail({{-100, 0, 0}, {400, 0, 0}});
+        MinecartBandit& b = bandit({0, 5, 0});
+        const Vec3 after{60 * kStep, 5, 0};
+        testkit::Target* player =
+            bed.spawnTarget(after + c.offset, Vec3{-0.1f, -0.1f, -1}, Vec3{0.1f, 0.1f, 1});
+        bed.step(kStep);
+        ASSERT_NEAR(b.unit->position.x, after.x, 1e-5f);
+        EXPECT_EQ(b.dying, c.rammed);
+        EXPECT_EQ(player->hits, c.rammed ? 1 : 0);
+        b.dead = r.dead = player->dead = true;
+        bed.step(kStep);
+    }
+}
+
 TEST_F(MinecartBanditTest, TheKnockOutDrawsItsRandomValuesInOrder) {
     // sign (odd: +1), the sideways speed (70), the spin axis's z (0), y (0.7) and x (0.7), the rate (5)
     static const int draws[] = {3, 2047, 0, 2047, 0, 2047};
@@ -231,6 +287,26 @@ TEST_F(MinecartBanditTest, TheKnockOutDrawsItsRandomValuesInOrder) {
     EXPECT_NEAR(b.spinAxis.z, 0.0f, 1e-6f);
     EXPECT_FLOAT_EQ(b.spinRate, 5.0f);
     EXPECT_FLOAT_EQ(b.deathTimer, 0.6f);
+
+    // Tumbling, the sideways speed fades by 40 a second and the spin by 1, neither past 0.
+    struct Case {
+        float sideways, spin;
+        float sidewaysAfter, spinAfter;
+    };
+    const Case cases[] = {{70, 5, 70 - 40 * kStep, 5 - kStep},
+                          {-70, 5, -70 + 40 * kStep, 5 - kStep},
+                          {1, 0.01f, 0, 0},
+                          {-1, 0.01f, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sideways);
+        b.velocity.z = c.sideways;
+        b.spinRate = c.spin;
+        const float fall = b.velocity.y;
+        bed.step(kStep);
+        EXPECT_FLOAT_EQ(b.velocity.z, c.sidewaysAfter);
+        EXPECT_FLOAT_EQ(b.spinRate, c.spinAfter);
+        EXPECT_FLOAT_EQ(b.velocity.y, fall - 300 * kStep);
+    }
 }
 
 TEST_F(MinecartBanditTest, ShotsCountInItsBodyAndPassWhileItDies) {

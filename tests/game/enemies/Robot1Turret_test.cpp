@@ -1,15 +1,19 @@
 // The guarding machines on tile grids at 1/60 s. Robot1: its stretch of floor from the tile map, the
-// charge it starts at a player ahead (and the ones it does not), the three ends of a charge, the
-// clamp to its stretch, the dust only while it rolls fast, the turn after a shot from behind. Turret:
+// charge it starts at a player ahead (and the ones it does not), the three ends of a charge and the
+// braking after, the clamp to its stretch, the dust only while it rolls fast, its first look at 2 s
+// and the look behind 1.2 s after a look, the turn after a shot from behind. Turret:
 // the fan of five on a floor, a ceiling and both walls, none far from the screen, the screwing in and
 // out, the death on the second hit. Both: killed by two shots in one pass, the world's dead rule
 // gives one explosion and one notice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animation.h"
+#include "engine/animation/Skeleton.h"
 #include "engine/effects/Effect.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Unit.h"
@@ -21,6 +25,7 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/StartRecorder.h"
+#include "tests/support/StepTiming.h"
 #include "tests/support/TileGrid.h"
 
 namespace {
@@ -135,8 +140,15 @@ TEST_F(MachineTest, RobotChargeEndsNearTheEndOfItsFloor) {
     // The test is made at the update's start, which then moves it once more.
     EXPECT_GT(r.unit->position.x, r.spanRight - 37.0f);
     EXPECT_LE(r.unit->position.x, r.spanRight - 37.0f + 2 * 130.0f * kStep);
-    // It brakes to a stop at 90 per second squared (within 1.45 s), held inside its stretch.
-    EXPECT_GT(stepsUntilState(r, -1, 87), 87);
+    // It brakes to a stop at 90 per second squared, held inside its stretch, and charges no more.
+    const float fullSpeed = r.velocity.x;
+    ASSERT_GT(fullSpeed, 100.0f);
+    int braking = 0;
+    while (r.velocity.x > 0.0f && braking < 200) {
+        ASSERT_GT(stepsUntilState(r, Robot1::kCharging, 1), 1);
+        ++braking;
+    }
+    testkit::expectPassedInStep(braking, fullSpeed / 90.0f, kStep);
     EXPECT_FLOAT_EQ(r.velocity.x, 0.0f);
     EXPECT_FLOAT_EQ(r.unit->position.x, r.spanRight - 5.0f);
 }
@@ -198,6 +210,33 @@ TEST_F(MachineTest, RobotShotFromBehindTurnsOnItsNextUpdate) {
     EXPECT_FLOAT_EQ(r.health, 4.0f);
     bed.step(kStep);
     EXPECT_EQ(r.facing, -1);
+}
+
+TEST_F(MachineTest, RobotLooksAboutTwoSecondsInAndLooksBehindOnePoint2SecondsAfterALook) {
+    testkit::fillTileGrid(bed.tiles, floorWithWalls(40));
+    Robot1& r = robot(200);
+    player(150);  // 50 behind it
+    ASSERT_NE(r.unit->skeleton, nullptr);
+    const Quorvan::Animation* look = r.unit->skeleton->getAnimation("look");
+    ASSERT_NE(look, nullptr);
+    const auto looking = [&] {
+        const auto& active = r.unit->skeleton->activeAnimations;
+        return std::find(active.begin(), active.end(), look) != active.end();
+    };
+    bed.step(kStep);  // the first update starts the clock of its looks
+    int steps = 0;
+    while (!looking() && steps < 300) {
+        bed.step(kStep);
+        ++steps;
+    }
+    testkit::expectPassedInStep(steps, 2.0f, kStep);
+    steps = 0;
+    while (r.facing == 1 && steps < 300) {
+        bed.step(kStep);
+        ++steps;
+    }
+    EXPECT_EQ(r.facing, -1) << "it found the player behind it";
+    testkit::expectPassedInStep(steps, 1.2f, kStep);
 }
 
 // Two shots strike the same machine in one pass: the first kills it; the world strikes a dead object

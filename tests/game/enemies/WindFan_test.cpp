@@ -144,9 +144,19 @@ TEST_F(WindFanTest, AFanWithoutAScrollingWindMaterialStillSpinsAndPushes) {
         if (s.material && s.material->name == "edge") yellowEdge = s.material->colour[2] == 0.5f;
     EXPECT_TRUE(yellowEdge);
 
-    // A wind material without a texture unit has nothing to scroll, and no fault.
+    // A wind material without a texture unit has nothing to scroll, and no fault: the scroll still
+    // reaches its shader, the blades still turn and the column still pushes.
     sample.windMaterial->textureUnits.clear();
+    const float scrollBefore = sample.scroll;
+    const Quat bladesBefore = sample.bladesUnit->rotation;
+    testkit::StandInPlayer& q = player({230, 15, 0});
     sample.update(1.5f, kStep);
+    EXPECT_TRUE(sample.windMaterial->textureUnits.empty());
+    EXPECT_NEAR(sample.scroll, scrollBefore - kStep < -1 ? scrollBefore - kStep + 2 : scrollBefore - kStep,
+                1e-5f);
+    EXPECT_FLOAT_EQ(sample.windMaterial->findShaderParam("scroll")->value, sample.scroll);
+    EXPECT_NE(sample.bladesUnit->rotation.w, bladesBefore.w);
+    EXPECT_FLOAT_EQ(q.pushVelocity.x, 25.0f);
 }
 
 TEST_F(WindFanTest, ItsCellsAndBladesGoWithIt) {

@@ -2,7 +2,7 @@
 // 0.5 s with the other menus removed, the switch in the next step, the one blocking step, "game"
 // held from the black to the step after the switch, back in 0.667 s), the title it leaves in mode
 // 2, the restart of mode 1, a death during the fade in that still ends in the new level; the
-// loading screen that starts the game once, and only on a ready renderer.
+// loading screen that starts the game once, and only on a ready renderer, then fades at its rates.
 #include "game/menus/LevelStartMenu.h"
 
 #include <gtest/gtest.h>
@@ -156,8 +156,21 @@ TEST(LoadingScreen, StartsTheGameOnceAndNotBeforeTheRendererIsReady) {
     ASSERT_NE(game.session, nullptr);
     EXPECT_TRUE(loading.started);
     EXPECT_TRUE(game.menuStack->hasMenu(kMenuTitle));
-    for (int i = 0; i < 30 && game.menuStack->hasMenu(kMenuStartLoad); ++i) engine.frame(16);
-    EXPECT_FALSE(game.menuStack->hasMenu(kMenuStartLoad)) << "gone within a third of a second";
+    // The black fades at 3 a second and the text at 6: the menu is gone a third of a second on.
+    const Quorvan::Timer& main = *Quorvan::TimerManager::instance()->getTimer("main");
+    const double fadeStart = main.total;
+    for (int i = 0; i < 30 && game.menuStack->hasMenu(kMenuStartLoad); ++i) {
+        const float black = loading.backdrop->colour[3], text = loading.text->colour[3];
+        const double before = main.total;
+        engine.frame(16);
+        if (!game.menuStack->hasMenu(kMenuStartLoad)) break;
+        const float passed = static_cast<float>(main.total - before);
+        ASSERT_GT(passed, 0.0f);
+        EXPECT_NEAR(loading.backdrop->colour[3], black - 3.0f * passed, 1e-4f);
+        EXPECT_NEAR(loading.text->colour[3], std::max(text - 6.0f * passed, 0.0f), 1e-4f);
+    }
+    EXPECT_FALSE(game.menuStack->hasMenu(kMenuStartLoad));
+    EXPECT_NEAR(main.total - fadeStart, 1.0 / 3.0, 0.02) << "gone a third of a second on";
     EXPECT_EQ(std::count(engine.log.begin(), engine.log.end(), "init session"), 1);
     EXPECT_EQ(game.sessionsStarted, 1);
 }

@@ -1,6 +1,7 @@
 // The options menu: the focus model between the tab row and the pages (a scripted table of
-// moves), editing holding the focus, the tabs' mouse presses, what each control writes, the
-// freeze under another menu, the board and the close.
+// moves), editing holding the focus, controls unlit until the cursor shows, the edited slider's
+// speed, the tabs' mouse presses, what each control writes, the freeze under another menu, the
+// board and the close.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +139,51 @@ TEST_F(Options, AClickAndAConfirmOnAnEditedChoiceInOneStepLeaveItAndThePageEditi
     EXPECT_TRUE(menu->page->busy);
     tap(testkit::kVkUp);
     EXPECT_EQ(focus(), "2 page 1");
+}
+
+TEST_F(Options, APageFocusedByTheMouseLightsNoControlUntilTheCursorShows) {
+    steps(32);
+    clickAt(rig.captionCentre(*menu->buttons[2]));
+    ASSERT_NE(menu->page, nullptr);
+    ASSERT_EQ(menu->page->pageIndex, 2);
+    MenuButton* flicker = menu->page->controls[3];
+    const Quorvan::GuiPanel& p = *flicker->panel;
+    clickAt(rig.screenOf(*menu->boardWorkspace, Vec3{p.x + p.width / 2, p.y + p.height / 2, p.z}));
+    ASSERT_EQ(focus(), "2 page 3") << "the click brought the focus to the page";
+    steps(2);
+    for (size_t i = 0; i < menu->page->controls.size(); ++i)
+        EXPECT_FALSE(menu->page->controls[i]->highlighted) << i;
+    tap(testkit::kVkDown);
+    EXPECT_EQ(focus(), "2 page 4");
+    EXPECT_TRUE(menu->page->controls[4]->highlighted);
+    EXPECT_FALSE(flicker->highlighted);
+}
+
+TEST_F(Options, AnEditedSliderCrossesTheWholeBarInOneSecondOfFullDeflection) {
+    steps(32);
+    tap(testkit::kVkRight);
+    tap(testkit::kVkReturn);  // the music slider enters editing
+    auto* slider = static_cast<MenuSlider*>(menu->page->controls[0]);
+    ASSERT_TRUE(slider->toggled);
+    slider->value = 0.0f;
+    struct Hold {
+        int key;
+        int steps;  // of 1/32 s
+        float value;
+    };
+    const Hold holds[] = {{testkit::kVkRight, 16, 0.5f},
+                          {testkit::kVkRight, 16, 1.0f},
+                          {testkit::kVkRight, 8, 1.0f},
+                          {testkit::kVkLeft, 8, 0.75f}};
+    for (const Hold& h : holds) {
+        rig.key(h.key, true);
+        steps(h.steps);
+        rig.key(h.key, false);
+        EXPECT_NEAR(slider->value, h.value, 1e-5f) << h.key << " for " << h.steps;
+        EXPECT_EQ(option(Settings::kMusicVolume), static_cast<int>(h.value * 100.0f + 0.5f));
+        steps(1);  // let go: it stays
+        EXPECT_NEAR(slider->value, h.value, 1e-5f);
+    }
 }
 
 TEST_F(Options, ClickingTheShownTabKeepsItsPageAndAnotherTabBuildsItsOwn) {

@@ -114,6 +114,20 @@ TEST_F(Title, InputCountsAfterAFifthOfASecondTheSelectionClampsAndEachBalloonDoe
     EXPECT_EQ(topId(), kMenuOptions);
 }
 
+TEST_F(Title, AMoveCountsOnlyOnceTheTitlesClockHasPassedAFifthOfASecond) {
+    struct Case {
+        int update;  // the title's update that sees the key go down
+        bool counts;
+    };
+    for (const Case c : {Case{11, false}, Case{14, true}}) {
+        TitleMenu& t = open();
+        steps(c.update - 1);
+        rig.tap(testkit::kVkDown);
+        EXPECT_EQ(t.selection, c.counts ? 1 : 0) << "update " << c.update;
+        rig.stack().closeAllExcept(nullptr, true);
+    }
+}
+
 TEST_F(Title, TheOverlayShowsOnlyInTheMainClocksFirstFifthOfASecondAndTheMusicIsKeptAndFaded) {
     Quorvan::SoundManager& sound = *Quorvan::gManagers->soundManager;
     sound.fadeToMusic("music_area1");

@@ -193,6 +193,39 @@ TEST_F(RailPlatformTest, AnOpenStartLetsItFlyOffBackAlongTheFirstSegmentAndFall)
     EXPECT_FLOAT_EQ(q.unit->position.x, 0.0f) << "no key moves it";
 }
 
+TEST_F(RailPlatformTest, AtAnOpenEndItFliesOnAlongTheLastStretchItRodeWhicheverWayThePathRuns) {
+    struct Case {
+        const char* what;
+        float spawnX;  // on the rail cells at x 0 .. 30: at 0 the path runs to +x, at 30 to -x
+        bool openEnd;  // the end open (else the start)
+        float rider;   // right (+) of the centre drives toward the end, left toward the start
+        float flight;  // the x direction it flies off in
+    };
+    const Case cases[] = {
+        {"off the end of a path running right", 0, true, 3, 1},
+        {"off the end of a path running left", 30, true, 3, -1},
+        {"back off the start of a path running right", 0, false, -3, -1},
+        {"back off the start of a path running left", 30, false, -3, 1},
+    };
+    testkit::fillTileGrid(bed.tiles, {"RRRR"}, 0.0f, 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlledPlatform& p = spawn(Vec3{c.spawnX, 0, 0});
+        p.setParam(c.openEnd ? 2 : 1, 0.0f);
+        const float endX = c.openEnd ? 30.0f - c.spawnX : c.spawnX;
+        for (int i = 0; i < 240 && !p.falling; ++i) ride(p, &c.rider);
+        ASSERT_TRUE(p.falling);
+        EXPECT_FLOAT_EQ(p.unit->position.x, endX + p.velocity.x * kStep);
+        EXPECT_FLOAT_EQ(p.velocity.x, c.flight * std::fabs(p.path.rate));
+        EXPECT_GT(std::fabs(p.velocity.x), 0.0f);
+        EXPECT_FLOAT_EQ(p.velocity.y, -200.0f * kStep);
+        for (int i = 0; i < 30; ++i) ride(p, nullptr);
+        EXPECT_GT(c.flight * (p.unit->position.x - endX), 0.0f) << "beyond the end it left";
+        EXPECT_LT(p.unit->position.y, -20.0f);
+        bed.world().clear();
+    }
+}
+
 TEST_F(RailPlatformTest, ThreeWheelsTurnWithTheDistanceAndFewerBonesAreLeftAlone) {
     testkit::fillTileGrid(bed.tiles, {"RRRRRRRR"}, 0.0f, 0.0f);
     ControlledPlatform& p = spawn(Vec3{0, 0, 0});

@@ -1,8 +1,10 @@
-// The plank and the log at a fixed step: the plank's swing under a rider and its limits, the edges
-// that stop being tops past 0.26 pi, the hard-landing slide, walls and undersides, the delta of a
-// turned point and the constant spin; the log's stop at walls with and without a caught box, its
-// crush, its landing thresholds, its end past the maximum distance and a rider left standing on it
-// as it goes.
+// The plank and the log at a fixed step: the plank's swing under a rider, its friction and its
+// limits, the edges that stop being tops past 0.26 pi, the top's reach past its ends, the hard-landing
+// slide, walls and undersides (a sloped one met at its lower side), the delta of a turned point and
+// the constant spin; the spin the log takes from who stands on it or pushes it, the three quarters of
+// its roll it shows, its stop at walls with and without a caught box and none in constant spin, its
+// crush, its landing thresholds, its end past the maximum distance and a rider left standing on it as
+// it goes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,6 +221,71 @@ TEST_F(TurningPlatforms, ARiderIsCarriedRoundThePivotAndASpinningPlankIgnoresIt)
     EXPECT_NEAR(spinner.angle, 2.0f, 1e-3f);
 }
 
+TEST_F(TurningPlatforms, FrictionTakesOnePoint7ASecondOffTheSwingWithoutPassingRest) {
+    struct Case {
+        float speed, after;
+    };
+    const Case cases[] = {{1.0f, 1.0f - 1.7f * kStep}, {-1.0f, -1.0f + 1.7f * kStep}, {0.01f, 0.0f}};
+    for (const Case& c : cases) {
+        RotatingPlatform& p = plank({0, 0, 0});
+        p.stiffness = 0.0f;
+        p.angularSpeed = c.speed;
+        p.update(0, kStep);
+        EXPECT_NEAR(p.angularSpeed, c.after, 1e-6f) << c.speed;
+        bed.world().clear();
+    }
+}
+
+TEST_F(TurningPlatforms, TheTopReachesTwoPastEachEndLessAtTheUpperEndOfASlope) {
+    struct Case {
+        const char* what;
+        float angle;
+        bool rightEnd;
+        float beyond;  // past the end of the top edge, in x
+        bool lands;
+    };
+    // On a slope of 0.2 pi the upper (right) end reaches 2 (1 - sin(0.2 pi) / 0.707) = 0.337 past.
+    const Case cases[] = {
+        {"flat, 1.9 past the right end", 0.0f, true, 1.9f, true},
+        {"flat, 2.1 past the right end", 0.0f, true, 2.1f, false},
+        {"flat, 1.9 past the left end", 0.0f, false, 1.9f, true},
+        {"sloped, 0.3 past the upper end", 0.2f * kPi, true, 0.3f, true},
+        {"sloped, 0.4 past the upper end", 0.2f * kPi, true, 0.4f, false},
+        {"sloped, 1.9 past the lower end", 0.2f * kPi, false, 1.9f, true},
+        {"sloped, 2.1 past the lower end", 0.2f * kPi, false, 2.1f, false},
+    };
+    for (const Case& c : cases) {
+        RotatingPlatform& p = plank({0, 0, 0});
+        p.setParam(1, c.angle);
+        p.update(0, kStep);
+        const float endX = 30.0f * std::cos(c.angle) - 5.0f * std::sin(c.angle);
+        const float leftX = -30.0f * std::cos(c.angle) - 5.0f * std::sin(c.angle);
+        const float x = c.rightEnd ? endX + c.beyond : leftX - c.beyond;
+        Vec3 feet{x, topAt(p, x) + 0.5f, 0}, v, n;
+        p.collideBox(&n, &feet, &kPlayerHalf, &v);
+        EXPECT_EQ(n.y > 0.0f, c.lands) << c.what;
+        bed.world().clear();
+    }
+}
+
+TEST_F(TurningPlatforms, UnderASlopedPlankTheHeadMeetsTheUndersideAtItsSideTowardTheLowerEnd) {
+    // Turned by 0.1 pi, so that the underside is no wall too.
+    RotatingPlatform& p = plank({0, 0, 0});
+    const float a = 0.1f * kPi;
+    p.setParam(1, a);
+    p.update(0, kStep);
+    // The underside runs from the lower left corner up to the lower right one; under the box's
+    // 9 wide head it is lowest at the head's left edge.
+    const Vec3 lowLeft{-30.0f * std::cos(a) + 5.0f * std::sin(a), -30.0f * std::sin(a) - 5.0f * std::cos(a),
+                       0};
+    const float underAtLeftEdge = lowLeft.y + (-4.5f - lowLeft.x) * std::tan(a);
+    Vec3 feet{0, underAtLeftEdge + 1.5f - 18.0f, 0}, v, n;
+    p.collideBox(&n, &feet, &kPlayerHalf, &v);
+    EXPECT_EQ(n.y, -1.0f);
+    EXPECT_EQ(n.x, 0.0f);
+    EXPECT_NEAR(feet.y, underAtLeftEdge - 18.0f, 1e-3f);
+}
+
 // ---- The log ---------------------------------------------------------------------------------------
 
 TEST_F(TurningPlatforms, ARollingLogStopsOneRadiusFromAWallOrWhereACaughtBoxKeepsThreeFromIt) {
@@ -244,6 +311,61 @@ TEST_F(TurningPlatforms, ARollingLogStopsOneRadiusFromAWallOrWhereACaughtBoxKeep
     // After this step's move the log stood at -0.5, the box 22.5 left of it: the log goes back so
     // that the box would stand 3 right of the face.
     EXPECT_FLOAT_EQ(pushing.unit->position.x, -25.0f + 3.0f + 22.5f);
+}
+
+TEST_F(TurningPlatforms, WhoStandsOnOrPushesTheLogSetsItsSpin) {
+    struct Case {
+        const char* what;
+        Vec3 feet;  // from the log's centre
+        Vec3 velocity;
+        float spin;  // after one update, in units of dt
+    };
+    // Friction takes 1.3 dt off whatever the contact gave.
+    const Case cases[] = {
+        {"standing 5 right of the top rolls it right", {5, 13.5f, 0}, {0, 0, 0}, -(5.0f - 1.3f)},
+        {"standing 5 left of the top rolls it left", {-5, 13.5f, 0}, {0, 0, 0}, 5.0f - 1.3f},
+        {"landing hard 5 right kicks 5 times harder", {5, 13.5f, 0}, {0, -50, 0}, -(25.0f - 1.3f)},
+        {"rising off it 5 right: no weight", {5, 13.5f, 0}, {0, 5, 0}, 0.0f},
+        {"walking right over the top rolls it back", {0, 14.5f, 0}, {20, 0, 0}, 20.0f * 0.25f - 1.3f},
+        {"pushed from the left toward it", {-17, -5, 0}, {1, 0, 0}, -(40.0f - 1.3f)},
+        {"pushed from the right toward it", {17, -5, 0}, {-1, 0, 0}, 40.0f - 1.3f},
+        {"moving away from its left side", {-17, -5, 0}, {-1, 0, 0}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        CylinderPlatform& l = log({0, 15, 0});
+        Vec3 feet = c.feet + l.unit->position, v = c.velocity, n;
+        l.collideBox(&n, &feet, &kPlayerHalf, &v);
+        ASSERT_NE(n.x + n.y, 0.0f) << c.what;
+        bed.step(kStep);
+        EXPECT_NEAR(l.spin, c.spin * kStep, 1e-5f) << c.what;
+        EXPECT_NEAR(l.unit->position.x, -l.spin * 15.0f * kStep, 1e-5f) << c.what;
+        bed.world().clear();
+    }
+}
+
+TEST_F(TurningPlatforms, TheLogShowsThreeQuartersOfTheRollItTravels) {
+    CylinderPlatform& l = log({0, 15, 0});
+    l.setParam(0, 2.0f);
+    for (int i = 0; i < 30; ++i) bed.step(kStep);
+    EXPECT_NEAR(l.unit->position.x, -15.0f, 1e-3f) << "half a second at 30 units a second";
+    EXPECT_NEAR(l.angle, 0.75f, 1e-4f);
+    // The rotation shown is the angle before the last step's turn.
+    EXPECT_NEAR(l.unit->rotation.z, std::sin((0.75f - 2.0f * 0.75f * kStep) / 2.0f), 1e-4f);
+    // A rider on the top is carried round by the same turn.
+    Vec3 d;
+    l.getDelta(&d, l.unit->position.x, l.unit->position.y + 15.0f, 0);
+    EXPECT_NEAR(d.x, -30.0f * kStep - 15.0f * std::sin(2.0f * 0.75f * kStep), 1e-4f);
+}
+
+TEST_F(TurningPlatforms, ALogInConstantSpinRollsThroughWalls) {
+    // The wall of the rolling log's test: its right face at x = -25.
+    testkit::fillTileGrid(bed.tiles, {"#.......", "#.......", "#.......", "#.......", "#......."}, -30.0f,
+                          0.0f);
+    CylinderPlatform& l = log({20, 15, 0});
+    l.setParam(0, 2.0f);
+    for (int i = 0; i < 120; ++i) bed.step(kStep);
+    EXPECT_EQ(l.spin, 2.0f);
+    EXPECT_NEAR(l.unit->position.x, 20.0f - 60.0f, 1e-3f);
 }
 
 TEST_F(TurningPlatforms, ALogCrushesEnemiesUnderItsLeadingHalfOnlyWhileItTurns) {
