@@ -11,8 +11,6 @@
 namespace Quorvan {
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-
 // ---- Affectors -----------------------------------------------------------------------------------
 
 void linAlpha(const AffectorState& a, float age, float dt, Particle& p) {

@@ -34,6 +34,10 @@ struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
+// Pi as the float every angle here is, and as a double for the few sums kept in double.
+inline constexpr float kPi = 3.14159265358979323846f;
+inline constexpr double kPiDouble = 3.14159265358979323846;
+
 inline constexpr Quat kQuatIdentity{};
 inline constexpr Mat4 kMat4Identity{};
 

@@ -45,10 +45,10 @@ void Material::setShaderParam4(const std::string& paramName, float x, float y, f
 }
 
 TextureTransform textureTransform(const TextureUnit& unit, double t) {
-    constexpr double kPi = 3.14159265358979323846;
     double offsetU = 0, offsetV = 0, scaleSumU = 0, scaleSumV = 0;
     for (const TexAnim& anim : unit.animations) {
-        const double wave = anim.a + anim.d / 4.0 + (anim.d / 2.0) * std::sin(kPi * anim.b * (anim.c + t));
+        const double wave =
+            anim.a + anim.d / 4.0 + (anim.d / 2.0) * std::sin(kPiDouble * anim.b * (anim.c + t));
         switch (anim.type) {
             case kTexAnimScroll:
                 offsetU += t * anim.a;

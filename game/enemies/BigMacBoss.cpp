@@ -19,12 +19,12 @@
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kBulletType = 2;
 constexpr float kBulletSpeed = 250.0f;
 constexpr float kHangHeight = 150.0f;

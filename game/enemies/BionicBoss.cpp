@@ -20,12 +20,12 @@
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = kPi / 180.0f;
 constexpr int kBulletType = 2;
 const char* const kWristPath =

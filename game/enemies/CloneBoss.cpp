@@ -21,6 +21,7 @@
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
 
 const char* const kCloneHandBone =
@@ -29,7 +30,6 @@ const char* const kCloneHandBone =
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kTileOneWay = 4;
 constexpr float kNoRoute = 10000.0f;
 constexpr float kReplanTime = 3.0f;

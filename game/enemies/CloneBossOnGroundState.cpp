@@ -6,9 +6,10 @@
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 
+using Quorvan::kPi;
+
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kJumpSpeed = 85.0f;
 constexpr float kRunSpeed = 45.0f;
 

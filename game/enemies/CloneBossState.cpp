@@ -4,9 +4,7 @@
 #include "game/enemies/CloneBoss.h"
 #include "game/world/player/PlayerState.h"
 
-namespace {
-constexpr float kPi = 3.14159265358979f;
-}
+using Quorvan::kPi;
 
 CloneBossState::CloneBossState(CloneBoss* owner) : clone(owner), unit(owner->unit) {}
 

@@ -11,14 +11,9 @@
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
-
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
 
 EnemyBarrel::EnemyBarrel(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     Vec3 roll;

@@ -7,12 +7,12 @@
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kFlying = 0;   // the submesh of the flying bat
 constexpr int kHanging = 1;  // the submesh of the hanging bat
 

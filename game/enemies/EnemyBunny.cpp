@@ -10,14 +10,9 @@
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
-
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
 
 EnemyBunny::EnemyBunny(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     health = 1.0f;

@@ -11,14 +11,9 @@
 #include "game/world/World.h"
 #include "game/world/props/Pickup.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
-
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
 
 EnemyDuck::EnemyDuck(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     health = 1.0f;

@@ -3,13 +3,8 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyProtocol.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
-
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
 
 EnemySawBlade::EnemySawBlade(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     path = pathFromUnit(*unit);

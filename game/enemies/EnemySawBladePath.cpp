@@ -9,11 +9,11 @@
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kRailBit = 8;
 // Two points of the trace closer than this are one: the rail has come back to its start.
 constexpr float kSamePoint = 4.0f;

@@ -9,11 +9,11 @@
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kShotType = 12;
 const char* const kJaw = "head|jaw";
 

@@ -12,11 +12,11 @@
 #include "game/world/World.h"
 #include "game/world/player/PlayerState.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kBombType = 5;
 const char* const kBeak = "root|neck|head|head1";
 const char* const kBombBone = "root|neck|head|head1|head2";

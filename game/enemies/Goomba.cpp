@@ -9,12 +9,12 @@
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kWalkSpeed = 20.0f;
 
 const TileDef* solidAt(const TileMap* map, float x, float y, float z) {

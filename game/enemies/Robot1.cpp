@@ -12,12 +12,11 @@
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Plays the animation, then returns to the follow-up when it nears its end.
 void playThen(Quorvan::Unit* unit, const char* name, const char* next) {

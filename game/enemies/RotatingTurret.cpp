@@ -10,12 +10,12 @@
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kTurnRate = 4.1887902f;  // 240 degrees a second
 constexpr int kBulletType = 2;
 

@@ -21,12 +21,12 @@
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr int kFireballType = 12;
 constexpr int kBombType = 40;

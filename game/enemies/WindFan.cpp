@@ -11,12 +11,11 @@
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Takes back one of the fan's body cells.
 // A tile with a unit there is not the fan's: a broken layout tile a restart put back before it.

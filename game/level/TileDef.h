@@ -10,10 +10,14 @@ namespace Quorvan {
 class Unit;
 }
 
-// Type bits: 1 solid (every collision query), 0x100 breakable; the others mean what the tile sets and
-// the game objects give them (2 ladder, 4 ladder top, 8 deadly or rail). A query mask of 0xffff matches
-// any tile.
+// Type bits: 1 solid (every collision query), 2 ladder, 4 ladder top (a one-way floor, holding from
+// above only), 8 deadly (a rail to the carts and rail platforms), 0x100 breakable. A query mask of
+// 0xffff matches any tile.
 constexpr int kTileSolid = 1;
+constexpr int kTileLadder = 2;
+constexpr int kTileLadderTop = 4;
+constexpr int kTileDeadly = 8;
+constexpr int kTileRail = 8;  // the same bit: the carts and rail platforms ride what hurts a player
 constexpr int kTileBreakable = 0x100;
 constexpr int kTileAny = 0xffff;
 

@@ -14,13 +14,8 @@
 #include "game/world/Thingy.h"
 #include "game/world/player/Player.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
-
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
 
 EndingCutscene::EndingCutscene() {
     menuId = kMenuEndingCutscene;

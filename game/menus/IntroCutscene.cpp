@@ -18,11 +18,11 @@
 #include "game/world/Thingy.h"
 #include "game/world/player/Player.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kChaseTime = 3.0f;
 constexpr float kHoldTime = 0.5f;
 

@@ -27,7 +27,6 @@ constexpr int kLevelsPerPage = 5;
 constexpr int kLastPage = 3;
 constexpr int kLastLevel = 19;
 constexpr float kIconSize = 12.0f;
-constexpr float kPi = 3.14159265358979f;
 constexpr Vec3 kBoardScale{1.12f, 1.0f, 1.0f};
 // The board's GUI layer: one unit is one world unit, GUI y running down the board.
 constexpr Vec3 kBoardGuiScale{1.0f, -1.0f, 1.0f};

@@ -20,7 +20,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 const char* const kGunBone =
     "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder|rig_JT_DRV_R_Elbow|"
     "rig_JT_DRV_R_Wrist|rig_JT_DRV_R_Hand";

@@ -21,7 +21,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kKeyFadeIn = 0x46;   // F
 constexpr int kKeyFadeOut = 0x47;  // G
 constexpr float kFollowDistance = 180.0f;
@@ -160,7 +159,7 @@ void GameCamera::followTarget(float dt) {
 Vec3 GameCamera::clampToBounds(Vec3 p) const {
     const float fovY = camera ? camera->fovY : 30.0f;
     const float aspect = camera ? camera->aspect : 16.0f / 9.0f;
-    const float tH = static_cast<float>(std::tan(static_cast<double>(fovY) * kPi / 360.0));
+    const float tH = static_cast<float>(std::tan(static_cast<double>(fovY) * Quorvan::kPiDouble / 360.0));
     const float tW = tH * aspect;
     const float spanX = boundsMax.x - boundsMin.x;
     const float spanY = boundsMax.y - boundsMin.y;

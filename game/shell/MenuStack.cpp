@@ -16,7 +16,6 @@
 namespace {
 
 constexpr float kMenuFovY = 30.0f;
-constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 

@@ -5,10 +5,11 @@
 
 #include "tools/content/Shapes.h"
 
+using Quorvan::kPi;
+
 namespace Content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kRestKeys = 3;
 
 bool isTurn(Axis axis) {

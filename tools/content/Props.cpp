@@ -9,12 +9,12 @@
 #include "tools/content/Families.h"
 #include "tools/content/Palette.h"
 
+using Quorvan::kPi;
+
 namespace Content {
 namespace {
 
 using namespace Palette;
-
-constexpr float kPi = 3.14159265f;
 
 MeshRow prop(const std::string& name, std::vector<std::string> submeshes,
              std::function<void(ShapeBuilder&)> shape) {

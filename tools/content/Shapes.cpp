@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+using Quorvan::kPi;
+
 namespace Content {
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 Vec3 normalised(Vec3 v) {
     Quorvan::vec3Normalize(v);

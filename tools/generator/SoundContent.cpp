@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Math.h"
 #include "tools/generator/Generator.h"
 #include "tools/writers/AudioWriters.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using Quorvan::kPiDouble;
 
 enum class Wave { Sine, Square, Saw, Noise };
 
@@ -47,7 +48,7 @@ double waveAt(Wave wave, double phase, Noise& noise) {
     double cycle = phase - std::floor(phase);
     switch (wave) {
         case Wave::Sine:
-            return std::sin(2.0 * kPi * cycle);
+            return std::sin(2.0 * kPiDouble * cycle);
         case Wave::Square:
             return cycle < 0.5 ? 0.6 : -0.6;
         case Wave::Saw:
@@ -220,9 +221,10 @@ std::vector<int16_t> composeTrack(int channels, int rate, int bars, double barSe
         double melodyHz = rootHz * 2.0 * std::pow(2.0, step / 12.0);
         double bassHz = rootHz / 2.0 * std::pow(2.0, (bar % 2 == 0 ? 0.0 : 5.0) / 12.0);
         double decay = std::exp(-inNote * 6.0);
-        double lead = std::sin(2 * kPi * melodyHz * t) * 0.22 * decay;
-        double bass = std::sin(2 * kPi * bassHz * t) * 0.25;
-        double pad = (std::sin(2 * kPi * rootHz * t) + std::sin(2 * kPi * rootHz * 1.5 * t)) * 0.06;
+        double lead = std::sin(2 * kPiDouble * melodyHz * t) * 0.22 * decay;
+        double bass = std::sin(2 * kPiDouble * bassHz * t) * 0.25;
+        double pad =
+            (std::sin(2 * kPiDouble * rootHz * t) + std::sin(2 * kPiDouble * rootHz * 1.5 * t)) * 0.06;
         for (int c = 0; c < channels; ++c) {
             double sway = channels == 2 ? (c == 0 ? 0.8 + 0.2 * std::sin(t) : 0.8 - 0.2 * std::sin(t)) : 1.0;
             double v = (lead * sway + bass + pad) * 32767.0;

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Math.h"
 #include "tools/generator/Generator.h"
 #include "tools/writers/TgaWriter.h"
+
+using Quorvan::kPi;
 
 namespace {
 
 using Writers::TgaFormat;
 using Writers::TgaPicture;
-
-constexpr float kPi = 3.14159265f;
 
 struct Colour {
     float r = 0, g = 0, b = 0, a = 1;  // 0..255, alpha 0..1

@@ -2,11 +2,11 @@
 
 #include "engine/scene/Unit.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = kPi / 180.0f;
 
 }  // namespace

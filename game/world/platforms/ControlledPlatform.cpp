@@ -15,7 +15,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kTileRail = 8;
 constexpr float kLean = 0.06283186f;  // pi / 50
 const char* const kRailTexture = "town/platformrails";
 

@@ -19,11 +19,11 @@
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerInput.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kWeaponDrop = 101;  // the gun thrown away
 
 const char* const kHand[2] = {

@@ -13,11 +13,11 @@
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kRail = 42;
 
 void playSoundAt(const char* name, Vec3 at) {

@@ -13,14 +13,12 @@
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kRung = 4.5f;  // the height of one step
-constexpr int kTileLadder = 2;
-constexpr int kTileLadderTop = 4;
 
 const TileDef* tileAt(Vec3 p, int mask) {
     const TileMap* map = level::tileMap();

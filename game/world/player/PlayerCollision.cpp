@@ -21,9 +21,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kTileLadder = 2;
-constexpr int kTileLadderTop = 4;  // a one-way floor: it holds from above only
-constexpr int kTileDeadly = 8;     // on a solid tile or a ladder top
 constexpr int kMovingLadderType = 38;
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
 
+using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kJumpHoldTime = 0.35f;
 constexpr float kAirSpeed = 45.0f;
 constexpr int kMinecart = 41;  // group 7 also holds the moving ladders

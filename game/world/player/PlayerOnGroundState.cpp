@@ -10,9 +10,10 @@
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
 
+using Quorvan::kPi;
+
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kJumpSpeed = 85.0f;
 constexpr float kBouncePressSpeed = 131.75f;
 constexpr float kBounceSpeed = 119.0f;

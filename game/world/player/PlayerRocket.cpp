@@ -22,13 +22,12 @@
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerState.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int kTileDeadly = 8;
 const char* const kFlyChildNames[PlayerRocket::kFlyChildren] = {"idle", "up", "down", "forward", "backward"};
 // The fire recoil moves this bone's sub-tree only: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";

@@ -20,12 +20,12 @@
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerOnGroundState.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kMovingLadderType = 38;
 // The bone whose sub-tree the arm recoil moves: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";

@@ -7,12 +7,11 @@
 #include "game/world/PlayerStandardBullet.h"
 #include "game/world/World.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Bullet type ids.
 constexpr int kBulletType = 2;

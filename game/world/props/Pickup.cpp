@@ -10,12 +10,11 @@
 #include "game/shell/Session.h"
 #include "game/world/World.h"
 
+using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 Quat turnAboutY(float a) {
     return Quat{Quorvan::floatCos(a / 2.0f), 0.0f, Quorvan::floatSin(a / 2.0f), 0.0f};

@@ -21,8 +21,6 @@ namespace {
 
 using namespace Quorvan;
 
-constexpr float kPi = 3.14159265358979323846f;
-
 class Effects : public ::testing::Test {
   protected:
     testkit::HeadlessEngine engine;

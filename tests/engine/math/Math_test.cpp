@@ -8,7 +8,6 @@
 namespace Quorvan {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTol = 1e-5f;
 
 void expectVec(const Vec3& expected, const Vec3& actual, float tol = kTol) {

@@ -25,6 +25,8 @@
 #include "tests/support/StartRecorder.h"
 #include "tests/support/StepTiming.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Kind = testkit::StartRecorder::Kind;
@@ -32,7 +34,6 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265f;
 
 class BigMacTest : public ::testing::Test {
   protected:

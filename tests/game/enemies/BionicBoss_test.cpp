@@ -32,6 +32,8 @@
 #include "tests/support/StartRecorder.h"
 #include "tests/support/StepTiming.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Kind = testkit::StartRecorder::Kind;
@@ -39,7 +41,6 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265f;
 
 Vec3 centreOf(const testkit::StandInPlayer::Hit& hit) {
     return (hit.boxMin + hit.boxMax) * 0.5f;

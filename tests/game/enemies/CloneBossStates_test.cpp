@@ -19,13 +19,14 @@
 #include "tests/support/ShellKit.h"
 #include "tests/support/StepTiming.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265f;
 
 class CloneStates : public ::testing::Test {
   protected:

@@ -23,13 +23,14 @@
 #include "tests/support/StepTiming.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265f;
 constexpr int kMarker = 200;
 
 // A scripted draw: the values in order, then 0.

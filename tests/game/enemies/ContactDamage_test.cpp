@@ -31,6 +31,8 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
@@ -38,7 +40,6 @@ using Quorvan::Vec3;
 using testkit::PlaneBox;
 using testkit::Side;
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kDepth = 0.2f;  // how far a touch reaches in or stays out
 constexpr float kHalf = 0.05f;  // the stand-in's half size
 constexpr int kToucherType = 916;

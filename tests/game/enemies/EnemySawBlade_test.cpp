@@ -19,12 +19,13 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 40.0f;  // one unit a step at the path saw's 40
-constexpr float kPi = 3.14159265358979f;
 
 class SawTest : public ::testing::Test {
   protected:

@@ -22,6 +22,8 @@
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
@@ -29,7 +31,6 @@ using Quorvan::Vec3;
 using Kind = testkit::StartRecorder::Kind;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265358979f;
 
 // A turn about z by the angle: its x axis is the launch direction.
 Quat launch(float angle) {

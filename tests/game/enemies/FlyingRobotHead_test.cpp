@@ -25,6 +25,8 @@
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
@@ -32,7 +34,6 @@ using Quorvan::Vec3;
 using Kind = testkit::StartRecorder::Kind;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265358979f;
 
 Quat turnAboutY(float angle) {
     return Quat{std::cos(angle / 2), 0, std::sin(angle / 2), 0};

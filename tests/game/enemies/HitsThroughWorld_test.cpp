@@ -31,6 +31,8 @@
 #include "tests/support/BoxProbe.h"
 #include "tests/support/LevelBed.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
@@ -38,7 +40,6 @@ using Quorvan::Vec3;
 using testkit::PlaneBox;
 using testkit::Side;
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kDepth = 0.2f;                         // how far a shot reaches in or stays out
 constexpr float kShotHalfX = 1.0f, kShotHalfY = 0.8f;  // a bullet's query box
 const Vec3 kAt{0.0f, 0.0f, 0.0f};

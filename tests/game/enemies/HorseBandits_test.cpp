@@ -22,6 +22,8 @@
 #include "tests/support/StartRecorder.h"
 #include "tests/support/StepTiming.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Kind = testkit::StartRecorder::Kind;
@@ -29,7 +31,6 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265f;
 
 Quat facingRight() {
     Quat q;

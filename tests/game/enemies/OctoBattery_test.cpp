@@ -20,6 +20,8 @@
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Kind = testkit::StartRecorder::Kind;
@@ -27,7 +29,6 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265358979f;
 
 Quat turnAboutZ(float degrees) {
     Quat q;

@@ -16,13 +16,14 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265358979f;
 
 Quat turnAbout(float degrees, Vec3 axis) {
     Quat q;

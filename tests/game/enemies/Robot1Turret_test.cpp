@@ -28,6 +28,8 @@
 #include "tests/support/StepTiming.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Kind = testkit::StartRecorder::Kind;
@@ -35,7 +37,6 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265f;
 
 // A floor `cells` wide at y 0 (its top at 5) with a wall two rows high at each end.
 std::vector<std::string> floorWithWalls(int cells) {

@@ -18,13 +18,14 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265358979f;
 constexpr int kProbeType = 917;
 
 // A stand-in player with a box of its own about its position that notes every query that touches it.

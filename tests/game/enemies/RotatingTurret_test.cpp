@@ -19,13 +19,14 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/StartRecorder.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Kind = testkit::StartRecorder::Kind;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
-constexpr float kPi = 3.14159265f;
 constexpr float kStep = 1.0f / 32.0f;
 
 class RotatingTurretTest : public ::testing::Test {

@@ -31,6 +31,8 @@
 #include "tests/support/StartRecorder.h"
 #include "tests/support/StepTiming.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Kind = testkit::StartRecorder::Kind;
@@ -38,7 +40,6 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265f;
 const Vec3 kOrigin{100, 5, 0};
 
 Quat turnOf(const Quorvan::Bone& bone) {

@@ -18,13 +18,14 @@
 #include "tests/support/ShellKit.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 64.0f;
-constexpr float kPi = 3.14159265358979f;
 
 // A fan's row of the level: cells centred on x = 5, 15, .., 65 and y = 0, 10, 20, 30; a wall in the
 // column at x 55, so its near face stands 50 from a fan at x 0.

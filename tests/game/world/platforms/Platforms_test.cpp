@@ -20,13 +20,14 @@
 #include "tests/support/SceneKit.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265358979f;
 const Vec3 kPlayerHalf{4.5f, 9.0f, 0.0f};
 
 void expectNear(const Vec3& actual, const Vec3& expected, float tolerance, const std::string& what) {

@@ -23,12 +23,13 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265358979f;
 const Vec3 kPlayerHalf{4.5f, 9.0f, 0.0f};
 
 // An enemy (group 2) that counts the strikes it takes.

@@ -32,13 +32,14 @@
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Vec3;
 using Kind = testkit::StartRecorder::Kind;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265358979f;
 
 class RocketTest : public ::testing::Test {
   protected:

@@ -19,13 +19,13 @@
 #include "tests/support/ShotKit.h"
 #include "tests/support/StartRecorder.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Quat;
 using Quorvan::Vec3;
 using Kind = testkit::StartRecorder::Kind;
-
-constexpr float kPi = 3.14159265358979f;
 
 class Weapons : public ::testing::Test {
   protected:

@@ -30,11 +30,12 @@
 #include "game/world/player/PlayerWeapon.h"
 #include "tests/support/PlayerKit.h"
 
+using Quorvan::kPi;
+
 namespace {
 
 using Quorvan::Vec3;
 
-constexpr float kPi = 3.14159265358979f;
 const std::vector<std::string> kFloor = {"....................", "####################"};
 
 int deathMenus() {
