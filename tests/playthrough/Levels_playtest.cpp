@@ -315,11 +315,11 @@ TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
     EXPECT_GT(players[0]->unit->position.x, 400.0f) << "in the arena";
 }
 
-// level014's fight: the player walks into the arena, whose player box widens the camera over it and
+// level014's fight: the player walks into the arena, whose player box frames the camera on it and
 // wakes the claw boss; its intro holds the game while its claw flies out and back; it punches,
-// swings, lands, shoots and climbs, and the player's shots bring it down; its one notice at its
-// removal opens the bounds to the lift and the rocket and the space cutscene in the same step, with
-// the player alive.
+// swings, lands, shoots and climbs, always on the screen, and the player's shots bring it down; its
+// one notice at its removal opens the bounds to the lift and the rocket and the space cutscene in
+// the same step, with the player alive.
 TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensTheSpaceCutscene) {
     Playthrough::Script script;
     std::string error;
@@ -339,6 +339,8 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     bool gamePausedInIntro = false, clawOutInIntro = false;
     std::set<int> attacks;
     float arenaMin = 0.0f, arenaMax = 0.0f;
+    int attackSteps = 0, offScreen = 0;
+    std::string firstOffScreen;
     for (bool more = true; more;) {
         more = run.step();
         const int step = run.result().steps;
@@ -350,8 +352,16 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
         }
         if (b && b->state >= 3 && b->state <= 7) {
             attacks.insert(b->state);
-            arenaMin = run.game().session->gameCamera->boundsMin.x;
-            arenaMax = run.game().session->gameCamera->boundsMax.x;
+            const GameCamera& camera = *run.game().session->gameCamera;
+            arenaMin = camera.boundsMin.x;
+            arenaMax = camera.boundsMax.x;
+            // Its feet and its hang point, the top of its body, through the camera's projection.
+            const float feet = camera.screenDistance(b->unit->position);
+            const float top = camera.screenDistance(b->hangPoint);
+            ++attackSteps;
+            if ((feet > 1.0f || top > 1.0f) && offScreen++ == 0)
+                firstOffScreen = "step " + std::to_string(step) + ", state " + std::to_string(b->state) +
+                                 ", screen distances " + std::to_string(feet) + " and " + std::to_string(top);
         }
         if (b && b->state == kBossDeathState && killStep < 0) killStep = step;
         if (!b && killStep >= 0 && goneStep < 0) {
@@ -368,8 +378,10 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     EXPECT_TRUE(gamePausedInIntro);
     EXPECT_TRUE(clawOutInIntro);
     EXPECT_EQ(attacks, (std::set<int>{3, 4, 5, 6, 7}));
-    EXPECT_FLOAT_EQ(arenaMin, -200.0f);
-    EXPECT_FLOAT_EQ(arenaMax, 220.0f) << "the arena stays left of the lift and the rocket";
+    EXPECT_GT(attackSteps, 0);
+    EXPECT_EQ(offScreen, 0) << "of " << attackSteps << " attack steps; the first: " << firstOffScreen;
+    EXPECT_FLOAT_EQ(arenaMin, -160.0f);
+    EXPECT_FLOAT_EQ(arenaMax, 25.0f) << "the arena stays left of the lift and the rocket";
     ASSERT_GT(introStep, 0);
     ASSERT_GT(killStep, introStep);
     EXPECT_NEAR(goneStep - killStep, 85.0 / 96 * 60, 2) << "removed 85/96 s after the kill";
