@@ -25,6 +25,7 @@
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyHorseBandit.h"
 #include "game/enemies/TrainBoss.h"
+#include "game/level/TileMap.h"
 #include "game/menus/IntroCutscene.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
@@ -116,6 +117,16 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToThe
         introSeen = introSeen || scene;
         if (scene && scene->stage == 0) {
             EXPECT_NEAR(x, -300.0f, 1e-3f) << "step " << step << ": off screen through the chase";
+        }
+        // The wagon's road is clear wherever the camera shows it: no solid tile in its box (from
+        // its wheels' feet up to its cover, shaft to tailboard).
+        if (scene && run.game().session->gameCamera->screenDistance(scene->wagon->position) < 1.2f) {
+            const Quorvan::Vec3 w = scene->wagon->position;
+            for (float dx = -11.0f; dx <= 16.0f; dx += 3.0f)
+                for (float dy = 1.0f; dy <= 11.0f; dy += 5.0f)
+                    if (run.game().session->tileMap->getTileAt(w.x + dx, w.y + dy, 0.0f, 1))
+                        ADD_FAILURE() << "step " << step << ": the wagon at x " << w.x << " meets a tile at ("
+                                      << w.x + dx << ", " << w.y + dy << ")";
         }
         if (introSeen && !scene && introEnd < 0) introEnd = step;
         if (holds(kRight) && step > 1) {
