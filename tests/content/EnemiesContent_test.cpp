@@ -1,9 +1,11 @@
 // What the goomba, the turret, the birds and bats, the cart and the cave's ladders ask of the shipped
 // and generated content: the animations each plays, the bat's two submeshes (flying, hanging), the
-// turret's two posed bones, the cart's size that the rider's seat is measured from, and the cave's
-// one-way ledge that ends its ladders at a floor.
+// turret's two posed bones, the cart's size, floor and wheels that the rider's seat and the rails are
+// measured from, and the cave's one-way ledge that ends its ladders at a floor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -49,11 +51,19 @@ TEST_F(EnemiesContent, TheBatFliesInSubmesh0AndHangsInSubmesh1AndTheTurretPosesT
     EXPECT_GE(turret.skeleton->boneCount, 2);
 }
 
-TEST_F(EnemiesContent, TheCartIsAbout28WideAnd10HighAboveItsOrigin) {
+// A rider stands at the cart's origin and the cart rides 5 above the rail line (the rail's bar
+// reaching 0.5 above it): the tub's floor (its corners lie beyond the wheels, which end 10.2 out)
+// lies below the rider's feet, and the wheels stand on the bar.
+TEST_F(EnemiesContent, TheCartIsAbout28WideAnd10HighWithItsFloorUnderTheRiderAndItsWheelsOnTheRail) {
     const Quorvan::MeshData& cart = mesh("minecart");
     EXPECT_NEAR(cart.boxMax.x - cart.boxMin.x, 28.0f, 1.5f);
-    EXPECT_NEAR(cart.boxMin.y, 0.0f, 0.5f);
     EXPECT_NEAR(cart.boxMax.y, 10.0f, 0.5f);
+    EXPECT_NEAR(cart.boxMin.y, -4.5f, 0.25f) << "the wheels on the rail's top";
+    float floor = 1000.0f;
+    for (const Quorvan::SubMesh& sub : cart.submeshes)
+        for (int v = 0; sub.positions && v < sub.vertexCount; ++v)
+            if (std::fabs(sub.positions[3 * v]) > 11.0f) floor = std::min(floor, sub.positions[3 * v + 1]);
+    EXPECT_LT(floor, -0.5f) << "the tub's floor under the rider's feet";
 }
 
 TEST_F(EnemiesContent, TheCaveHasAOneWayLedgeWhoseTopIsItsCellsTop) {

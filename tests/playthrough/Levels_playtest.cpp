@@ -27,6 +27,7 @@
 #include "game/enemies/EnemyHorseBandit.h"
 #include "game/enemies/SpaceHorse.h"
 #include "game/enemies/TrainBoss.h"
+#include "game/level/TileMap.h"
 #include "game/menus/IntroCutscene.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
@@ -118,6 +119,16 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToThe
         introSeen = introSeen || scene;
         if (scene && scene->stage == 0) {
             EXPECT_NEAR(x, -300.0f, 1e-3f) << "step " << step << ": off screen through the chase";
+        }
+        // The wagon's road is clear wherever the camera shows it: no solid tile in its box (from
+        // its wheels' feet up to its cover, shaft to tailboard).
+        if (scene && run.game().session->gameCamera->screenDistance(scene->wagon->position) < 1.2f) {
+            const Quorvan::Vec3 w = scene->wagon->position;
+            for (float dx = -11.0f; dx <= 16.0f; dx += 3.0f)
+                for (float dy = 1.0f; dy <= 11.0f; dy += 5.0f)
+                    if (run.game().session->tileMap->getTileAt(w.x + dx, w.y + dy, 0.0f, 1))
+                        ADD_FAILURE() << "step " << step << ": the wagon at x " << w.x << " meets a tile at ("
+                                      << w.x + dx << ", " << w.y + dy << ")";
         }
         if (introSeen && !scene && introEnd < 0) introEnd = step;
         if (holds(kRight) && step > 1) {
@@ -337,11 +348,11 @@ TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
     EXPECT_GT(players[0]->unit->position.x, 400.0f) << "in the arena";
 }
 
-// level014's fight: the player walks into the arena, whose player box widens the camera over it and
+// level014's fight: the player walks into the arena, whose player box frames the camera on it and
 // wakes the claw boss; its intro holds the game while its claw flies out and back; it punches,
-// swings, lands, shoots and climbs, and the player's shots bring it down; its one notice at its
-// removal opens the bounds to the lift and the rocket and the space cutscene in the same step, with
-// the player alive.
+// swings, lands, shoots and climbs, always on the screen, and the player's shots bring it down; its
+// one notice at its removal opens the bounds to the lift and the rocket and the space cutscene in
+// the same step, with the player alive.
 TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensTheSpaceCutscene) {
     Playthrough::Script script;
     std::string error;
@@ -361,6 +372,8 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     bool gamePausedInIntro = false, clawOutInIntro = false;
     std::set<int> attacks;
     float arenaMin = 0.0f, arenaMax = 0.0f;
+    int attackSteps = 0, offScreen = 0;
+    std::string firstOffScreen;
     for (bool more = true; more;) {
         more = run.step();
         const int step = run.result().steps;
@@ -372,8 +385,16 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
         }
         if (b && b->state >= 3 && b->state <= 7) {
             attacks.insert(b->state);
-            arenaMin = run.game().session->gameCamera->boundsMin.x;
-            arenaMax = run.game().session->gameCamera->boundsMax.x;
+            const GameCamera& camera = *run.game().session->gameCamera;
+            arenaMin = camera.boundsMin.x;
+            arenaMax = camera.boundsMax.x;
+            // Its feet and its hang point, the top of its body, through the camera's projection.
+            const float feet = camera.screenDistance(b->unit->position);
+            const float top = camera.screenDistance(b->hangPoint);
+            ++attackSteps;
+            if ((feet > 1.0f || top > 1.0f) && offScreen++ == 0)
+                firstOffScreen = "step " + std::to_string(step) + ", state " + std::to_string(b->state) +
+                                 ", screen distances " + std::to_string(feet) + " and " + std::to_string(top);
         }
         if (b && b->state == kBossDeathState && killStep < 0) killStep = step;
         if (!b && killStep >= 0 && goneStep < 0) {
@@ -390,8 +411,10 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     EXPECT_TRUE(gamePausedInIntro);
     EXPECT_TRUE(clawOutInIntro);
     EXPECT_EQ(attacks, (std::set<int>{3, 4, 5, 6, 7}));
-    EXPECT_FLOAT_EQ(arenaMin, -200.0f);
-    EXPECT_FLOAT_EQ(arenaMax, 220.0f) << "the arena stays left of the lift and the rocket";
+    EXPECT_GT(attackSteps, 0);
+    EXPECT_EQ(offScreen, 0) << "of " << attackSteps << " attack steps; the first: " << firstOffScreen;
+    EXPECT_FLOAT_EQ(arenaMin, -160.0f);
+    EXPECT_FLOAT_EQ(arenaMax, 25.0f) << "the arena stays left of the lift and the rocket";
     ASSERT_GT(introStep, 0);
     ASSERT_GT(killStep, introStep);
     EXPECT_NEAR(goneStep - killStep, 85.0 / 96 * 60, 2) << "removed 85/96 s after the kill";

@@ -133,10 +133,13 @@ void door(ShapeBuilder& b) {
     b.box({2.6f, 8.8f, 2.3f}, {3.6f, 10.2f, 2.9f});  // the handle
 }
 
+// A rider's feet sit at the cart's origin and the rails run 5 below it: the tub reaches below the
+// feet, the wheels down onto the rail's top.
 void minecart(ShapeBuilder& b) {
-    b.material("metal").taper({-12, 2, -6}, {12, 10, 6}, 14.1f / 12, 1.1f);
+    b.material("metal").taper({-12, -1.5f, -6}, {12, 10, 6}, 14.1f / 12, 1.1f);
     for (float x : {-8.0f, 8.0f})
-        for (float z : {-6.5f, 6.5f}) b.cylinder({x, 2, z}, {x, 2, z + (z < 0 ? -1.0f : 1.0f)}, 2.2f, 10);
+        for (float z : {-6.5f, 6.5f})
+            b.cylinder({x, -2.3f, z}, {x, -2.3f, z + (z < 0 ? -1.0f : 1.0f)}, 2.2f, 10);
     b.material("wood").box({-13.5f, 9.2f, -6.6f}, {13.5f, 10, 6.6f});
 }
 

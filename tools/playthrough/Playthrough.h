@@ -95,6 +95,9 @@ class Run {
     // end menus and limit stop the run; a stopped run goes on. The level stays what it is. The
     // steps' lengths start over with it (16, 17, 17 ms at 60 steps a second).
     void follow(const Script& script);
+    // From the next step on the keys come from these rows, in the script's own step count; the
+    // level, the limit, the end menus and the clock go on as they were.
+    void replaceRows(const std::vector<Row>& rows) { script_.rows = rows; }
     // Steps until the run stops.
     const Result& play();
 
