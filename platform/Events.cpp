@@ -355,4 +355,22 @@ int virtualKeyFor(int sdlKeycode, int sdlScancode) {
     return 0;
 }
 
+bool virtualKeySent(int virtualKey) {
+    if (virtualKey <= 0 || virtualKey > 255) return false;
+    if (virtualKey == kVkF10 || virtualKey == kVkMenu || virtualKey == kVkLMenu || virtualKey == kVkRMenu)
+        return false;
+    // The generic codes go down with either side's key.
+    if (virtualKey == kVkShift || virtualKey == kVkControl) return true;
+    // Every key position's code; letters and digits by label are among them.
+    static const std::array<bool, 256> sent = [] {
+        std::array<bool, 256> codes{};
+        for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+            int vk = virtualKeyFor(SDLK_UNKNOWN, scancode);
+            if (vk > 0 && vk < 256) codes[vk] = true;
+        }
+        return codes;
+    }();
+    return sent[virtualKey];
+}
+
 }  // namespace Platform
