@@ -58,6 +58,12 @@ void queueKey(bool down, int vk) {
     }
 }
 
+// Events made without a window (tests feed them so) count as the current window's.
+bool isCurrentWindow(Uint32 windowId) {
+    SDL_Window* current = detail::window();
+    return windowId == 0 || (current && windowId == SDL_GetWindowID(current));
+}
+
 void translateKey(const SDL_KeyboardEvent& key) {
     int vk = virtualKeyFor(key.keysym.sym, key.keysym.scancode);
     if (vk <= 0 || vk > 255) return;
@@ -79,6 +85,9 @@ void translate(const SDL_Event& sdl) {
             gPending.push_back(makeEvent(EventKind::Quit, 0));
             break;
         case SDL_WINDOWEVENT:
+            // A window that a change of video mode destroyed still has events queued (its focus
+            // going, its last sizes): they say nothing about the window that took its place.
+            if (!isCurrentWindow(sdl.window.windowID)) break;
             switch (sdl.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     gPending.push_back(makeEvent(EventKind::Close));
