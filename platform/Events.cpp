@@ -58,6 +58,12 @@ void queueKey(bool down, int vk) {
     }
 }
 
+// Events made without a window (tests feed them so) count as the current window's.
+bool isCurrentWindow(Uint32 windowId) {
+    SDL_Window* current = detail::window();
+    return windowId == 0 || (current && windowId == SDL_GetWindowID(current));
+}
+
 void translateKey(const SDL_KeyboardEvent& key) {
     int vk = virtualKeyFor(key.keysym.sym, key.keysym.scancode);
     if (vk <= 0 || vk > 255) return;
@@ -79,6 +85,9 @@ void translate(const SDL_Event& sdl) {
             gPending.push_back(makeEvent(EventKind::Quit, 0));
             break;
         case SDL_WINDOWEVENT:
+            // A window that a change of video mode destroyed still has events queued (its focus
+            // going, its last sizes): they say nothing about the window that took its place.
+            if (!isCurrentWindow(sdl.window.windowID)) break;
             switch (sdl.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     gPending.push_back(makeEvent(EventKind::Close));
@@ -353,6 +362,24 @@ int virtualKeyFor(int sdlKeycode, int sdlScancode) {
         return '1' + (sdlScancode - SDL_SCANCODE_1);
     if (sdlScancode == SDL_SCANCODE_0) return '0';
     return 0;
+}
+
+bool virtualKeySent(int virtualKey) {
+    if (virtualKey <= 0 || virtualKey > 255) return false;
+    if (virtualKey == kVkF10 || virtualKey == kVkMenu || virtualKey == kVkLMenu || virtualKey == kVkRMenu)
+        return false;
+    // The generic codes go down with either side's key.
+    if (virtualKey == kVkShift || virtualKey == kVkControl) return true;
+    // Every key position's code; letters and digits by label are among them.
+    static const std::array<bool, 256> sent = [] {
+        std::array<bool, 256> codes{};
+        for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+            int vk = virtualKeyFor(SDLK_UNKNOWN, scancode);
+            if (vk > 0 && vk < 256) codes[vk] = true;
+        }
+        return codes;
+    }();
+    return sent[virtualKey];
 }
 
 }  // namespace Platform

@@ -114,6 +114,9 @@ void pointerPosition(float& x, float& y);
 // The Windows virtual-key code of an SDL keycode and scancode (0 when the key has none).
 // Letters and digits follow the key's label, every other key its position.
 int virtualKeyFor(int sdlKeycode, int sdlScancode);
+// True when some key delivers key-downs of this virtual-key code: a code of no key, and the system
+// keys (Alt, F10), never go down.
+bool virtualKeySent(int virtualKey);
 
 // ---- Message boxes ------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
 #include "platform/Pads.h"
+#include "platform/Platform.h"
 
 namespace Quorvan {
 namespace {
@@ -20,6 +21,19 @@ constexpr int kAxisCodeOffsets[Platform::kPadAxisCount] = {0, 3, 5, 7, 9, 11, 13
 constexpr int kAxisThreshold = 512;
 
 }  // namespace
+
+bool inputCodeSent(int code) {
+    if (code < kCodePadBase) return Platform::virtualKeySent(code);
+    if (code < kCodePadBase + kCodesPerPad * Platform::kPadSlotCount) {
+        // The codes pollPads writes: two per axis, the hat's four and the buttons.
+        const int offset = (code - kCodePadBase) % kCodesPerPad;
+        for (int axis : kAxisCodeOffsets)
+            if (offset == axis || offset == axis + 1) return true;
+        return (offset >= kPadCodeHatUp && offset <= kPadCodeHatLeft) ||
+               (offset >= kPadCodeButtons && offset < kPadCodeButtons + Platform::kPadButtonCount);
+    }
+    return code >= kCodeMouseLeft && code <= kCodeWheelAway;
+}
 
 VirtualController::~VirtualController() {
     delete overlay;

@@ -45,6 +45,10 @@ constexpr int kPadCodeButtons = 32;
 // Binding slots, in the order of ControllerManager::bindings.
 enum Binding : int { kBindUp = 0, kBindDown, kBindLeft, kBindRight, kBindJump, kBindFire, kBindingCount };
 
+// True when some key, pad input or mouse button sets this input code: a binding to any other code
+// can never be pressed.
+bool inputCodeSent(int code);
+
 // The stick of the XInput pad counts only beyond this magnitude, each axis alone.
 constexpr int kStickDeadZone = 7849;
 

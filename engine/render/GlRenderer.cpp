@@ -186,9 +186,14 @@ void GlRenderer::resize(int newWidth, int newHeight) {
 
 void GlRenderer::setVideoMode(bool toFullscreen, int newWidth, int newHeight) {
     if (!fullscreen && !toFullscreen && Platform::hasWindow()) {
-        // The resize event that follows resizes the renderer to the new client area.
+        // The resize event that follows resizes the renderer to the client area the window
+        // manager allows; a size the window already has sends none, so the renderer takes the
+        // client size now too, whatever it was left at.
         Platform::setWindowPosition(0, 0);
         Platform::setWindowSize(newWidth, newHeight);
+        int clientWidth = 0;
+        int clientHeight = 0;
+        if (Platform::clientSize(clientWidth, clientHeight)) resize(clientWidth, clientHeight);
         return;
     }
     if (toFullscreen != fullscreen) Platform::showCursor(!toFullscreen);

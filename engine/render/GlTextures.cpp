@@ -25,14 +25,14 @@ GLenum targetOfKind(int kind) {
     return kind == kTextureKindCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
 }
 
-void uploadCubeMap(const TgaImage& image) {
+void uploadCubeMap(TgaImage& image) {
     // Faces always go up as RGBA: a 24-bit or grey strip is widened first, so no face reads past it.
-    std::vector<unsigned char> rgba = tgaToRgba(image);
+    widenToRgba(image);
     const int faceHeight = image.height / 6;
     const size_t faceBytes = static_cast<size_t>(image.width) * faceHeight * 4;
     for (int face = 0; face < 6; ++face)
         glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA, image.width, faceHeight, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, rgba.data() + face * faceBytes);
+                     GL_UNSIGNED_BYTE, image.pixels.data() + face * faceBytes);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 }

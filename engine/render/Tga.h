@@ -5,7 +5,8 @@
 // Contract:
 // - The decoder never reads past the buffer it is given. A header that cannot describe a real
 //   image (cut short, a width or height of 0 or below, or beyond the size caps) fails; pixel data
-//   that ends early still decodes, the missing pixels zero.
+//   that ends early still decodes, the missing pixels zero. The picture is read into its one
+//   buffer, TgaImage::pixels, and turned into the GL's layout there.
 // - A palette is always 256 entries of blue, green, red; palette images decode to RGBA, opaque.
 // - The origin bit of the descriptor and the image type are not read: files are stored bottom-up.
 //   What a file holds that this reading does not honour (run-length encoding, a palette of other than
@@ -35,8 +36,8 @@ struct TgaImage {
 // header; the image is then left empty.
 bool decodeTga(const unsigned char* data, std::size_t size, TgaImage& image, std::string* reason = nullptr);
 
-// The image's pixels widened to RGBA (grey becomes grey with alpha 255, RGB gets alpha 255).
-std::vector<unsigned char> tgaToRgba(const TgaImage& image);
+// Widens the image's pixels to RGBA in place (grey becomes grey with alpha 255, RGB gets alpha 255).
+void widenToRgba(TgaImage& image);
 
 enum class TextureFileResult { Loaded, Missing, Invalid };
 

@@ -138,9 +138,16 @@ void Settings::readFile(const std::string& path) {
         } else {
             for (int slot = 0; slot < kKeySlotCount; ++slot) {
                 if (word != kKeyWords[slot]) continue;
-                // A code outside the input codes would index past the input state.
-                bool valid = value >= 0 && value < Quorvan::kInputCodeCount;
-                controls->bindings[slot] = static_cast<uint16_t>(valid ? value : kDefaultKeys[slot]);
+                // A code outside the input codes would index past the input state, and a code that
+                // no key or button sends would leave the control dead.
+                if (value >= 0 && value < Quorvan::kInputCodeCount && Quorvan::inputCodeSent(value)) {
+                    controls->bindings[slot] = static_cast<uint16_t>(value);
+                } else {
+                    controls->bindings[slot] = static_cast<uint16_t>(kDefaultKeys[slot]);
+                    Quorvan::logLine("settings: " + word + " " + std::to_string(value) +
+                                     " is sent by no key or button, the default " +
+                                     std::to_string(kDefaultKeys[slot]) + " is kept");
+                }
                 break;
             }
         }

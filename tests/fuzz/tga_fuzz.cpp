@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Quorvan::TgaImage image;
-    if (Quorvan::decodeTga(data, size, image)) Quorvan::tgaToRgba(image);
+    if (Quorvan::decodeTga(data, size, image)) Quorvan::widenToRgba(image);
     return 0;
 }

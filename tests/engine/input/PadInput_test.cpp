@@ -60,6 +60,76 @@ class PadInput : public ::testing::Test {
     int gamepad = -1, stickA = -1, stickB = -1;
 };
 
+// A binding to a code that nothing sets is dead: the settings reject exactly those codes.
+TEST_F(PadInput, ACodeCountsAsSentExactlyWhenSomeKeyPadOrMouseInputSetsIt) {
+    std::vector<bool> seen(kInputCodeCount, false);
+    auto collect = [&seen](const ControllerManager& from) {
+        for (int c = 0; c < kInputCodeCount; ++c)
+            if (from.current[c]) seen[static_cast<size_t>(c)] = true;
+    };
+
+    // Four joysticks with every axis, button and hat a slot reads, each input moved alone.
+    std::vector<int> sticks;
+    for (int slot = 0; slot < Platform::kPadSlotCount; ++slot)
+        sticks.push_back(
+            Platform::inject::attachJoystick(Platform::kPadAxisCount, Platform::kPadButtonCount, 1));
+    for (int stick : sticks) ASSERT_GE(stick, 0);
+    input->initDirectInput();
+    ASSERT_EQ(input->padCount, Platform::kPadSlotCount);
+    for (int stick : sticks) {
+        for (int axis = 0; axis < Platform::kPadAxisCount; ++axis) {
+            for (int raw : {32767, -32768}) {
+                Platform::inject::setPadAxis(stick, axis, raw);
+                input->update();
+                collect(*input);
+            }
+            Platform::inject::setPadAxis(stick, axis, 0);
+        }
+        for (int mask : {1, 2, 4, 8}) {
+            Platform::inject::setPadHat(stick, 0, mask);
+            input->update();
+            collect(*input);
+        }
+        Platform::inject::setPadHat(stick, 0, 0);
+        for (int button = 0; button < Platform::kPadButtonCount; ++button) {
+            Platform::inject::setPadButton(stick, button, true);
+            input->update();
+            collect(*input);
+            Platform::inject::setPadButton(stick, button, false);
+        }
+    }
+
+    // Every key and the mouse, through the event pump and the window procedure.
+    ControllerManager& window = *engine.managers->controllerManager;
+    auto deliver = [&](const Platform::Event& event) {
+        engine.renderer->handleWindowEvent(event);
+        collect(window);
+    };
+    Platform::Event event;
+    while (Platform::pollEvent(event)) {
+    }
+    for (int vk = 1; vk < 256; ++vk) {
+        if (!Platform::inject::virtualKey(true, vk)) continue;
+        Platform::inject::virtualKey(false, vk);
+        while (Platform::pollEvent(event)) deliver(event);
+    }
+    for (int button = 0; button < 3; ++button) {
+        event.kind = Platform::EventKind::MouseDown;
+        event.code = button;
+        deliver(event);
+    }
+    for (int delta : {1, -1}) {
+        event.kind = Platform::EventKind::MouseWheel;
+        event.code = delta;
+        deliver(event);
+    }
+
+    for (int code = -1; code <= kInputCodeCount; ++code) {
+        const bool set = code >= 0 && code < kInputCodeCount && seen[static_cast<size_t>(code)];
+        EXPECT_EQ(inputCodeSent(code), set) << "code " << code;
+    }
+}
+
 TEST_F(PadInput, TheGameControllerIsKeptOutOfTheSlotsWithoutShiftingTheOthers) {
     attachThree();
     EXPECT_EQ(input->padCount, 3);

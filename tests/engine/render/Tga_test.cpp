@@ -2,6 +2,7 @@
 // and short files; the writer's files read back as written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,19 +192,81 @@ TEST(Tga, TheIdFieldIsSkipped) {
     EXPECT_EQ(image.pixels, (std::vector<unsigned char>{10, 20, 30}));
 }
 
+// Widened in place from the last pixel back: a pixel read after its bytes were covered would show.
 TEST(Tga, WideningToRgbaKeepsColoursAndAddsOpaqueAlpha) {
     TgaImage grey;
-    grey.width = 2;
+    grey.width = 3;
     grey.height = 1;
     grey.bytesPerPixel = 1;
-    grey.pixels = {5, 200};
-    EXPECT_EQ(Quorvan::tgaToRgba(grey), (std::vector<unsigned char>{5, 5, 5, 255, 200, 200, 200, 255}));
+    grey.pixels = {5, 200, 9};
+    Quorvan::widenToRgba(grey);
+    EXPECT_EQ(grey.bytesPerPixel, 4);
+    EXPECT_EQ(grey.pixels, (std::vector<unsigned char>{5, 5, 5, 255, 200, 200, 200, 255, 9, 9, 9, 255}));
     TgaImage rgb;
     rgb.width = 1;
-    rgb.height = 1;
+    rgb.height = 3;
     rgb.bytesPerPixel = 3;
-    rgb.pixels = {1, 2, 3};
-    EXPECT_EQ(Quorvan::tgaToRgba(rgb), (std::vector<unsigned char>{1, 2, 3, 255}));
+    rgb.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    Quorvan::widenToRgba(rgb);
+    EXPECT_EQ(rgb.pixels, (std::vector<unsigned char>{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255}));
+    TgaImage rgba = rgb;
+    Quorvan::widenToRgba(rgba);
+    EXPECT_EQ(rgba.pixels, rgb.pixels);
+}
+
+// The rows the file holds land in their places, and what it lacks is zero however large the
+// picture: a header alone gives the whole picture of its size.
+TEST(Tga, LargePicturesCutShortKeepTheirSizeAndTheRowsThatAreThere) {
+    TgaImage image;
+    ASSERT_TRUE(decode(header(4096, 4096, 32), image));
+    EXPECT_TRUE(image.truncated);
+    EXPECT_EQ(image.width, 4096);
+    EXPECT_EQ(image.pixels.size(), 4096u * 4096u * 4u);
+    EXPECT_TRUE(
+        std::all_of(image.pixels.begin(), image.pixels.end(), [](unsigned char b) { return b == 0; }));
+
+    struct Case {
+        int bits, colourMapType;
+        int bytesIn, bytesOut;
+    };
+    for (const Case& c : {Case{24, 0, 3, 3}, Case{32, 0, 4, 4}, Case{8, 0, 1, 1}, Case{8, 1, 1, 4}}) {
+        const int width = 301, height = 200, rowsThere = 150;
+        std::vector<unsigned char> file = header(width, height, c.bits, c.colourMapType);
+        std::vector<unsigned char> palette(768);
+        for (int i = 0; i < 768; ++i) palette[static_cast<size_t>(i)] = static_cast<unsigned char>(i * 7 + 1);
+        if (c.colourMapType == 1) file.insert(file.end(), palette.begin(), palette.end());
+        // 150 whole rows and half of the next; byte k of stored row r is (r * 31 + k) mod 251.
+        const int stored = (rowsThere * width + width / 2) * c.bytesIn;
+        for (int i = 0; i < stored; ++i) {
+            const int r = i / (width * c.bytesIn), k = i % (width * c.bytesIn);
+            file.push_back(static_cast<unsigned char>((r * 31 + k) % 251));
+        }
+        ASSERT_TRUE(decode(file, image)) << c.bits;
+        EXPECT_TRUE(image.truncated);
+        ASSERT_EQ(image.pixels.size(), static_cast<size_t>(width * height * c.bytesOut));
+        auto expected = [&](int row, int x, int channel) -> int {
+            const int r = height - 1 - row;  // the stored row
+            const int first = (r * width + x) * c.bytesIn;
+            if (first >= stored) {
+                if (c.colourMapType == 1)
+                    return channel == 3 ? 255 : palette[static_cast<size_t>(2 - channel)];
+                return 0;
+            }
+            auto byte = [&](int k) { return (r * 31 + (x * c.bytesIn + k)) % 251; };
+            if (c.colourMapType == 1)
+                return channel == 3 ? 255 : palette[static_cast<size_t>(3 * byte(0) + 2 - channel)];
+            if (c.bytesIn == 1) return byte(0);
+            return channel == 3 ? byte(3) : byte(2 - channel);
+        };
+        int wrong = 0;
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x)
+                for (int channel = 0; channel < c.bytesOut; ++channel)
+                    if (image.pixels[static_cast<size_t>((row * width + x) * c.bytesOut + channel)] !=
+                        expected(row, x, channel))
+                        ++wrong;
+        EXPECT_EQ(wrong, 0) << c.bits << " bits, colour map " << c.colourMapType;
+    }
 }
 
 TEST(Tga, TheCubeStripStacksSixFacesFromTheTop) {
@@ -253,6 +316,15 @@ TEST(TextureFile, MissingInvalidAndGoodFiles) {
     EXPECT_EQ(Quorvan::readTextureFile("sub\\good", image), Quorvan::TextureFileResult::Loaded);
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.pixels.size(), 18u);
+    // Read from the file as from memory, also where the file ends inside a row.
+    std::vector<unsigned char> cut = header(5, 4, 32);
+    for (int i = 0; i < 2 * 5 * 4 + 7; ++i) cut.push_back(static_cast<unsigned char>(i * 13));
+    folder.write("data/textures/cut.tga", std::string(cut.begin(), cut.end()));
+    TgaImage fromMemory;
+    ASSERT_TRUE(decode(cut, fromMemory));
+    EXPECT_EQ(Quorvan::readTextureFile("cut", image), Quorvan::TextureFileResult::Loaded);
+    EXPECT_TRUE(image.truncated);
+    EXPECT_EQ(image.pixels, fromMemory.pixels);
     // A file read otherwise than stored loads, and one line says what was ignored.
     engine.log.clear();
     EXPECT_EQ(Quorvan::readTextureFile("flipped", image), Quorvan::TextureFileResult::Loaded);

@@ -139,7 +139,7 @@ TEST_F(SettingsFile, LoadsTheDefaultsAndTheFile) {
     clamped.musicVolume = 100;
     clamped.soundVolume = 0;
     Stored badKeys;
-    const int keys[6] = {38, 40, 37, 521, 0, 88};
+    const int keys[6] = {38, 40, 37, 516, 90, 88};
     for (int i = 0; i < 6; ++i) badKeys.keys[i] = keys[i];
     Stored big;
     big.unlocked = 25;
@@ -175,8 +175,8 @@ TEST_F(SettingsFile, LoadsTheDefaultsAndTheFile) {
          skipped},
         {"volumes outside 0..100", "Resolution 1 1 FullScreen 0 OptionMusicVolume 500 OptionSoundVolume -20",
          clamped},
-        {"key codes outside the input codes",
-         "Resolution 1 1 FullScreen 0 UpKey 522 DownKey 65535 LeftKey -1 RightKey 521 JumpKey 0 FireKey "
+        {"key codes outside the input codes or sent by nothing",
+         "Resolution 1 1 FullScreen 0 UpKey 522 DownKey 65535 LeftKey -1 RightKey 516 JumpKey 0 FireKey "
          "1000000",
          badKeys},
         {"progress beyond the levels, and a number beyond int",
@@ -197,6 +197,19 @@ TEST_F(SettingsFile, LoadsTheDefaultsAndTheFile) {
         EXPECT_EQ(loaded.options[Settings::kPostProcessing], 1) << c.what;
         EXPECT_EQ(loaded.options[Settings::kFullScreen], 0) << c.what;
     }
+}
+
+// Up bound to a code no key sends would leave the title with no way down its buttons.
+TEST_F(SettingsFile, AKeyCodeThatNothingSendsKeepsTheDefaultWithOneLogLine) {
+    writeFile("Resolution 1280 720\nFullScreen 0\n\nUpKey 0\nDownKey 18\nFireKey 257\n");
+    engine.log.clear();
+    settings.load({});
+    EXPECT_EQ(bindings()[Settings::kKeyUp], 38);
+    EXPECT_EQ(bindings()[Settings::kKeyDown], 40);  // Alt never goes down on its own
+    EXPECT_EQ(bindings()[Settings::kKeyFire], 257);
+    EXPECT_EQ(engine.log, (std::vector<std::string>{
+                              "settings: UpKey 0 is sent by no key or button, the default 38 is kept",
+                              "settings: DownKey 18 is sent by no key or button, the default 40 is kept"}));
 }
 
 TEST_F(SettingsFile, EachMissingLineKeepsItsDefault) {
@@ -265,7 +278,8 @@ TEST_F(SettingsFile, ASaveThenALoadGivesBackEveryStoredValue) {
     settings.options[Settings::kSoundVolume] = 0;
     settings.options[Settings::kLevelsCleared] = (1 << 19) | 7;
     settings.options[Settings::kLevelsUnlocked] = 19;
-    const uint16_t keys[6] = {521, 256, 511, 13, 160, 0};
+    // The highest and lowest codes that some key, pad or mouse input sends.
+    const uint16_t keys[6] = {516, 256, 511, 13, 160, 8};
     for (int i = 0; i < 6; ++i) bindings()[i] = keys[i];
     // Never saved: these come back as their defaults.
     settings.options[Settings::kUnused] = 0;
