@@ -99,6 +99,9 @@ float floatFabs(float x);
 float floatMin(float a, float b);
 // The maximum is tested first: with min > max a value above max gives max.
 float floatClamp(float value, float min, float max);
+// value moved toward target by at most step, stopping exactly on it; a step of 0 or less (or NaN)
+// leaves value where it is, so no caller ever moves away from its target.
+inline float floatApproach(float value, float target, float step);
 
 // ---- Vectors -------------------------------------------------------------------------------------
 
@@ -184,6 +187,12 @@ inline float floatSqrt(float x) {
 
 inline float floatAbs(float x) {
     return x < 0 ? -x : x;
+}
+
+inline float floatApproach(float value, float target, float step) {
+    if (!(step > 0.0f)) return value;
+    if (value < target) return value + step < target ? value + step : target;
+    return value - step > target ? value - step : target;
 }
 
 inline float vec3Length(const Vec3& v) {
