@@ -58,11 +58,11 @@ TEST(FortLevels, Level010ShootsEveryBanditAndTurretAndMeetsEveryMachine) {
     EXPECT_EQ(windowsDown, (std::set<int>{240, 700, 1060, 1320, 1560}));
     ASSERT_EQ(turrets.size(), 3u);
     for (int x : {520, 800, 1420}) EXPECT_LE(turrets[x], 0.0f) << x;
-    // Two robots on the floors of the start and the yard, turrets under the walk over the rampart
-    // and on the floors past the first pit and before the second.
+    // Two robots on the floors of the start and the yard, a turret hanging from the gallery over the
+    // rampart and two on the floors past the first pit and before the second.
     std::map<int, int> kinds;
     for (const auto& [x, m] : machines.machines) kinds[x] = m.typeId;
-    EXPECT_EQ(kinds, (std::map<int, int>{{270, 3}, {440, 6}, {610, 6}, {880, 6}, {1180, 3}}));
+    EXPECT_EQ(kinds, (std::map<int, int>{{270, 3}, {430, 6}, {610, 6}, {880, 6}, {1180, 3}}));
     for (const auto& [x, m] : machines.machines) {
         EXPECT_TRUE(m.met()) << x;
         if (m.typeId == 3) {
