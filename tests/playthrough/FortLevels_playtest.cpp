@@ -1,5 +1,6 @@
 // What the fort levels' playthroughs show on the way to their ends: in level010 every hatch bandit
-// pops up and is shot, every window bandit is shot and every rotating turret is shot down; in
+// pops up and is shot, every window bandit is shot and every rotating turret is shot down, and every
+// robot charges and every block turret comes and is shot down or left behind; in
 // level011 every cannon is shot down, the robot heads drop their bombs, and the medusa heads weave
 // through their corridors, slipping in front of the roofs they meet.
 #include <gtest/gtest.h>
@@ -14,7 +15,10 @@
 #include "game/enemies/HatchBandit.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/WindowBandit.h"
+#include "game/shell/Game.h"
 #include "game/world/Thingy.h"
+#include "game/world/player/PlayerStandard.h"
+#include "tests/support/MachineWatch.h"
 #include "tests/support/ScriptedLevel.h"
 
 namespace {
@@ -27,11 +31,13 @@ void noteLowestHealth(std::map<int, float>& lowest, const Thingy& t) {
     if (!fresh) it->second = std::min(it->second, t.health);
 }
 
-TEST(FortLevels, Level010ShootsEveryBanditAndTurret) {
+TEST(FortLevels, Level010ShootsEveryBanditAndTurretAndMeetsEveryMachine) {
     FortLevel level("level010");
     std::set<int> hatchesUp, hatchesDown, windowsDown;
     std::map<int, float> turrets;
+    testkit::MachineWatch machines;
     while (level.run->step()) {
+        machines.look(*level.run->game().world, level.player());
         for (Thingy* t : level.group(2)) {
             const int x = static_cast<int>(t->unit->position.x);
             if (t->typeId == 21) {
@@ -52,6 +58,17 @@ TEST(FortLevels, Level010ShootsEveryBanditAndTurret) {
     EXPECT_EQ(windowsDown, (std::set<int>{240, 700, 1060, 1320, 1560}));
     ASSERT_EQ(turrets.size(), 3u);
     for (int x : {520, 800, 1420}) EXPECT_LE(turrets[x], 0.0f) << x;
+    // Two robots on the floors of the start and the yard, a turret hanging from the gallery over the
+    // rampart and two on the floors past the first pit and before the second.
+    std::map<int, int> kinds;
+    for (const auto& [x, m] : machines.machines) kinds[x] = m.typeId;
+    EXPECT_EQ(kinds, (std::map<int, int>{{270, 3}, {430, 6}, {610, 6}, {880, 6}, {1180, 3}}));
+    for (const auto& [x, m] : machines.machines) {
+        EXPECT_TRUE(m.met()) << x;
+        if (m.typeId == 3) {
+            EXPECT_TRUE(m.charged) << x;
+        }
+    }
 }
 
 TEST(FortLevels, Level011ShootsTheCannonsPastTheBombsAndTheWeavingHeads) {

@@ -1,11 +1,13 @@
 // What the hazard levels' playthroughs show beyond reaching their ends: in level012 the player waits
 // while the first electric beam strikes the empty floor, passes every electric beam in its off part
-// and then every rotating beam, never struck; in level016's fan hall the first fan carries the
+// and then every rotating beam, and meets the robots and turrets on the floors between, never
+// struck; in level016's fan hall the first fan carries the
 // standing player and the last one holds the running player back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/MachineWatch.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
@@ -36,14 +39,16 @@ PlayerStandard* onlyPlayer(Playthrough::Run& run) {
     return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
 }
 
-TEST(PlaythroughOfLevel012, ThePlayerPassesTheElectricBeamsInTheirOffPartsAndTheRotatingBeamsUnstruck) {
+TEST(PlaythroughOfLevel012, ThePlayerPassesTheBeamsInTheirOffPartsAndMeetsTheMachinesUnstruck) {
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(loaded("level012"));
     int stepsOnWhileWaiting = 0;
     std::set<int> rotatingHubs;  // the hubs (by x) of the rotating beams passed within their reach
+    testkit::MachineWatch machines;
     while (run.step()) {
         const PlayerStandard* p = onlyPlayer(run);
         ASSERT_NE(p, nullptr);
+        machines.look(*run.game().world, p);
         ASSERT_FLOAT_EQ(p->health, p->maxHealth) << "struck at step " << run.result().steps;
         std::vector<Thingy*> enemies;
         run.game().world->collectGroup(2, enemies);
@@ -63,6 +68,16 @@ TEST(PlaythroughOfLevel012, ThePlayerPassesTheElectricBeamsInTheirOffPartsAndThe
     EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
     EXPECT_GT(stepsOnWhileWaiting, 60);  // it waited out the first beam's 1.2 s on part beside it
     EXPECT_EQ(rotatingHubs, (std::set<int>{780, 930, 1080, 1230}));
+    // A turret and a robot on the floor before the rotating beams and after them.
+    std::map<int, int> kinds;
+    for (const auto& [x, m] : machines.machines) kinds[x] = m.typeId;
+    EXPECT_EQ(kinds, (std::map<int, int>{{560, 6}, {690, 3}, {1400, 6}, {1540, 3}}));
+    for (const auto& [x, m] : machines.machines) {
+        EXPECT_TRUE(m.met()) << x;
+        if (m.typeId == 3) {
+            EXPECT_TRUE(m.charged) << x;
+        }
+    }
 }
 
 // The fan hall at the end of level016: the first fan (in the wall under the ledge) blows toward +x,
