@@ -94,9 +94,8 @@ FloatingLetters::FloatingLetters(const std::string& text) {
     const World* world = level::world();
     workspace = world ? world->trailWorkspace : nullptr;
     if (!workspace) return;
-    panel = static_cast<GuiPanel*>(workspace->panel.createObject(kGuiPanel, 0, 0, 0, 1, 1));
     for (char c : text) {
-        auto* letter = static_cast<GuiText*>(panel->createObject(kGuiText, 0, 0, 0, 4, 4));
+        auto* letter = static_cast<GuiText*>(workspace->panel.createObject(kGuiText, 0, 0, 0, 4, 4));
         letter->setFont("MENUFONT");
         letter->setTextWidthScale(-0.5625f);
         letter->setTextSize(-6.0f);
@@ -111,9 +110,11 @@ FloatingLetters::~FloatingLetters() {
 
 bool FloatingLetters::live() const {
     const World* world = level::world();
-    if (!panel || !world || world->trailWorkspace != workspace) return false;
+    if (letters.empty() || !world || world->trailWorkspace != workspace) return false;
     const std::vector<Quorvan::GuiObject*>& children = workspace->panel.children;
-    return std::find(children.begin(), children.end(), panel) != children.end();
+    return std::all_of(letters.begin(), letters.end(), [&children](const Quorvan::GuiText* letter) {
+        return std::find(children.begin(), children.end(), letter) != children.end();
+    });
 }
 
 void FloatingLetters::place(Quorvan::Vec3 anchor, float totalTime, float x0, float y0) {
@@ -137,7 +138,7 @@ void FloatingLetters::fade(float amount) {
 }
 
 void FloatingLetters::destroyAll() {
-    if (live()) workspace->panel.removeObject(panel);
-    panel = nullptr;
+    if (live())
+        for (Quorvan::GuiText* letter : letters) workspace->panel.removeObject(letter);
     letters.clear();
 }

@@ -15,7 +15,6 @@
 #include "game/world/ThingyRef.h"
 
 namespace Quorvan {
-class GuiPanel;
 class GuiSceneWorkspace;
 class GuiText;
 class Scene;
@@ -73,10 +72,9 @@ class CutsceneProps {
     std::vector<Quorvan::Unit*> units;
 };
 
-// One MENUFONT letter per character of a text, in a panel of their own in the world's trail
-// workspace (whose GUI coordinates are world coordinates), bobbing over a point. Once the world
-// has cleared the workspace (a restart, the level's end) the letters are gone and nothing touches
-// them.
+// One MENUFONT letter per character of a text, each in the panel of the world's trail workspace
+// (whose GUI coordinates are world coordinates), bobbing over a point. The world clears that panel
+// on a restart and at the level's end: a letter no longer in it is gone and is never touched again.
 class FloatingLetters {
   public:
     explicit FloatingLetters(const std::string& text);
@@ -89,14 +87,14 @@ class FloatingLetters {
     void setVisible(bool shown);
     // Every letter's alpha falls by amount, not below 0.
     void fade(float amount);
-    // Removes the letters' panel from the workspace they were made in, when it is still there.
+    // Removes the letters still in the workspace they were made in from its panel, which deletes them.
     void destroyAll();
 
     Quorvan::GuiSceneWorkspace* workspace = nullptr;  // borrowed from the world
-    Quorvan::GuiPanel* panel = nullptr;               // in the workspace's panel; owns the letters
-    std::vector<Quorvan::GuiText*> letters;
+    std::vector<Quorvan::GuiText*> letters;           // owned by the workspace's panel
 
   private:
-    // The panel is still in the running level's trail workspace.
+    // The letters are all still in the running level's trail workspace (the world clears the panel
+    // whole, so they go all at once).
     bool live() const;
 };

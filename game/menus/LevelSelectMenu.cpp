@@ -9,6 +9,7 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
@@ -319,7 +320,9 @@ void LevelSelectMenu::handleMouse() {
 void LevelSelectMenu::launchShot() {
     using namespace Quorvan;
     auto* hole = static_cast<GuiBitmap*>(boardWorkspace->panel.createObject(kGuiBitmap, 2, 2, 1, 25, 25));
-    hole->blendMode = 10;
+    // Plain alpha blending, also inside the post chain's off-screen picture, where the glow blend
+    // (alpha on the back buffer, added there) would add the black hole as nothing.
+    hole->blendMode = kBlendAlpha;
     hole->setTexture("maps/bullet");
     hole->colour[0] = hole->colour[1] = hole->colour[2] = 0.0f;
     hole->colour[3] = 1.0f;

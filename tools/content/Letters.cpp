@@ -226,7 +226,10 @@ std::vector<double> letterMiddles(const Word& word, double& width) {
 
 void addLetterRows(Table& table) {
     // The title rests at x 0 (scale 3.2), the stage clear and the end at -35 (2.2), the pause word
-    // at -40 x aspect (-71 at 16:9, 2.2) and 115 high, just under the top of the view.
+    // at -40 x aspect (-71 at 16:9, 2.2) and 115 high, just under the top of the view. The stage
+    // clear's close-up frames the hero 60 units off with the view's middle 10 above his feet, so an
+    // 18-unit hero's head reaches a quarter of the way down the screen (nearer 29 % at 4:3): its
+    // word stands 7.5 units (16.5 in the menu scene) above its place, clear of his head.
     const Word words[] = {
         {"title/title_letter",
          {'S', 'A', 'R', 'V', 'E', 'K', 'D', 'U', 'N', 'M', 0x152},
@@ -235,7 +238,7 @@ void addLetterRows(Table& table) {
          5},
         {"title/stageclear_letter",
          {'S', 'T', 'A', 'G', 'E', 'C', 'L', 'E', 'A', 'R'},
-         {15.9f, 0, 0},
+         {15.9f, 7.5f, 0},
          82.0f,
          4},
         {"title/end_letter", {'T', 'H', 'E', 'E', 'N', 'D'}, {15.9f, 0, 0}, 82.0f, 2},

@@ -3,6 +3,11 @@
 // font of Debian's fonts-dejavu-core. Glyphs are laid out in the order of the description's glyph
 // lines, so the scanner finds them in that order, on a square sheet as wide as the description's
 // base.
+//
+// The texts write the space as "_", so in every font "_" gets the space's glyph: no ink, the
+// space's width. The menu fonts' glyphs carry a dark edge: their texts are white or light, and
+// they stand over every level's scenery, over light skies as over dark ground, and on the light
+// boards of the menus.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,13 +26,16 @@ struct FontStyle {
     const char* name;  // font name in the description
     const char* file;
     int pixelSize;
+    int edge;  // pixels of dark edge around the ink
 };
 // The menus' captions in a heavy serif, every other text in a bold sans.
 const FontStyle kStyles[] = {
-    {"MENUFONT", "DejaVuSerif-Bold.ttf", 44},
-    {"FONT2", "DejaVuSans-Bold.ttf", 40},
+    {"MENUFONT", "DejaVuSerif-Bold.ttf", 44, 3},
+    {"FONT2", "DejaVuSans-Bold.ttf", 40, 3},
 };
-const FontStyle kDefaultStyle = {"", "DejaVuSans.ttf", 30};
+const FontStyle kDefaultStyle = {"", "DejaVuSans.ttf", 30, 0};
+// Characters that texts write for the space.
+const char kSpaceStandIns[] = "_";
 
 struct Description {
     std::string name;
@@ -93,8 +101,12 @@ QV_GENERATOR_STEP(fonts) {
         std::vector<Writers::SheetGlyph> glyphs;
         int rowHeight = 0;
         Writers::FontSheet sheet;
+        Writers::GlyphStyle glyphStyle;
+        glyphStyle.edge = style->edge;
+        glyphStyle.blank = kSpaceStandIns;
         if (file.empty() ||
-            !Writers::rasterizeGlyphs(file, style->pixelSize, font.characters, glyphs, rowHeight) ||
+            !Writers::rasterizeGlyphs(file, style->pixelSize, font.characters, glyphs, rowHeight,
+                                      glyphStyle) ||
             !Writers::layoutFontSheet(glyphs, font.base, font.base, rowHeight, sheet)) {
             std::fprintf(stderr, "fonts: cannot make the sheet of %s from %s\n", font.name.c_str(),
                          style->file);

@@ -7,6 +7,7 @@
 
 #include "engine/render/Font.h"
 #include "engine/render/MaterialManager.h"
+#include "engine/render/Tga.h"
 #include "tests/support/TestEngine.h"
 #include "tools/writers/FontSheet.h"
 #include "tools/writers/TgaWriter.h"
@@ -281,6 +282,49 @@ TEST(SampleFonts, TheDescribedRectanglesAreTheMeasuredOnesAndCoverTheTextsBytes)
         }
         for (char c : needed[i])
             EXPECT_GT(measured.aspect(static_cast<unsigned char>(c)), 0) << plain.name << " " << c;
+    }
+}
+
+// The generated sheets as the texts meet them: every glyph of the menu fonts white on a dark edge,
+// so light text reads on light pictures, and the underscore, which the texts write for the space,
+// without ink.
+TEST(SampleFonts, TheirGlyphsStandOnADarkEdgeAndTheUnderscoreIsBlank) {
+    testkit::HeadlessEngine engine;
+    MaterialManager& manager = *engine.managers->materialManager;
+    {
+        testkit::ScopedWorkingDirectory cwd(QV_RUN_DIR);
+        manager.loadFonts("data/sample.fnt");
+    }
+    ASSERT_EQ(manager.fonts.size(), 2u);
+    for (const auto& font : manager.fonts) {
+        TgaImage image;
+        ASSERT_EQ(readTgaFile(std::string(QV_RUN_DIR) + "/data/textures/" + font->source + ".tga", image),
+                  TextureFileResult::Loaded)
+            << font->name;
+        ASSERT_EQ(image.bytesPerPixel, 4) << font->name;
+        // Counts of (opaque dark, opaque white, any ink) pixels in a glyph's rectangle.
+        auto count = [&](unsigned char c, int& dark, int& white, int& inked) {
+            const GlyphRect& g = font->glyph(c);
+            dark = white = inked = 0;
+            for (int y = static_cast<int>(g.top * image.height);
+                 y < static_cast<int>(g.bottom * image.height); ++y)
+                for (int x = static_cast<int>(g.left * image.width);
+                     x < static_cast<int>(g.right * image.width); ++x) {
+                    const unsigned char* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+                    if (p[3] > 0) ++inked;
+                    if (p[3] > 200 && p[0] < 60) ++dark;
+                    if (p[3] > 200 && p[0] > 200) ++white;
+                }
+        };
+        int dark = 0, white = 0, inked = 0;
+        for (unsigned char c : std::string("HELPSTARTquit0:")) {
+            count(c, dark, white, inked);
+            EXPECT_GT(dark, 20) << font->name << " " << c;
+            EXPECT_GT(white, 20) << font->name << " " << c;
+        }
+        count('_', dark, white, inked);
+        EXPECT_EQ(inked, 0) << font->name;
+        EXPECT_GT(font->aspect('_'), 0.2f) << font->name << ": as wide as a space";
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Managers.h"
 #include "engine/gui/GuiObject.h"
+#include "engine/gui/GuiWorkspace.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
@@ -63,15 +65,23 @@ TEST(Intro, UnderTheTitleItEndsOnItsFirstUpdateAndStillCleansUp) {
     f.level.step();
     f.level.game().menuStack->pushMenu(new testkit::ScriptedMenu("title", nullptr, kMenuTitle));
     const size_t before = f.sceneUnits();
+    const std::vector<Quorvan::GuiObject*>& sprites = f.level.world().trailWorkspace->panel.children;
+    const size_t spritesBefore = sprites.size();
     Quorvan::SoundManager& sound = *Quorvan::gManagers->soundManager;
     sound.fadeToMusic("music_area1");
     testkit::StartRecorder starts;
-    f.level.game().menuStack->pushMenu(new IntroCutscene());
+    auto* intro = new IntroCutscene();
+    f.level.game().menuStack->pushMenu(intro);
     EXPECT_EQ(f.sceneUnits(), before + 3);
+    // The four letters stand in the world's scene workspace itself.
+    EXPECT_EQ(sprites.size(), spritesBefore + 4);
+    for (Quorvan::GuiText* letter : intro->helpLetters.letters)
+        EXPECT_NE(std::find(sprites.begin(), sprites.end(), letter), sprites.end());
     EXPECT_TRUE(f.player()->input->overrideActive);
     f.level.step();
     EXPECT_EQ(f.intro(), nullptr);
     EXPECT_EQ(f.sceneUnits(), before) << "the props are gone";
+    EXPECT_EQ(sprites.size(), spritesBefore) << "and the letters";
     EXPECT_FALSE(f.player()->input->overrideActive);
     EXPECT_FLOAT_EQ(f.level.camera().panSpeed, -5.0f) << "the pan let go";
     EXPECT_TRUE(starts.starts.empty()) << "no hoof beat";

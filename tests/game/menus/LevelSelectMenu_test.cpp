@@ -59,10 +59,11 @@ class LevelSelect : public ::testing::Test {
     }
     void clickItem(size_t i) { click(i, i); }
     float frameOf(size_t item) { return menu->pageItems[item]->getTexCoords()[0]; }
+    // The holes are the board's black pictures.
     int holes() {
         int count = 0;
         for (Quorvan::GuiObject* object : menu->boardWorkspace->panel.children)
-            if (object->blendMode == 10) ++count;
+            if (object->type == Quorvan::kGuiBitmap && object->colour[0] == 0) ++count;
         return count;
     }
 
