@@ -1,8 +1,8 @@
 // The frame every boss shares, one table row per boss (the later bosses add theirs): the activation
 // starts the intro once and only from dormant, holding "game" and "player" once; a boss deleted in
-// mid-intro leaves no timer held; the wait by health; the bar's target follows the health before the
-// bar shows, and the bar's rectangle leaves the HUD panel with the boss; the death's notices reach
-// only events 0 .. count - 1.
+// mid-intro leaves no timer held; the wait by health; every attack begins at step 0; the bar's
+// target follows the health before the bar shows, and the bar's rectangle leaves the HUD panel with
+// the boss; the death's notices reach only events 0 .. count - 1.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -200,6 +200,25 @@ TEST_P(BossProtocol, WaitsByHealth) {
     }
     b.maxHealth = 0.0f;  // no maximum: counted as full health
     EXPECT_FLOAT_EQ(GetParam().nextWait(b), 0.5f);
+}
+
+TEST_P(BossProtocol, EveryAttackBeginsAtItsFirstStep) {
+    if (GetParam().typeId == 53) GTEST_SKIP() << "the clone moves and shoots by its AI: no attacks";
+    Thingy& b = spawnBoss();
+    b.activate();
+    ASSERT_TRUE(runUntilState(BossState::Wait));
+    // Several waits in turn, each ending with the step the last state left behind.
+    for (int attack = 0; attack < 5; ++attack) {
+        SCOPED_TRACE(attack);
+        BossFrame& frame = GetParam().frame(b);
+        frame.state = BossState::Wait;
+        frame.stateTime = 0.001f;
+        frame.step = 3;
+        bed.step(kStep);
+        EXPECT_GE(frame.state, BossState::FirstAttack);
+        EXPECT_LT(frame.state, BossState::Death);
+        EXPECT_EQ(frame.step, 0);
+    }
 }
 
 TEST_P(BossProtocol, TheBarFollowsTheHealthBeforeItShowsAndLeavesTheHudWithTheBoss) {
