@@ -78,7 +78,7 @@ void BM_BossArenaUpdateStep(benchmark::State& state) {
     };
     // Through the intro and into the fight before the time starts.
     boss->activate();
-    for (int i = 0; i < 600 && boss->state != 2; ++i) {
+    for (int i = 0; i < 600 && boss->frame.state != BossState::Wait; ++i) {
         shield();
         run->step(kStep);
     }
@@ -86,9 +86,9 @@ void BM_BossArenaUpdateStep(benchmark::State& state) {
         shield();
         // The stream's step, for ever; the horses gallop on the spot.
         if (auto* b = static_cast<BigMacBoss*>(world->resolve(bossRef))) {
-            b->state = BigMacBoss::kUpFire;
-            b->step = 2;
-            b->stateTime = 0.0f;
+            b->frame.state = BigMacBoss::kUpFire;
+            b->frame.step = 2;
+            b->frame.stateTime = 0.0f;
         }
         each(horses, [](Thingy* horse) { horse->velocity.x = 0.0f; });
     };
@@ -140,9 +140,9 @@ void trainArena(benchmark::State& state, bool frame) {
     const auto hold = [&] {
         player->hitFlash = 1.0f;
         if (auto* b = static_cast<TrainBoss*>(world->resolve(bossRef))) {
-            b->state = TrainBoss::kMouthFire;
-            b->step = 1.0f;
-            if (b->stateTime > 1.9f || b->stateTime < 0.5f) b->stateTime = 0.5f;
+            b->frame.state = TrainBoss::kMouthFire;
+            b->frame.step = 1;
+            if (b->frame.stateTime > 1.9f || b->frame.stateTime < 0.5f) b->frame.stateTime = 0.5f;
         }
         if (auto* b = static_cast<TrainBomb*>(world->resolve(bombRef)); b && b->exploded) b->flameStep = 5;
     };

@@ -16,6 +16,7 @@
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 
@@ -25,7 +26,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kBulletType = 2;
 constexpr float kBulletSpeed = 250.0f;
 constexpr float kHangHeight = 150.0f;
 
@@ -38,11 +38,6 @@ constexpr float kDeathShake = 0.41666666f;
 constexpr float kDeathBlasts = 1.0416666f;
 constexpr float kDeathEnd = 1.1805555f;
 
-// value moved toward 0 by at most step, never past it.
-float towardZero(float value, float step) {
-    return value > 0.0f ? std::max(value - step, 0.0f) : std::min(value + step, 0.0f);
-}
-
 }  // namespace
 
 BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
@@ -52,7 +47,7 @@ BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     health = maxHealth = 80.0f;
     putOnBossTimer(unit);
     boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
-    healthBar = new HealthBar(true);
+    frame.healthBar = new HealthBar(true);
     unit->scale = Vec3{1.0f, 1.0f, 1.0f};
     const float blue[4] = {0.6f, 0.7f, 1.0f, 1.0f};
     std::copy(blue, blue + 4, colour);
@@ -77,19 +72,19 @@ BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
 BigMacBoss::~BigMacBoss() {
     if (casingEffect) casingEffect->finished = true;
     casingEffect.reset();
-    endBoss(*this, healthBar);
+    endBoss(*this, frame);
 }
 
 void BigMacBoss::activate() {
-    activateBoss(*this, state, stateTime, step);
+    activateBoss(*this, frame);
 }
 
 void BigMacBoss::update(float time, float dt) {
-    switch (state) {
-        case 1:
+    switch (frame.state) {
+        case BossState::Intro:
             updateIntro(dt);
             break;
-        case 2:
+        case BossState::Wait:
             updateWait(dt);
             break;
         case kJump:
@@ -101,16 +96,16 @@ void BigMacBoss::update(float time, float dt) {
         case kCrouchFire:
             updateCrouchFire(dt);
             break;
-        case kBossDeathState:
+        case BossState::Death:
             updateDeath(dt);
             break;
         default:
             break;
     }
-    if (isBossFightingState(state)) contactBoxes();
+    if (frame.fighting()) contactBoxes();
     updateShells();
     turn(dt);
-    feedBossBar(healthBar, *this, dt);
+    feedBossBar(frame, *this, dt);
     updateHitFlash(time, dt);
 }
 
@@ -118,29 +113,28 @@ void BigMacBoss::update(float time, float dt) {
 
 void BigMacBoss::updateIntro(float dt) {
     moved_ = unit->position + velocity * dt;
-    switch (step) {
+    switch (frame.step) {
         case 0:
             // Set every step: the step after the activation does not move yet.
             velocity = Vec3{0.0f, -400.0f, 0.0f};
             if (moved_.y < floorY) {
                 landOnFloor();
-                step = 1;
+                frame.step = 1;
             }
             break;
         case 1:
-            stateTime += dt;
-            if (stateTime > 0.625f) {
-                showBossBar(healthBar);
-                stateTime = 0.0f;
-                step = 2;
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.625f) {
+                showBossBar(frame);
+                frame.stateTime = 0.0f;
+                frame.step = 2;
             }
             break;
         default:
-            stateTime += dt;
-            if (stateTime > 0.75f) {
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.75f) {
                 releaseIntroTimers(*this);
-                state = 2;
-                stateTime = 1.0f;
+                frame.beginWait(1.0f);
             }
             break;
     }
@@ -148,10 +142,10 @@ void BigMacBoss::updateIntro(float dt) {
 }
 
 void BigMacBoss::updateWait(float dt) {
-    stateTime -= dt;
-    if (stateTime < 0.0f) {
-        state = chooseAttack();
-        step = 0;
+    frame.stateTime -= dt;
+    if (frame.stateTime < 0.0f) {
+        frame.state = chooseAttack();
+        frame.step = 0;
     }
 }
 
@@ -181,13 +175,12 @@ int BigMacBoss::chooseAttack() {
 }
 
 float BigMacBoss::nextWaitTime() {
-    previousAttack = state;
+    previousAttack = frame.state;
     return waitByHealth(*this);
 }
 
 void BigMacBoss::endAttack() {
-    stateTime = nextWaitTime();
-    state = 2;
+    frame.beginWait(nextWaitTime());
 }
 
 void BigMacBoss::landOnFloor() {
@@ -196,7 +189,7 @@ void BigMacBoss::landOnFloor() {
     playBossSound("boss1land", unit->position);
     moved_.y = floorY;
     velocity = Vec3{};
-    stateTime = 0.0f;
+    frame.stateTime = 0.0f;
     faceNearestPlayer(moved_.x);
 }
 
@@ -209,15 +202,15 @@ void BigMacBoss::faceNearestPlayer(float x) {
 
 void BigMacBoss::updateJump(float dt) {
     moved_ = unit->position + velocity * dt;
-    switch (step) {
+    switch (frame.step) {
         case 0:
             playAnimation(unit, "jump", 0.1f);
-            stateTime = 0.33333334f;
-            step = 1;
+            frame.stateTime = 0.33333334f;
+            frame.step = 1;
             break;
         case 1:
-            stateTime -= dt;
-            if (stateTime <= 0.0f) {
+            frame.stateTime -= dt;
+            if (frame.stateTime <= 0.0f) {
                 Thingy* player = nearestPlayer(*this);
                 if (player && Quorvan::randomInt() % 3 < 2) {
                     jumpTarget = player->unit->position;
@@ -229,8 +222,8 @@ void BigMacBoss::updateJump(float dt) {
                     jumpTarget.x = moved_.x;
                 }
                 velocity = Vec3{2.0f * (jumpTarget.x - moved_.x), 200.0f, 0.0f};
-                stateTime = 0.0f;
-                step = 2;
+                frame.stateTime = 0.0f;
+                frame.step = 2;
                 if (player) facing = player->unit->position.x > moved_.x ? 1.0f : -1.0f;
             }
             break;
@@ -239,56 +232,56 @@ void BigMacBoss::updateJump(float dt) {
             velocity.x = Quorvan::floatClamp(7.0f * (jumpTarget.x - moved_.x), -150.0f, 150.0f);
             if (velocity.y <= 20.0f) {
                 velocity = Vec3{};
-                stateTime = 0.0f;
+                frame.stateTime = 0.0f;
                 playAnimation(unit, "fall", 0.1f);
-                step = 3;
+                frame.step = 3;
             }
             break;
         case 3:
-            stateTime += dt;
+            frame.stateTime += dt;
             faceNearestPlayer(moved_.x);
-            if (stateTime > 0.35f) {
+            if (frame.stateTime > 0.35f) {
                 velocity = Vec3{0.0f, -400.0f, 0.0f};
-                step = 4;
+                frame.step = 4;
             }
             break;
         case 4:
             if (moved_.y < floorY) {
                 landOnFloor();
-                step = 5;
+                frame.step = 5;
             }
             break;
         default:
-            stateTime += dt;
-            if (stateTime > 0.8333333f) endAttack();
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.8333333f) endAttack();
             break;
     }
     unit->position = moved_;
 }
 
 bool BigMacBoss::advanceFireStep(float dt, const float* durations, int count) {
-    if (step == 2) fireBullet();
-    stateTime += dt;
-    if (step < 1 || step >= count || stateTime < durations[step]) return false;
-    stateTime = 0.0f;
-    ++step;
+    if (frame.step == 2) fireBullet();
+    frame.stateTime += dt;
+    if (frame.step < 1 || frame.step >= count || frame.stateTime < durations[frame.step]) return false;
+    frame.stateTime = 0.0f;
+    ++frame.step;
     return true;
 }
 
 void BigMacBoss::updateUpFire(float dt) {
-    if (step == 0) {
+    if (frame.step == 0) {
         playAnimation(unit, "upfire", 0.1f);
-        stateTime = 0.0f;
-        step = 1;
+        frame.stateTime = 0.0f;
+        frame.step = 1;
         return;
     }
     if (!advanceFireStep(dt, kUpFireSteps, 4)) return;
-    if (step == 2) {
+    if (frame.step == 2) {
         startShells();
         playBossSound("boss1fireup", unit->position);
-    } else if (step == 3) {
+    } else if (frame.step == 3) {
         stopShells();
-    } else if (step == 4) {
+    } else if (frame.step == 4) {
         endAttack();
     }
 }
@@ -300,30 +293,30 @@ void BigMacBoss::updateCrouchFire(float dt) {
         playBossSound("boss1firedown", unit->position);
         ++volleysDone;
     };
-    if (step == 0) {
+    if (frame.step == 0) {
         playAnimation(unit, "crouch", 0.1f);
-        stateTime = 0.0f;
-        step = 1;
+        frame.stateTime = 0.0f;
+        frame.step = 1;
         volleys = 1 + Quorvan::randomInt() % 2;
         if (maxHealth > 0.0f && health / maxHealth < 0.5f) volleys = 1 + Quorvan::randomInt() % 4;
         volleysDone = 0;
         return;
     }
     if (!advanceFireStep(dt, kCrouchFireSteps, 6)) return;
-    switch (step) {
+    switch (frame.step) {
         case 2:
             volley();
             break;
         case 3:
             stopShells();
             // All fired: straight on to the short pause before standing up.
-            if (volleysDone >= volleys) step = 4;
+            if (volleysDone >= volleys) frame.step = 4;
             playAnimation(unit, "crouch_loop", 0.1f);
             break;
         case 4:
             // The crouch loop ran out with volleys left: the next one.
             volley();
-            step = 2;
+            frame.step = 2;
             break;
         case 5:
             playAnimation(unit, "stand", 0.1f);
@@ -362,7 +355,7 @@ void BigMacBoss::fireBullet() {
     World* world = level::world();
     if (!world || !world->levelScene) return;
     spawnEffect(world->levelScene, "turret_flash", muzzle, r);
-    if (auto* bullet = static_cast<Bullet*>(world->spawnThingy(kBulletType, "bullet", muzzle, r, 0)))
+    if (auto* bullet = static_cast<Bullet*>(world->spawnThingy(ThingyType::Bullet, "bullet", muzzle, r, 0)))
         bullet->setVelocity(kBulletSpeed);
 }
 
@@ -411,7 +404,7 @@ void BigMacBoss::contactBoxes() {
 
 int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                     Vec3 direction) {
-    if (!isBossFightingState(state)) return 0;
+    if (!frame.fighting()) return 0;
     const Vec3 p = unit->position;
     const Vec3 n = turnedBone(neckBone), top = turnedBone(pompadourBone);
     const BodyBox body{Vec3{p.x - 10.0f, p.y, p.z}, Vec3{p.x + 10.0f, p.y + n.y, p.z}};
@@ -421,9 +414,7 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
     health -= damage;
     playBossSound("hit", p);
     if (health <= 0.0f) {
-        stateTime = 0.0f;
-        state = kBossDeathState;
-        step = 0;
+        frame.begin(BossState::Death);
         if (Quorvan::Animation* die = playAnimation(unit, "die", 0.1f)) {
             die->speed = 0.6f;
             die->looping = false;
@@ -439,9 +430,9 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
 }
 
 void BigMacBoss::updateDeath(float dt) {
-    const float before = stateTime;
-    stateTime += dt;
-    const auto passes = [&](float cue) { return before <= cue && stateTime > cue; };
+    const float before = frame.stateTime;
+    frame.stateTime += dt;
+    const auto passes = [&](float cue) { return before <= cue && frame.stateTime > cue; };
     if (passes(kDeathShake)) shakeCamera(2.0f, 2.0f);
     if (passes(kDeathBlasts)) {
         World* world = level::world();
@@ -460,7 +451,7 @@ void BigMacBoss::updateDeath(float dt) {
         tellSpawningEvent(*this);
     }
     velocity.y -= 500.0f * dt;
-    velocity.x = towardZero(velocity.x, 200.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, 0.0f, 200.0f * dt);
     unit->position += velocity * dt;
     unit->position.y = std::max(unit->position.y, floorY);
 }

@@ -3,8 +3,8 @@
 // point until his level event wakes him, drops into the arena, then by turns jumps at the player and
 // fires bullet streams from his gun, upward standing ("upfire") or forward from a crouch
 // ("crouchfire"), throwing shell casings while he fires. Body, head and gun hurt by contact; body and
-// head take the player's shots. He follows the boss frame (BossProtocol.h): states 0 dormant, 1
-// intro, 2 wait, 3 jump, 4 upfire, 5 crouchfire, 100 death.
+// head take the player's shots. He follows the boss frame (BossProtocol.h): the frame's states and
+// his three attacks below.
 //
 // He owns his health bar; the casing effect ("boss1_shells") is the level scene's, held through an
 // EffectHandle from his first burst on and finished by his destructor. He tells his spawning event
@@ -13,15 +13,17 @@
 
 #include "engine/effects/Effect.h"
 #include "engine/math/Math.h"
+#include "game/enemies/BossProtocol.h"
 #include "game/world/Thingy.h"
-
-class HealthBar;
 
 class BigMacBoss : public Thingy {
   public:
-    static constexpr int kJump = 3;
-    static constexpr int kUpFire = 4;
-    static constexpr int kCrouchFire = 5;
+    // The attack states, after the frame's wait.
+    enum Attack : int {
+        kJump = 3,
+        kUpFire = 4,
+        kCrouchFire = 5,
+    };
 
     // Dormant in "fall_loop" 150 above the spawn point, on the timer "boss", health 80, the bar
     // hidden; facing +1 when the spawn rotation's z axis points to +x.
@@ -29,9 +31,11 @@ class BigMacBoss : public Thingy {
     // Finishes the casing effect, lets go of the intro's timers and removes the bar.
     ~BigMacBoss() override;
 
-    // The state's handler, contact damage in states 2..99, the casings, turning, the bar, the tint.
+    // The state's handler, contact damage in the fighting states, the casings, turning, the bar, the
+    // tint.
     void update(float time, float dt) override;
-    // Body and head boxes, only in states 2..99; the killing hit starts the death and tells the event.
+    // Body and head boxes, only in the fighting states; the killing hit starts the death and tells
+    // the event.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Starts the intro once, from the dormant state, pausing "game" and "player".
@@ -43,7 +47,7 @@ class BigMacBoss : public Thingy {
     void updateUpFire(float dt);
     void updateCrouchFire(float dt);
     void updateDeath(float dt);
-    // The next attack state (3, 4 or 5), counting jumps and fire attacks in a row.
+    // The next attack state, counting jumps and fire attacks in a row.
     int chooseAttack();
     // The wait after the attack that ends now (recorded as previousAttack), by health.
     float nextWaitTime();
@@ -59,10 +63,7 @@ class BigMacBoss : public Thingy {
     float facing = 1.0f;
     float floorY = 0.0f;
     Quorvan::Vec3 jumpTarget;
-    HealthBar* healthBar = nullptr;
-    int state = 0;
-    float stateTime = 0.0f;
-    int step = 0;
+    BossFrame frame;
     int gunBone = -1;
     int neckBone = -1;
     int pompadourBone = -1;
@@ -71,7 +72,7 @@ class BigMacBoss : public Thingy {
     int volleysDone = 0;
     int jumpsInARow = 0;
     int firesInARow = 0;
-    int previousAttack = 0;
+    int previousAttack = BossState::Dormant;  // the attack that ended last; dormant before the first
 
   private:
     // The moved position the intro and the jump work with, taken by the unit at their end.

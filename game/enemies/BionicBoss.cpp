@@ -17,6 +17,7 @@
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 
@@ -27,7 +28,6 @@ using Quorvan::Vec3;
 namespace {
 
 constexpr float kDegrees = kPi / 180.0f;
-constexpr int kBulletType = 2;
 const char* const kWristPath =
     "bandit_rig|slaveskeleton|pelvis|waist|shoulder|l_collar|l_shoulder|l_elbow|l_wrist";
 
@@ -80,12 +80,10 @@ BionicBoss::BionicBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     initMaterialColours();
     unit->makeMaterialsUnique();
     velocity = Vec3{};
-    state = 0;
     health = maxHealth = 80.0f;
-    stateTime = 0.0f;
     putOnBossTimer(unit);
     boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
-    healthBar = new HealthBar(true);
+    frame.healthBar = new HealthBar(true);
     const float blue[4] = {0.6f, 0.7f, 1.0f, 1.0f};
     std::copy(blue, blue + 4, colour);
     updateHitFlash(0.0f, 0.01f);
@@ -143,12 +141,11 @@ BionicBoss::~BionicBoss() {
         if (!clawAttached) scene->destroyUnit(claw);
         scene->destroyUnit(rope);
     }
-    endBoss(*this, healthBar);
+    endBoss(*this, frame);
 }
 
 void BionicBoss::activate() {
-    if (state != 0) return;
-    activateBoss(*this, state, stateTime, step);
+    if (!activateBoss(*this, frame)) return;
     velocity = Vec3{facing * 80.0f, 70.0f, 0.0f};
     if (GameCamera* camera = level::camera()) {
         const Vec3 p = unit->position;
@@ -157,11 +154,11 @@ void BionicBoss::activate() {
 }
 
 void BionicBoss::update(float time, float dt) {
-    switch (state) {
-        case 1:
+    switch (frame.state) {
+        case BossState::Intro:
             updateIntro(dt);
             break;
-        case 2:
+        case BossState::Wait:
             updateWait(dt);
             break;
         case kArmPunch:
@@ -179,16 +176,16 @@ void BionicBoss::update(float time, float dt) {
         case kClimb:
             updateClimb(dt);
             break;
-        case kBossDeathState:
+        case BossState::Death:
             updateDeath(dt);
             break;
         default:
             break;
     }
-    if (state < kBossDeathState) contactBoxes();
+    if (frame.state < BossState::Death) contactBoxes();
     turnAndTilt(dt);
     updateRope();
-    feedBossBar(healthBar, *this, dt);
+    feedBossBar(frame, *this, dt);
     updateHitFlash(time, dt);
 }
 
@@ -225,7 +222,7 @@ Vec3 BionicBoss::rootPosition() const {
 void BionicBoss::contactBoxes() {
     const Vec3 c = rootPosition();
     const Vec3 u = bodyAxis(roll);
-    const float length = state == kSwing ? 23.0f : 30.0f;
+    const float length = frame.state == kSwing ? 23.0f : 30.0f;
     for (int i = 0; i < 5; ++i) {
         const float s = (static_cast<float>(i) + 0.5f) * length / 5.0f - 15.0f;
         const Vec3 p = c + s * u;
@@ -280,7 +277,7 @@ void BionicBoss::attachClaw() {
 
 void BionicBoss::flyClawHome(float dt) {
     if (clawAttached || !claw) return;
-    clawReturn = Quorvan::floatClamp(clawReturn + 3.5f * dt, 0.0f, 1.0f);
+    clawReturn = Quorvan::floatApproach(clawReturn, 1.0f, 3.5f * dt);
     const Vec3 w = wristPosition();
     claw->position = clawTarget * (1.0f - clawReturn) + w * clawReturn;
     Quat r;
@@ -307,40 +304,40 @@ void BionicBoss::hangFromBody() {
 }
 
 void BionicBoss::beginAttack(const char* animation) {
-    step = 1;
-    stateTime = 0.0f;
+    frame.step = 1;
+    frame.stateTime = 0.0f;
     velocity = Vec3{};
     playAnimation(unit, animation, 0.05f);
 }
 
 void BionicBoss::releaseClawAfter(float dt, float wait) {
-    stateTime += dt;
-    if (stateTime <= wait) return;
-    stateTime = 0.0f;
-    ++step;
+    frame.stateTime += dt;
+    if (frame.stateTime <= wait) return;
+    frame.stateTime = 0.0f;
+    ++frame.step;
     releaseClaw();
     playBossSound("boss3rope", unit->position);
 }
 
 bool BionicBoss::shootClaw(float dt, Vec3 reach, float time, float hold, bool grapple) {
-    const bool reached = stateTime >= time;
-    stateTime += dt;
-    const float k = Quorvan::floatClamp(stateTime / time, 0.0f, 1.0f);
+    const bool reached = frame.stateTime >= time;
+    frame.stateTime += dt;
+    const float k = Quorvan::floatClamp(frame.stateTime / time, 0.0f, 1.0f);
     if (claw) claw->position = clawStart + k * reach;
-    if (grapple && !reached && stateTime >= time) playBossSound("boss3grapple", unit->position);
-    return stateTime > hold;
+    if (grapple && !reached && frame.stateTime >= time) playBossSound("boss3grapple", unit->position);
+    return frame.stateTime > hold;
 }
 
 // ---- The intro, the wait and the choice ---------------------------------------------------------
 
 void BionicBoss::updateIntro(float dt) {
-    previousAttack = 1;
+    previousAttack = BossState::Intro;
     const Vec3 up = [this] {
         Vec3 e{facing, 1.0f, 0.0f};
         Quorvan::vec3Normalize(e);
         return e;
     }();
-    switch (step) {
+    switch (frame.step) {
         case 0: {
             velocity.y -= kGravity * dt;
             Vec3 moved = unit->position + velocity * dt;
@@ -350,22 +347,22 @@ void BionicBoss::updateIntro(float dt) {
                 playAnimation(unit, "land", 0.05f);
                 playBossSound("land1", unit->position);
                 shakeCamera(0.6f, 2.0f);
-                step = 1;
-                stateTime = 0.0f;
+                frame.step = 1;
+                frame.stateTime = 0.0f;
             }
             unit->position = moved;
             break;
         }
         case 1:
-            stateTime += dt;
-            if (stateTime > 19.0f / 24.0f) {
+            frame.stateTime += dt;
+            if (frame.stateTime > 19.0f / 24.0f) {
                 if (Quorvan::Animation* arm = playAnimation(unit, "armshoot", 0.05f)) {
                     // It holds its last pose with the claw out.
                     arm->queueNext("", 0.0f);
                     arm->looping = false;
                 }
-                stateTime = 0.0f;
-                step = 2;
+                frame.stateTime = 0.0f;
+                frame.step = 2;
             }
             break;
         case 2:
@@ -373,22 +370,22 @@ void BionicBoss::updateIntro(float dt) {
             break;
         case 3:
             if (shootClaw(dt, kClawReach * up, kClawOut, kClawOut, false)) {
-                showBossBar(healthBar);
-                stateTime = 0.0f;
-                step = 4;
+                showBossBar(frame);
+                frame.stateTime = 0.0f;
+                frame.step = 4;
             }
             break;
         case 4:
-            stateTime += dt;
-            if (stateTime > 0.65f && claw) {
-                const float k = 1.0f - Quorvan::floatClamp((stateTime - 0.65f) / 0.3f, 0.0f, 1.0f);
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.65f && claw) {
+                const float k = 1.0f - Quorvan::floatClamp((frame.stateTime - 0.65f) / 0.3f, 0.0f, 1.0f);
                 claw->position = clawStart + k * kClawReach * up;
             }
-            if (stateTime > 0.95f) {
+            if (frame.stateTime > 0.95f) {
                 // Shown again: no change once it has grown in.
-                showBossBar(healthBar);
-                stateTime = 0.0f;
-                step = 5;
+                showBossBar(frame);
+                frame.stateTime = 0.0f;
+                frame.step = 5;
                 attachClaw();
                 playBossSound("boss3linkclaw", unit->position);
                 if (Quorvan::Animation* arm = playAnimationReversed(unit, "armshoot", 0.05f))
@@ -396,11 +393,10 @@ void BionicBoss::updateIntro(float dt) {
             }
             break;
         default:
-            stateTime += dt;
-            if (stateTime > 0.2f) {
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.2f) {
                 releaseIntroTimers(*this);
-                stateTime = 1.0f;
-                state = 2;
+                frame.beginWait(1.0f);
                 if (GameCamera* camera = level::camera()) camera->setPanTarget(0.0f, 0.0f, 0.0f, -2.0f);
             }
             break;
@@ -411,10 +407,10 @@ void BionicBoss::updateIntro(float dt) {
 }
 
 void BionicBoss::updateWait(float dt) {
-    stateTime -= dt;
-    if (stateTime < 0.0f) {
-        state = chooseAttack();
-        step = 0;
+    frame.stateTime -= dt;
+    if (frame.stateTime < 0.0f) {
+        frame.state = chooseAttack();
+        frame.step = 0;
     }
     hangFromBody();
 }
@@ -464,37 +460,36 @@ float BionicBoss::nextWaitTime() {
 }
 
 void BionicBoss::endAttack() {
-    stateTime = nextWaitTime();
-    state = 2;
+    frame.beginWait(nextWaitTime());
 }
 
 // ---- Shooting -----------------------------------------------------------------------------------
 
 void BionicBoss::updateShoot(float dt) {
     previousAttack = kShoot;
-    switch (step) {
+    switch (frame.step) {
         case 0:
             beginAttack("shoot");
             break;
         case 1:
-            stateTime += dt;
-            if (stateTime > 2.0f / 3.0f) {
-                stateTime = 0.0f;
-                step = 2;
+            frame.stateTime += dt;
+            if (frame.stateTime > 2.0f / 3.0f) {
+                frame.stateTime = 0.0f;
+                frame.step = 2;
                 fireBullet(Vec3{facing, 0.0f, 0.0f});
             }
             break;
         case 2:
-            stateTime += dt;
-            if (stateTime > 23.0f / 60.0f) {
-                stateTime = 0.0f;
-                step = 3;
+            frame.stateTime += dt;
+            if (frame.stateTime > 23.0f / 60.0f) {
+                frame.stateTime = 0.0f;
+                frame.step = 3;
                 fireBullet(Vec3{facing, 0.0f, 0.0f});
             }
             break;
         default:
-            stateTime += dt;
-            if (stateTime > 0.625f) endAttack();
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.625f) endAttack();
             break;
     }
     hangFromBody();
@@ -521,22 +516,22 @@ void BionicBoss::fireBullet(Vec3 d) {
     World* world = level::world();
     if (!world || !world->levelScene) return;
     spawnEffect(world->levelScene, "turret_flash", muzzle, q);
-    world->spawnThingy(kBulletType, "bullet", muzzle, q, 0);
+    world->spawnThingy(ThingyType::Bullet, "bullet", muzzle, q, 0);
 }
 
 // ---- The claw attacks ---------------------------------------------------------------------------
 
 void BionicBoss::updateArmPunch(float dt) {
     previousAttack = kArmPunch;
-    switch (step) {
+    switch (frame.step) {
         case 0:
             beginAttack("armpunch");
             break;
         case 1:
-            stateTime += dt;
-            if (stateTime > 0.5f) {
-                stateTime = 0.0f;
-                step = 2;
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.5f) {
+                frame.stateTime = 0.0f;
+                frame.step = 2;
                 releaseClaw();
                 playBossSound("boss3punch", unit->position);
                 clawTarget = clawStart + Vec3{facing * 70.0f, 0.0f, 0.0f};
@@ -554,14 +549,14 @@ void BionicBoss::updateArmPunch(float dt) {
             }
             break;
         case 2: {
-            stateTime += dt;
+            frame.stateTime += dt;
             const float t = Quorvan::vec3Length(clawTarget - clawStart) / 70.0f;
-            const float a = Quorvan::floatClamp(stateTime * kPi / t, 0.0f, kPi);
+            const float a = Quorvan::floatClamp(frame.stateTime * kPi / t, 0.0f, kPi);
             const float s = Quorvan::floatSin(a);
             if (claw) claw->position = clawStart * (1.0f - s) + clawTarget * s;
-            if (stateTime > t) {
-                step = 3;
-                stateTime = 0.0f;
+            if (frame.stateTime > t) {
+                frame.step = 3;
+                frame.stateTime = 0.0f;
                 attachClaw();
                 playBossSound("boss3linkclaw", unit->position);
                 playAnimation(unit, "armpunch_catch", 0.01f);
@@ -569,8 +564,8 @@ void BionicBoss::updateArmPunch(float dt) {
             break;
         }
         default:
-            stateTime += dt;
-            if (stateTime > 0.625f) endAttack();
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.625f) endAttack();
             break;
     }
     hangFromBody();
@@ -578,7 +573,7 @@ void BionicBoss::updateArmPunch(float dt) {
 
 void BionicBoss::updateSwing(float dt) {
     previousAttack = kSwing;
-    switch (step) {
+    switch (frame.step) {
         case 0:
             beginAttack("armshoot");
             turnsLeft = Quorvan::randomInt() % 3;
@@ -590,8 +585,8 @@ void BionicBoss::updateSwing(float dt) {
             Vec3 e{facing, 1.0f, 0.0f};
             Quorvan::vec3Normalize(e);
             if (shootClaw(dt, kClawReach * e, kClawOut, 0.35f, true)) {
-                step = 3;
-                stateTime = 0.0f;
+                frame.step = 3;
+                frame.stateTime = 0.0f;
                 playAnimation(unit, "swing", 0.2f);
                 clawTarget = clawStart + kClawReach * e;
                 swingPhase = facing >= 0.0f ? 1.27f : 0.27f;
@@ -606,7 +601,7 @@ void BionicBoss::updateSwing(float dt) {
             break;
         }
         default: {
-            swingBlend = std::min(swingBlend + 4.0f * dt, 1.0f);
+            swingBlend = Quorvan::floatApproach(swingBlend, 1.0f, 4.0f * dt);
             const float advance = 0.85f * dt * swingBlend;
             swingPhase += advance;
             swingAnimPhase += advance;
@@ -638,7 +633,7 @@ void BionicBoss::updateSwing(float dt) {
                     velocity = Vec3{facing * 80.0f, 70.0f, 0.0f};
                     playAnimation(unit, "fall", 0.2f);
                     clawReturn = 0.0f;
-                    state = kLand;
+                    frame.state = kLand;
                 } else {
                     --turnsLeft;
                     facing = -facing;
@@ -664,24 +659,24 @@ void BionicBoss::updateSwing(float dt) {
 }
 
 void BionicBoss::updateLand(float dt) {
-    swingBlend = std::max(swingBlend - 3.0f * dt, 0.0f);
+    swingBlend = Quorvan::floatApproach(swingBlend, 0.0f, 3.0f * dt);
     roll = swingBlend * swingAngle;
     fallHangPoint(dt);
     flyClawHome(dt);
     if (hangPoint.y >= floorY + kHangAbove) {
-        step = 0;
-        stateTime = 0.0f;
+        frame.step = 0;
+        frame.stateTime = 0.0f;
     } else {
-        stateTime += dt;
+        frame.stateTime += dt;
         velocity = Vec3{};
         hangPoint.y = floorY + kHangAbove;
         if (swingBlend == 0.0f) {
-            if (step == 0) {
-                step = 1;
+            if (frame.step == 0) {
+                frame.step = 1;
                 playAnimation(unit, "land", 0.05f);
                 playBossSound("land1", unit->position);
                 shakeCamera(0.6f, 2.0f);
-            } else if (stateTime > 0.5f) {
+            } else if (frame.stateTime > 0.5f) {
                 attachClaw();
                 endAttack();
             }
@@ -697,7 +692,7 @@ void BionicBoss::updateLand(float dt) {
 void BionicBoss::updateClimb(float dt) {
     yawRate = 4.0f;
     previousAttack = kClimb;
-    switch (step) {
+    switch (frame.step) {
         case 0:
             beginAttack("armup");
             aimAngle = kAimLow;
@@ -707,8 +702,8 @@ void BionicBoss::updateClimb(float dt) {
             break;
         case 2:
             if (shootClaw(dt, Vec3{0.0f, kClimbReach, 0.0f}, 0.2f, 0.25f, true)) {
-                step = 3;
-                stateTime = 0.0f;
+                frame.step = 3;
+                frame.stateTime = 0.0f;
                 clawTarget = clawStart + Vec3{0.0f, kClimbReach, 0.0f};
                 hangFromBody();
                 ropeLength = kClimbReach;
@@ -717,8 +712,8 @@ void BionicBoss::updateClimb(float dt) {
             }
             break;
         default: {
-            ropeLength = Quorvan::floatClamp(4.0f, ropeLength - 80.0f * dt, ropeLength + 80.0f * dt);
-            stateTime += dt;
+            ropeLength = Quorvan::floatApproach(ropeLength, 4.0f, 80.0f * dt);
+            frame.stateTime += dt;
             unit->position = clawTarget - hangOffset - Vec3{0.0f, ropeLength, 0.0f};
             if (const Thingy* player = nearestPlayer(*this)) {
                 const Vec3 t = player->unit->position + Vec3{0.0f, 7.0f, 0.0f};
@@ -727,18 +722,18 @@ void BionicBoss::updateClimb(float dt) {
                 targetYaw = facing * 90.0f;
                 const float a = Quorvan::floatClamp(Quorvan::vec3AngleBetween(Vec3{0.0f, -1.0f, 0.0f}, t - f),
                                                     kAimLow, kAimHigh);
-                aimAngle = Quorvan::floatClamp(a, aimAngle - 2.0f * dt, aimAngle + 2.0f * dt);
+                aimAngle = Quorvan::floatApproach(aimAngle, a, 2.0f * dt);
             }
-            if (stateTime > 1.0f) {
+            if (frame.stateTime > 1.0f) {
                 fireBullet(Vec3{facing * Quorvan::floatSin(aimAngle), -Quorvan::floatCos(aimAngle), 0.0f});
                 playAnimation(unit, "hang_fire", 0.05f);
                 --shotsLeft;
-                stateTime = 0.0f;
-            } else if (stateTime > 0.5f && shotsLeft <= 0) {
+                frame.stateTime = 0.0f;
+            } else if (frame.stateTime > 0.5f && shotsLeft <= 0) {
                 // The drop: it falls from the rope and the land state brings the claw home.
-                stateTime = nextWaitTime();
+                frame.stateTime = nextWaitTime();
                 clawReturn = 0.0f;
-                state = kLand;
+                frame.state = kLand;
                 playAnimation(unit, "fall", 0.1f);
             }
             break;
@@ -760,7 +755,7 @@ void BionicBoss::weighHangMixes(float w) {
 
 int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                     Vec3 direction) {
-    if (state == 0 || state >= kBossDeathState) return 0;
+    if (frame.state == BossState::Dormant || frame.state >= BossState::Death) return 0;
     const Vec3 c = rootPosition();
     const Vec3 u = bodyAxis(roll);
     bool struck = false;
@@ -776,15 +771,13 @@ int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
     health -= damage;
     playBossSound("hit", unit->position);
     if (health <= 0.0f) {
-        stateTime = 0.0f;
+        frame.begin(BossState::Death);
         explosionTimer = 0.0f;
-        state = kBossDeathState;
-        step = 0;
         if (Quorvan::Animation* die = playAnimation(unit, "die", 0.1f)) {
             die->speed = 0.8f;
             die->looping = false;
         }
-        stateTime = 85.0f / 96.0f;
+        frame.stateTime = 85.0f / 96.0f;
         // A claw in flight snaps back onto the wrist in the next update.
         if (!clawAttached && claw) {
             clawReturn = 1.0f;
@@ -798,7 +791,7 @@ int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
 }
 
 void BionicBoss::updateDeath(float dt) {
-    swingBlend = std::max(swingBlend - 3.0f * dt, 0.0f);
+    swingBlend = Quorvan::floatApproach(swingBlend, 0.0f, 3.0f * dt);
     roll = swingBlend * swingAngle;
     fallHangPoint(dt);
     flyClawHome(dt);
@@ -808,7 +801,7 @@ void BionicBoss::updateDeath(float dt) {
     }
     yawRate = std::min(yawRate + 30.0f * dt, 4.0f);
     placeBody();
-    stateTime -= dt;
+    frame.stateTime -= dt;
     explosionTimer += dt;
     World* world = level::world();
     Quorvan::Scene* scene = world ? world->levelScene : nullptr;
@@ -820,7 +813,7 @@ void BionicBoss::updateDeath(float dt) {
             spawnEffect(scene, "bomb1_explosion", unit->position + Vec3{8.0f * r2 - 4.0f, 30.0f * r1, 1.0f},
                         unit->rotation);
     }
-    if (stateTime <= 0.0f) {
+    if (frame.stateTime <= 0.0f) {
         for (int i = 0; i < 4; ++i) {
             const float r1 = unitDraw();
             const float r2 = unitDraw();

@@ -5,8 +5,8 @@
 // then by turns punches with the flying claw, grapples a point above and ahead to swing across the
 // arena and let go, climbs its rope to fire down at the player, and shoots from its gun. It follows
 // the boss frame (BossProtocol.h) with its own ranges: its body hurts by contact in every state below
-// the death (dormant included), the released claw too, and hits count in states 1 to 99. States: 0
-// dormant, 1 intro, 2 wait, 3 arm punch, 4 swing, 5 land, 6 shoot, 7 climb, 100 death.
+// the death (dormant included), the released claw too, and hits count from the intro to the last
+// attack. Its attack states are below; the land is the fall home after the swing and the climb.
 //
 // Its extra units live in the level scene: the claw hangs on the wrist bone while attached (and goes
 // with the boss's unit); released, it is a free unit the boss places and the destructor destroys.
@@ -16,20 +16,23 @@
 // at the end of its death.
 
 #include "engine/math/Math.h"
+#include "game/enemies/BossProtocol.h"
 #include "game/world/Thingy.h"
 
 namespace Quorvan {
 class AnimationMixState;
 }
-class HealthBar;
 
 class BionicBoss : public Thingy {
   public:
-    static constexpr int kArmPunch = 3;
-    static constexpr int kSwing = 4;
-    static constexpr int kLand = 5;
-    static constexpr int kShoot = 6;
-    static constexpr int kClimb = 7;
+    // The attack states, after the frame's wait.
+    enum Attack : int {
+        kArmPunch = 3,
+        kSwing = 4,
+        kLand = 5,
+        kShoot = 6,
+        kClimb = 7,
+    };
 
     // Hanging in "fall" 50 above and 80 behind the spawn point, on the timer "boss", health 80, the
     // bar hidden, the claw on the wrist and the rope hidden; facing +1 when the spawn rotation's z axis
@@ -41,8 +44,9 @@ class BionicBoss : public Thingy {
     // The state's handler, the contact boxes below the death, turning and tilting, the rope, the bar
     // and the tint.
     void update(float time, float dt) override;
-    // Five boxes up the tilted body, in states 1..99; each tested box first deals contact damage to
-    // the players, and the first struck ends the test. The killing hit starts the death.
+    // Five boxes up the tilted body, from the intro to the last attack; each tested box first deals
+    // contact damage to the players, and the first struck ends the test. The killing hit starts the
+    // death.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Only from dormant: the intro, the leap out of the hanging place, the camera's pan, the holds.
@@ -73,10 +77,7 @@ class BionicBoss : public Thingy {
 
     float facing = 1.0f;
     float floorY = 0.0f;
-    HealthBar* healthBar = nullptr;
-    int state = 0;
-    float stateTime = 0.0f;
-    int step = 0;
+    BossFrame frame;
     float explosionTimer = 0.0f;
     Quorvan::Unit* claw = nullptr;
     Quorvan::Vec3 clawStart;
@@ -86,7 +87,7 @@ class BionicBoss : public Thingy {
     int shotsLeft = 0;
     int swingsInARow = 0;
     int otherAttacksInARow = 0;
-    int previousAttack = 0;
+    int previousAttack = BossState::Dormant;  // the intro or the attack whose handler ran last
     Quorvan::Vec3 clawTarget;
     float yaw = 0.0f;
     float swingAngle = 0.0f;

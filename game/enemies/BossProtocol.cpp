@@ -27,11 +27,9 @@ void putOnBossTimer(Quorvan::Unit* unit) {
     if (unit->skeleton) unit->skeleton->timer = boss;
 }
 
-bool activateBoss(Thingy& boss, int& state, float& stateTime, int& step, bool pauseTimers) {
-    if (state != 0) return false;
-    state = 1;
-    stateTime = 0.0f;
-    step = 0;
+bool activateBoss(Thingy& boss, BossFrame& frame, bool pauseTimers) {
+    if (frame.state != BossState::Dormant) return false;
+    frame.begin(BossState::Intro);
     if (pauseTimers) holdIntroTimers(boss);
     return true;
 }
@@ -57,14 +55,16 @@ float waitByHealth(const Thingy& boss) {
     return 0.01f;
 }
 
-void showBossBar(HealthBar* bar) {
+void showBossBar(BossFrame& frame) {
+    HealthBar* bar = frame.healthBar;
     if (!bar) return;
     bar->visible = true;
     bar->growing = true;
     if (bar->rect) bar->rect->visible = true;
 }
 
-void feedBossBar(HealthBar* bar, const Thingy& boss, float dt) {
+void feedBossBar(BossFrame& frame, const Thingy& boss, float dt) {
+    HealthBar* bar = frame.healthBar;
     if (!bar) return;
     bar->target = bossHealthFraction(boss);
     if (bar->visible) bar->update(dt);
@@ -74,11 +74,12 @@ void playBossSound(const char* sound, Quorvan::Vec3 at) {
     Quorvan::gManagers->soundManager->playSoundAt(sound, at, 1.0f);
 }
 
-void endBoss(const Thingy& boss, HealthBar*& bar) {
+void endBoss(const Thingy& boss, BossFrame& frame) {
     releaseIntroTimers(boss);
+    HealthBar* bar = frame.healthBar;
     if (!bar) return;
     MenuStack* menus = level::menus();
     if (bar->rect && menus && menus->hudWorkspace) menus->hudWorkspace->panel.removeObject(bar->rect);
     delete bar;
-    bar = nullptr;
+    frame.healthBar = nullptr;
 }

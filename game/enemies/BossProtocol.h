@@ -1,11 +1,7 @@
 #pragma once
 // The frame the five bosses share, as helpers each boss calls at its own points: there is no boss base
 // class, so a boss is a Thingy of group 2 like any enemy and keeps the Thingy slot order. Each boss
-// holds the frame's members itself:
-//   healthBar  its HealthBar (boss layout), owned: made by the constructor, gone with the destructor;
-//   state      0 dormant, 1 intro, 2 wait, 3..99 its attacks, 100 death (2..99 are the fighting states);
-//   stateTime  seconds: up in the intro, the attacks and the death, down in the wait;
-//   step       the sub-step of the current state, 0 whenever the intro, an attack or the death begins.
+// holds one BossFrame (its state, state time, step and health bar), which the helpers below take.
 //
 // The life of a boss: its level's ThingyEvent spawns it dormant at level start (putOnBossTimer in its
 // constructor, so it runs while its intro pauses the game); the event's activation starts the intro
@@ -21,7 +17,6 @@
 // popup's own holds never meet the boss's.
 
 #include "engine/math/Math.h"
-#include "game/enemies/EnemyProtocol.h"
 
 namespace Quorvan {
 class Unit;
@@ -29,18 +24,52 @@ class Unit;
 class HealthBar;
 class Thingy;
 
-// The state that begins the death, and the range of the fighting states.
-constexpr int kBossDeathState = 100;
-inline bool isBossFightingState(int state) {
-    return state >= 2 && state <= 99;
-}
+// The states every boss shares. A boss names its own attacks from FirstAttack on (an enumeration in
+// its class); Wait up to the last attack are the fighting states. CloneBoss keeps its AI mode here:
+// dormant, intro, and its own move and shoot in place of the wait and the attacks.
+namespace BossState {
+
+enum : int {
+    Dormant = 0,
+    Intro = 1,
+    Wait = 2,  // the pause between attacks; TrainBoss drives back and forth in it
+    FirstAttack = 3,
+    Death = 100,
+};
+
+}  // namespace BossState
+
+// What every boss holds of the frame.
+struct BossFrame {
+    int state = BossState::Dormant;
+    // Seconds: up in the intro, the attacks and the death, down in the wait.
+    float stateTime = 0.0f;
+    // The sub-step of the current state, 0 whenever the intro, an attack or the death begins.
+    int step = 0;
+    // The boss layout of the bar, owned: made by the boss's constructor, deleted by endBoss.
+    HealthBar* healthBar = nullptr;
+
+    // The state begun from its start: stateTime and step 0.
+    void begin(int newState) {
+        state = newState;
+        stateTime = 0.0f;
+        step = 0;
+    }
+    // The wait of that many seconds (the step is left as it is).
+    void beginWait(float seconds) {
+        state = BossState::Wait;
+        stateTime = seconds;
+    }
+    // Wait up to the last attack: the states in which most bosses hurt by contact and take hits.
+    bool fighting() const { return state >= BossState::Wait && state < BossState::Death; }
+};
 
 // The unit and its skeleton run on the timer "boss".
 void putOnBossTimer(Quorvan::Unit* unit);
 
-// The activation: only from state 0 (dormant), to state 1 with stateTime and step 0, holding "game"
-// and "player" when pauseTimers is set. In any other state nothing changes; false then.
-bool activateBoss(Thingy& boss, int& state, float& stateTime, int& step, bool pauseTimers = true);
+// The activation: only from dormant, into the intro with stateTime and step 0, holding "game" and
+// "player" when pauseTimers is set. In any other state nothing changes; false then.
+bool activateBoss(Thingy& boss, BossFrame& frame, bool pauseTimers = true);
 // The intro's holds on "game" and "player": taken once, released once.
 void holdIntroTimers(const Thingy& boss);
 void releaseIntroTimers(const Thingy& boss);
@@ -52,13 +81,13 @@ float bossHealthFraction(const Thingy& boss);
 float waitByHealth(const Thingy& boss);
 
 // The intro shows the bar: it becomes visible and grows in from empty.
-void showBossBar(HealthBar* bar);
+void showBossBar(BossFrame& frame);
 // Every update: the bar's target follows the health (also before the bar shows); a visible bar moves.
-void feedBossBar(HealthBar* bar, const Thingy& boss, float dt);
+void feedBossBar(BossFrame& frame, const Thingy& boss, float dt);
 
 // A boss's sound at a point, at full gain.
 void playBossSound(const char* sound, Quorvan::Vec3 at);
 
 // The destructor's part: the intro's holds let go, the bar's rectangle out of the HUD panel, the bar
-// deleted (bar becomes null).
-void endBoss(const Thingy& boss, HealthBar*& bar);
+// deleted (the frame's bar becomes null).
+void endBoss(const Thingy& boss, BossFrame& frame);

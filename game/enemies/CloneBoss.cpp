@@ -5,12 +5,10 @@
 #include <cstdint>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/CloneBossHurt.h"
 #include "game/enemies/CloneBossInAirState.h"
@@ -30,7 +28,6 @@ const char* const kCloneHandBone =
 
 namespace {
 
-constexpr int kTileOneWay = 4;
 constexpr float kNoRoute = 10000.0f;
 constexpr float kReplanTime = 3.0f;
 // The route search's bound: levels below the goal's, so a walled layout cannot freeze a frame.
@@ -73,7 +70,7 @@ CloneBoss::CloneBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     health = maxHealth = 30.0f;
     putOnBossTimer(unit);
     boxHalfExtents = Vec3{4.0f, 4.0f, 0.0f};
-    healthBar = new HealthBar(true);
+    frame.healthBar = new HealthBar(true);
     unit->scale = Vec3{1.5f, 1.5f, 1.5f};
     const float pink[4] = {1.0f, 0.3f, 0.6f, 1.0f};
     std::copy(pink, pink + 4, colour);
@@ -105,7 +102,7 @@ CloneBoss::~CloneBoss() {
     }
     delete weapon;
     weapon = nullptr;
-    endBoss(*this, healthBar);
+    endBoss(*this, frame);
 }
 
 PlayerWeapon* CloneBoss::heldWeapon(std::uint64_t serial) const {
@@ -113,10 +110,7 @@ PlayerWeapon* CloneBoss::heldWeapon(std::uint64_t serial) const {
 }
 
 void CloneBoss::activate() {
-    if (aiMode != kDormant) return;
-    aiMode = kIntro;
-    stateTime = 0.0f;
-    holdIntroTimers(*this);
+    if (!activateBoss(*this, frame)) return;
     std::vector<Thingy*> markers;
     if (World* world = level::world()) world->collectGroup(6, markers);
     for (const Thingy* marker : markers) {
@@ -137,7 +131,7 @@ void CloneBoss::changeState(int index) {
 
 void CloneBoss::update(float time, float dt) {
     think(dt);
-    if (aiMode > kDormant || stirred) states[stateIndex]->update(time, dt);
+    if (frame.state != BossState::Dormant || stirred) states[stateIndex]->update(time, dt);
     unit->position += velocity * dt;
     currentAngle = currentAngle * (1.0f - 10.0f * dt) + targetAngle * 10.0f * dt;
     Quorvan::Quat turn{Quorvan::floatCos(currentAngle / 2.0f), 0.0f, Quorvan::floatSin(currentAngle / 2.0f),
@@ -150,13 +144,13 @@ void CloneBoss::update(float time, float dt) {
         const Vec3 p = unit->position;
         contactDamage(*this, Vec3{p.x - 3.0f, p.y, p.z}, Vec3{p.x + 3.0f, p.y + 15.0f, p.z});
     }
-    feedBossBar(healthBar, *this, dt);
+    feedBossBar(frame, *this, dt);
     updateHitFlash(time, dt);
 }
 
 void CloneBoss::collideWithTiles() {
     const float h = crouched ? 5.0f : 9.0f;
-    const int mask = stateIndex == kOnGround ? kTileSolid | kTileOneWay : kTileSolid;
+    const int mask = stateIndex == kOnGround ? kTileSolid | kTileLadderTop : kTileSolid;
     collideBoxWithTiles(this, contactNormal, Vec3{9.0f, 2.0f * h, 0.0f}, Vec3{}, mask);
 }
 
@@ -166,8 +160,8 @@ void CloneBoss::think(float dt) {
     jumpButton = false;
     fireButton = false;
     stick = Vec3{};
-    switch (aiMode) {
-        case kIntro:
+    switch (frame.state) {
+        case BossState::Intro:
             thinkIntro(dt);
             break;
         case kMove:
@@ -182,13 +176,13 @@ void CloneBoss::think(float dt) {
 }
 
 void CloneBoss::thinkIntro(float dt) {
-    const float before = stateTime;
-    stateTime += dt;
-    if (stateTime >= 1.0f) stick = Vec3{0.0f, -1.0f, 0.0f};
-    if (before <= 1.5f && stateTime > 1.5f) showBossBar(healthBar);
-    if (stateTime > 2.0f) {
-        stateTime = 0.0f;
-        aiMode = kMove;
+    const float before = frame.stateTime;
+    frame.stateTime += dt;
+    if (frame.stateTime >= 1.0f) stick = Vec3{0.0f, -1.0f, 0.0f};
+    if (before <= 1.5f && frame.stateTime > 1.5f) showBossBar(frame);
+    if (frame.stateTime > 2.0f) {
+        frame.stateTime = 0.0f;
+        frame.state = kMove;
         shotsFired = 0;
         releaseIntroTimers(*this);
         pickWaypoint(true);
@@ -208,8 +202,8 @@ void CloneBoss::thinkMove(float dt) {
     }
     if (stateIndex == kOnGround && Quorvan::floatAbs(p.x - tx) < 2.0f) {
         if (distance(p, goal) < 2.0f) {
-            aiMode = kShoot;
-            stateTime = 0.0f;
+            frame.state = kShoot;
+            frame.stateTime = 0.0f;
             shotsFired = 0;
             fireTime = 0.0f;
         } else {
@@ -231,7 +225,7 @@ void CloneBoss::thinkMove(float dt) {
 }
 
 void CloneBoss::thinkShoot(float dt) {
-    stateTime += dt;
+    frame.stateTime += dt;
     const Vec3 p = unit->position;
     const Thingy* player = nearestPlayer(*this);
     if (player && (player->unit->position.x - p.x) * static_cast<float>(facing) < 0.0f)
@@ -245,8 +239,8 @@ void CloneBoss::thinkShoot(float dt) {
         ++shotsFired;
         fireButton = true;
     }
-    if (stateTime > 1.1f) {
-        aiMode = kMove;
+    if (frame.stateTime > 1.1f) {
+        frame.state = kMove;
         pickWaypoint(true);
     }
 }
@@ -463,7 +457,7 @@ int CloneBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
     const BodyBox body = bodyBoxAt(unit->position, 4.0f, 0.0f, crouched ? 13.5f : 20.0f);
     if (!bodyBoxStruck(body, boxMin, boxMax)) return 0;
     health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", unit->position, 1.0f);
+    playBossSound("hit", unit->position);
     damageTaken = static_cast<int>(static_cast<float>(damageTaken) + damage);
     const Vec3 centre = queryCentre(boxMin, boxMax);
     if (damageTaken > 7 || health <= 0.0f) {
@@ -476,12 +470,12 @@ int CloneBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
         velocity = Vec3{30.0f * static_cast<float>(side), 50.0f, 0.0f};
         changeState(kHurt);
         replanTime = 0.0f;
-        if (aiMode == kDormant) {
+        if (frame.state == BossState::Dormant) {
             // No waypoints yet, and the activation must still find it dormant.
             stirred = true;
-        } else if (aiMode == kShoot) {
+        } else if (frame.state == kShoot) {
             pickWaypoint(true);
-            aiMode = kMove;
+            frame.state = kMove;
         }
         // In the intro it keeps the mode (the intro picks the route at its end); moving, the route
         // is searched again on landing.

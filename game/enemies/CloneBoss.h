@@ -8,10 +8,11 @@
 // its way over ledges and gaps with a bounded search over the tile map, and stops at each waypoint
 // for a burst of three fire presses.
 //
-// The boss frame (BossProtocol.h) holds with one difference: in place of a state number it keeps an
-// AI mode (0 dormant, 1 intro, 2 move, 3 shoot) and it dies through its hurt state, which tells the
-// spawning event once and sets the dead flag 1.0 s after the killing hit. It takes hits and hurts
-// by contact in every mode while its health is above 0, the dormant one included.
+// The boss frame (BossProtocol.h) holds with one difference: the frame's state is its AI mode
+// (dormant, intro, then its own move and shoot; the frame's step is unused) and it dies through
+// its hurt state, which tells the spawning event once and sets the dead flag 1.0 s after the
+// killing hit. It takes hits and hurts by contact in every mode while its health is above 0, the
+// dormant one included.
 //
 // A dormant clone has no waypoints yet: a knock-back before the activation keeps the AI mode (so the
 // activation still runs the intro) and asks for no route, and from then on its movement states run,
@@ -26,25 +27,27 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "game/enemies/BossProtocol.h"
 #include "game/world/Thingy.h"
 #include "game/world/player/PlayerWeapon.h"
 
 class CloneBossState;
 class TileMap;
 class DefaultWeapon;
-class HealthBar;
 
 class CloneBoss : public Thingy, public WeaponHolder {
   public:
-    // Movement states.
-    static constexpr int kOnGround = 0;
-    static constexpr int kInAir = 1;
-    static constexpr int kHurt = 2;
-    // AI modes.
-    static constexpr int kDormant = 0;
-    static constexpr int kIntro = 1;
-    static constexpr int kMove = 2;
-    static constexpr int kShoot = 3;
+    // The movement states: the index of each in states.
+    enum MovementState : int {
+        kOnGround = 0,
+        kInAir = 1,
+        kHurt = 2,
+    };
+    // The AI modes after the frame's dormant and intro states.
+    enum AiMode : int {
+        kMove = 2,
+        kShoot = 3,
+    };
 
     // Dormant and standing idle where it was spawned, on the timer "boss", health 30, the bar hidden;
     // facing +1 when the spawn rotation's z axis points to +x.
@@ -68,13 +71,8 @@ class CloneBoss : public Thingy, public WeaponHolder {
     void thinkIntro(float dt);
     void thinkMove(float dt);
     void thinkShoot(float dt);
-    // A new goal when newGoal, the floor span under the feet, and the route to the goal.
+    // A new goal when newGoal, the floor span under the feet, and the route to the goal (findPath).
     void pickWaypoint(bool newGoal);
-    // The route search from the point back to the clone: leaves the first step of the cheapest route
-    // in target. depth counts the levels above this one; the search goes 12 levels deep at most,
-    // never through a cell already on its own path, and never again from a point it has searched
-    // from at no higher cost.
-    void findPath(Quorvan::Vec3 point, float cost, int depth = 0);
     // Whether the clone can reach the point from its span without a ledge between.
     bool canReach(Quorvan::Vec3 point) const;
     // The eight-probe push out of the tiles: solid and one-way tiles on the ground, solid ones else.
@@ -84,13 +82,11 @@ class CloneBoss : public Thingy, public WeaponHolder {
     int facing = 1;
     bool crouched = false;
     bool dying = false;
-    HealthBar* healthBar = nullptr;
+    BossFrame frame;  // its state is the AI mode
     int damageTaken = 0;
     int stateIndex = kOnGround;
     CloneBossState* states[3] = {nullptr, nullptr, nullptr};
-    int aiMode = kDormant;
     int shotsFired = 0;
-    float stateTime = 0.0f;
     float currentAngle = 0.0f;
     Quorvan::Vec3 contactNormal;
     DefaultWeapon* weapon = nullptr;
@@ -112,6 +108,12 @@ class CloneBoss : public Thingy, public WeaponHolder {
     Quorvan::Unit* gunUnit = nullptr;  // attached to the unit, which owns it
 
   private:
+    // The route search from the point back to the clone: leaves the first step of the cheapest route
+    // in target. depth counts the levels above this one; the search goes 12 levels deep at most,
+    // never through a cell already on its own path, and never again from a point it has searched
+    // from at no higher cost. Only pickWaypoint runs it: it readies the search's tables and span.
+    void findPath(Quorvan::Vec3 point, float cost, int depth = 0);
+
     // What the running search knows of a point it has searched from: the lowest cost it came at,
     // and the ledge points around it in search order (up to the one the clone stands at, if any).
     struct SearchNode {

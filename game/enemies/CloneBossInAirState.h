@@ -1,8 +1,8 @@
 #pragma once
-// CloneBossInAirState (state 1): the clone jumping or falling. A jump entered with the button held
-// rises under a light gravity for up to 0.35 s while the button stays down; otherwise gravity is the
-// full 300, and the fall never passes 130. It steers by the stick, may fire, turns its jump into a
-// fall at the top and lands on a floor contact.
+// CloneBossInAirState (CloneBoss::kInAir): the clone jumping or falling. A jump entered with the
+// button held rises under a light gravity for up to 0.35 s while the button stays down; otherwise
+// gravity is the full 300, and the fall never passes 130. It steers by the stick, may fire, turns its jump
+// into a fall at the top and lands on a floor contact.
 
 #include "game/enemies/CloneBossState.h"
 

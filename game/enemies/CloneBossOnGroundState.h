@@ -1,7 +1,8 @@
 #pragma once
-// CloneBossOnGroundState (state 0): the clone standing, crouching or running on a floor, with its
-// jump and its fall off an edge. Three sub-handlers share one update: idle (which shoots standing),
-// crouch (which shoots crouched and turns at most once per 0.1 s) and run (which never shoots).
+// CloneBossOnGroundState (CloneBoss::kOnGround): the clone standing, crouching or running on a
+// floor, with its jump and its fall off an edge. Three sub-handlers share one update: idle (which
+// shoots standing), crouch (which shoots crouched and turns at most once per 0.1 s) and run (which
+// never shoots).
 // While the title menu is open the clone is held idle and neither jumps nor falls.
 
 #include "game/enemies/CloneBossState.h"

@@ -2,7 +2,6 @@
 
 #include "engine/animation/Animation.h"
 #include "game/enemies/CloneBoss.h"
-#include "game/world/player/PlayerState.h"
 
 using Quorvan::kPi;
 
@@ -35,7 +34,7 @@ const std::string& CloneBossState::byFacing(const std::string& right, const std:
 }
 
 void CloneBossState::approachX(float v, float rate, float dt) {
-    clone->velocity.x = stepToward(clone->velocity.x, v, rate * dt);
+    clone->velocity.x = Quorvan::floatApproach(clone->velocity.x, v, rate * dt);
 }
 
 void CloneBossState::wallStop() {

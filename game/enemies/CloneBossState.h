@@ -1,8 +1,8 @@
 #pragma once
 // CloneBossState: the base of the boss clone's movement states, shaped like the player's PlayerState:
-// one object per state, made and owned by the CloneBoss (index 0 on the ground, 1 in the air, 2
-// hurt), which runs the current state's update once per step while its AI is awake and switches
-// states through CloneBoss::changeState (the old state's exit, then the new one's enter). A state
+// one object per state, made and owned by the CloneBoss (indexed by CloneBoss::MovementState),
+// which runs the current state's update once per step while its AI is awake and switches states
+// through CloneBoss::changeState (the old state's exit, then the new one's enter). A state
 // holds its clone and the clone's unit, borrowed for the clone's life. The states read the clone's
 // virtual controller (jumpButton, fireButton, stick) and contactNormal, and write its velocity,
 // facing, crouch and animations; they use fixed numbers of their own, never the player's.

@@ -18,6 +18,7 @@
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/Player.h"
@@ -91,17 +92,14 @@ MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     initMaterialColours();
     unit->makeMaterialsUnique();
     velocity = Vec3{};
-    state = 0;
-    step = 0;
     health = maxHealth = 17.0f;
-    stateTime = 0.0f;
 
     const Vec3 p = unit->position;
     if (World* world = level::world()) {
         // A platform the factory could not make stays an empty ref, which every use skips.
         const Vec3 parked{p.x, p.y - kParkDepth, p.z};
-        leftPlatform = world->ref(world->spawnThingy(kPlatformType, "", parked, Quat{}, 0));
-        rightPlatform = world->ref(world->spawnThingy(kPlatformType, "", parked, Quat{}, 0));
+        leftPlatform = world->ref(world->spawnThingy(ThingyType::BossHackPlatform, "", parked, Quat{}, 0));
+        rightPlatform = world->ref(world->spawnThingy(ThingyType::BossHackPlatform, "", parked, Quat{}, 0));
     }
     putOnBossTimer(unit);
     playAnimation(unit, "start", 0.0f);
@@ -121,7 +119,7 @@ MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     setNextAnimation(findAnimation(unit, "clap"), "idle", 0.1f);
 
     boxHalfExtents = Vec3{4.0f, 4.0f, 0.0f};
-    healthBar = new HealthBar(true);
+    frame.healthBar = new HealthBar(true);
     unit->scale = Vec3{1.1f, 1.1f, 1.1f};
     copyColour(colour, kBodyColour);
 
@@ -146,20 +144,20 @@ MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
 
 MechBoss::~MechBoss() {
     releaseSteering();
-    endBoss(*this, healthBar);
+    endBoss(*this, frame);
 }
 
 void MechBoss::activate() {
-    activateBoss(*this, state, stateTime, step, false);
+    activateBoss(*this, frame, false);
 }
 
 void MechBoss::update(float time, float dt) {
-    if (state > 0) demolishTiles(dt);
-    switch (state) {
-        case 1:
+    if (frame.state != BossState::Dormant) demolishTiles(dt);
+    switch (frame.state) {
+        case BossState::Intro:
             updateIntro(dt);
             break;
-        case 2:
+        case BossState::Wait:
             updateWait(dt);
             break;
         case kPunch:
@@ -171,19 +169,19 @@ void MechBoss::update(float time, float dt) {
         case kMouthFire:
             updateMouthFire(dt);
             break;
-        case kBossDeathState:
+        case BossState::Death:
             updateDeath(dt);
             break;
         default:
             break;
     }
-    if (isBossFightingState(state)) {
+    if (frame.fighting()) {
         easeColour(accentColour, kAccentTarget, 3.0f * dt);
         const Vec3 h = headPoint();
         if (h.z > kPlayPlaneZ)
             contactDamage(*this, Vec3{h.x - 7.0f, h.y + 3.0f, h.z}, Vec3{h.x + 7.0f, h.y + 50.0f, h.z});
     }
-    feedBossBar(healthBar, *this, dt);
+    feedBossBar(frame, *this, dt);
     updateHitFlash(time, dt);
 }
 
@@ -288,13 +286,13 @@ void MechBoss::demolishTiles(float dt) {
 
 void MechBoss::updateIntro(float dt) {
     Player* player = nearestPlayerObject();
-    switch (step) {
+    switch (frame.step) {
         case 0:
-            if (stateTime > 2.0f) steer(player);
-            stateTime += dt;
-            if (stateTime > 3.0f) {
-                stateTime = 0.0f;
-                step = 1;
+            if (frame.stateTime > 2.0f) steer(player);
+            frame.stateTime += dt;
+            if (frame.stateTime > 3.0f) {
+                frame.stateTime = 0.0f;
+                frame.step = 1;
             }
             break;
         case 1: {
@@ -310,44 +308,41 @@ void MechBoss::updateIntro(float dt) {
                 player->input->overrideStick = Vec3{};
                 if (Quorvan::Animation* intro = playAnimation(unit, "intro", 0.1f)) intro->speed = 0.8f;
                 cueStep = 0;
-                stateTime = 0.0f;
-                step = 2;
+                frame.stateTime = 0.0f;
+                frame.step = 2;
             }
             break;
         }
         case 2:
-            if (stateTime > 95.0f / 96.0f && cueStep == 0) {
+            if (frame.stateTime > 95.0f / 96.0f && cueStep == 0) {
                 shakeCamera(1.3f, 3.0f);
                 cueStep = 1;
             }
-            if (stateTime > 55.0f / 48.0f && cueStep == 1) {
+            if (frame.stateTime > 55.0f / 48.0f && cueStep == 1) {
                 shakeCamera(1.3f, 3.0f);
                 cueStep = 2;
             }
-            stateTime += dt;
-            if (stateTime > 2.0f) {
-                showBossBar(healthBar);
-                stateTime = 0.0f;
-                step = 3;
+            frame.stateTime += dt;
+            if (frame.stateTime > 2.0f) {
+                showBossBar(frame);
+                frame.stateTime = 0.0f;
+                frame.step = 3;
             }
             break;
         default:
-            stateTime += dt;
-            if (stateTime > 0.7f) {
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.7f) {
                 releaseSteering();
-                state = 2;
-                stateTime = 1.0f;
+                frame.beginWait(1.0f);
             }
             break;
     }
 }
 
 void MechBoss::updateWait(float dt) {
-    stateTime -= dt;
-    if (stateTime <= 0.0f) {
-        step = 0;
-        state = chooseAttack();
-        stateTime = 0.0f;
+    frame.stateTime -= dt;
+    if (frame.stateTime <= 0.0f) {
+        frame.begin(chooseAttack());
     }
 }
 
@@ -380,34 +375,34 @@ float MechBoss::nextWaitTime() {
 void MechBoss::updatePunch(float dt) {
     const float draw = Quorvan::randomRange(-99.0f, 99.0f);
     playerDx = playerOffset(draw);
-    stateTime += dt;
+    frame.stateTime += dt;
     const auto reach = [this] {
         const float side = punchLeft ? playerDx : -playerDx;
         return 1.0f - Quorvan::floatClamp(side / kReach, 0.0f, 1.0f);
     };
-    switch (step) {
+    switch (frame.step) {
         case 0:
             setFistTargets(kChargedFist);
             punchLeft = playerDx > 0.0f;
             playUnplaced("boss2punchload");
             playMix("lpunch_charge", "rpunch_charge", 0.4f);
             reachWeight = reach();
-            stateTime = 0.0f;
+            frame.stateTime = 0.0f;
             punchesLeft = Quorvan::randomInt() % 3;
-            step = 1;
+            frame.step = 1;
             break;
         case 1:
-            if (stateTime < 0.7f) reachWeight = approach(reachWeight, reach(), 2.0f * dt);
-            if (stateTime > 0.95f) {
+            if (frame.stateTime < 0.7f) reachWeight = Quorvan::floatApproach(reachWeight, reach(), 2.0f * dt);
+            if (frame.stateTime > 0.95f) {
                 playMix("lpunch", "rpunch", 0.05f);
                 playUnplaced("boss2punch");
-                step = 2;
-                stateTime = 0.0f;
+                frame.step = 2;
+                frame.stateTime = 0.0f;
                 cueStep = 0;
             }
             break;
         case 2:
-            if (stateTime > 1.0f / 6.0f) {
+            if (frame.stateTime > 1.0f / 6.0f) {
                 const Vec3 p = unit->position;
                 const float side = punchLeft ? 1.0f : -1.0f;
                 const Vec3 impact{p.x + side * (1.0f - reachWeight) * kReach, p.y, p.z};
@@ -420,36 +415,35 @@ void MechBoss::updatePunch(float dt) {
                                   Vec3{0.0f, -1.0f, 0.0f}, true);
                 shakeCamera(3.0f, 5.0f);
                 playUnplaced("boss1land");
-                step = 3;
-                stateTime = 0.0f;
+                frame.step = 3;
+                frame.stateTime = 0.0f;
             }
             break;
         case 3:
-            if (stateTime > 2.5f || (stateTime > 0.15f && punchesLeft > 0)) {
+            if (frame.stateTime > 2.5f || (frame.stateTime > 0.15f && punchesLeft > 0)) {
                 if (Quorvan::Animation* exit =
                         playAnimation(unit, punchLeft ? "lpunch_exit" : "rpunch_exit", 0.1f))
                     exit->speed = 1.4f;
                 parkPlatforms();
                 if (punchesLeft > 0) {
                     --punchesLeft;
-                    stateTime = 0.0f;
-                    step = 4;
+                    frame.stateTime = 0.0f;
+                    frame.step = 4;
                 } else {
                     // A fixed second after the punches, whatever the health.
-                    state = 2;
-                    stateTime = 1.0f;
+                    frame.beginWait(1.0f);
                     setFistTargets(colour);
                 }
             }
             break;
         default:
-            if (stateTime > 0.2f) {
+            if (frame.stateTime > 0.2f) {
                 punchLeft = playerDx > 0.0f;
                 playUnplaced("boss2punchload");
                 playMix("lpunch_charge", "rpunch_charge", 0.4f);
                 // The next charge is shorter: it lasts 0.55 s, following the player for 0.3 s.
-                stateTime = 0.4f;
-                step = 1;
+                frame.stateTime = 0.4f;
+                frame.step = 1;
             }
             break;
     }
@@ -462,18 +456,18 @@ void MechBoss::updatePunch(float dt) {
 // ---- The clap and the mouth fire -----------------------------------------------------------------
 
 void MechBoss::updateClap(float dt) {
-    if (step == 0) {
+    if (frame.step == 0) {
         playAnimation(unit, "clap", 0.1f);
         playUnplaced("boss2punchload");
-        stateTime = 0.0f;
-        step = 1;
+        frame.stateTime = 0.0f;
+        frame.step = 1;
         cueStep = 0;
         return;
     }
-    const float before = stateTime;
-    stateTime += dt;
-    if (passes(before, stateTime, 0.75f)) playUnplaced("boss2punch");
-    if (stateTime > 0.5f && stateTime < 1.125f) {
+    const float before = frame.stateTime;
+    frame.stateTime += dt;
+    if (passes(before, frame.stateTime, 0.75f)) playUnplaced("boss2punch");
+    if (frame.stateTime > 0.5f && frame.stateTime < 1.125f) {
         setFistTargets(kChargedFist);
         World* world = level::world();
         const Vec3 p = unit->position;
@@ -488,46 +482,44 @@ void MechBoss::updateClap(float dt) {
     } else {
         setFistTargets(colour);
     }
-    if (stateTime > 25.0f / 24.0f && cueStep == 0) {
+    if (frame.stateTime > 25.0f / 24.0f && cueStep == 0) {
         playUnplaced("boss1land");
         shakeCamera(3.0f, 5.0f);
         cueStep = 1;
     }
-    if (stateTime >= 1.8f) {
-        step = 0;
-        stateTime = nextWaitTime();
-        state = 2;
+    if (frame.stateTime >= 1.8f) {
+        frame.step = 0;
+        frame.beginWait(nextWaitTime());
     }
 }
 
 void MechBoss::updateMouthFire(float dt) {
-    if (step == 0) {
+    if (frame.step == 0) {
         Quorvan::Animation* fire = playAnimation(unit, "mouthfire", 0.2f);
         if (fire) fire->speed = 0.5f;
         const float draw = Quorvan::randomRange(-99.0f, 99.0f);
         const float dx = playerOffset(draw);
         // The sweep starts from the player's side.
         if (fire) fire->setTime(dx >= 0.0f ? 1.1f : 4.0f / 15.0f);
-        step = 1;
-        stateTime = 0.0f;
+        frame.step = 1;
+        frame.stateTime = 0.0f;
         cueStep = 0;
         fireTimer = 0.0f;
         return;
     }
-    const float before = stateTime;
-    stateTime += dt;
-    if (passes(before, stateTime, 0.25f)) playUnplaced("boss2fire");
-    if (stateTime > 0.3f) {
+    const float before = frame.stateTime;
+    frame.stateTime += dt;
+    if (passes(before, frame.stateTime, 0.25f)) playUnplaced("boss2fire");
+    if (frame.stateTime > 0.3f) {
         fireTimer += dt;
         if (fireTimer > 0.05f) {
             fireTimer = 0.0f;
             spawnFireBall();
         }
     }
-    if (stateTime > 3.0f) {
+    if (frame.stateTime > 3.0f) {
         playAnimation(unit, "idle", 0.2f);
-        state = 2;
-        stateTime = nextWaitTime();
+        frame.beginWait(nextWaitTime());
     }
 }
 
@@ -539,7 +531,7 @@ void MechBoss::spawnFireBall() {
     Vec3 v{axis.x, -1.0f, 0.0f};
     Quorvan::vec3Normalize(v);
     auto* ball = static_cast<FireBallCannonShot*>(
-        world->spawnThingy(kFireBallType, "tiles/box", mouthPoint(), Quat{}, 0));
+        world->spawnThingy(ThingyType::FireBallCannonShot, "tiles/box", mouthPoint(), Quat{}, 0));
     // A fireball the factory did not make is skipped.
     if (!ball) return;
     ball->velocity = v * 150.0f;
@@ -550,17 +542,15 @@ void MechBoss::spawnFireBall() {
 
 int MechBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                   Vec3 /*direction*/) {
-    if (!isBossFightingState(state)) return 0;
+    if (!frame.fighting()) return 0;
     const Vec3 h = headPoint();
     if (h.z < kPlayPlaneZ) return 0;
     const BodyBox head{Vec3{h.x - 10.0f, h.y, h.z}, Vec3{h.x + 10.0f, h.y + 50.0f, h.z}};
     if (!bodyBoxStruck(head, boxMin, boxMax)) return 0;
     health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", unit->position, 1.0f);
+    playBossSound("hit", unit->position);
     if (health <= 0.0f) {
-        stateTime = 0.0f;
-        state = kBossDeathState;
-        step = 0;
+        frame.begin(BossState::Death);
         playAnimation(unit, "dead", 0.4f);
         parkPlatforms();
     }
@@ -569,15 +559,15 @@ int MechBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, 
 }
 
 void MechBoss::updateDeath(float dt) {
-    stateTime += dt;
+    frame.stateTime += dt;
     const Vec3 p = unit->position;
-    if (stateTime > 0.15f) {
+    if (frame.stateTime > 0.15f) {
         const float x = Quorvan::randomRange(p.x - 30.0f, p.x + 30.0f);
         const float y = Quorvan::randomRange(10.0f, p.y + 80.0f);
         const float z = Quorvan::randomRange(-20.0f, 0.0f);
         if (World* world = level::world(); world && world->levelScene)
             spawnEffect(world->levelScene, "bomb1_explosion", Vec3{x, y, z}, Quat{});
-        stateTime = 0.0f;
+        frame.stateTime = 0.0f;
     }
     unit->position.y -= 30.0f * dt;
     // An absolute height: the arena stands near y 0.

@@ -2,14 +2,13 @@
 // MechBoss: the giant robot (type id 54, group 2) that stands behind the play plane. It punches the
 // floor with one fist or the other, up to three blows in a row, and a resting fist carries an
 // invisible platform (BossHackPlatform) the player can stand on; it claps its hands over the floor;
-// it sprays fireballs (type 12) from its mouth while its head sweeps the arena. From its activation on
-// it demolishes, one tile every 0.2 s, the solid tiles of a 400 x 100 box about it, row by row from the
-// top. Only its head takes hits and hurts by contact, and only while it leans to the play plane.
+// it sprays fireballs (FireBallCannonShot) from its mouth while its head sweeps the arena. From its
+// activation on it demolishes, one tile every 0.2 s, the solid tiles of a 400 x 100 box about it, row by row
+// from the top. Only its head takes hits and hurts by contact, and only while it leans to the play plane.
 //
-// It follows the boss frame (BossProtocol.h), states 0 dormant, 1 intro, 2 wait, 3 punch, 4 clap,
-// 5 mouth fire, 100 death, with two departures: its intro pauses no timer but steers the player
-// through the player's input override (walking it in front of the boss), and its death sinks it
-// below y = -150, an absolute height, before its event hears of it, once.
+// It follows the boss frame (BossProtocol.h), with its three attacks below and two departures: its intro
+// pauses no timer but steers the player through the player's input override (walking it in front of the
+// boss), and its death sinks it below y = -150, an absolute height, before its event hears of it, once.
 //
 // Ownership: it owns its health bar; the eight punch mix states are its skeleton's; the two platforms
 // are the World's, kept by ref, as is the player whose input it steers. The destructor hands that
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "game/enemies/BossProtocol.h"
 #include "game/world/Thingy.h"
 #include "game/world/ThingyRef.h"
 
@@ -25,16 +25,16 @@ namespace Quorvan {
 class AnimationMixState;
 }
 class BossHackPlatform;
-class HealthBar;
 class Player;
 
 class MechBoss : public Thingy {
   public:
-    static constexpr int kPunch = 3;
-    static constexpr int kClap = 4;
-    static constexpr int kMouthFire = 5;
-    static constexpr int kPlatformType = 39;
-    static constexpr int kFireBallType = 12;
+    // The attack states, after the frame's wait.
+    enum Attack : int {
+        kPunch = 3,
+        kClap = 4,
+        kMouthFire = 5,
+    };
 
     // Dormant in "start" on the timer "boss", health 17, its two platforms parked 100 below it, the
     // demolition box laid over the floor under it.
@@ -45,7 +45,7 @@ class MechBoss : public Thingy {
     // Demolition from the activation on, the state's handler, in the fighting states the accent and
     // the head's contact, the bar, the colours.
     void update(float time, float dt) override;
-    // The head box, only in states 2..99 while the head point's z is at least -8.
+    // The head box, only in the fighting states while the head point's z is at least -8.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Starts the intro once, from the dormant state, pausing nothing.
@@ -77,12 +77,9 @@ class MechBoss : public Thingy {
     float playerDx = 0.0f;
     float reachWeight = 1.0f;  // 1 the near variant of the punch, 0 the far one
     int punchesLeft = 0;
-    int state = 0;
-    int step = 0;
-    float stateTime = 0.0f;
+    BossFrame frame;
     int punchAttacks = -1;  // punch attacks in a row; -1 before the first and after any other attack
     float fireTimer = 0.0f;
-    HealthBar* healthBar = nullptr;
     int cueStep = 0;
     float demolishTimer = 0.0f;
     Quorvan::Vec3 demolishMin;

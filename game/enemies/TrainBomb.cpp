@@ -53,11 +53,11 @@ void TrainBomb::fly(float dt) {
     unit->rotation = turned;
 
     velocity.y = std::max(velocity.y - gravity * dt, -kFallLimit);
-    velocity.x = approach(velocity.x, 0.0f, 30.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, 0.0f, 30.0f * dt);
     const Vec3 next = unit->position + velocity * dt;
     const TileMap* tiles = level::tileMap();
     // The burst happens where the bomb is now; it still moves on into the tile in this update.
-    if (tiles && tiles->getTileAt(next.x, next.y, next.z, 1)) explode();
+    if (tiles && tiles->getTileAt(next.x, next.y, next.z, kTileSolid)) explode();
     unit->position = next;
 
     const Vec3& p = unit->position;

@@ -4,13 +4,11 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
-#include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
@@ -18,6 +16,7 @@
 #include "game/enemies/FireBallCannonShot.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 
@@ -28,8 +27,6 @@ using Quorvan::Vec3;
 namespace {
 
 constexpr float kTwoPi = 2.0f * kPi;
-constexpr int kFireballType = 12;
-constexpr int kBombType = 40;
 constexpr float kDriveSpeed = 60.0f;
 
 const char* const kWheelPaths[TrainBoss::kWheels] = {"root|l_hip|l_hip_w",
@@ -78,10 +75,6 @@ Quorvan::Timer* timerNamed(const char* name) {
     return Quorvan::TimerManager::instance()->getTimer(name);
 }
 
-void play(const char* sound, Vec3 at) {
-    Quorvan::gManagers->soundManager->playSoundAt(sound, at, 1.0f);
-}
-
 // A cue at `at` seconds passes in the step that goes from at most `at` to beyond it.
 bool passes(float before, float after, float at) {
     return before <= at && after > at;
@@ -120,12 +113,10 @@ TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     }
     velocity = Vec3{};
     health = maxHealth = 60.0f;
-    state = 0;
-    stateTime = 0.0f;
     arenaOrigin = unit->position;
     putOnBossTimer(unit);
     boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
-    healthBar = new HealthBar(true);
+    frame.healthBar = new HealthBar(true);
     for (const Chain& chain : kChains)
         setNextAnimation(findAnimation(unit, chain.from), chain.to, chain.crossfade);
     punchesInARow = bellyFiresInARow = attacksSinceMouthFire = 0;
@@ -136,23 +127,22 @@ TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
 }
 
 TrainBoss::~TrainBoss() {
-    endBoss(*this, healthBar);
+    endBoss(*this, frame);
 }
 
 void TrainBoss::activate() {
-    int s = static_cast<int>(step);
-    if (activateBoss(*this, state, stateTime, s)) step = 0.0f;
+    activateBoss(*this, frame);
 }
 
 // ---- The update -----------------------------------------------------------------------------------
 
 void TrainBoss::update(float time, float dt) {
-    if (state < kBossDeathState) turnWheels(dt);
-    switch (state) {
-        case 1:
+    if (frame.state < BossState::Death) turnWheels(dt);
+    switch (frame.state) {
+        case BossState::Intro:
             updateIntro(dt);
             break;
-        case kDrive:
+        case BossState::Wait:
             updateDrive(dt);
             break;
         case kBellyFire:
@@ -164,13 +154,13 @@ void TrainBoss::update(float time, float dt) {
         case kPunch:
             updatePunch(dt);
             break;
-        case kBossDeathState:
+        case BossState::Death:
             updateDeath(dt);
             break;
         default:
             break;
     }
-    if (isBossFightingState(state)) {
+    if (frame.fighting()) {
         const float target[4] = {1.0f, 1.0f, 0.3f, 1.0f};
         for (int i = 0; i < 4; ++i)
             partColour[i] = partColour[i] * (1.0f - 3.0f * dt) + target[i] * 3.0f * dt;
@@ -180,7 +170,7 @@ void TrainBoss::update(float time, float dt) {
     p.x = Quorvan::floatClamp(p.x + velocity.x * dt, arenaOrigin.x, arenaOrigin.x + 100.0f);
     p.y += velocity.y * dt;
     p.z += velocity.z * dt;
-    feedBossBar(healthBar, *this, dt);
+    feedBossBar(frame, *this, dt);
     updateHitFlash(time, dt);
 }
 
@@ -189,7 +179,7 @@ void TrainBoss::turnWheels(float dt) {
     for (int i = 0; i < kWheels; ++i) {
         // The drive adds to one way of turning and takes from the other; the wheels still turn one way.
         const float turnStep = Quorvan::floatAbs(wheelRates[i] * dt - 0.05f * velocity.x * dt);
-        float angle = approach(wheelAngles[i], wheelTargets[i], turnStep);
+        float angle = Quorvan::floatApproach(wheelAngles[i], wheelTargets[i], turnStep);
         if (angle > kTwoPi) angle -= kTwoPi;
         if (angle < 0.0f) angle += kTwoPi;
         wheelAngles[i] = angle;
@@ -249,49 +239,50 @@ void TrainBoss::updateHitFlash(float /*time*/, float dt) {
 
 void TrainBoss::updateIntro(float dt) {
     Vec3& p = unit->position;
-    p.x = approach(p.x, arenaOrigin.x + 40.0f, 40.0f * dt);
-    if (step == 0.0f) {
-        panTarget = arenaOrigin + Vec3{40.0f, 30.0f, 200.0f};
-        if (stateTime > 0.5f) {
-            playAnimation(unit, "transform", 0.1f);
-            step = 1.0f;
-            stateTime = 0.0f;
+    p.x = Quorvan::floatApproach(p.x, arenaOrigin.x + 40.0f, 40.0f * dt);
+    switch (frame.step) {
+        case 0:
+            panTarget = arenaOrigin + Vec3{40.0f, 30.0f, 200.0f};
+            if (frame.stateTime > 0.5f) {
+                playAnimation(unit, "transform", 0.1f);
+                frame.step = 1;
+                frame.stateTime = 0.0f;
+            }
+            break;
+        case 1: {
+            // The camera backs away at 30 a second and slows to a stop over the last 0.1 s, rising
+            // with the left shoulder as the robot stands up.
+            if (frame.stateTime > 1.0f && frame.stateTime < 3.5f)
+                panTarget.z += dt * 30.0f * Quorvan::floatClamp((3.5f - frame.stateTime) * 10.0f, 0.0f, 1.0f);
+            const float shoulder = bonePoint(wheelBones[6]).y - unit->position.y;
+            const float rise = arenaOrigin.y + shoulder + 30.0f - (panTarget.z - 200.0f) * 0.5f;
+            panTarget.y = panTarget.y * (1.0f - dt) + rise * dt;
+            if (frame.stateTime > 4.85f) {
+                frame.step = 2;
+                frame.stateTime = 0.0f;
+            }
+            break;
         }
-    } else if (step == 1.0f) {
-        // The camera backs away at 30 a second and slows to a stop over the last 0.1 s, rising with
-        // the left shoulder as the robot stands up.
-        if (stateTime > 1.0f && stateTime < 3.5f)
-            panTarget.z += dt * 30.0f * Quorvan::floatClamp((3.5f - stateTime) * 10.0f, 0.0f, 1.0f);
-        const float shoulder = bonePoint(wheelBones[6]).y - unit->position.y;
-        const float rise = arenaOrigin.y + shoulder + 30.0f - (panTarget.z - 200.0f) * 0.5f;
-        panTarget.y = panTarget.y * (1.0f - dt) + rise * dt;
-        if (stateTime > 4.85f) {
-            step = 2.0f;
-            stateTime = 0.0f;
-        }
-    } else {
-        if (stateTime > 0.2f && healthBar && !healthBar->visible) showBossBar(healthBar);
-        panTarget = panTarget * (1.0f - 3.0f * dt) + (arenaOrigin + Vec3{30.0f, 65.0f, 320.0f}) * (3.0f * dt);
-        if (stateTime > 2.0f) {
-            state = kDrive;
-            stateTime = nextWaitTime();
-            playAnimation(unit, "pose_to_idle", 0.1f);
-            releaseIntroTimers(*this);
-        }
+        default:
+            if (frame.stateTime > 0.2f && frame.healthBar && !frame.healthBar->visible) showBossBar(frame);
+            panTarget =
+                panTarget * (1.0f - 3.0f * dt) + (arenaOrigin + Vec3{30.0f, 65.0f, 320.0f}) * (3.0f * dt);
+            if (frame.stateTime > 2.0f) {
+                frame.beginWait(nextWaitTime());
+                playAnimation(unit, "pose_to_idle", 0.1f);
+                releaseIntroTimers(*this);
+            }
+            break;
     }
     // Also in the update that ends the intro: the first wait starts a step long.
-    stateTime += dt;
+    frame.stateTime += dt;
     if (GameCamera* camera = level::camera())
         camera->setPanTarget(panTarget.x, panTarget.y, panTarget.z, 1.0f);
 }
 
 void TrainBoss::updateDrive(float dt) {
-    stateTime -= dt;
-    if (stateTime <= 0.0f) {
-        state = chooseAttack();
-        stateTime = 0.0f;
-        step = 0.0f;
-    }
+    frame.stateTime -= dt;
+    if (frame.stateTime <= 0.0f) frame.begin(chooseAttack());
     drive(dt);
     frameArena(dt);
 }
@@ -301,7 +292,7 @@ void TrainBoss::drive(float dt) {
     float desired = velocity.x > 0.0f ? kDriveSpeed : -kDriveSpeed;
     if (x < arenaOrigin.x + 30.0f) desired = kDriveSpeed;
     if (x > arenaOrigin.x + 60.0f) desired = -kDriveSpeed;
-    velocity.x = approach(velocity.x, desired, 90.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, desired, 90.0f * dt);
 }
 
 void TrainBoss::frameArena(float dt) {
@@ -353,34 +344,37 @@ bool TrainBoss::atIdleSeam() {
 }
 
 void TrainBoss::endAttack(float waitScale) {
-    state = kDrive;
-    stateTime = nextWaitTime() * waitScale;
+    frame.beginWait(nextWaitTime() * waitScale);
 }
 
 // ---- The attacks ----------------------------------------------------------------------------------
 
 void TrainBoss::updateBellyFire(float dt) {
-    if (step == 0.0f) {
-        if (atIdleSeam()) {
-            playAnimation(unit, "to_belly_fire", 0.1f);
-            step = 1.0f;
-        }
-    } else if (step == 1.0f) {
-        stateTime += dt;
-        if (stateTime > 0.3f) {
-            step = 2.0f;
-            stateTime = 0.0f;
-            if (Quorvan::Animation* fire = playAnimation(unit, "belly_fire", 0.05f)) fire->speed = 0.8f;
-            dropBomb();
-        }
-    } else {
-        stateTime += dt;
-        if (stateTime > 0.7f) {
-            playAnimation(unit, "idle", 0.2f);
-            endAttack();
-        }
+    switch (frame.step) {
+        case 0:
+            if (atIdleSeam()) {
+                playAnimation(unit, "to_belly_fire", 0.1f);
+                frame.step = 1;
+            }
+            break;
+        case 1:
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.3f) {
+                frame.step = 2;
+                frame.stateTime = 0.0f;
+                if (Quorvan::Animation* fire = playAnimation(unit, "belly_fire", 0.05f)) fire->speed = 0.8f;
+                dropBomb();
+            }
+            break;
+        default:
+            frame.stateTime += dt;
+            if (frame.stateTime > 0.7f) {
+                playAnimation(unit, "idle", 0.2f);
+                endAttack();
+            }
+            break;
     }
-    velocity.x = approach(velocity.x, 0.0f, 450.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, 0.0f, 450.0f * dt);
 }
 
 void TrainBoss::launchFrom(int turning, const char* at, Vec3 offset, float lift, Vec3& point,
@@ -403,39 +397,44 @@ void TrainBoss::dropBomb() {
     World* world = level::world();
     if (!world || !world->levelScene) return;
     spawnEffect(world->levelScene, "bomb1_explosion", p, Quat{});
-    if (Thingy* bomb = world->spawnThingy(kBombType, "bomb1", p, Quat{})) bomb->velocity = d * 150.0f;
+    if (Thingy* bomb = world->spawnThingy(ThingyType::TrainBomb, "bomb1", p, Quat{}))
+        bomb->velocity = d * 150.0f;
 }
 
 void TrainBoss::updateMouthFire(float dt) {
-    if (step == 0.0f) {
-        playAnimation(unit, "to_mouth_fire", 0.1f);
-        step = 1.0f;
-        fireTimer = 0.4f;
-    } else {
-        const float before = stateTime;
-        stateTime += dt;
-        if (before < 0.35f && stateTime >= 0.35f) play("boss2fire", unit->position);
-        fireTimer -= dt;
-        if (Quorvan::Animation* jet = findAnimation(unit, "mouth_fire")) {
-            // The jaw is held open at 1.2 s for the first half second.
-            if (stateTime < 0.5f) {
-                jet->speed = 0.1f;
-                jet->setTime(1.2f);
-            } else {
-                jet->speed = 0.6f;
-            }
-        }
-        if (fireTimer < 0.0f) {
-            // Reset below any step: one fireball in every update from here on.
-            fireTimer = 0.01f;
-            fireFromJaw();
-        }
-        if (stateTime > 2.0f) {
+    switch (frame.step) {
+        case 0:
+            playAnimation(unit, "to_mouth_fire", 0.1f);
+            frame.step = 1;
+            fireTimer = 0.4f;
+            break;
+        default: {
+            const float before = frame.stateTime;
+            frame.stateTime += dt;
+            if (before < 0.35f && frame.stateTime >= 0.35f) playBossSound("boss2fire", unit->position);
+            fireTimer -= dt;
             if (Quorvan::Animation* jet = findAnimation(unit, "mouth_fire")) {
-                jet->weightRate = -3.0f;
-                jet->fadingOut = true;
+                // The jaw is held open at 1.2 s for the first half second.
+                if (frame.stateTime < 0.5f) {
+                    jet->speed = 0.1f;
+                    jet->setTime(1.2f);
+                } else {
+                    jet->speed = 0.6f;
+                }
             }
-            endAttack(0.5f);
+            if (fireTimer < 0.0f) {
+                // Reset below any step: one fireball in every update from here on.
+                fireTimer = 0.01f;
+                fireFromJaw();
+            }
+            if (frame.stateTime > 2.0f) {
+                if (Quorvan::Animation* jet = findAnimation(unit, "mouth_fire")) {
+                    jet->weightRate = -3.0f;
+                    jet->fadingOut = true;
+                }
+                endAttack(0.5f);
+            }
+            break;
         }
     }
     drive(dt);
@@ -447,8 +446,8 @@ void TrainBoss::fireFromJaw() {
     World* world = level::world();
     if (!world || !world->levelScene) return;
     // A larger fireball, with a larger damage cube, living and moving at nine tenths of the pace.
-    if (auto* ball =
-            static_cast<FireBallCannonShot*>(world->spawnThingy(kFireballType, "tiles/box", p, Quat{}))) {
+    if (auto* ball = static_cast<FireBallCannonShot*>(
+            world->spawnThingy(ThingyType::FireBallCannonShot, "tiles/box", p, Quat{}))) {
         ball->velocity = d * 150.0f;
         ball->fullSize = 7.0f;
         ball->timeScale = 0.9f;
@@ -456,73 +455,79 @@ void TrainBoss::fireFromJaw() {
 }
 
 void TrainBoss::updatePunch(float dt) {
-    if (step == 0.0f) {
-        if (atIdleSeam()) {
-            punchRepeats = Quorvan::randomInt() % 3;
-            playAnimation(unit, "to_punch", 0.1f);
-            step = 1.0f;
-            stateTime = 0.0f;
-        }
-    } else if (step == 1.0f) {
-        const float before = stateTime;
-        stateTime += dt;
-        if (passes(before, stateTime, 0.3f)) play("boss2punchload", unit->position);
-        if (stateTime > 0.5f) {
-            const bool high = Quorvan::randomInt() % 2 == 0;
-            if (Quorvan::Animation* punch = playAnimation(unit, high ? "punch_high" : "punch", 0.03f))
-                punch->speed = 0.9f;
-            stateTime = 0.0f;
-            step = 2.0f;
-        }
-    } else {
-        const float before = stateTime;
-        stateTime += dt;
-        if (passes(before, stateTime, 0.4f)) play("boss2punch", unit->position);
-        if (passes(before, stateTime, 0.8f) && punchRepeats > 0) play("boss2punchload", unit->position);
-        // The fist hurts along the forearm: around the hand, then five points from the forearm out.
-        const Vec3 h = bonePoint(handBone), f = bonePoint(forearmBone);
-        const Vec3 half{3.0f, 3.0f, 20.0f};
-        if (contactDamage(*this, h - half, h + half) != 0) punchRepeats = 0;
-        for (int i = 1; i <= 5; ++i) {
-            const float s = 0.2f * static_cast<float>(i);
-            const Vec3 c = f * (1.0f - s) + h * s;
-            if (contactDamage(*this, c - half, c + half) != 0) punchRepeats = 0;
-        }
-        if (stateTime > 0.98f) {
-            if (punchRepeats > 0) {
-                --punchRepeats;
-                step = 1.0f;
-                stateTime = 1.0f;
-            } else {
-                playAnimationReversed(unit, "idle", 0.2f);
-                endAttack();
+    const float before = frame.stateTime;
+    switch (frame.step) {
+        case 0:
+            if (atIdleSeam()) {
+                punchRepeats = Quorvan::randomInt() % 3;
+                playAnimation(unit, "to_punch", 0.1f);
+                frame.step = 1;
+                frame.stateTime = 0.0f;
             }
-        }
+            break;
+        case 1:
+            frame.stateTime += dt;
+            if (passes(before, frame.stateTime, 0.3f)) playBossSound("boss2punchload", unit->position);
+            if (frame.stateTime > 0.5f) {
+                const bool high = Quorvan::randomInt() % 2 == 0;
+                if (Quorvan::Animation* punch = playAnimation(unit, high ? "punch_high" : "punch", 0.03f))
+                    punch->speed = 0.9f;
+                frame.stateTime = 0.0f;
+                frame.step = 2;
+            }
+            break;
+        default:
+            frame.stateTime += dt;
+            if (passes(before, frame.stateTime, 0.4f)) playBossSound("boss2punch", unit->position);
+            if (passes(before, frame.stateTime, 0.8f) && punchRepeats > 0)
+                playBossSound("boss2punchload", unit->position);
+            hurtWithFist();
+            if (frame.stateTime > 0.98f) {
+                if (punchRepeats > 0) {
+                    --punchRepeats;
+                    frame.step = 1;
+                    frame.stateTime = 1.0f;
+                } else {
+                    playAnimationReversed(unit, "idle", 0.2f);
+                    endAttack();
+                }
+            }
+            break;
     }
     if (unit->position.x > arenaOrigin.x + 25.0f)
-        velocity.x = approach(velocity.x, -150.0f, 250.0f * dt);
+        velocity.x = Quorvan::floatApproach(velocity.x, -150.0f, 250.0f * dt);
     else
-        velocity.x = approach(velocity.x, 0.0f, 1450.0f * dt);
+        velocity.x = Quorvan::floatApproach(velocity.x, 0.0f, 1450.0f * dt);
+}
+
+void TrainBoss::hurtWithFist() {
+    // Along the forearm: around the hand, then five points from the forearm out.
+    const Vec3 h = bonePoint(handBone), f = bonePoint(forearmBone);
+    const Vec3 half{3.0f, 3.0f, 20.0f};
+    if (contactDamage(*this, h - half, h + half) != 0) punchRepeats = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const float s = 0.2f * static_cast<float>(i);
+        const Vec3 c = f * (1.0f - s) + h * s;
+        if (contactDamage(*this, c - half, c + half) != 0) punchRepeats = 0;
+    }
 }
 
 // ---- Hits and the death -------------------------------------------------------------------------
 
 int TrainBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                    Vec3 /*direction*/) {
-    if (!isBossFightingState(state)) return 0;
+    if (!frame.fighting()) return 0;
     const Vec3 c = queryCentre(boxMin, boxMax);
     const Vec3 armour = inBoneFrame(bodyBone, c);
     if (armour.x > -10.0f && armour.x < 38.0f && armour.y > -10.0f && armour.y < 35.0f) return -1;
     const Vec3 head = inBoneFrame(headBone, c);
     if (!(head.x > -10.0f && head.x < 35.0f && head.y > -12.0f && head.y < 25.0f)) return 0;
     health -= damage;
-    play("hit", unit->position);
+    playBossSound("hit", unit->position);
     hitFlash = 1.0f;
     if (health > 0.0f) return 1;
     velocity = Vec3{};
-    stateTime = 0.0f;
-    step = 0.0f;
-    state = kBossDeathState;
+    frame.begin(BossState::Death);
     // The robot freezes in its pose while the death runs on the game's time.
     unit->timer = timerNamed("game");
     if (unit->skeleton) unit->skeleton->timer = timerNamed("paused");
@@ -540,13 +545,13 @@ void TrainBoss::explosionNearBody() {
 }
 
 void TrainBoss::updateDeath(float dt) {
-    stateTime += dt;
+    frame.stateTime += dt;
     fireTimer += dt;
     if (fireTimer > 0.2f) {
         explosionNearBody();
         fireTimer = 0.0f;
     }
-    if (stateTime > 2.0f) {
+    if (frame.stateTime > 2.0f) {
         for (int i = 0; i < 4; ++i) explosionNearBody();
         shakeCamera(3.0f, 3.0f);
         markDead(*this);

@@ -4,8 +4,8 @@
 // spawn point (the arena origin) to 100 units right of it, shuttles between 30 and 60 right of the
 // origin while it waits, drops fire bombs (TrainBomb) from its belly hatch, breathes a jet of
 // fireballs from its jaw and charges in to punch. Its head is the weak point; its body is armour
-// that swallows a shot whole. It follows the boss frame (BossProtocol.h): states 0 dormant, 1 intro,
-// 2 drive and wait, 3 belly fire, 4 mouth fire, 5 punch, 100 death.
+// that swallows a shot whole. It follows the boss frame (BossProtocol.h), driving in the frame's wait,
+// with its three attacks below.
 //
 // Its boxes are the skeleton's bone positions plus the unit's position: the unit is spawned
 // unturned and unscaled, its mesh facing -x (the player's side). While it fights it holds the camera
@@ -17,16 +17,17 @@
 // skeleton it still drives, fires and dies, its boxes on the unit's position.
 
 #include "engine/math/Math.h"
+#include "game/enemies/BossProtocol.h"
 #include "game/world/Thingy.h"
-
-class HealthBar;
 
 class TrainBoss : public Thingy {
   public:
-    static constexpr int kDrive = 2;
-    static constexpr int kBellyFire = 3;
-    static constexpr int kMouthFire = 4;
-    static constexpr int kPunch = 5;
+    // The attack states, after the frame's wait.
+    enum Attack : int {
+        kBellyFire = 3,
+        kMouthFire = 4,
+        kPunch = 5,
+    };
     static constexpr int kWheels = 12;
 
     // Health 60, the sixteen piston constraints, the wheels, the head masks and the animation chains;
@@ -35,11 +36,11 @@ class TrainBoss : public Thingy {
     // Lets go of the intro's timers and removes the bar.
     ~TrainBoss() override;
 
-    // The wheels, the state's handler, the part colour and contact damage in states 2..99, the
-    // move and its clamp to the arena, the bar, the tint.
+    // The wheels, the state's handler, the part colour and contact damage in the fighting states,
+    // the move and its clamp to the arena, the bar, the tint.
     void update(float time, float dt) override;
     // -1 for a box centred in the armour (the shot is spent), 1 for the head, 0 otherwise and
-    // outside states 2..99. The killing hit starts the death.
+    // outside the fighting states. The killing hit starts the death.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Starts the intro once, from the dormant state, pausing "game" and "player".
@@ -50,12 +51,13 @@ class TrainBoss : public Thingy {
 
     // randomRange(f + 0.1, 4f + 0.6), f the health fraction.
     float nextWaitTime();
-    // 3, 4 or 5 by the in-a-row counters and the draws.
+    // The next attack state, by the in-a-row counters and the draws.
     int chooseAttack();
     void dropBomb();
     void fireFromJaw();
 
     void updateIntro(float dt);
+    // The frame's wait: the drive, and the next attack when the wait has run out.
     void updateDrive(float dt);
     void updateBellyFire(float dt);
     void updateMouthFire(float dt);
@@ -70,10 +72,7 @@ class TrainBoss : public Thingy {
     Quorvan::Vec3 bonePoint(int bone) const;
     Quorvan::Vec3 bonePoint(const char* path) const;
 
-    HealthBar* healthBar = nullptr;
-    int state = 0;
-    float stateTime = 0.0f;
-    float step = 0.0f;
+    BossFrame frame;
     float wheelAngles[kWheels] = {};
     float wheelRates[kWheels] = {};
     float wheelTargets[kWheels] = {};
@@ -98,6 +97,8 @@ class TrainBoss : public Thingy {
     // The wait's hold on the camera: one screen's bounds and the pan onto the arena.
     void frameArena(float dt);
     void contactBox();
+    // The punch's blow: the fist's boxes along the forearm; a strike ends the repeats.
+    void hurtWithFist();
     // The rotation of a bone's skinning matrix (the identity for a missing bone).
     Quorvan::Quat boneTurn(int bone) const;
     // The box centre relative to the bone, turned back into the bone's posed frame.

@@ -65,18 +65,18 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
         const MechBoss* b = boss();
         const PlayerStandard* p = player();
         ASSERT_NE(p, nullptr) << "step " << step;
-        if (b && b->state == 1) {
+        if (b && b->frame.state == BossState::Intro) {
             if (wokenAt < 0) wokenAt = step;
             // The camera's glide into the arena holds "game" a while; only a boss intro holds "player".
             if (playerTimer->paused != 0.0f) pausedInIntro = true;
             if (p->input->overrideActive && steeredAt < 0) steeredAt = step;
         }
-        if (b && b->state == 2 && steeredAt >= 0 && handedBackAt < 0) {
+        if (b && b->frame.state == BossState::Wait && steeredAt >= 0 && handedBackAt < 0) {
             handedBackAt = step;
             playerXAtHandBack = p->unit->position.x;
             EXPECT_FALSE(p->input->overrideActive);
         }
-        if (b && b->state == kBossDeathState && killedAt < 0) killedAt = step;
+        if (b && b->frame.state == BossState::Death && killedAt < 0) killedAt = step;
         if (!b && killedAt >= 0 && goneAt < 0) goneAt = step;
     }
     // The removal's notice opens the ending in the same step.

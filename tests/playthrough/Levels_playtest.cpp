@@ -325,9 +325,10 @@ TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
     while (run.step()) {
         const int step = run.result().steps;
         const BigMacBoss* b = boss();
-        if (b && b->state == 1 && introStep < 0) introStep = step;
-        if (b && b->state == 1 && run.game().world->gameTimer->paused != 0.0f) gamePausedInIntro = true;
-        if (b && b->state == kBossDeathState && killStep < 0) killStep = step;
+        if (b && b->frame.state == BossState::Intro && introStep < 0) introStep = step;
+        if (b && b->frame.state == BossState::Intro && run.game().world->gameTimer->paused != 0.0f)
+            gamePausedInIntro = true;
+        if (b && b->frame.state == BossState::Death && killStep < 0) killStep = step;
         if (!b && killStep >= 0 && goneStep < 0) goneStep = step;
     }
     const Playthrough::Result& result = run.result();
@@ -378,13 +379,13 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
         more = run.step();
         const int step = run.result().steps;
         const BionicBoss* b = boss();
-        if (b && b->state == 1) {
+        if (b && b->frame.state == BossState::Intro) {
             if (introStep < 0) introStep = step;
             gamePausedInIntro = gamePausedInIntro || run.game().world->gameTimer->paused != 0.0f;
             clawOutInIntro = clawOutInIntro || !b->clawAttached;
         }
-        if (b && b->state >= 3 && b->state <= 7) {
-            attacks.insert(b->state);
+        if (b && b->frame.state >= BionicBoss::kArmPunch && b->frame.state <= BionicBoss::kClimb) {
+            attacks.insert(b->frame.state);
             const GameCamera& camera = *run.game().session->gameCamera;
             arenaMin = camera.boundsMin.x;
             arenaMax = camera.boundsMax.x;
@@ -393,10 +394,11 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
             const float top = camera.screenDistance(b->hangPoint);
             ++attackSteps;
             if ((feet > 1.0f || top > 1.0f) && offScreen++ == 0)
-                firstOffScreen = "step " + std::to_string(step) + ", state " + std::to_string(b->state) +
-                                 ", screen distances " + std::to_string(feet) + " and " + std::to_string(top);
+                firstOffScreen = "step " + std::to_string(step) + ", state " +
+                                 std::to_string(b->frame.state) + ", screen distances " +
+                                 std::to_string(feet) + " and " + std::to_string(top);
         }
-        if (b && b->state == kBossDeathState && killStep < 0) killStep = step;
+        if (b && b->frame.state == BossState::Death && killStep < 0) killStep = step;
         if (!b && killStep >= 0 && goneStep < 0) {
             goneStep = step;
             openedTo = run.game().session->gameCamera->boundsMax.x;
@@ -481,11 +483,11 @@ TEST(PlaythroughOfLevel018, TheCloneClimbsItsBlocksIsKnockedBackAndFallsThroughT
     while (run.step()) {
         const int step = run.result().steps;
         const CloneBoss* c = clone();
-        if (c && c->aiMode == CloneBoss::kIntro) {
+        if (c && c->frame.state == BossState::Intro) {
             if (introStep < 0) introStep = step;
             if (run.game().world->gameTimer->paused != 0.0f) pausedInIntro = true;
         }
-        if (c && c->aiMode >= CloneBoss::kMove && c->stateIndex == CloneBoss::kOnGround)
+        if (c && c->frame.state >= CloneBoss::kMove && c->stateIndex == CloneBoss::kOnGround)
             highest = std::max(highest, c->unit->position.y);
         if (c && c->stateIndex == CloneBoss::kHurt && !hurt) ++knockBacks;
         hurt = c && c->stateIndex == CloneBoss::kHurt;
@@ -547,11 +549,13 @@ TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) 
         for (const Thingy* t : enemies)
             if (t && t->typeId == 40) bombs.insert(t->serial);
         const TrainBoss* b = boss();
-        if (b && b->state == 1 && introStep < 0) introStep = step;
-        if (b && b->state == 1 && run.game().world->gameTimer->paused != 0.0f) gamePausedInIntro = true;
-        if (b && b->state == TrainBoss::kDrive && fightStep < 0) fightStep = step;
-        if (b && b->state > TrainBoss::kDrive && b->state < kBossDeathState) attacks.insert(b->state);
-        if (b && b->state == kBossDeathState && killStep < 0) killStep = step;
+        if (b && b->frame.state == BossState::Intro && introStep < 0) introStep = step;
+        if (b && b->frame.state == BossState::Intro && run.game().world->gameTimer->paused != 0.0f)
+            gamePausedInIntro = true;
+        if (b && b->frame.state == BossState::Wait && fightStep < 0) fightStep = step;
+        if (b && b->frame.state > BossState::Wait && b->frame.state < BossState::Death)
+            attacks.insert(b->frame.state);
+        if (b && b->frame.state == BossState::Death && killStep < 0) killStep = step;
         if (!b && killStep >= 0 && goneStep < 0) goneStep = step;
     }
     const Playthrough::Result& result = run.result();

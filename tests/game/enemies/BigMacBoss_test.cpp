@@ -56,8 +56,8 @@ class BigMacTest : public ::testing::Test {
     BigMacBoss& fighting(bool right = true) {
         BigMacBoss& b = boss(right);
         b.activate();
-        for (int i = 0; i < 600 && b.state != 2; ++i) bed.step(kStep);
-        EXPECT_EQ(b.state, 2);
+        for (int i = 0; i < 600 && b.frame.state != BossState::Wait; ++i) bed.step(kStep);
+        EXPECT_EQ(b.frame.state, BossState::Wait);
         return b;
     }
     std::vector<Bullet*> bullets() {
@@ -94,7 +94,7 @@ TEST_F(BigMacTest, HangsDormantAboveItsSpawnPoint) {
     EXPECT_GE(b.pompadourBone, 0);
     bed.run(1.0f, kStep);
     EXPECT_FLOAT_EQ(b.unit->position.y, 150.0f);
-    EXPECT_EQ(b.state, 0);
+    EXPECT_EQ(b.frame.state, BossState::Dormant);
 }
 
 // The mesh's gun points along its bone's x axis: at rest the muzzle (20, 2, 0) of the gun's frame
@@ -121,7 +121,7 @@ TEST_F(BigMacTest, DropsInLandsShowsItsBarAndFightsOnItsTimeline) {
     player(60);
     BigMacBoss& b = boss(false);  // facing -1: it turns to the player as it lands
     b.activate();
-    ASSERT_EQ(b.state, 1);
+    ASSERT_EQ(b.frame.state, BossState::Intro);
     bed.step(kStep);
     EXPECT_FLOAT_EQ(b.unit->position.y, 150.0f) << "no move on the first step";
     EXPECT_FLOAT_EQ(b.velocity.y, -400.0f);
@@ -129,7 +129,7 @@ TEST_F(BigMacTest, DropsInLandsShowsItsBarAndFightsOnItsTimeline) {
     EXPECT_NEAR(b.unit->position.y, 150.0f - 400.0f * kStep, 1e-3f);
 
     int steps = 2;
-    while (b.step == 0 && steps < 200) {
+    while (b.frame.step == 0 && steps < 200) {
         bed.step(kStep);
         ++steps;
     }
@@ -146,25 +146,25 @@ TEST_F(BigMacTest, DropsInLandsShowsItsBarAndFightsOnItsTimeline) {
 
     // The bar 0.625 s after the landing, the fight 0.75 s after that.
     int toBar = 0;
-    while (!b.healthBar->visible && toBar < 200) {
+    while (!b.frame.healthBar->visible && toBar < 200) {
         bed.step(kStep);
         ++toBar;
     }
     testkit::expectPassedInStep(toBar, 0.625f, kStep);
-    EXPECT_TRUE(b.healthBar->growing);
+    EXPECT_TRUE(b.frame.healthBar->growing);
     int toFight = 0;
-    while (b.state == 1 && toFight < 200) {
+    while (b.frame.state == BossState::Intro && toFight < 200) {
         bed.step(kStep);
         ++toFight;
     }
     testkit::expectPassedInStep(toFight, 0.75f, kStep);
-    EXPECT_EQ(b.state, 2);
-    EXPECT_FLOAT_EQ(b.stateTime, 1.0f);
+    EXPECT_EQ(b.frame.state, BossState::Wait);
+    EXPECT_FLOAT_EQ(b.frame.stateTime, 1.0f);
     EXPECT_FLOAT_EQ(bed.gameTimer->paused, 0.0f);
     EXPECT_FLOAT_EQ(bed.playerTimer->paused, 0.0f);
     // The first wait: one second.
     int waited = 0;
-    while (b.state == 2 && waited < 200) {
+    while (b.frame.state == BossState::Wait && waited < 200) {
         bed.step(kStep);
         ++waited;
     }
@@ -223,11 +223,11 @@ TEST_F(BigMacTest, DrawsNoMoreThanThreeJumpsNorFourFireAttacksInARow) {
     BigMacBoss& b = boss();
     int jumps = 0, fires = 0, most[2] = {0, 0};
     for (int i = 0; i < 2000; ++i) {
-        b.state = b.chooseAttack();
+        b.frame.state = b.chooseAttack();
         b.nextWaitTime();
-        EXPECT_EQ(b.previousAttack, b.state);
-        jumps = b.state == 3 ? jumps + 1 : 0;
-        fires = b.state == 3 ? 0 : fires + 1;
+        EXPECT_EQ(b.previousAttack, b.frame.state);
+        jumps = b.frame.state == BigMacBoss::kJump ? jumps + 1 : 0;
+        fires = b.frame.state == BigMacBoss::kJump ? 0 : fires + 1;
         most[0] = std::max(most[0], jumps);
         most[1] = std::max(most[1], fires);
     }
@@ -278,21 +278,21 @@ TEST_F(BigMacTest, FiresAlongItsGunButNeverDownward) {
 TEST_F(BigMacTest, UpfireStreamsBulletsEveryStepBetweenItsCasingsOnAndOff) {
     player(60);
     BigMacBoss& b = fighting();
-    b.state = BigMacBoss::kUpFire;
-    b.step = 0;
+    b.frame.state = BigMacBoss::kUpFire;
+    b.frame.step = 0;
     int steps = 0, firing = 0;
     bool shellsSeen = false;
-    while (b.state == BigMacBoss::kUpFire && steps < 400) {
-        const bool wasFiring = b.step == 2;
+    while (b.frame.state == BigMacBoss::kUpFire && steps < 400) {
+        const bool wasFiring = b.frame.step == 2;
         bed.step(kStep);
         ++steps;
         if (wasFiring) ++firing;
-        if (b.step == 2) {
+        if (b.frame.step == 2) {
             ASSERT_TRUE(b.casingEffect);
             shellsSeen = true;
             EXPECT_TRUE(b.casingEffect->systems[0].emitters[0].active);
         }
-        if (b.step == 3) {
+        if (b.frame.step == 3) {
             EXPECT_FALSE(b.casingEffect->systems[0].emitters[0].active);
         }
     }
@@ -301,9 +301,9 @@ TEST_F(BigMacTest, UpfireStreamsBulletsEveryStepBetweenItsCasingsOnAndOff) {
     testkit::expectPassedInStep(firing, 19.0f / 12, kStep);
     EXPECT_EQ(recorder.of(Kind::Sound, "boss1fireup").size(), 1u);
     EXPECT_EQ(recorder.of(Kind::Effect, "boss1_shells").size(), 1u);
-    EXPECT_EQ(b.state, 2);
+    EXPECT_EQ(b.frame.state, BossState::Wait);
     EXPECT_EQ(b.previousAttack, BigMacBoss::kUpFire);
-    EXPECT_FLOAT_EQ(b.stateTime, 0.5f);
+    EXPECT_FLOAT_EQ(b.frame.stateTime, 0.5f);
 }
 
 TEST_F(BigMacTest, CrouchfiresOneOrTwoVolleysAboveHalfHealthAndUpToFourBelow) {
@@ -319,12 +319,12 @@ TEST_F(BigMacTest, CrouchfiresOneOrTwoVolleysAboveHalfHealthAndUpToFourBelow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.health << " " << c.volleys);
         b.health = c.health;
-        b.state = BigMacBoss::kCrouchFire;
-        b.step = 0;
+        b.frame.state = BigMacBoss::kCrouchFire;
+        b.frame.step = 0;
         script(c.draws);
         recorder.clear();
         int steps = 0;
-        while (b.state == BigMacBoss::kCrouchFire && steps < 1000) {
+        while (b.frame.state == BigMacBoss::kCrouchFire && steps < 1000) {
             bed.step(kStep);
             ++steps;
         }
@@ -336,7 +336,7 @@ TEST_F(BigMacTest, CrouchfiresOneOrTwoVolleysAboveHalfHealthAndUpToFourBelow) {
         const float length =
             1.0f / 60 + 0.75f + c.volleys * 5.0f / 12 + (c.volleys - 1) * 11.0f / 12 + 2.0f / 12 + 7.0f / 12;
         EXPECT_NEAR(steps * kStep, length, (2 + 2 * c.volleys) * kStep);
-        EXPECT_EQ(b.state, 2);
+        EXPECT_EQ(b.frame.state, BossState::Wait);
         EXPECT_EQ(b.previousAttack, BigMacBoss::kCrouchFire);
         for (Bullet* bullet : bullets()) bullet->dead = true;
     }
@@ -345,13 +345,13 @@ TEST_F(BigMacTest, CrouchfiresOneOrTwoVolleysAboveHalfHealthAndUpToFourBelow) {
 TEST_F(BigMacTest, JumpsAtThePlayerHoversAndSlamsOntoItsFloor) {
     player(100);
     BigMacBoss& b = fighting();
-    b.state = BigMacBoss::kJump;
-    b.step = 0;
+    b.frame.state = BigMacBoss::kJump;
+    b.frame.step = 0;
     script({0});  // rand() % 3 < 2: at the player
     bed.step(kStep);
-    EXPECT_EQ(b.step, 1);
+    EXPECT_EQ(b.frame.step, 1);
     int crouch = 0;
-    while (b.step == 1) {
+    while (b.frame.step == 1) {
         bed.step(kStep);
         ++crouch;
     }
@@ -359,31 +359,31 @@ TEST_F(BigMacTest, JumpsAtThePlayerHoversAndSlamsOntoItsFloor) {
     EXPECT_FLOAT_EQ(b.jumpTarget.x, 100.0f);
     EXPECT_FLOAT_EQ(b.velocity.y, 200.0f);
     float top = 0;
-    while (b.step == 2) {
+    while (b.frame.step == 2) {
         // The rise steers by the moved x: 7 x the distance left, at most 150 a second.
         const float moved = b.unit->position.x + b.velocity.x * kStep;
         bed.step(kStep);
-        if (b.step == 2) {
+        if (b.frame.step == 2) {
             EXPECT_NEAR(b.velocity.x, std::clamp(7 * (100 - moved), -150.f, 150.f), 1e-3f);
         }
         top = std::max(top, b.unit->position.y);
     }
-    EXPECT_EQ(b.step, 3);
+    EXPECT_EQ(b.frame.step, 3);
     EXPECT_GT(top, 20.0f);
     EXPECT_FLOAT_EQ(b.velocity.x, 0.0f);
     int hover = 0;
-    while (b.step == 3) {
+    while (b.frame.step == 3) {
         bed.step(kStep);
         ++hover;
     }
     testkit::expectPassedInStep(hover, 0.35f, kStep);
     EXPECT_FLOAT_EQ(b.velocity.y, -400.0f);
-    while (b.step == 4) bed.step(kStep);
+    while (b.frame.step == 4) bed.step(kStep);
     EXPECT_FLOAT_EQ(b.unit->position.y, 0.0f);
     EXPECT_FLOAT_EQ(bed.camera->shakeAmount, 1.6f);
     EXPECT_EQ(recorder.of(Kind::Sound, "boss1land").size(), 2u);
     int rest = 0;
-    while (b.state == BigMacBoss::kJump) {
+    while (b.frame.state == BigMacBoss::kJump) {
         bed.step(kStep);
         ++rest;
     }
@@ -393,10 +393,10 @@ TEST_F(BigMacTest, JumpsAtThePlayerHoversAndSlamsOntoItsFloor) {
     // One draw in three jumps between the camera's bounds, 20 inside them.
     bed.camera->boundsMin.x = -200;
     bed.camera->boundsMax.x = 300;
-    b.state = BigMacBoss::kJump;
-    b.step = 0;
+    b.frame.state = BigMacBoss::kJump;
+    b.frame.step = 0;
     script({2, 2047});
-    while (b.step < 2) bed.step(kStep);
+    while (b.frame.step < 2) bed.step(kStep);
     EXPECT_FLOAT_EQ(b.jumpTarget.x, 280.0f);
 }
 
@@ -408,8 +408,8 @@ TEST_F(BigMacTest, TakesHitsOnlyWhileFightingOnItsBodyAndHead) {
     b.activate();
     bed.step(kStep);
     EXPECT_EQ(b.hit(nullptr, hipMin, hipMax, 1, 0, Vec3{}), 0) << "in the intro";
-    for (int i = 0; i < 600 && b.state != 2; ++i) bed.step(kStep);
-    ASSERT_EQ(b.state, 2);
+    for (int i = 0; i < 600 && b.frame.state != BossState::Wait; ++i) bed.step(kStep);
+    ASSERT_EQ(b.frame.state, BossState::Wait);
     EXPECT_FLOAT_EQ(b.health, 80.0f);
 
     // The body's box starts at the unit's y; its contact box 4 higher.
@@ -437,7 +437,7 @@ TEST_F(BigMacTest, TakesHitsOnlyWhileFightingOnItsBodyAndHead) {
     // Health exactly 0 starts the death; from then on hits pass.
     b.health = 1.0f;
     EXPECT_EQ(b.hit(nullptr, hipMin, hipMax, 1, 0, Vec3{}), 1);
-    EXPECT_EQ(b.state, kBossDeathState);
+    EXPECT_EQ(b.frame.state, BossState::Death);
     EXPECT_EQ(b.hit(nullptr, hipMin, hipMax, 1, 0, Vec3{}), 0) << "dying";
     EXPECT_FLOAT_EQ(b.health, 0.0f);
 }
@@ -449,7 +449,7 @@ TEST_F(BigMacTest, DiesOnItsTimelineTellingItsEventAtTheKillAndAtTheRemoval) {
     // Killed before its first burst: there is no casing effect to stop.
     ASSERT_FALSE(b.casingEffect);
     b.hit(nullptr, Vec3{-1, 1, -1}, Vec3{1, 2, 1}, 80, 0, Vec3{-1, 0, 0});
-    EXPECT_EQ(b.state, kBossDeathState);
+    EXPECT_EQ(b.frame.state, BossState::Death);
     EXPECT_EQ(told(), 1) << "told at the killing hit";
     const auto blood = testkit::liveObjects(4);
     ASSERT_EQ(blood.size(), 1u) << "a blood decal at the hit";
@@ -489,20 +489,20 @@ TEST_F(BigMacTest, DiesOnItsTimelineTellingItsEventAtTheKillAndAtTheRemoval) {
 TEST_F(BigMacTest, KilledInMidJumpItFallsOnToItsFloor) {
     player(200);
     BigMacBoss& b = fighting();
-    b.state = BigMacBoss::kJump;
-    b.step = 0;
+    b.frame.state = BigMacBoss::kJump;
+    b.frame.step = 0;
     script({0});
-    while (b.step < 2) bed.step(kStep);
+    while (b.frame.step < 2) bed.step(kStep);
     bed.step(kStep);
     bed.step(kStep);
-    ASSERT_EQ(b.step, 2);
+    ASSERT_EQ(b.frame.step, 2);
     const Vec3 v = b.velocity;
     const float y = b.unit->position.y;
     ASSERT_GT(v.x, 100.0f);
     ASSERT_GT(y, 0.0f);
     b.hit(nullptr, Vec3{b.unit->position.x - 1, y + 1, -1}, Vec3{b.unit->position.x + 1, y + 2, 1}, 80, 0,
           Vec3{});
-    ASSERT_EQ(b.state, kBossDeathState);
+    ASSERT_EQ(b.frame.state, BossState::Death);
     bed.step(kStep);
     EXPECT_NEAR(b.velocity.x, v.x - 200 * kStep, 1e-3f);
     EXPECT_NEAR(b.velocity.y, v.y - 500 * kStep, 1e-3f);

@@ -79,8 +79,8 @@ class BionicTest : public ::testing::Test {
     BionicBoss& fighting(bool right = true) {
         BionicBoss& b = boss(right);
         b.activate();
-        for (int i = 0; i < 600 && b.state != 2; ++i) bed.step(kStep);
-        EXPECT_EQ(b.state, 2);
+        for (int i = 0; i < 600 && b.frame.state != BossState::Wait; ++i) bed.step(kStep);
+        EXPECT_EQ(b.frame.state, BossState::Wait);
         return b;
     }
     // Steps until the condition holds; the steps taken (-1 after 20 s).
@@ -172,7 +172,7 @@ TEST_F(BionicTest, HangsDormantWithItsClawOnTheWristHurtsByContactButTakesNoHits
     EXPECT_EQ(b.hit(nullptr, Vec3{-1000, -1000, -1}, Vec3{1000, 1000, 1}, 5, 0, Vec3{}), 0);
     EXPECT_FLOAT_EQ(b.health, 80.0f);
     bed.run(1.0f, kStep);
-    EXPECT_EQ(b.state, 0);
+    EXPECT_EQ(b.frame.state, BossState::Dormant);
     EXPECT_FLOAT_EQ(b.unit->position.y, 50.0f);
 }
 
@@ -180,7 +180,7 @@ TEST_F(BionicTest, LeapsInShowsItsClawAndBarAndReleasesTheGameOnItsTimeline) {
     player(200);
     BionicBoss& b = boss();
     b.activate();
-    ASSERT_EQ(b.state, 1);
+    ASSERT_EQ(b.frame.state, BossState::Intro);
     EXPECT_FLOAT_EQ(b.velocity.x, 80.0f);
     EXPECT_FLOAT_EQ(b.velocity.y, 70.0f);
     EXPECT_FLOAT_EQ(bed.camera->panSpeed, 3.6f);
@@ -190,7 +190,7 @@ TEST_F(BionicTest, LeapsInShowsItsClawAndBarAndReleasesTheGameOnItsTimeline) {
     EXPECT_NE(bed.gameTimer->paused, 0.0f);
     EXPECT_NE(bed.playerTimer->paused, 0.0f);
 
-    const int leap = stepsUntil([&] { return b.step == 1; });
+    const int leap = stepsUntil([&] { return b.frame.step == 1; });
     // 50 up at 70 a second under 300: (70 + sqrt(70^2 + 2 x 300 x 50)) / 300 s, 80 a second forward.
     EXPECT_NEAR(leap * kStep, 0.856f, 1.5f * kStep);
     EXPECT_NEAR(b.unit->position.x, -80.0f + 68.5f, 1.5f);
@@ -203,7 +203,7 @@ TEST_F(BionicTest, LeapsInShowsItsClawAndBarAndReleasesTheGameOnItsTimeline) {
     // The claw flies 65 up and forward; the bar shows 0.3 s after it leaves, 1.38 s after the landing.
     float reach = 0.0f;
     int toBar = 0;
-    while (!b.healthBar->visible && toBar < 300) {
+    while (!b.frame.healthBar->visible && toBar < 300) {
         bed.step(kStep);
         ++toBar;
         if (!b.clawAttached) {
@@ -214,7 +214,7 @@ TEST_F(BionicTest, LeapsInShowsItsClawAndBarAndReleasesTheGameOnItsTimeline) {
     EXPECT_NEAR(toBar * kStep, 19.0f / 24 + 7.0f / 24 + 0.3f, 3 * kStep);
     EXPECT_NEAR(reach, 65.0f, 1e-3f);
     EXPECT_EQ(sounds("boss3rope"), 1u);
-    EXPECT_TRUE(b.healthBar->growing);
+    EXPECT_TRUE(b.frame.healthBar->growing);
     const Quorvan::Animation* arm = b.unit->skeleton->getAnimation("armshoot");
     EXPECT_FALSE(arm->looping) << "held at its last pose";
 
@@ -229,13 +229,13 @@ TEST_F(BionicTest, LeapsInShowsItsClawAndBarAndReleasesTheGameOnItsTimeline) {
     EXPECT_NE(bed.gameTimer->paused, 0.0f);
 
     int released = home;
-    while (b.state == 1 && released < 400) {
+    while (b.frame.state == BossState::Intro && released < 400) {
         bed.step(kStep);
         ++released;
     }
     EXPECT_NEAR(released * kStep, 2.533f, 5 * kStep);
-    EXPECT_EQ(b.state, 2);
-    EXPECT_FLOAT_EQ(b.stateTime, 1.0f);
+    EXPECT_EQ(b.frame.state, BossState::Wait);
+    EXPECT_FLOAT_EQ(b.frame.stateTime, 1.0f);
     EXPECT_FLOAT_EQ(bed.gameTimer->paused, 0.0f);
     EXPECT_FLOAT_EQ(bed.playerTimer->paused, 0.0f);
     EXPECT_FLOAT_EQ(bed.camera->panSpeed, -2.0f);
@@ -309,9 +309,9 @@ TEST_F(BionicTest, ItsContactBoxesRunUpTheTiltedBodyAndTheReleasedClawHurtsToo) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.roll);
         b.roll = c.roll;
-        b.state = c.swinging ? BionicBoss::kSwing : 0;
-        b.step = 1;  // in the swing: the reach before the claw goes, which moves nothing
-        b.stateTime = 0;
+        b.frame.state = c.swinging ? BionicBoss::kSwing : 0;
+        b.frame.step = 1;  // in the swing: the reach before the claw goes, which moves nothing
+        b.frame.stateTime = 0;
         const Vec3 root = b.rootPosition();
         p.hits.clear();
         bed.step(kStep);
@@ -330,7 +330,7 @@ TEST_F(BionicTest, ItsContactBoxesRunUpTheTiltedBodyAndTheReleasedClawHurtsToo) 
         }
     }
 
-    b.state = 0;
+    b.frame.state = BossState::Dormant;
     b.roll = 0;
     b.releaseClaw();
     b.claw->position = Vec3{30, 40, 0};
@@ -387,7 +387,7 @@ TEST_F(BionicTest, AHitTestsTheBodyBoxesInOrderDealingEachToThePlayersFirst) {
     // Health exactly 0 starts the death; then hits pass.
     b.health = 1;
     EXPECT_EQ(query(0, 1), 1);
-    EXPECT_EQ(b.state, kBossDeathState);
+    EXPECT_EQ(b.frame.state, BossState::Death);
     EXPECT_FLOAT_EQ(b.health, 0.0f);
     EXPECT_EQ(query(0, 1), 0);
     EXPECT_TRUE(p.hits.empty()) << "no contact from a dying boss's hit test";
@@ -430,13 +430,13 @@ TEST_F(BionicTest, AKillWithTheClawOutBringsItHomeOnTheNextUpdate) {
     player(100);
     BionicBoss& b = boss();
     b.activate();
-    ASSERT_GT(stepsUntil([&] { return b.step == 4; }), 0);
+    ASSERT_GT(stepsUntil([&] { return b.frame.step == 4; }), 0);
     ASSERT_FALSE(b.clawAttached);
     const Vec3 stood = b.unit->position;
     EXPECT_EQ(b.hit(nullptr, Vec3{-1000, -1000, -1}, Vec3{1000, 1000, 1}, 80, 0, Vec3{}), 1);
-    ASSERT_EQ(b.state, kBossDeathState);
+    ASSERT_EQ(b.frame.state, BossState::Death);
     EXPECT_FLOAT_EQ(b.clawReturn, 1.0f);
-    EXPECT_FLOAT_EQ(b.stateTime, 85.0f / 96);
+    EXPECT_FLOAT_EQ(b.frame.stateTime, 85.0f / 96);
     const Quorvan::Animation* die = b.unit->skeleton->getAnimation("die");
     EXPECT_FLOAT_EQ(die->speed, 0.8f);
     EXPECT_FALSE(die->looping);
@@ -463,7 +463,7 @@ TEST_F(BionicTest, DiesInExplosionsThreeOrFourByTheStepLengthThenFourWithOneNoti
         BionicBoss& b = fighting();
         const ThingyRef ref = bed.world().ref(&b);
         b.hit(nullptr, Vec3{-1000, -1000, -1}, Vec3{1000, 1000, 1}, 80, 0, Vec3{});
-        ASSERT_EQ(b.state, kBossDeathState);
+        ASSERT_EQ(b.frame.state, BossState::Death);
         const Vec3 at = b.unit->position;
         const float facing = b.facing;
         bed.camera->shakeAmount = 0;
@@ -516,11 +516,11 @@ TEST_F(BionicTest, ThePunchAimsBeyondThePlayerWithinItsReachAndTheClawComesBackT
     BionicBoss& b = fighting();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.player);
-        b.state = BionicBoss::kArmPunch;
-        b.step = 0;
+        b.frame.state = BionicBoss::kArmPunch;
+        b.frame.step = 0;
         const Vec3 at{b.unit->position.x + c.dx, c.y, 0};
         p.moveTo(at);
-        const int windUp = stepsUntil([&] { return b.step == 2; });
+        const int windUp = stepsUntil([&] { return b.frame.step == 2; });
         testkit::expectPassedInStep(windUp - 1, 0.5f, kStep);
         EXPECT_EQ(sounds("boss3punch"), static_cast<size_t>(&c - cases + 1));
         const float aimX = c.limit == Beyond ? at.x + 15 : b.clawStart.x + (c.limit == Far ? 150.0f : 40.0f);
@@ -533,10 +533,10 @@ TEST_F(BionicTest, ThePunchAimsBeyondThePlayerWithinItsReachAndTheClawComesBackT
         }
         int flight = 0;
         float farthest = 0;
-        while (b.step == 2 && flight < 1000) {
+        while (b.frame.step == 2 && flight < 1000) {
             b.updateArmPunch(kStep);
             ++flight;
-            if (b.step == 2)
+            if (b.frame.step == 2)
                 farthest = std::max(farthest, Quorvan::vec3Length(b.claw->position - b.clawStart));
         }
         testkit::expectPassedInStep(flight, t, kStep);
@@ -544,17 +544,17 @@ TEST_F(BionicTest, ThePunchAimsBeyondThePlayerWithinItsReachAndTheClawComesBackT
         EXPECT_NEAR(Quorvan::vec3Length(b.claw->position - b.clawStart), 0.0f, 1e-3f);
         EXPECT_TRUE(b.clawAttached);
         EXPECT_EQ(sounds("boss3linkclaw"), static_cast<size_t>(&c - cases + 2)) << "one in the intro";
-        const int caught = stepsUntil([&] { return b.state == 2; });
+        const int caught = stepsUntil([&] { return b.frame.state == BossState::Wait; });
         testkit::expectPassedInStep(caught, 0.625f, kStep);
-        EXPECT_FLOAT_EQ(b.stateTime, 0.5f);
+        EXPECT_FLOAT_EQ(b.frame.stateTime, 0.5f);
         EXPECT_EQ(b.previousAttack, BionicBoss::kArmPunch);
     }
 
     p.dead = true;
     bed.step(kStep);
-    b.state = BionicBoss::kArmPunch;
-    b.step = 0;
-    stepsUntil([&] { return b.step == 2; });
+    b.frame.state = BionicBoss::kArmPunch;
+    b.frame.step = 0;
+    stepsUntil([&] { return b.frame.step == 2; });
     EXPECT_NEAR(b.clawTarget.x - b.clawStart.x, 70.0f, 1e-3f) << "no player: 70 ahead";
     EXPECT_NEAR(b.clawTarget.y, b.clawStart.y, 1e-3f);
 }
@@ -573,13 +573,13 @@ TEST_F(BionicTest, TheSwingStartsAtItsAngleTurnsAsOftenAsDrawnAndLetsGoAtAFarEnd
         BionicBoss& b = fighting(c.right);
         recorder.clear();
         const float startFacing = b.facing;
-        b.state = BionicBoss::kSwing;
-        b.step = 0;
+        b.frame.state = BionicBoss::kSwing;
+        b.frame.step = 0;
         script({c.turns});
         bed.step(kStep);
         draws.stop();
         EXPECT_EQ(b.turnsLeft, c.turns);
-        stepsUntil([&] { return b.step == 3; });
+        stepsUntil([&] { return b.frame.step == 3; });
         EXPECT_EQ(sounds("boss3rope"), 1u);
         EXPECT_EQ(sounds("boss3grapple"), 1u);
         EXPECT_NEAR(Quorvan::vec3Length(b.clawTarget - b.clawStart), 65.0f, 1e-3f);
@@ -589,7 +589,7 @@ TEST_F(BionicTest, TheSwingStartsAtItsAngleTurnsAsOftenAsDrawnAndLetsGoAtAFarEnd
 
         int passes = 0, turns = 0;
         float lastAngle = b.swingAngle, lastFacing = b.facing;
-        while (b.state == BionicBoss::kSwing) {
+        while (b.frame.state == BionicBoss::kSwing) {
             bed.step(kStep);
             if ((b.swingAngle > 0) != (lastAngle > 0)) ++passes;
             if (b.facing != lastFacing) ++turns;
@@ -600,7 +600,7 @@ TEST_F(BionicTest, TheSwingStartsAtItsAngleTurnsAsOftenAsDrawnAndLetsGoAtAFarEnd
         EXPECT_EQ(passes, c.passes);
         EXPECT_EQ(turns, c.turns);
         EXPECT_GT(std::fabs(b.swingAngle), 40.0f);
-        EXPECT_EQ(b.state, BionicBoss::kLand);
+        EXPECT_EQ(b.frame.state, BionicBoss::kLand);
         EXPECT_FLOAT_EQ(b.velocity.x, 80.0f * b.facing);
         EXPECT_EQ(sounds("boss3grapple"), 1u);
         bed.world().clear();
@@ -613,19 +613,19 @@ TEST_F(BionicTest, TheSwingNeverLetsGoWithin60OfTheBoundItFaces) {
     // The first far end lies within 60 of the right bound: the boss turns there though no turn is
     // left, and lets go at the other end.
     bed.camera->boundsMax.x = b.unit->position.x + 100;
-    b.state = BionicBoss::kSwing;
-    b.step = 0;
+    b.frame.state = BionicBoss::kSwing;
+    b.frame.step = 0;
     script({0});
     bed.step(kStep);
     draws.stop();
     int turns = 0;
     float lastFacing = b.facing;
-    for (int i = 0; i < 1200 && b.state == BionicBoss::kSwing; ++i) {
+    for (int i = 0; i < 1200 && b.frame.state == BionicBoss::kSwing; ++i) {
         bed.step(kStep);
         if (b.facing != lastFacing) ++turns;
         lastFacing = b.facing;
     }
-    ASSERT_EQ(b.state, BionicBoss::kLand);
+    ASSERT_EQ(b.frame.state, BionicBoss::kLand);
     EXPECT_EQ(turns, 1);
     EXPECT_EQ(b.turnsLeft, -1);
     EXPECT_FLOAT_EQ(b.facing, -1.0f);
@@ -635,12 +635,12 @@ TEST_F(BionicTest, TheSwingNeverLetsGoWithin60OfTheBoundItFaces) {
 TEST_F(BionicTest, ItLandsOnlyOnceItsTiltIsGoneAndWaitsHalfASecondLater) {
     player(300);
     BionicBoss& b = fighting();
-    b.state = BionicBoss::kSwing;
-    b.step = 0;
+    b.frame.state = BionicBoss::kSwing;
+    b.frame.step = 0;
     script({0});
     bed.step(kStep);
     draws.stop();
-    stepsUntil([&] { return b.state == BionicBoss::kLand; });
+    stepsUntil([&] { return b.frame.state == BionicBoss::kLand; });
     recorder.clear();
     int clawHome = -1, landed = -1, onFloor = -1, waiting = -1;
     for (int i = 1; i < 600 && waiting < 0; ++i) {
@@ -655,7 +655,7 @@ TEST_F(BionicTest, ItLandsOnlyOnceItsTiltIsGoneAndWaitsHalfASecondLater) {
             EXPECT_FLOAT_EQ(bed.camera->shakeAmount, 0.6f);
             EXPECT_TRUE(b.unit->skeleton->isPlaying("land"));
         }
-        if (b.state == 2) waiting = i;
+        if (b.frame.state == BossState::Wait) waiting = i;
     }
     testkit::expectPassedInStep(clawHome, 1 / 3.5f, kStep);
     EXPECT_EQ(sounds("boss3linkclaw"), 1u);
@@ -665,8 +665,8 @@ TEST_F(BionicTest, ItLandsOnlyOnceItsTiltIsGoneAndWaitsHalfASecondLater) {
     // Half a second counted from the touch-down, whose update counts its own step; the tilt is gone
     // by then.
     testkit::expectPassedInStep(waiting - onFloor + 1, 0.5f, kStep);
-    EXPECT_EQ(b.state, 2);
-    EXPECT_FLOAT_EQ(b.stateTime, 0.5f);
+    EXPECT_EQ(b.frame.state, BossState::Wait);
+    EXPECT_FLOAT_EQ(b.frame.stateTime, 0.5f);
     EXPECT_FLOAT_EQ(b.facing, 1.0f) << "turned to the player as it landed";
 }
 
@@ -674,14 +674,14 @@ TEST_F(BionicTest, TheShootFiresAheadTwoThirdsOfASecondInAndAgain23SixtiethsLate
     player(100);
     BionicBoss& b = fighting();
     recorder.clear();
-    b.state = BionicBoss::kShoot;
-    b.step = 0;
+    b.frame.state = BionicBoss::kShoot;
+    b.frame.step = 0;
     bed.step(kStep);  // the attack begins: "shoot" plays
     const auto& active = b.unit->skeleton->activeAnimations;
     EXPECT_NE(std::find(active.begin(), active.end(), b.unit->skeleton->getAnimation("shoot")), active.end());
     std::vector<int> shots;
     int steps = 0;
-    while (b.state == BionicBoss::kShoot && steps < 300) {
+    while (b.frame.state == BionicBoss::kShoot && steps < 300) {
         const size_t before = sounds("shot1");
         bed.step(kStep);
         ++steps;
@@ -697,8 +697,8 @@ TEST_F(BionicTest, TheShootFiresAheadTwoThirdsOfASecondInAndAgain23SixtiethsLate
     testkit::expectPassedInStep(shots[0], 2.0f / 3.0f, kStep);
     testkit::expectPassedInStep(shots[1] - shots[0], 23.0f / 60.0f, kStep);
     testkit::expectPassedInStep(steps - shots[1], 0.625f, kStep);
-    EXPECT_EQ(b.state, 2);
-    EXPECT_FLOAT_EQ(b.stateTime, 0.5f) << "the wait at full health";
+    EXPECT_EQ(b.frame.state, BossState::Wait);
+    EXPECT_FLOAT_EQ(b.frame.stateTime, 0.5f) << "the wait at full health";
     EXPECT_EQ(b.previousAttack, BionicBoss::kShoot);
 }
 
@@ -719,10 +719,10 @@ TEST_F(BionicTest, TheClimbRisesFiresOneToFourShotsAimedAtThePlayerAndDrops) {
         recorder.clear();
         const Vec3 start = b.unit->position;
         p.moveTo(start + Vec3{c.dx + 0.01f, c.dy, 0});
-        b.state = BionicBoss::kClimb;
-        b.step = 0;
+        b.frame.state = BionicBoss::kClimb;
+        b.frame.step = 0;
         script({c.draw});
-        stepsUntil([&] { return b.step == 3; });
+        stepsUntil([&] { return b.frame.step == 3; });
         draws.stop();
         EXPECT_EQ(b.shotsLeft, (c.draw & 3) + 1);
         EXPECT_EQ(sounds("boss3rope"), 1u);
@@ -735,7 +735,7 @@ TEST_F(BionicTest, TheClimbRisesFiresOneToFourShotsAimedAtThePlayerAndDrops) {
 
         std::vector<float> shotTimes;
         float t = 0;
-        while (b.state == BionicBoss::kClimb && t < 10) {
+        while (b.frame.state == BionicBoss::kClimb && t < 10) {
             const size_t shots = sounds("shot1");
             bed.step(kStep);
             t += kStep;
@@ -756,8 +756,8 @@ TEST_F(BionicTest, TheClimbRisesFiresOneToFourShotsAimedAtThePlayerAndDrops) {
         for (size_t i = 1; i < shotTimes.size(); ++i)
             EXPECT_NEAR(shotTimes[i] - shotTimes[i - 1], 1.0f, kStep + 1e-4f);
         EXPECT_NEAR(t - shotTimes.back(), 0.5f, kStep + 1e-4f) << "the drop";
-        EXPECT_EQ(b.state, BionicBoss::kLand);
-        stepsUntil([&] { return b.state == 2; });
+        EXPECT_EQ(b.frame.state, BionicBoss::kLand);
+        stepsUntil([&] { return b.frame.state == BossState::Wait; });
         EXPECT_FLOAT_EQ(b.unit->position.y, b.floorY);
         EXPECT_TRUE(b.clawAttached);
         for (Bullet* bullet : bullets()) bullet->dead = true;
@@ -804,7 +804,7 @@ TEST(BionicBossInASession, APlayerKilledByADormantOrIntroBossRestartsWithNoHoldL
         if (intro) {
             boss->activate();
             level.steps(10);
-            ASSERT_EQ(boss->state, 1);
+            ASSERT_EQ(boss->frame.state, BossState::Intro);
         }
         player->health = 1;
         player->teleport(boss->unit->position.x, boss->unit->position.y, 0);
@@ -815,7 +815,8 @@ TEST(BionicBossInASession, APlayerKilledByADormantOrIntroBossRestartsWithNoHoldL
         for (int i = 0; i < 300 && level.onlyPlayer() && level.onlyPlayer()->serial == firstPlayer; ++i) {
             level.step();
             if (intro && level.onlyPlayer() && level.onlyPlayer()->serial == firstPlayer) {
-                ASSERT_EQ(sessionBoss()->state, 1) << "still in its intro up to the restart";
+                ASSERT_EQ(sessionBoss()->frame.state, BossState::Intro)
+                    << "still in its intro up to the restart";
             }
         }
         ASSERT_NE(level.onlyPlayer(), nullptr);
@@ -826,7 +827,7 @@ TEST(BionicBossInASession, APlayerKilledByADormantOrIntroBossRestartsWithNoHoldL
         BionicBoss* again = sessionBoss();
         ASSERT_NE(again, nullptr);
         EXPECT_NE(again->serial, firstBoss);
-        EXPECT_EQ(again->state, 0);
+        EXPECT_EQ(again->frame.state, BossState::Dormant);
         EXPECT_TRUE(again->clawAttached);
     }
 }
@@ -855,6 +856,6 @@ TEST(BionicBossInASession, ASessionDeletedWithTheClawOutFreesClawAndRopeOnce) {
         EXPECT_FALSE(timerHeld("player"));
         ASSERT_NE(sessionBoss(), nullptr);
         EXPECT_NE(sessionBoss()->serial, serial);
-        EXPECT_EQ(sessionBoss()->state, 0);
+        EXPECT_EQ(sessionBoss()->frame.state, BossState::Dormant);
     }
 }

@@ -1,8 +1,8 @@
 // The frame every boss shares, one table row per boss (the later bosses add theirs): the activation
 // starts the intro once and only from dormant, holding "game" and "player" once; a boss deleted in
-// mid-intro leaves no timer held; the wait by health; the bar's target follows the health before the
-// bar shows, and the bar's rectangle leaves the HUD panel with the boss; the death's notices reach
-// only events 0 .. count - 1.
+// mid-intro leaves no timer held; the wait by health; every attack begins at step 0; the bar's
+// target follows the health before the bar shows, and the bar's rectangle leaves the HUD panel with
+// the boss; the death's notices reach only events 0 .. count - 1.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,8 +41,7 @@ struct BossRow {
     float health;
     bool pausesTimers;
     int notices;  // how often its event hears of one death
-    std::function<int(Thingy&)> state;
-    std::function<HealthBar*(Thingy&)> bar;
+    std::function<BossFrame&(Thingy&)> frame;
     std::function<float(Thingy&)> nextWait;  // at the boss's current health; none for the clone and the robot
     std::function<bool(Thingy&)> dying;      // its death has begun
     // The killing hit, where a hit over the whole arena is not one (none: that hit).
@@ -56,36 +55,32 @@ void PrintTo(const BossRow& row, std::ostream* out) {
 const std::vector<BossRow>& bossRows() {
     static const std::vector<BossRow> rows = {
         {"BigMacBoss", 50, "bosses/bigmac", 80.0f, true, 2,
-         [](Thingy& t) { return static_cast<BigMacBoss&>(t).state; },
-         [](Thingy& t) { return static_cast<BigMacBoss&>(t).healthBar; },
+         [](Thingy& t) -> BossFrame& { return static_cast<BigMacBoss&>(t).frame; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).nextWaitTime(); },
-         [](Thingy& t) { return static_cast<BigMacBoss&>(t).state == kBossDeathState; }, nullptr},
+         [](Thingy& t) { return static_cast<BigMacBoss&>(t).frame.state == BossState::Death; }, nullptr},
         {"BionicBoss", 52, "bosses/bionic", 80.0f, true, 1,
-         [](Thingy& t) { return static_cast<BionicBoss&>(t).state; },
-         [](Thingy& t) { return static_cast<BionicBoss&>(t).healthBar; },
+         [](Thingy& t) -> BossFrame& { return static_cast<BionicBoss&>(t).frame; },
          [](Thingy& t) { return static_cast<BionicBoss&>(t).nextWaitTime(); },
-         [](Thingy& t) { return static_cast<BionicBoss&>(t).state == kBossDeathState; }, nullptr},
+         [](Thingy& t) { return static_cast<BionicBoss&>(t).frame.state == BossState::Death; }, nullptr},
         // The locomotive's armour spends a shot centred in it: the killing hit is a small one on
         // the front of its head. Its wait is drawn (its own test checks the range).
         {"TrainBoss", 51, "bosses/trainboss", 60.0f, true, 1,
-         [](Thingy& t) { return static_cast<TrainBoss&>(t).state; },
-         [](Thingy& t) { return static_cast<TrainBoss&>(t).healthBar; }, nullptr,
-         [](Thingy& t) { return static_cast<TrainBoss&>(t).state == kBossDeathState; },
+         [](Thingy& t) -> BossFrame& { return static_cast<TrainBoss&>(t).frame; }, nullptr,
+         [](Thingy& t) { return static_cast<TrainBoss&>(t).frame.state == BossState::Death; },
          [](Thingy& t) {
              auto& b = static_cast<TrainBoss&>(t);
              const Vec3 at = b.bonePoint(b.headBone) + Vec3{-9, 2, 0};
              b.hit(nullptr, at - Vec3{1, 1, 1}, at + Vec3{1, 1, 1}, b.health + 1.0f, 0, Vec3{1, 0, 0});
          }},
-        // The clone keeps its AI mode in the state's place (2 is its move) and dies in its hurt state.
+        // The clone keeps its AI mode in the state's place (its move where the others wait) and dies
+        // in its hurt state.
         {"CloneBoss", 53, "player", 30.0f, true, 1,
-         [](Thingy& t) { return static_cast<CloneBoss&>(t).aiMode; },
-         [](Thingy& t) { return static_cast<CloneBoss&>(t).healthBar; }, nullptr,
+         [](Thingy& t) -> BossFrame& { return static_cast<CloneBoss&>(t).frame; }, nullptr,
          [](Thingy& t) { return static_cast<CloneBoss&>(t).dying; }, nullptr},
         // The giant robot's wait is drawn (its own test checks the ranges), so it has no wait by health.
         {"MechBoss", 54, "bosses/mech", 17.0f, false, 1,
-         [](Thingy& t) { return static_cast<MechBoss&>(t).state; },
-         [](Thingy& t) { return static_cast<MechBoss&>(t).healthBar; }, nullptr,
-         [](Thingy& t) { return static_cast<MechBoss&>(t).state == kBossDeathState; }, nullptr},
+         [](Thingy& t) -> BossFrame& { return static_cast<MechBoss&>(t).frame; }, nullptr,
+         [](Thingy& t) { return static_cast<MechBoss&>(t).frame.state == BossState::Death; }, nullptr},
     };
     return rows;
 }
@@ -108,7 +103,7 @@ class BossProtocol : public ::testing::TestWithParam<BossRow> {
         return *boss;
     }
     Thingy* boss() { return bed.world().resolve(ref); }
-    int state() { return GetParam().state(*boss()); }
+    int state() { return GetParam().frame(*boss()).state; }
     // Steps until the boss is in the state (or gone); false after 20 s.
     bool runUntilState(int wanted) {
         for (int i = 0; i < 1200; ++i) {
@@ -138,27 +133,27 @@ TEST_P(BossProtocol, StartsItsIntroOnceFromDormantHoldingTheTimersOnce) {
     EXPECT_FLOAT_EQ(b.health, GetParam().health);
     EXPECT_FLOAT_EQ(b.maxHealth, GetParam().health);
     EXPECT_EQ(b.unit->timer, bed.bossTimer);
-    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(state(), BossState::Dormant);
     bed.run(0.5f, kStep);
-    EXPECT_EQ(state(), 0) << "dormant until activated";
+    EXPECT_EQ(state(), BossState::Dormant) << "dormant until activated";
     EXPECT_FALSE(held("game"));
 
     b.activate();
-    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(state(), BossState::Intro);
     EXPECT_EQ(held("game"), GetParam().pausesTimers);
     EXPECT_EQ(held("player"), GetParam().pausesTimers);
     Quorvan::Timer* game = Quorvan::TimerManager::instance()->getTimer("game");
     bed.run(0.1f, kStep);
     b.activate();  // a second activation changes nothing
-    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(state(), BossState::Intro);
     // The intro's end releases what the first activation held: one hold, one release.
-    ASSERT_TRUE(runUntilState(2));
+    ASSERT_TRUE(runUntilState(BossState::Wait));
     EXPECT_FALSE(held("game"));
     EXPECT_FALSE(held("player"));
     EXPECT_FALSE(game->held());
 
     b.activate();  // while fighting: nothing
-    EXPECT_EQ(state(), 2);
+    EXPECT_EQ(state(), BossState::Wait);
     EXPECT_FALSE(held("game"));
     kill();
     EXPECT_TRUE(GetParam().dying(b));
@@ -179,7 +174,7 @@ TEST_P(BossProtocol, ABossGoneInMidIntroLeavesNoTimerHeld) {
         if (pauseMenu) game->hold(&other);
         b.activate();
         bed.run(0.2f, kStep);
-        ASSERT_EQ(state(), 1);
+        ASSERT_EQ(state(), BossState::Intro);
         bed.world().clear();
         EXPECT_FALSE(held("player"));
         EXPECT_EQ(held("game"), pauseMenu);
@@ -207,12 +202,31 @@ TEST_P(BossProtocol, WaitsByHealth) {
     EXPECT_FLOAT_EQ(GetParam().nextWait(b), 0.5f);
 }
 
+TEST_P(BossProtocol, EveryAttackBeginsAtItsFirstStep) {
+    if (GetParam().typeId == 53) GTEST_SKIP() << "the clone moves and shoots by its AI: no attacks";
+    Thingy& b = spawnBoss();
+    b.activate();
+    ASSERT_TRUE(runUntilState(BossState::Wait));
+    // Several waits in turn, each ending with the step the last state left behind.
+    for (int attack = 0; attack < 5; ++attack) {
+        SCOPED_TRACE(attack);
+        BossFrame& frame = GetParam().frame(b);
+        frame.state = BossState::Wait;
+        frame.stateTime = 0.001f;
+        frame.step = 3;
+        bed.step(kStep);
+        EXPECT_GE(frame.state, BossState::FirstAttack);
+        EXPECT_LT(frame.state, BossState::Death);
+        EXPECT_EQ(frame.step, 0);
+    }
+}
+
 TEST_P(BossProtocol, TheBarFollowsTheHealthBeforeItShowsAndLeavesTheHudWithTheBoss) {
     spawnPlayer();
     const size_t before = hudObjects();
     Thingy& b = spawnBoss();
     EXPECT_EQ(hudObjects(), before + 1);
-    HealthBar* bar = GetParam().bar(b);
+    HealthBar* bar = GetParam().frame(b).healthBar;
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(bar->rect, nullptr);
     EXPECT_FALSE(bar->visible);
@@ -227,7 +241,7 @@ TEST_P(BossProtocol, TheBarFollowsTheHealthBeforeItShowsAndLeavesTheHudWithTheBo
     EXPECT_FALSE(bar->visible) << "not shown yet";
     EXPECT_FLOAT_EQ(bar->rect->height, 0.0f) << "a hidden bar does not move";
 
-    ASSERT_TRUE(runUntilState(2));
+    ASSERT_TRUE(runUntilState(BossState::Wait));
     EXPECT_TRUE(bar->visible);
     EXPECT_TRUE(bar->rect->visible);
     EXPECT_GT(bar->rect->height, 0.0f);
@@ -251,7 +265,7 @@ TEST_P(BossProtocol, TellsOnlyTheEventsOfTheList) {
         Thingy& b = spawnBoss();
         b.linkedEvent = c.linkedEvent;
         b.activate();
-        ASSERT_TRUE(runUntilState(2));
+        ASSERT_TRUE(runUntilState(BossState::Wait));
         kill();
         for (int i = 0; i < 600 && boss(); ++i) bed.step(kStep);
         EXPECT_EQ(boss(), nullptr) << "removed at the end of its death";

@@ -106,8 +106,8 @@ TEST_F(CloneTest, StandsDormantInThePlayersShapeWithItsGunAtTheRightHand) {
     // No gravity while dormant, and the bar stays hidden.
     bed.run(1.0f, kStep);
     EXPECT_FLOAT_EQ(c.unit->position.y, 30.0f);
-    EXPECT_EQ(c.aiMode, CloneBoss::kDormant);
-    EXPECT_FALSE(c.healthBar->visible);
+    EXPECT_EQ(c.frame.state, BossState::Dormant);
+    EXPECT_FALSE(c.frame.healthBar->visible);
 }
 
 TEST_F(CloneTest, ADormantCloneHurtsByContactAndTakesHits) {
@@ -193,7 +193,7 @@ TEST_F(CloneTest, AKnockBackWhileDormantLeavesTheIntroToTheActivation) {
     marker({200, 4.99f, 0});
     CloneBoss& c = clone({100, 4.99f, 0});
     shoot(c, {102, 10, 0}, 8.0f);
-    EXPECT_EQ(c.aiMode, CloneBoss::kDormant);
+    EXPECT_EQ(c.frame.state, BossState::Dormant);
     EXPECT_TRUE(c.waypoints.empty());
     bed.run(1.5f, kStep);
     EXPECT_EQ(c.stateIndex, CloneBoss::kOnGround);
@@ -203,7 +203,7 @@ TEST_F(CloneTest, AKnockBackWhileDormantLeavesTheIntroToTheActivation) {
     EXPECT_LT(x, 100.0f);
 
     c.activate();
-    EXPECT_EQ(c.aiMode, CloneBoss::kIntro);
+    EXPECT_EQ(c.frame.state, BossState::Intro);
     EXPECT_EQ(c.waypoints.size(), 1u);
     EXPECT_NE(bed.gameTimer->paused, 0.0f);
 }
@@ -219,7 +219,7 @@ TEST_F(CloneTest, WithoutWaypointsItsGoalAndTargetAreWhereItStands) {
     // Activated in a level without markers, it comes through its intro and stands firing.
     c.activate();
     bed.run(2.2f, kStep);
-    EXPECT_EQ(c.aiMode, CloneBoss::kShoot);
+    EXPECT_EQ(c.frame.state, CloneBoss::kShoot);
     EXPECT_FLOAT_EQ(c.unit->position.x, 100.0f);
 }
 
@@ -234,11 +234,11 @@ TEST_F(CloneTest, ItsIntroCrouchesShowsTheBarAndSetsOffHoldingTheTimersMeanwhile
     EXPECT_NE(bed.gameTimer->paused, 0.0f);
     EXPECT_NE(bed.playerTimer->paused, 0.0f);
     int steps = 0, downAt = -1, barAt = -1;
-    while (c.aiMode == CloneBoss::kIntro && steps < 300) {
+    while (c.frame.state == BossState::Intro && steps < 300) {
         bed.step(kStep);
         ++steps;
         if (downAt < 0 && c.stick.y < -0.5f) downAt = steps;
-        if (barAt < 0 && c.healthBar->visible) barAt = steps;
+        if (barAt < 0 && c.frame.healthBar->visible) barAt = steps;
         if (downAt > 0 && steps == downAt + 2) {
             EXPECT_TRUE(c.crouched);
         }
@@ -246,12 +246,12 @@ TEST_F(CloneTest, ItsIntroCrouchesShowsTheBarAndSetsOffHoldingTheTimersMeanwhile
     testkit::expectPassedInStep(downAt, 1.0f, kStep);
     testkit::expectPassedInStep(barAt, 1.5f, kStep);
     testkit::expectPassedInStep(steps, 2.0f, kStep);
-    EXPECT_EQ(c.aiMode, CloneBoss::kMove);
+    EXPECT_EQ(c.frame.state, CloneBoss::kMove);
     EXPECT_FLOAT_EQ(bed.gameTimer->paused, 0.0f);
     EXPECT_FLOAT_EQ(bed.playerTimer->paused, 0.0f);
     EXPECT_FLOAT_EQ(c.replanTime, 3.0f);
     c.activate();  // a second activation changes nothing
-    EXPECT_EQ(c.aiMode, CloneBoss::kMove);
+    EXPECT_EQ(c.frame.state, CloneBoss::kMove);
 
     // A clone gone in mid-intro (a restart) leaves nothing held.
     CloneBoss& other = clone({200, 4.99f, 0});
@@ -467,17 +467,17 @@ TEST_F(CloneTest, ItsShootModeGivesThreePressesAndCrouchesUnlessAWallOrAHigherPl
         bed.world().clear();
         if (k.playerY > -100) player({10, k.playerY, 0});
         CloneBoss& c = clone({k.x, 4.99f, 0});
-        c.aiMode = CloneBoss::kShoot;
+        c.frame.state = CloneBoss::kShoot;
         std::vector<int> presses;
         int steps = 0;
-        while (c.aiMode == CloneBoss::kShoot && steps < 200) {
+        while (c.frame.state == CloneBoss::kShoot && steps < 200) {
             c.think(kStep);
             ++steps;
             if (c.fireButton) presses.push_back(steps);
             if (k.playerY > -100) {
                 EXPECT_FLOAT_EQ(c.stick.x, -1.0f) << "the player behind: turn";
             }
-            if (c.aiMode == CloneBoss::kShoot) {
+            if (c.frame.state == CloneBoss::kShoot) {
                 EXPECT_EQ(c.stick.y == -1.0f, k.crouched) << steps;
             }
         }
@@ -487,7 +487,7 @@ TEST_F(CloneTest, ItsShootModeGivesThreePressesAndCrouchesUnlessAWallOrAHigherPl
         testkit::expectPassedInStep(presses[1] - presses[0], 0.2f, kStep);
         testkit::expectPassedInStep(presses[2] - presses[1], 0.2f, kStep);
         testkit::expectPassedInStep(steps, 1.1f, kStep);
-        EXPECT_EQ(c.aiMode, CloneBoss::kMove);
+        EXPECT_EQ(c.frame.state, CloneBoss::kMove);
     }
 }
 
@@ -496,21 +496,21 @@ TEST_F(CloneTest, ArrivesOnlyOnTheGround) {
     CloneBoss& c = clone({100, 4.99f, 0});
     c.waypoints = {Vec3{101, 4.99f, 0}, Vec3{300, 4.99f, 0}};
     c.goal = c.target = c.waypoints[0];
-    c.aiMode = CloneBoss::kMove;
+    c.frame.state = CloneBoss::kMove;
     c.replanTime = 3.0f;
     c.changeState(CloneBoss::kInAir);
     c.thinkMove(kStep);
-    EXPECT_EQ(c.aiMode, CloneBoss::kMove) << "in the air the goal does not count";
+    EXPECT_EQ(c.frame.state, CloneBoss::kMove) << "in the air the goal does not count";
     c.changeState(CloneBoss::kOnGround);
     c.thinkMove(kStep);
-    EXPECT_EQ(c.aiMode, CloneBoss::kShoot);
+    EXPECT_EQ(c.frame.state, CloneBoss::kShoot);
     EXPECT_EQ(c.shotsFired, 0);
 }
 
 TEST_F(CloneTest, SteersJumpsAtWallsAndForHighTargets) {
     grid({"..........", "..........", "......#...", "##########"});
     CloneBoss& c = clone({20, 4.99f, 0});
-    c.aiMode = CloneBoss::kMove;
+    c.frame.state = CloneBoss::kMove;
     c.replanTime = 3.0f;
     c.goal = c.target = Vec3{80, 4.99f, 0};
     c.think(kStep);
@@ -574,7 +574,7 @@ TEST_F(CloneTest, TheKillingHitThrowsItThroughTheFloorAndItIsGoneOneSecondLaterW
     CloneBoss& c = clone({100, 4.99f, 0});
     c.activate();
     bed.run(2.1f, kStep);
-    ASSERT_EQ(c.aiMode, CloneBoss::kMove);
+    ASSERT_EQ(c.frame.state, CloneBoss::kMove);
     const ThingyRef ref = bed.world().ref(&c);
     c.health = 1.0f;
     shoot(c, {102, 10, 0}, 1.0f);

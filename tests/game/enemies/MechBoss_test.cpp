@@ -19,6 +19,7 @@
 #include "game/enemies/BossHackPlatform.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/FireBallCannonShot.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerInput.h"
@@ -58,12 +59,12 @@ class MechTest : public ::testing::Test {
   protected:
     MechTest() {
         bed.events.addEvent(new testkit::RecordingEvent());
-        setThingyClass(MechBoss::kFireBallType,
+        setThingyClass(ThingyType::FireBallCannonShot,
                        [](Quorvan::Unit* u) -> Thingy* { return new StillFireBall(u); });
     }
     ~MechTest() override {
         Quorvan::setRandomSource(nullptr);
-        setThingyClass(MechBoss::kFireBallType, nullptr);
+        setThingyClass(ThingyType::FireBallCannonShot, nullptr);
     }
 
     void script(std::vector<int> draws) {
@@ -82,14 +83,14 @@ class MechTest : public ::testing::Test {
     // In its first wait: the intro skipped.
     MechBoss& fighting(Vec3 at = {0, 5, 0}) {
         MechBoss& b = boss(at);
-        b.state = 2;
-        b.stateTime = 1.0f;
+        b.frame.state = BossState::Wait;
+        b.frame.stateTime = 1.0f;
         return b;
     }
     // Runs the boss's state until it leaves it (at most 10 s); the steps it took.
     int runState(MechBoss& b, int state, float dt = kStep) {
         int steps = 0;
-        while (b.state == state && steps < static_cast<int>(10.0f / dt)) {
+        while (b.frame.state == state && steps < static_cast<int>(10.0f / dt)) {
             bed.step(dt);
             ++steps;
         }
@@ -141,7 +142,7 @@ TEST_F(MechTest, StandsDormantWithItsPlatformsParkedAndItsMixesMade) {
     EXPECT_EQ(b.punchMixes[0]->children[0]->name(), "punch_l1_charge");
     EXPECT_EQ(b.punchMixes[7]->children[1]->name(), "punch_r2_exit");
     bed.run(3.0f, kStep);
-    EXPECT_EQ(b.state, 0);
+    EXPECT_EQ(b.frame.state, BossState::Dormant);
     EXPECT_FLOAT_EQ(b.demolishTimer, 0.0f) << "no demolition while dormant";
 }
 
@@ -153,7 +154,7 @@ TEST_F(MechTest, TheHeadTakesHitsAndHurtsOnlyNearThePlayPlane) {
     const Case cases[] = {{-7.99f, true, true}, {-8.0f, false, true}, {-8.01f, false, false}};
     testkit::StandInPlayer& p = player(0);
     MechBoss& b = fighting();
-    b.stateTime = 100.0f;  // a long wait: nothing but the head's work
+    b.frame.stateTime = 100.0f;  // a long wait: nothing but the head's work
     bed.step(kStep);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.headZ);
@@ -187,7 +188,7 @@ TEST_F(MechTest, TheHeadTakesHitsAndHurtsOnlyNearThePlayPlane) {
     EXPECT_TRUE(testkit::liveObjects(4).empty()) << "no blood";
     // Outside the fighting states nothing counts.
     for (int state : {0, 1}) {
-        b.state = state;
+        b.frame.state = state;
         EXPECT_EQ(b.hit(nullptr, Vec3{h.x - 1, h.y + 1, 0}, Vec3{h.x + 1, h.y + 2, 0}, 1, 0, Vec3{}), 0);
     }
 }
@@ -201,7 +202,7 @@ TEST_F(MechTest, ItsHeadIsBackAtRestAndReachesThePlayPlaneWhileAFistRestsAndWhil
     };
     const Case cases[] = {
         {"idle", false}, {"lpunch_idle", true}, {"rpunch_idle", true}, {"mouthfire", true}, {"clap", false}};
-    b.stateTime = 100.0f;
+    b.frame.stateTime = 100.0f;
     for (Quorvan::AnimationMixState* mix : b.punchMixes) {
         mix->childWeights[0] = 0.5f;
         mix->childWeights[1] = 0.5f;
@@ -297,8 +298,8 @@ TEST_F(MechTest, PunchesLandWhereTheReachPutsThemOnAPlatformThatRestsAndIsParked
         recorder.clear();
         testkit::StandInPlayer& p = player(100 + c.dx);
         MechBoss& b = fighting(Vec3{100, 5, 0});
-        b.state = MechBoss::kPunch;
-        b.step = 0;
+        b.frame.state = MechBoss::kPunch;
+        b.frame.step = 0;
         script({0, 0, 0});  // the offset draw, then punchesLeft = 0: one blow
         bed.step(kStep);
         Quorvan::setRandomSource(nullptr);
@@ -309,7 +310,7 @@ TEST_F(MechTest, PunchesLandWhereTheReachPutsThemOnAPlatformThatRestsAndIsParked
         EXPECT_FLOAT_EQ(b.leftFistTarget[1], 0.5f);
         // The charge, then the blow 1/6 s after it.
         int charge = 0;
-        while (b.step == 1) {
+        while (b.frame.step == 1) {
             bed.step(kStep);
             ++charge;
         }
@@ -317,7 +318,7 @@ TEST_F(MechTest, PunchesLandWhereTheReachPutsThemOnAPlatformThatRestsAndIsParked
         EXPECT_TRUE(b.unit->skeleton->isPlaying(c.left ? "lpunch" : "rpunch"));
         p.hits.clear();
         int blow = 0;
-        while (b.step == 2) {
+        while (b.frame.step == 2) {
             bed.step(kStep);
             ++blow;
         }
@@ -351,13 +352,13 @@ TEST_F(MechTest, PunchesLandWhereTheReachPutsThemOnAPlatformThatRestsAndIsParked
         EXPECT_FLOAT_EQ((c.left ? b.leftFistTarget : b.rightFistTarget)[1], 1.0f) << "the last blow: white";
         // The last blow rests 2.5 s, then a fixed second's wait.
         int rest = 0;
-        while (b.state == MechBoss::kPunch) {
+        while (b.frame.state == MechBoss::kPunch) {
             bed.step(kStep);
             ++rest;
         }
         testkit::expectPassedInStep(rest, 2.5f, kStep);
-        EXPECT_EQ(b.state, 2);
-        EXPECT_FLOAT_EQ(b.stateTime, 1.0f);
+        EXPECT_EQ(b.frame.state, BossState::Wait);
+        EXPECT_FLOAT_EQ(b.frame.stateTime, 1.0f);
         EXPECT_FLOAT_EQ(fist->unit->position.y, -95.0f);
         EXPECT_FLOAT_EQ(fist->boxSize.x, 1.0f);
         EXPECT_FALSE(fist->containsPoint(ix, 20, 0));
@@ -369,17 +370,17 @@ TEST_F(MechTest, ThreeBlowsRestAFifteenthOfASecondBetweenThemAndTheWaitIsFixedAt
     player(60);
     MechBoss& b = fighting();
     b.health = 2.0f;
-    b.state = MechBoss::kPunch;
-    b.step = 0;
+    b.frame.state = MechBoss::kPunch;
+    b.frame.step = 0;
     script({0, 2});  // punchesLeft = 2 % 3
     bed.step(kStep);
     Quorvan::setRandomSource(nullptr);
     ASSERT_EQ(b.punchesLeft, 2);
     std::vector<int> rests;
     int resting = 0;
-    while (b.state == MechBoss::kPunch) {
+    while (b.frame.state == MechBoss::kPunch) {
         bed.step(kStep);
-        if (b.step == 3) {
+        if (b.frame.step == 3) {
             ++resting;
         } else if (resting) {
             rests.push_back(resting);
@@ -394,7 +395,7 @@ TEST_F(MechTest, ThreeBlowsRestAFifteenthOfASecondBetweenThemAndTheWaitIsFixedAt
     testkit::expectPassedInStep(rests[2] - 1, 2.5f, kStep);
     EXPECT_EQ(recorder.of(Kind::Sound, "boss1land").size(), 3u);
     EXPECT_EQ(recorder.of(Kind::Sound, "boss2punchload").size(), 3u);
-    EXPECT_FLOAT_EQ(b.stateTime, 1.0f);
+    EXPECT_FLOAT_EQ(b.frame.stateTime, 1.0f);
 }
 
 TEST_F(MechTest, ClapsWithBothHandsOnlyInsideItsWindow) {
@@ -402,15 +403,15 @@ TEST_F(MechTest, ClapsWithBothHandsOnlyInsideItsWindow) {
     testkit::Target* wide = bed.spawnTarget(Vec3{0, 5, 0}, Vec3{-200, 0, -1}, Vec3{200, 20, 1});
     testkit::StandInPlayer& p = player(0);
     MechBoss& b = fighting();
-    b.state = MechBoss::kClap;
-    b.step = 0;
+    b.frame.state = MechBoss::kClap;
+    b.frame.step = 0;
     bed.step(kStep);
     EXPECT_TRUE(b.unit->skeleton->isPlaying("clap"));
     EXPECT_EQ(recorder.of(Kind::Sound, "boss2punchload").size(), 1u);
     float first = -1, last = -1, landAt = -1;
     bool bothAtOnce = false;
     int steps = 0;
-    while (b.state == MechBoss::kClap) {
+    while (b.frame.state == MechBoss::kClap) {
         const int before = wide->hits;
         p.hits.clear();
         bed.step(kStep);
@@ -440,8 +441,8 @@ TEST_F(MechTest, ClapsWithBothHandsOnlyInsideItsWindow) {
     EXPECT_FLOAT_EQ(bed.camera->shakeAmount, 3.0f);
     EXPECT_EQ(recorder.of(Kind::Sound, "boss2punch").size(), 1u);
     testkit::expectPassedInStep(steps, 1.8f, kStep);
-    EXPECT_GE(b.stateTime, 0.4f - 1e-3f);
-    EXPECT_LE(b.stateTime, 1.4f + 1e-3f);
+    EXPECT_GE(b.frame.stateTime, 0.4f - 1e-3f);
+    EXPECT_LE(b.frame.stateTime, 1.4f + 1e-3f);
     EXPECT_FLOAT_EQ(b.rightFistTarget[1], 0.85f);
 }
 
@@ -458,8 +459,8 @@ TEST_F(MechTest, SpraysOneFireBallAtMostPerStepFromTheSideOfThePlayer) {
         recorder.clear();
         player(c.playerDx);
         MechBoss& b = fighting();
-        b.state = MechBoss::kMouthFire;
-        b.step = 0;
+        b.frame.state = MechBoss::kMouthFire;
+        b.frame.step = 0;
         bed.step(c.dt);
         Quorvan::Animation* fire = b.unit->skeleton->getAnimation("mouthfire");
         ASSERT_NE(fire, nullptr);
@@ -467,7 +468,7 @@ TEST_F(MechTest, SpraysOneFireBallAtMostPerStepFromTheSideOfThePlayer) {
         EXPECT_NEAR(fire->time, c.startTime, 0.5f * c.dt + 1e-4f);
         int steps = 0, fired = 0;
         float firstAt = -1;
-        while (b.state == MechBoss::kMouthFire) {
+        while (b.frame.state == MechBoss::kMouthFire) {
             const size_t before = fireBalls().size();
             const Vec3 mouth = b.mouthPoint();
             Vec3 sweep;
@@ -504,26 +505,26 @@ TEST_F(MechTest, SpraysOneFireBallAtMostPerStepFromTheSideOfThePlayer) {
 }
 
 TEST_F(MechTest, ItsFireBallsFallOnAPlayerBelowTheHead) {
-    setThingyClass(MechBoss::kFireBallType, nullptr);  // the real fireball
+    setThingyClass(ThingyType::FireBallCannonShot, nullptr);  // the real fireball
     testkit::StandInPlayer& p = player(0);
     MechBoss& b = fighting(Vec3{0, 5, -30});
-    b.state = MechBoss::kMouthFire;
-    b.step = 0;
+    b.frame.state = MechBoss::kMouthFire;
+    b.frame.step = 0;
     runState(b, MechBoss::kMouthFire);
     int burnt = 0;
-    for (const auto& hit : p.hits) burnt += hit.attackerType == MechBoss::kFireBallType;
+    for (const auto& hit : p.hits) burnt += hit.attackerType == ThingyType::FireBallCannonShot;
     EXPECT_GT(burnt, 0);
     EXPECT_FALSE(recorder.of(Kind::Effect, "bullet_hit").empty());
 }
 
 TEST_F(MechTest, FireBallsTheFactoryDoesNotMakeAreSkipped) {
-    setThingyClass(MechBoss::kFireBallType, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
+    setThingyClass(ThingyType::FireBallCannonShot, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
     player(60);
     MechBoss& b = fighting();
-    b.state = MechBoss::kMouthFire;
-    b.step = 0;
+    b.frame.state = MechBoss::kMouthFire;
+    b.frame.step = 0;
     runState(b, MechBoss::kMouthFire);
-    EXPECT_EQ(b.state, 2);
+    EXPECT_EQ(b.frame.state, BossState::Wait);
     EXPECT_TRUE(fireBalls().empty());
 }
 
@@ -600,7 +601,7 @@ TEST_F(MechTest, TheIntroTakesOverThePlayerWalksItInAndHandsItBack) {
     testkit::StandInPlayer& p = player(80);
     MechBoss& b = boss();
     b.activate();
-    EXPECT_EQ(b.state, 1);
+    EXPECT_EQ(b.frame.state, BossState::Intro);
     EXPECT_EQ(bed.gameTimer->paused, 0.0f) << "nothing paused";
     EXPECT_EQ(bed.playerTimer->paused, 0.0f);
     int steps = 0;
@@ -610,15 +611,15 @@ TEST_F(MechTest, TheIntroTakesOverThePlayerWalksItInAndHandsItBack) {
     }
     testkit::expectPassedInStep(steps, 2.0f + kStep, kStep);
     // Walked leftward to within 8 of the boss, then stopped.
-    while (b.step < 2 && steps < 1200) {
-        const bool walking = b.step == 1;
+    while (b.frame.step < 2 && steps < 1200) {
+        const bool walking = b.frame.step == 1;
         bed.step(kStep);
         ++steps;
-        if (walking && b.step == 1) {
+        if (walking && b.frame.step == 1) {
             EXPECT_FLOAT_EQ(p.input->overrideStick.x, -1.0f);
         }
     }
-    ASSERT_EQ(b.step, 2);
+    ASSERT_EQ(b.frame.step, 2);
     EXPECT_LE(p.unit->position.x, 8.0f);
     EXPECT_GT(p.unit->position.x, 7.0f);
     EXPECT_FLOAT_EQ(p.input->overrideStick.x, 0.0f);
@@ -629,7 +630,7 @@ TEST_F(MechTest, TheIntroTakesOverThePlayerWalksItInAndHandsItBack) {
     std::vector<float> shakes;
     int show = 0;
     bed.camera->shakeAmount = 0;
-    while (!b.healthBar->visible) {
+    while (!b.frame.healthBar->visible) {
         bed.step(kStep);
         ++show;
         if (bed.camera->shakeAmount == 1.3f) {
@@ -643,20 +644,20 @@ TEST_F(MechTest, TheIntroTakesOverThePlayerWalksItInAndHandsItBack) {
     EXPECT_NEAR(shakes[1], 55.0f / 48 + kStep, kStep);
     testkit::expectPassedInStep(show, 2.0f, kStep);
     int fight = 0;
-    while (b.state == 1) {
+    while (b.frame.state == BossState::Intro) {
         bed.step(kStep);
         ++fight;
     }
     testkit::expectPassedInStep(fight, 0.7f, kStep);
     EXPECT_FALSE(p.input->overrideActive) << "handed back";
-    EXPECT_EQ(b.state, 2);
-    EXPECT_FLOAT_EQ(b.stateTime, 1.0f);
+    EXPECT_EQ(b.frame.state, BossState::Wait);
+    EXPECT_FLOAT_EQ(b.frame.stateTime, 1.0f);
     // A player left of the boss walks right.
     bed.world().clear();
     testkit::StandInPlayer& q = player(-50);
     MechBoss& c = boss();
     c.activate();
-    while (c.step < 1) bed.step(kStep);
+    while (c.frame.step < 1) bed.step(kStep);
     bed.step(kStep);
     EXPECT_FLOAT_EQ(q.input->overrideStick.x, 1.0f);
 }
@@ -665,8 +666,8 @@ TEST_F(MechTest, WithNoPlayerTheIntroWaitsInItsWalkIn) {
     MechBoss& b = boss();
     b.activate();
     bed.run(20.0f, kStep);
-    EXPECT_EQ(b.state, 1);
-    EXPECT_EQ(b.step, 1);
+    EXPECT_EQ(b.frame.state, BossState::Intro);
+    EXPECT_EQ(b.frame.step, 1);
 }
 
 TEST_F(MechTest, GoneInMidIntroItHandsThePlayersInputBack) {
@@ -690,16 +691,16 @@ TEST_F(MechTest, TheKillingHitParksTheFistsAndTheWreckSinksToItsOneNotice) {
     player(60);
     MechBoss& b = fighting(Vec3{0, 5, 0});
     const ThingyRef ref = bed.world().ref(&b);
-    b.state = MechBoss::kPunch;
-    b.step = 0;
-    for (int i = 0; i < 80 && b.step != 3; ++i) bed.step(kStep);
-    ASSERT_EQ(b.step, 3);
+    b.frame.state = MechBoss::kPunch;
+    b.frame.step = 0;
+    for (int i = 0; i < 80 && b.frame.step != 3; ++i) bed.step(kStep);
+    ASSERT_EQ(b.frame.step, 3);
     ASSERT_GT(b.platform(b.punchLeft)->boxSize.x, 10.0f);
     const Vec3 h = b.headPoint();
     ASSERT_GE(h.z, -8.0f);
     b.health = 1.0f;
     EXPECT_EQ(b.hit(nullptr, Vec3{h.x - 1, h.y + 1, 0}, Vec3{h.x + 1, h.y + 2, 0}, 1, 0, Vec3{}), 1);
-    EXPECT_EQ(b.state, kBossDeathState);
+    EXPECT_EQ(b.frame.state, BossState::Death);
     EXPECT_TRUE(b.unit->skeleton->isPlaying("dead"));
     for (bool left : {true, false}) {
         EXPECT_FLOAT_EQ(b.platform(left)->unit->position.y, -95.0f);
@@ -738,29 +739,29 @@ TEST_F(MechTest, TheKillingHitParksTheFistsAndTheWreckSinksToItsOneNotice) {
 }
 
 TEST_F(MechTest, PlatformsTheFactoryDidNotMakeAreSkipped) {
-    setThingyClass(MechBoss::kPlatformType, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
+    setThingyClass(ThingyType::BossHackPlatform, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
     player(60);
     MechBoss& b = fighting();
-    setThingyClass(MechBoss::kPlatformType, nullptr);
+    setThingyClass(ThingyType::BossHackPlatform, nullptr);
     EXPECT_TRUE(b.leftPlatform.empty());
     EXPECT_EQ(b.platform(true), nullptr);
     // A whole punch attack, then the killing hit that parks the fists.
-    b.state = MechBoss::kPunch;
-    b.step = 0;
+    b.frame.state = MechBoss::kPunch;
+    b.frame.step = 0;
     runState(b, MechBoss::kPunch);
-    EXPECT_EQ(b.state, 2);
-    b.state = MechBoss::kPunch;
-    b.step = 0;
-    for (int i = 0; i < 80 && b.step != 3; ++i) bed.step(kStep);
+    EXPECT_EQ(b.frame.state, BossState::Wait);
+    b.frame.state = MechBoss::kPunch;
+    b.frame.step = 0;
+    for (int i = 0; i < 80 && b.frame.step != 3; ++i) bed.step(kStep);
     const Vec3 h = b.headPoint();
     EXPECT_EQ(b.hit(nullptr, Vec3{h.x - 1, h.y + 1, 0}, Vec3{h.x + 1, h.y + 2, 0}, 17, 0, Vec3{}), 1);
-    EXPECT_EQ(b.state, kBossDeathState);
+    EXPECT_EQ(b.frame.state, BossState::Death);
     EXPECT_TRUE(testkit::liveObjects(3).empty());
 }
 
 TEST_F(MechTest, ItsColoursFollowTheirPartsAndTheHitTint) {
     MechBoss& b = fighting();
-    b.stateTime = 100.0f;
+    b.frame.stateTime = 100.0f;
     bed.run(2.0f, kStep);
     ASSERT_GE(b.unit->submeshes.size(), 4u);
     const auto colour = [&](size_t i) { return b.unit->submeshes[i].material->colour; };

@@ -65,8 +65,8 @@ class TrainBossTest : public ::testing::Test {
     // In the drive, its first wait long enough for the test, its pose the bind pose.
     TrainBoss& fighting(Vec3 at = kOrigin) {
         TrainBoss& b = boss(at);
-        b.state = TrainBoss::kDrive;
-        b.stateTime = 100.0f;
+        b.frame.state = BossState::Wait;
+        b.frame.stateTime = 100.0f;
         return b;
     }
     testkit::StandInPlayer& player(float x, float y = 5) {
@@ -99,7 +99,7 @@ TEST_F(TrainBossTest, WaitsDormantWithItsPistonsWheelsAndHeadMasksSetUp) {
     EXPECT_FLOAT_EQ(b.partColour[1], 0.85f);
     EXPECT_FLOAT_EQ(b.boxOffset.y, 80.0f);
     EXPECT_FLOAT_EQ(b.boxHalfExtents.y, 200.0f);
-    EXPECT_FALSE(b.healthBar->visible);
+    EXPECT_FALSE(b.frame.healthBar->visible);
     Quorvan::Skeleton* skeleton = b.unit->skeleton;
     ASSERT_NE(skeleton, nullptr);
     EXPECT_EQ(skeleton->timer, bed.bossTimer);
@@ -187,33 +187,33 @@ TEST_F(TrainBossTest, TheWheelsFollowTheDriveAndTheClampKeepsTheSpeed) {
 TEST_F(TrainBossTest, TheIntroRollsInTransformsShowsTheBarAndLastsAbout7_35s) {
     TrainBoss& b = boss();
     b.activate();
-    ASSERT_EQ(b.state, 1);
+    ASSERT_EQ(b.frame.state, BossState::Intro);
     EXPECT_NE(bed.gameTimer->paused, 0.0f);
     EXPECT_NE(bed.playerTimer->paused, 0.0f);
     b.activate();
-    EXPECT_EQ(b.state, 1) << "a second activation changes nothing";
+    EXPECT_EQ(b.frame.state, BossState::Intro) << "a second activation changes nothing";
     script({0});  // every draw 0: the first wait is the shortest at full health, 1.1 s
     int steps = 0, toTransform = -1, toBar = -1;
-    while (b.state == 1 && steps < 1000) {
+    while (b.frame.state == BossState::Intro && steps < 1000) {
         bed.step(kStep);
         ++steps;
         if (toTransform < 0 && b.unit->skeleton->isPlaying("transform")) toTransform = steps;
-        if (toBar < 0 && b.healthBar->visible) toBar = steps;
-        if (b.state == 1) {
+        if (toBar < 0 && b.frame.healthBar->visible) toBar = steps;
+        if (b.frame.state == BossState::Intro) {
             EXPECT_NE(bed.gameTimer->paused, 0.0f);
         }
     }
     EXPECT_NEAR(toTransform * kStep, 0.5f, 2 * kStep);
     EXPECT_NEAR(toBar * kStep, 0.5f + 4.85f + 0.2f, 3 * kStep);
     EXPECT_NEAR(steps * kStep, 7.35f, 3 * kStep);
-    EXPECT_EQ(b.state, TrainBoss::kDrive);
-    EXPECT_TRUE(b.healthBar->visible);
+    EXPECT_EQ(b.frame.state, BossState::Wait);
+    EXPECT_TRUE(b.frame.healthBar->visible);
     EXPECT_FLOAT_EQ(bed.gameTimer->paused, 0.0f);
     EXPECT_FLOAT_EQ(bed.playerTimer->paused, 0.0f);
     EXPECT_TRUE(b.unit->skeleton->isPlaying("pose_to_idle"));
     EXPECT_FLOAT_EQ(b.unit->position.x, kOrigin.x + 40.0f) << "it rolled 40 right";
     // The first wait is drawn at full health, and the update that ended the intro counts in it.
-    EXPECT_NEAR(b.stateTime, 1.1f + kStep, 1e-5f);
+    EXPECT_NEAR(b.frame.stateTime, 1.1f + kStep, 1e-5f);
     // The camera's pan ended near its last goal, at the intro's speed.
     EXPECT_NEAR(bed.camera->panTarget.x, kOrigin.x + 30.0f, 0.5f);
     EXPECT_NEAR(bed.camera->panTarget.z, kOrigin.z + 320.0f, 1.0f);
@@ -320,20 +320,20 @@ TEST_F(TrainBossTest, TheBellyFireWaitsForTheIdleSeamAndDropsABombFromTheHatch) 
     Quorvan::Animation* idle = playAnimation(b.unit, "idle", 0.0f);
     ASSERT_NE(idle, nullptr);
     bed.step(kStep);
-    b.state = TrainBoss::kBellyFire;
-    b.stateTime = 0.0f;
-    b.step = 0.0f;
+    b.frame.state = TrainBoss::kBellyFire;
+    b.frame.stateTime = 0.0f;
+    b.frame.step = 0;
     b.velocity.x = 60.0f;
     // Neither faded, nor near its start, end or middle: the attack holds in its first step.
     idle->setTime(0.3f);
     idle->speed = 0.0f;
     bed.step(kStep);
-    EXPECT_EQ(b.step, 0.0f);
-    EXPECT_FLOAT_EQ(b.stateTime, 0.0f);
+    EXPECT_EQ(b.frame.step, 0);
+    EXPECT_FLOAT_EQ(b.frame.stateTime, 0.0f);
     EXPECT_NEAR(b.velocity.x, 60.0f - 450.0f * kStep, 1e-3f) << "it brakes while it waits";
     idle->setTime(idle->length / 2.0f + 0.15f);
     bed.step(kStep);
-    EXPECT_EQ(b.step, 1.0f);
+    EXPECT_EQ(b.frame.step, 1);
     EXPECT_TRUE(b.unit->skeleton->isPlaying("to_belly_fire"));
 
     std::vector<Thingy*> bombs;
@@ -361,13 +361,13 @@ TEST_F(TrainBossTest, TheBellyFireWaitsForTheIdleSeamAndDropsABombFromTheHatch) 
     EXPECT_NEAR(flashes[0].position.y, hatch.y, 6.0f);
     EXPECT_TRUE(b.unit->skeleton->isPlaying("belly_fire"));
     int toEnd = 0;
-    while (b.state == TrainBoss::kBellyFire && toEnd < 120) {
+    while (b.frame.state == TrainBoss::kBellyFire && toEnd < 120) {
         bed.step(kStep);
         ++toEnd;
     }
     testkit::expectPassedInStep(toEnd, 0.7f, kStep);
-    EXPECT_EQ(b.state, TrainBoss::kDrive);
-    EXPECT_GE(b.stateTime, 1.1f - 1e-4f);
+    EXPECT_EQ(b.frame.state, BossState::Wait);
+    EXPECT_GE(b.frame.stateTime, 1.1f - 1e-4f);
 }
 
 TEST_F(TrainBossTest, TheMouthFireJetsOneFireballAStepFrom0_4To2_0sThenWaitsHalfAsLong) {
@@ -375,18 +375,18 @@ TEST_F(TrainBossTest, TheMouthFireJetsOneFireballAStepFrom0_4To2_0sThenWaitsHalf
         SCOPED_TRACE(dt);
         recorder.clear();
         TrainBoss& b = fighting();
-        b.state = TrainBoss::kMouthFire;
-        b.stateTime = 0.0f;
-        b.step = 0.0f;
+        b.frame.state = TrainBoss::kMouthFire;
+        b.frame.stateTime = 0.0f;
+        b.frame.step = 0;
         // The jet leaves the camera as it was: only the wait holds it on the arena.
         bed.camera->setBounds(Vec3{-5, -6, 0}, Vec3{7, 8, 0}, true, nullptr);
         bed.camera->setPanTarget(1, 2, 3, 0.5f);
         bed.step(dt);
-        ASSERT_EQ(b.step, 1.0f);
+        ASSERT_EQ(b.frame.step, 1);
         EXPECT_FLOAT_EQ(b.fireTimer, 0.4f);
         std::uint64_t newest = 0;
         int steps = 0, firstFire = -1, lastFire = -1, fired = 0;
-        while (b.state == TrainBoss::kMouthFire && steps < 600) {
+        while (b.frame.state == TrainBoss::kMouthFire && steps < 600) {
             bed.step(dt);
             ++steps;
             int now = 0;
@@ -412,9 +412,9 @@ TEST_F(TrainBossTest, TheMouthFireJetsOneFireballAStepFrom0_4To2_0sThenWaitsHalf
         EXPECT_EQ(bed.camera->panSpeed, 0.5f);
         ASSERT_EQ(recorder.of(Kind::Sound, "boss2fire").size(), 1u);
         // Then a wait of half the usual length; the head's jet fades out.
-        EXPECT_EQ(b.state, TrainBoss::kDrive);
-        EXPECT_GE(b.stateTime, 0.55f - 1e-4f);
-        EXPECT_LE(b.stateTime, 2.3f + 1e-4f);
+        EXPECT_EQ(b.frame.state, BossState::Wait);
+        EXPECT_GE(b.frame.stateTime, 0.55f - 1e-4f);
+        EXPECT_LE(b.frame.stateTime, 2.3f + 1e-4f);
         const Quorvan::Animation* jet = b.unit->skeleton->getAnimation("mouth_fire");
         EXPECT_FLOAT_EQ(jet->weightRate, -3.0f);
         EXPECT_TRUE(jet->fadingOut);
@@ -463,19 +463,19 @@ TEST_F(TrainBossTest, ThePunchHurtsAlongTheForearmAndAStrikeEndsTheCombo) {
             p = &player(kOrigin.x - 100.0f);
             p->boxHalfExtents = Vec3{1000, 1000, 0};
         }
-        b.state = TrainBoss::kPunch;
-        b.stateTime = 0.0f;
-        b.step = 0.0f;
+        b.frame.state = TrainBoss::kPunch;
+        b.frame.stateTime = 0.0f;
+        b.frame.step = 0;
         script({2});  // two more punches after the first
         bed.step(kStep);
-        ASSERT_EQ(b.step, 1.0f);
+        ASSERT_EQ(b.frame.step, 1);
         EXPECT_EQ(b.punchRepeats, 2);
         unscript();
         int steps = 0;
         bool checked = false;
-        while (b.state == TrainBoss::kPunch && steps < 600) {
+        while (b.frame.state == TrainBoss::kPunch && steps < 600) {
             const Vec3 hand = b.bonePoint(b.handBone), forearm = b.bonePoint(b.forearmBone);
-            const bool punching = b.step == 2.0f;
+            const bool punching = b.frame.step == 2;
             if (p) p->hits.clear();
             bed.step(kStep);
             ++steps;
@@ -498,7 +498,7 @@ TEST_F(TrainBossTest, ThePunchHurtsAlongTheForearmAndAStrikeEndsTheCombo) {
             EXPECT_EQ(b.punchRepeats, 0) << "a strike ends the combo";
             checked = true;
         }
-        EXPECT_EQ(b.state, TrainBoss::kDrive);
+        EXPECT_EQ(b.frame.state, BossState::Wait);
         EXPECT_EQ(checked, struck);
         // Three punches, or one when the first strikes; the load sound before the first and before
         // each repeat, at 0.8 s of the punch before it.
@@ -538,7 +538,7 @@ TEST_F(TrainBossTest, AShotInTheArmourIsSpentBeforeTheHeadBehindIt) {
     EXPECT_EQ(shoot(b, body + Vec3{0, 80, 0}), 0);
     // Hits count only in the fighting states.
     for (int state : {0, 1, 100}) {
-        b.state = state;
+        b.frame.state = state;
         EXPECT_EQ(shoot(b, head), 0) << state;
         EXPECT_EQ(shoot(b, body + Vec3{10, 10, 0}), 0) << state;
     }
@@ -552,7 +552,7 @@ TEST_F(TrainBossTest, TheKillingHitFreezesThePoseAndTheDeathEndsWithOneNotice) {
     b.health = 1.0f;
     b.velocity.x = 40.0f;
     EXPECT_EQ(shoot(b, headFront(b)), 1);
-    EXPECT_EQ(b.state, kBossDeathState);
+    EXPECT_EQ(b.frame.state, BossState::Death);
     EXPECT_FLOAT_EQ(b.velocity.x, 0.0f);
     EXPECT_EQ(b.unit->timer, bed.gameTimer);
     EXPECT_EQ(b.unit->skeleton->timer, Quorvan::TimerManager::instance()->getTimer("paused"));
@@ -617,13 +617,13 @@ TEST_F(TrainBossTest, OnASkeletonWithoutItsNeckWheelsOrIdleItMasksWhatThereIsAnd
     EXPECT_EQ(b.headBone, -1);
     EXPECT_EQ(b.wheelBones[6], -1);
     EXPECT_EQ(b.bodyBone, 0);
-    b.state = TrainBoss::kBellyFire;
-    b.stateTime = 0.0f;
-    b.step = 0.0f;
+    b.frame.state = TrainBoss::kBellyFire;
+    b.frame.stateTime = 0.0f;
+    b.frame.step = 0;
     bed.step(kStep);
-    EXPECT_EQ(b.step, 1.0f) << "no idle to wait for";
-    for (int i = 0; i < 120 && b.state == TrainBoss::kBellyFire; ++i) bed.step(kStep);
-    EXPECT_EQ(b.state, TrainBoss::kDrive);
+    EXPECT_EQ(b.frame.step, 1) << "no idle to wait for";
+    for (int i = 0; i < 120 && b.frame.state == TrainBoss::kBellyFire; ++i) bed.step(kStep);
+    EXPECT_EQ(b.frame.state, BossState::Wait);
     b.dead = true;
     bed.step(kStep);
     bed.engine.managers->unitManager->getMesh("test/trainWithoutNeck")->skeleton = nullptr;
@@ -635,22 +635,22 @@ TEST_F(TrainBossTest, WithoutASkeletonItStillFightsAndDies) {
     const ThingyRef ref = bed.world().ref(&b);
     b.activate();
     bed.run(8.0f, kStep);
-    ASSERT_EQ(b.state, TrainBoss::kDrive);
+    ASSERT_EQ(b.frame.state, BossState::Wait);
     // Every attack runs through: without "idle" every moment is the seam.
     for (int attack : {TrainBoss::kBellyFire, TrainBoss::kPunch, TrainBoss::kMouthFire}) {
         SCOPED_TRACE(attack);
-        b.state = attack;
-        b.stateTime = 0.0f;
-        b.step = 0.0f;
+        b.frame.state = attack;
+        b.frame.stateTime = 0.0f;
+        b.frame.step = 0;
         int steps = 0;
-        while (b.state == attack && steps < 600) {
+        while (b.frame.state == attack && steps < 600) {
             bed.step(kStep);
             ++steps;
         }
-        EXPECT_EQ(b.state, TrainBoss::kDrive);
+        EXPECT_EQ(b.frame.state, BossState::Wait);
     }
     // With every bone on the unit's position the head shows only below the armour.
-    b.stateTime = 100.0f;
+    b.frame.stateTime = 100.0f;
     EXPECT_EQ(shoot(b, b.unit->position + Vec3{0, 5, 0}), -1);
     EXPECT_EQ(b.hit(nullptr, b.unit->position + Vec3{-1, -11.5f, -1}, b.unit->position + Vec3{1, -10.5f, 1},
                     100, 0, Vec3{}),
