@@ -14,10 +14,18 @@
 //                         test asserts exactly that many; without it the first death stops the run
 //   0                     from step 0 on no key is held
 //   10 right jump         from step 10 on "right" and "jump" are held, until the next row
+//   from 30 hold right every 20 tap fire 2 until 205
+//                         a repeat: from step 30 until step 205 "right" is held, and every 20
+//                         steps from step 30 on "fire" is tapped with it for 2 steps (held in
+//                         steps 30-31, 50-51, ... 190-191); without "hold KEYS" no key is held
+//                         between the taps
 //
 // Key names: up, down, left, right, jump and fire stand for the default key bindings; start is
 // Return and back is Escape, as the virtual pad reads them; a single letter or digit is that key.
-// Rows come in rising step order.
+// Rows come in rising step order and do not overlap: the row after a repeat starts at its until or
+// later, and where it starts later no key is held from the until on. A tap is shorter than its
+// period, and the last one is cut short where the until falls inside it. In a tap the held keys
+// come first, then the tapped ones, in the order written.
 
 #include <string>
 #include <vector>
@@ -40,6 +48,20 @@ struct Row {
     std::vector<int> keys;
 };
 
+// A repeat row: from `from` until `until`, `hold` is held, and `tap` with it in the first
+// `tapSteps` steps of every `period` steps counted from `from`.
+struct Repeat {
+    int from = 0;
+    int until = 0;
+    int period = 0;
+    int tapSteps = 0;
+    std::vector<int> hold;
+    std::vector<int> tap;
+
+    // Its key changes as rows, from `from` to the last before `until`.
+    std::vector<Row> rows() const;
+};
+
 struct Script {
     std::string level;  // "level" + three digits
     int stepLimit = 36000;
@@ -49,8 +71,8 @@ struct Script {
     Stop expectedStop = Stop::None;
     int expectedMinSteps = 0;
     int expectedMaxSteps = 0;
-    int deaths = 0;  // deaths the run goes on through
-    std::vector<Row> rows;
+    int deaths = 0;         // deaths the run goes on through
+    std::vector<Row> rows;  // key changes: a repeat is read as the rows of its taps
 
     // The keys held at a step: the last row at or before it (none before the first row).
     const std::vector<int>& keysAt(int step) const;
@@ -58,10 +80,16 @@ struct Script {
 
 // The virtual-key code of a key name, or 0 for a name that is not one.
 int keyCode(const std::string& name);
+// The name of a virtual-key code as scripts write it ("right", "fire", "a"), or its number.
+std::string keyName(int code);
 
 // Reads a script; on a fault, false with the line number and what is wrong in error.
 bool parseScript(const std::string& text, Script& script, std::string& error);
 // Reads a script file; its level defaults to the file's name without folder and extension.
 bool loadScript(const std::string& path, Script& script, std::string& error);
+
+// The rows in script form, one a line ("612 right fire"), each run of at least three like taps as
+// one repeat row; read back, they hold the same keys at every step.
+std::string formatRows(const std::vector<Row>& rows);
 
 }  // namespace Playthrough
