@@ -39,8 +39,38 @@ bool isLevelName(const std::string& name) {
     return true;
 }
 
-// The keys named by words[at] on up to the first word that is no key name; false on a word that
-// is neither a key name nor one of the row's own words (`stops`).
+// A repeat row: from `from` until `until`, `hold` is held, and `tap` with it in the first
+// `tapSteps` steps of every `period` steps counted from `from`.
+struct Repeat {
+    int from = 0;
+    int until = 0;
+    int period = 0;
+    int tapSteps = 0;
+    std::vector<int> hold;
+    std::vector<int> tap;
+
+    // Its key changes as rows, from `from` to the last before `until`.
+    std::vector<Row> rows() const {
+        std::vector<int> tapped = hold;
+        tapped.insert(tapped.end(), tap.begin(), tap.end());
+        std::vector<Row> out;
+        for (int step = from; step < until; step += period) {
+            out.push_back(Row{step, tapped});
+            if (step + tapSteps < until) out.push_back(Row{step + tapSteps, hold});
+        }
+        return out;
+    }
+};
+
+// A hold: `keys` held from `from` until `until` on top of the rows' keys.
+struct Hold {
+    int from = 0;
+    int until = 0;
+    std::vector<int> keys;
+};
+
+// The keys named by words[at] on, up to the first number or word of the row's own (`stops`);
+// false, with the word in `bad`, on a word that is none of these.
 bool readKeys(const std::vector<std::string>& words, size_t& at, std::vector<int>& keys,
               std::initializer_list<const char*> stops, std::string& bad) {
     for (; at < words.size(); ++at) {
@@ -94,6 +124,54 @@ bool readRepeat(const std::vector<std::string>& words, Repeat& repeat, std::stri
         if (std::find(repeat.hold.begin(), repeat.hold.end(), key) != repeat.hold.end())
             return fault("a tapped key is held already: " + keyName(key));
     return true;
+}
+
+// "hold up from 300 until 316" (words[0] is "hold"); on a fault, false with what is wrong.
+bool readHold(const std::vector<std::string>& words, Hold& hold, std::string& what) {
+    size_t at = 1;
+    std::string bad;
+    if (!readKeys(words, at, hold.keys, {"from"}, bad)) {
+        what = "not a key: " + bad;
+        return false;
+    }
+    if (hold.keys.empty() || words.size() != at + 4 || words[at] != "from" ||
+        !readCount(words[at + 1], hold.from) || words[at + 2] != "until" ||
+        !readCount(words[at + 3], hold.until)) {
+        what = "a hold reads: hold KEYS from STEP until STEP";
+        return false;
+    }
+    if (hold.until <= hold.from) {
+        what = "a hold's until must come after its from";
+        return false;
+    }
+    return true;
+}
+
+// The rows' keys with the holds' on top: a row at every step where either changes.
+std::vector<Row> withHolds(const std::vector<Row>& rows, const std::vector<Hold>& holds) {
+    std::vector<int> steps;
+    for (const Row& row : rows) steps.push_back(row.step);
+    for (const Hold& hold : holds) {
+        steps.push_back(hold.from);
+        steps.push_back(hold.until);
+    }
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    static const std::vector<int> none;
+    std::vector<Row> out;
+    size_t row = 0, hold = 0;
+    const std::vector<int>* below = &none;
+    for (int step : steps) {
+        for (; row < rows.size() && rows[row].step <= step; ++row) below = &rows[row].keys;
+        while (hold < holds.size() && holds[hold].until <= step) ++hold;
+        Row merged{step, {}};
+        if (hold < holds.size() && holds[hold].from <= step) merged.keys = holds[hold].keys;
+        for (int key : *below)
+            if (std::find(merged.keys.begin(), merged.keys.end(), key) == merged.keys.end())
+                merged.keys.push_back(key);
+        out.push_back(merged);
+    }
+    return out;
 }
 
 // The repeat whose first tap is rows[first], if one is: a tap, its release and at least two more
@@ -183,17 +261,6 @@ const std::vector<int>& Script::keysAt(int step) const {
     return *held;
 }
 
-std::vector<Row> Repeat::rows() const {
-    std::vector<int> tapped = hold;
-    tapped.insert(tapped.end(), tap.begin(), tap.end());
-    std::vector<Row> out;
-    for (int step = from; step < until; step += period) {
-        out.push_back(Row{step, tapped});
-        if (step + tapSteps < until) out.push_back(Row{step + tapSteps, hold});
-    }
-    return out;
-}
-
 int keyCode(const std::string& name) {
     for (int slot = 0; slot < Settings::kKeySlotCount; ++slot)
         if (name == kBindingNames[slot]) return Settings::kDefaultKeys[slot];
@@ -226,6 +293,7 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
     };
     // The until of a repeat just read, -1 after any other row: the next row starts there or later.
     int repeatUntil = -1;
+    std::vector<Hold> holds;
     // A row starting at `step` comes after the rows before it; where a repeat's until falls short
     // of it, the repeat's keys go at the until.
     auto placeRow = [&](int step) {
@@ -283,6 +351,14 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             if (!placeRow(repeat.from)) return false;
             for (const Row& row : repeat.rows()) script.rows.push_back(row);
             repeatUntil = repeat.until;
+        } else if (w[0] == "hold") {
+            Hold hold;
+            std::string what;
+            if (!readHold(w, hold, what)) return fail(what);
+            if (!holds.empty() && hold.from < holds.back().until)
+                return fail("this hold starts before the hold above ends at " +
+                            std::to_string(holds.back().until));
+            holds.push_back(hold);
         } else if (readCount(w[0], value)) {
             if (!placeRow(value)) return false;
             Row row;
@@ -298,6 +374,7 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
         }
     }
     if (repeatUntil >= 0) script.rows.push_back(Row{repeatUntil, {}});
+    if (!holds.empty()) script.rows = withHolds(script.rows, holds);
     return true;
 }
 

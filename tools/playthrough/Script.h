@@ -19,13 +19,18 @@
 //                         steps from step 30 on "fire" is tapped with it for 2 steps (held in
 //                         steps 30-31, 50-51, ... 190-191); without "hold KEYS" no key is held
 //                         between the taps
+//   hold up from 300 until 316
+//                         a hold: from step 300 until step 316 "up" is held on top of what the
+//                         rows hold (steering over a repeat that fires all the way)
 //
 // Key names: up, down, left, right, jump and fire stand for the default key bindings; start is
 // Return and back is Escape, as the virtual pad reads them; a single letter or digit is that key.
 // Rows come in rising step order and do not overlap: the row after a repeat starts at its until or
 // later, and where it starts later no key is held from the until on. A tap is shorter than its
 // period, and the last one is cut short where the until falls inside it. In a tap the held keys
-// come first, then the tapped ones, in the order written.
+// come first, then the tapped ones, in the order written. Holds stand apart from the rows, in
+// rising order of their own and not overlapping one another; in a hold its keys come first, then
+// the rows' others.
 
 #include <string>
 #include <vector>
@@ -48,20 +53,6 @@ struct Row {
     std::vector<int> keys;
 };
 
-// A repeat row: from `from` until `until`, `hold` is held, and `tap` with it in the first
-// `tapSteps` steps of every `period` steps counted from `from`.
-struct Repeat {
-    int from = 0;
-    int until = 0;
-    int period = 0;
-    int tapSteps = 0;
-    std::vector<int> hold;
-    std::vector<int> tap;
-
-    // Its key changes as rows, from `from` to the last before `until`.
-    std::vector<Row> rows() const;
-};
-
 struct Script {
     std::string level;  // "level" + three digits
     int stepLimit = 36000;
@@ -72,7 +63,7 @@ struct Script {
     int expectedMinSteps = 0;
     int expectedMaxSteps = 0;
     int deaths = 0;         // deaths the run goes on through
-    std::vector<Row> rows;  // key changes: a repeat is read as the rows of its taps
+    std::vector<Row> rows;  // key changes: repeats and holds are read into these
 
     // The keys held at a step: the last row at or before it (none before the first row).
     const std::vector<int>& keysAt(int step) const;

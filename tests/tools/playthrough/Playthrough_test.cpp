@@ -160,7 +160,7 @@ TEST(PlaythroughScript, ReadsRowsKeysAndStatementsAndNamesTheLineOfAFault) {
         {"expect end 40 30\n", "line 1: expect takes end, death or limit and a step range"},
         {"expect win 1 2\n", "line 1: expect takes end, death or limit and a step range"},
         {"expect end 1\n", "line 1: expect takes end, death or limit and a step range"},
-        {"hold left\n", "line 1: not a statement: hold"},
+        {"press left\n", "line 1: not a statement: press"},
         {"deaths\n", "line 1: deaths takes a count"},
         {"deaths -1\n", "line 1: deaths takes a count"},
     };

@@ -1,6 +1,6 @@
-// The script's repeat rows: the keys they hold step by step, the same keys as the plain rows they
-// stand for, their faults, and the writer that turns rows back into repeat rows, read back to the
-// same keys for every level's script and for rows drawn at random.
+// The script's repeat rows and holds: the keys they hold step by step, the same keys as the plain
+// rows they stand for, their faults, and the writer that turns rows back into repeat rows, read
+// back to the same keys for every level's script and for rows drawn at random.
 #include "tools/playthrough/Script.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using Playthrough::Row;
 using Playthrough::Script;
 
 const std::vector<int> kNone, kRight{39}, kLeft{37}, kFire{88}, kRightFire{39, 88}, kRightJump{39, 90},
-    kRightJumpFire{39, 90, 88};
+    kRightJumpFire{39, 90, 88}, kUpRight{38, 39}, kUpRightFire{38, 39, 88};
 
 Script parsed(const std::string& text) {
     Script script;
@@ -32,7 +32,7 @@ int firstDifference(const Script& a, const Script& b, int last) {
     return -1;
 }
 
-TEST(RepeatRow, HoldsItsKeysBetweenTapsAndLetsGoAtItsUntil) {
+TEST(RepeatRow, HoldsItsKeysBetweenTapsAndLetsGoAtItsUntilUnderAnyHold) {
     struct Probe {
         int step;
         std::vector<int> keys;
@@ -76,6 +76,19 @@ TEST(RepeatRow, HoldsItsKeysBetweenTapsAndLetsGoAtItsUntil) {
           {22, kNone},
           {29, kNone},
           {30, kLeft}}},
+        // A hold on top of the rows: its keys first, then the rows' others.
+        {"0 right\nfrom 10 every 4 tap fire 2 until 30\nhold up right from 12 until 23\n",
+         {{9, kRight},
+          {10, kFire},
+          {11, kFire},
+          {12, kUpRight},
+          {13, kUpRight},
+          {14, kUpRightFire},
+          {16, kUpRight},
+          {18, kUpRightFire},
+          {22, kUpRightFire},
+          {23, kFire},
+          {24, kNone}}},
     };
     for (const Case& c : cases) {
         const Script script = parsed(c.text);
@@ -99,6 +112,9 @@ TEST(RepeatRow, HoldsTheSameKeysAtEveryStepAsThePlainRowsItStandsFor) {
         {"from 5 hold down every 2 tap fire 1 until 10\n12 up\n",
          "5 down fire\n6 down\n7 down fire\n8 down\n"
          "9 down fire\n10\n12 up\n"},
+        // Steering held over a repeat that fires all the way.
+        {"from 36 every 12 tap fire 6 until 84\nhold up from 50 until 62\n",
+         "36 fire\n42\n48 fire\n50 up fire\n54 up\n60 up fire\n62 fire\n66\n72 fire\n78\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(firstDifference(parsed(c.repeat), parsed(c.plain), 700), -1) << c.repeat;
@@ -111,6 +127,7 @@ TEST(RepeatRow, NamesWhatIsWrongWithIt) {
     };
     const std::string shape =
         "line 1: a repeat reads: from STEP [hold KEYS] every STEPS tap KEYS STEPS until STEP";
+    const char* const holdShape = "line 1: a hold reads: hold KEYS from STEP until STEP";
     const Case faults[] = {
         {"from 0 every 4 tap fire 4 until 20\n", "line 1: a tap must be shorter than its period"},
         {"from 0 every 4 tap fire 5 until 20\n", "line 1: a tap must be shorter than its period"},
@@ -132,6 +149,14 @@ TEST(RepeatRow, NamesWhatIsWrongWithIt) {
         {"from 0 every 4 tap fire 0 until 20\n", shape.c_str()},
         {"from 0 every 4 tap fire 2 until 20 right\n", shape.c_str()},
         {"from every 4 tap fire 2 until 20\n", shape.c_str()},
+        {"hold up from 10 until 10\n", "line 1: a hold's until must come after its from"},
+        {"hold upp from 10 until 20\n", "line 1: not a key: upp"},
+        {"hold up from 0 until 20\nhold down from 19 until 30\n",
+         "line 2: this hold starts before the hold above ends at 20"},
+        {"hold from 10 until 20\n", holdShape},
+        {"hold up 10 until 20\n", holdShape},
+        {"hold up from 10 to 20\n", holdShape},
+        {"hold up from 10 until 20 30\n", holdShape},
     };
     for (const Case& c : faults) {
         Script broken;
