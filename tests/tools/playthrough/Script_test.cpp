@@ -1,6 +1,6 @@
-// The script's repeat rows and holds: the keys they hold step by step, the same keys as the plain
-// rows they stand for, their faults, and the writer that turns rows back into repeat rows, read
-// back to the same keys for every level's script and for rows drawn at random.
+// The script format and its faults; its repeat rows and holds: the keys they hold step by step and
+// the same keys as the plain rows they stand for; and the writer that turns rows back into repeat
+// rows, read back to the same keys for every level's script and for rows drawn at random.
 #include "tools/playthrough/Script.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@ namespace {
 
 using Playthrough::Row;
 using Playthrough::Script;
+using Playthrough::Stop;
 
 const std::vector<int> kNone, kRight{39}, kLeft{37}, kFire{88}, kRightFire{39, 88}, kRightJump{39, 90},
     kRightJumpFire{39, 90, 88}, kUpRight{38, 39}, kUpRightFire{38, 39, 88};
@@ -30,6 +31,93 @@ int firstDifference(const Script& a, const Script& b, int last) {
     for (int step = 0; step <= last; ++step)
         if (a.keysAt(step) != b.keysAt(step)) return step;
     return -1;
+}
+
+TEST(PlaythroughScript, ReadsRowsKeysAndStatementsAndNamesTheLineOfAFault) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(
+        Playthrough::parseScript("# a comment\n\nlevel level004\nlimit 900  # fifteen seconds\n"
+                                 "end 11 2\nexpect death 10 20\ndeaths 2\n0\n5 left jump\n9 right fire F 7\n"
+                                 "12 up down start back\n",
+                                 s, error))
+        << error;
+    EXPECT_EQ(s.level, "level004");
+    EXPECT_EQ(s.stepLimit, 900);
+    EXPECT_EQ(s.endMenus, (std::vector<int>{11, 2}));
+    EXPECT_TRUE(s.hasExpectation);
+    EXPECT_EQ(s.expectedStop, Stop::Death);
+    EXPECT_EQ(s.expectedMinSteps, 10);
+    EXPECT_EQ(s.expectedMaxSteps, 20);
+    EXPECT_EQ(s.deaths, 2);
+    EXPECT_EQ(Script().deaths, 0);
+    ASSERT_EQ(s.rows.size(), 4u);
+    // The default bindings, start and back as the pad reads them, letters and digits as themselves.
+    EXPECT_EQ(s.rows[1].keys, (std::vector<int>{37, 90}));
+    EXPECT_EQ(s.rows[2].keys, (std::vector<int>{39, 88, 'F', '7'}));
+    EXPECT_EQ(s.rows[3].keys, (std::vector<int>{38, 40, 13, 27}));
+    EXPECT_TRUE(s.keysAt(4).empty());
+    EXPECT_EQ(s.keysAt(5), s.rows[1].keys);
+    EXPECT_EQ(s.keysAt(8), s.rows[1].keys);
+    EXPECT_EQ(s.keysAt(1000), s.rows[3].keys);
+    EXPECT_TRUE(Script().keysAt(0).empty());
+
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const std::string shape =
+        "line 1: a repeat reads: from STEP [hold KEYS] every STEPS tap KEYS STEPS until STEP";
+    const char* const holdShape = "line 1: a hold reads: hold KEYS from STEP until STEP";
+    const Case faults[] = {
+        {"0\n3 left\n3 right\n", "line 3: rows must come in rising step order"},
+        {"0 jmup\n", "line 1: not a key: jmup"},
+        {"\nlevel 4\n", "line 2: level takes one name, level000 .. level999"},
+        {"limit 0\n", "line 1: limit takes a step count"},
+        {"limit -5\n", "line 1: limit takes a step count"},
+        {"end\n", "line 1: end takes menu ids"},
+        {"end eight\n", "line 1: not a menu id: eight"},
+        {"expect end 40 30\n", "line 1: expect takes end, death or limit and a step range"},
+        {"expect win 1 2\n", "line 1: expect takes end, death or limit and a step range"},
+        {"expect end 1\n", "line 1: expect takes end, death or limit and a step range"},
+        {"press left\n", "line 1: not a statement: press"},
+        {"deaths\n", "line 1: deaths takes a count"},
+        {"deaths -1\n", "line 1: deaths takes a count"},
+        {"from 0 every 4 tap fire 4 until 20\n", "line 1: a tap must be shorter than its period"},
+        {"from 0 every 4 tap fire 5 until 20\n", "line 1: a tap must be shorter than its period"},
+        {"from 20 every 4 tap fire 2 until 20\n", "line 1: a repeat's until must come after its from"},
+        {"from 20 every 4 tap fire 2 until 10\n", "line 1: a repeat's until must come after its from"},
+        {"from 0 every 4 tap fire 2 until 216001\n", "line 1: a repeat runs 216000 steps at the most"},
+        {"from 0 every 4 tap fire 2 until 20\n10 right\n",
+         "line 2: this row starts before the repeat above ends at 20"},
+        {"from 0 every 4 tap fire 2 until 20\nfrom 16 every 4 tap fire 2 until 40\n",
+         "line 2: this row starts before the repeat above ends at 20"},
+        {"10 right\nfrom 5 every 4 tap fire 2 until 20\n", "line 2: rows must come in rising step order"},
+        {"from 0 hold rihgt every 4 tap fire 2 until 20\n", "line 1: not a key: rihgt"},
+        {"from 0 every 4 tap fier 2 until 20\n", "line 1: not a key: fier"},
+        {"from 0 hold fire every 4 tap fire 2 until 20\n", "line 1: a tapped key is held already: fire"},
+        {"from 0 every 4 tap fire until 20\n", shape.c_str()},
+        {"from 0 every 4 tap 2 until 20\n", shape.c_str()},
+        {"from 0 tap fire 2 until 20\n", shape.c_str()},
+        {"from 0 every 4 tap fire 2\n", shape.c_str()},
+        {"from 0 every 4 tap fire 0 until 20\n", shape.c_str()},
+        {"from 0 every 4 tap fire 2 until 20 right\n", shape.c_str()},
+        {"from every 4 tap fire 2 until 20\n", shape.c_str()},
+        {"hold up from 10 until 10\n", "line 1: a hold's until must come after its from"},
+        {"hold upp from 10 until 20\n", "line 1: not a key: upp"},
+        {"hold up from 0 until 20\nhold down from 19 until 30\n",
+         "line 2: this hold starts before the hold above ends at 20"},
+        {"hold from 10 until 20\n", holdShape},
+        {"hold up 10 until 20\n", holdShape},
+        {"hold up from 10 to 20\n", holdShape},
+        {"hold up from 10 until 20 30\n", holdShape},
+    };
+    for (const Case& c : faults) {
+        Script broken;
+        std::string why;
+        EXPECT_FALSE(Playthrough::parseScript(c.text, broken, why)) << c.text;
+        EXPECT_EQ(why, c.error) << c.text;
+    }
 }
 
 TEST(RepeatRow, HoldsItsKeysBetweenTapsAndLetsGoAtItsUntilUnderAnyHold) {
@@ -118,52 +206,6 @@ TEST(RepeatRow, HoldsTheSameKeysAtEveryStepAsThePlainRowsItStandsFor) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(firstDifference(parsed(c.repeat), parsed(c.plain), 700), -1) << c.repeat;
-}
-
-TEST(RepeatRow, NamesWhatIsWrongWithIt) {
-    struct Case {
-        const char* text;
-        const char* error;
-    };
-    const std::string shape =
-        "line 1: a repeat reads: from STEP [hold KEYS] every STEPS tap KEYS STEPS until STEP";
-    const char* const holdShape = "line 1: a hold reads: hold KEYS from STEP until STEP";
-    const Case faults[] = {
-        {"from 0 every 4 tap fire 4 until 20\n", "line 1: a tap must be shorter than its period"},
-        {"from 0 every 4 tap fire 5 until 20\n", "line 1: a tap must be shorter than its period"},
-        {"from 20 every 4 tap fire 2 until 20\n", "line 1: a repeat's until must come after its from"},
-        {"from 20 every 4 tap fire 2 until 10\n", "line 1: a repeat's until must come after its from"},
-        {"from 0 every 4 tap fire 2 until 216001\n", "line 1: a repeat runs 216000 steps at the most"},
-        {"from 0 every 4 tap fire 2 until 20\n10 right\n",
-         "line 2: this row starts before the repeat above ends at 20"},
-        {"from 0 every 4 tap fire 2 until 20\nfrom 16 every 4 tap fire 2 until 40\n",
-         "line 2: this row starts before the repeat above ends at 20"},
-        {"10 right\nfrom 5 every 4 tap fire 2 until 20\n", "line 2: rows must come in rising step order"},
-        {"from 0 hold rihgt every 4 tap fire 2 until 20\n", "line 1: not a key: rihgt"},
-        {"from 0 every 4 tap fier 2 until 20\n", "line 1: not a key: fier"},
-        {"from 0 hold fire every 4 tap fire 2 until 20\n", "line 1: a tapped key is held already: fire"},
-        {"from 0 every 4 tap fire until 20\n", shape.c_str()},
-        {"from 0 every 4 tap 2 until 20\n", shape.c_str()},
-        {"from 0 tap fire 2 until 20\n", shape.c_str()},
-        {"from 0 every 4 tap fire 2\n", shape.c_str()},
-        {"from 0 every 4 tap fire 0 until 20\n", shape.c_str()},
-        {"from 0 every 4 tap fire 2 until 20 right\n", shape.c_str()},
-        {"from every 4 tap fire 2 until 20\n", shape.c_str()},
-        {"hold up from 10 until 10\n", "line 1: a hold's until must come after its from"},
-        {"hold upp from 10 until 20\n", "line 1: not a key: upp"},
-        {"hold up from 0 until 20\nhold down from 19 until 30\n",
-         "line 2: this hold starts before the hold above ends at 20"},
-        {"hold from 10 until 20\n", holdShape},
-        {"hold up 10 until 20\n", holdShape},
-        {"hold up from 10 to 20\n", holdShape},
-        {"hold up from 10 until 20 30\n", holdShape},
-    };
-    for (const Case& c : faults) {
-        Script broken;
-        std::string why;
-        EXPECT_FALSE(Playthrough::parseScript(c.text, broken, why)) << c.text;
-        EXPECT_EQ(why, c.error) << c.text;
-    }
 }
 
 TEST(FormatRows, WritesThreeLikeTapsOrMoreAsARepeatRow) {
