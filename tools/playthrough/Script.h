@@ -14,10 +14,23 @@
 //                         test asserts exactly that many; without it the first death stops the run
 //   0                     from step 0 on no key is held
 //   10 right jump         from step 10 on "right" and "jump" are held, until the next row
+//   from 30 hold right every 20 tap fire 2 until 205
+//                         a repeat: from step 30 until step 205 "right" is held, and every 20
+//                         steps from step 30 on "fire" is tapped with it for 2 steps (held in
+//                         steps 30-31, 50-51, ... 190-191); without "hold KEYS" no key is held
+//                         between the taps
+//   hold up from 300 until 316
+//                         a hold: from step 300 until step 316 "up" is held on top of what the
+//                         rows hold (steering over a repeat that fires all the way)
 //
 // Key names: up, down, left, right, jump and fire stand for the default key bindings; start is
 // Return and back is Escape, as the virtual pad reads them; a single letter or digit is that key.
-// Rows come in rising step order.
+// Rows come in rising step order and do not overlap: the row after a repeat starts at its until or
+// later, and where it starts later no key is held from the until on. A tap is shorter than its
+// period, and the last one is cut short where the until falls inside it. In a tap the held keys
+// come first, then the tapped ones, in the order written. Holds stand apart from the rows, in
+// rising order of their own and not overlapping one another; in a hold its keys come first, then
+// the rows' others.
 
 #include <string>
 #include <vector>
@@ -49,8 +62,8 @@ struct Script {
     Stop expectedStop = Stop::None;
     int expectedMinSteps = 0;
     int expectedMaxSteps = 0;
-    int deaths = 0;  // deaths the run goes on through
-    std::vector<Row> rows;
+    int deaths = 0;         // deaths the run goes on through
+    std::vector<Row> rows;  // key changes: repeats and holds are read into these
 
     // The keys held at a step: the last row at or before it (none before the first row).
     const std::vector<int>& keysAt(int step) const;
@@ -58,10 +71,16 @@ struct Script {
 
 // The virtual-key code of a key name, or 0 for a name that is not one.
 int keyCode(const std::string& name);
+// The name of a virtual-key code as scripts write it ("right", "fire", "a"), or its number.
+std::string keyName(int code);
 
 // Reads a script; on a fault, false with the line number and what is wrong in error.
 bool parseScript(const std::string& text, Script& script, std::string& error);
 // Reads a script file; its level defaults to the file's name without folder and extension.
 bool loadScript(const std::string& path, Script& script, std::string& error);
+
+// The rows in script form, one a line ("612 right fire"), each run of at least three like taps as
+// one repeat row; read back, they hold the same keys at every step.
+std::string formatRows(const std::vector<Row>& rows);
 
 }  // namespace Playthrough

@@ -535,26 +535,4 @@ SearchResult searchFight(const Script& script, const SearchOptions& options) {
     return Searcher(script, options).run();
 }
 
-std::string keyName(int code) {
-    static const char* const kBindingNames[Settings::kKeySlotCount] = {"up",    "down", "left",
-                                                                       "right", "jump", "fire"};
-    for (int slot = 0; slot < Settings::kKeySlotCount; ++slot)
-        if (Settings::kDefaultKeys[slot] == code) return kBindingNames[slot];
-    if (code == 13) return "start";
-    if (code == 27) return "back";
-    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
-        return std::string(1, static_cast<char>(code - ('A' <= code && code <= 'Z' ? 'A' - 'a' : 0)));
-    return std::to_string(code);
-}
-
-std::string formatRows(const std::vector<Row>& rows) {
-    std::string text;
-    for (const Row& row : rows) {
-        text += std::to_string(row.step);
-        for (int key : row.keys) text += " " + keyName(key);
-        text += "\n";
-    }
-    return text;
-}
-
 }  // namespace Playthrough

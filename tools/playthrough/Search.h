@@ -65,9 +65,4 @@ struct SearchResult {
 
 SearchResult searchFight(const Script& script, const SearchOptions& options);
 
-// The rows in script form, one a line: "612 right fire".
-std::string formatRows(const std::vector<Row>& rows);
-// The name of a virtual-key code as scripts write it ("right", "fire", "a"), or its number.
-std::string keyName(int code);
-
 }  // namespace Playthrough

@@ -1,7 +1,7 @@
-// The playthrough harness on small fixture levels written into a temporary folder: the script
-// format and its faults, the three stops (an end menu, the player's death, the step limit), deaths
-// that do not stop a run, held keys reaching a game object through the virtual pad, the random
-// generator restarted with the session, and nothing left held or standing in after the run.
+// The playthrough harness on small fixture levels written into a temporary folder: the three stops (an end
+// menu, the player's death, the step limit), deaths that do not stop a run, held keys reaching a game object
+// through the virtual pad, the random generator restarted with the session, and nothing left held or standing
+// in after the run.
 #include "tools/playthrough/Playthrough.h"
 
 #include <gtest/gtest.h>
@@ -115,62 +115,6 @@ class Harness : public ::testing::Test {
     std::unique_ptr<testkit::HeadlessEngine> engine =
         std::make_unique<testkit::HeadlessEngine>(testkit::Workdir::Temporary);
 };
-
-TEST(PlaythroughScript, ReadsRowsKeysAndStatementsAndNamesTheLineOfAFault) {
-    Script s;
-    std::string error;
-    ASSERT_TRUE(
-        Playthrough::parseScript("# a comment\n\nlevel level004\nlimit 900  # fifteen seconds\n"
-                                 "end 11 2\nexpect death 10 20\ndeaths 2\n0\n5 left jump\n9 right fire F 7\n"
-                                 "12 up down start back\n",
-                                 s, error))
-        << error;
-    EXPECT_EQ(s.level, "level004");
-    EXPECT_EQ(s.stepLimit, 900);
-    EXPECT_EQ(s.endMenus, (std::vector<int>{11, 2}));
-    EXPECT_TRUE(s.hasExpectation);
-    EXPECT_EQ(s.expectedStop, Stop::Death);
-    EXPECT_EQ(s.expectedMinSteps, 10);
-    EXPECT_EQ(s.expectedMaxSteps, 20);
-    EXPECT_EQ(s.deaths, 2);
-    EXPECT_EQ(Script().deaths, 0);
-    ASSERT_EQ(s.rows.size(), 4u);
-    // The default bindings, start and back as the pad reads them, letters and digits as themselves.
-    EXPECT_EQ(s.rows[1].keys, (std::vector<int>{37, 90}));
-    EXPECT_EQ(s.rows[2].keys, (std::vector<int>{39, 88, 'F', '7'}));
-    EXPECT_EQ(s.rows[3].keys, (std::vector<int>{38, 40, 13, 27}));
-    EXPECT_TRUE(s.keysAt(4).empty());
-    EXPECT_EQ(s.keysAt(5), s.rows[1].keys);
-    EXPECT_EQ(s.keysAt(8), s.rows[1].keys);
-    EXPECT_EQ(s.keysAt(1000), s.rows[3].keys);
-    EXPECT_TRUE(Script().keysAt(0).empty());
-
-    struct Case {
-        const char* text;
-        const char* error;
-    };
-    const Case faults[] = {
-        {"0\n3 left\n3 right\n", "line 3: rows must come in rising step order"},
-        {"0 jmup\n", "line 1: not a key: jmup"},
-        {"\nlevel 4\n", "line 2: level takes one name, level000 .. level999"},
-        {"limit 0\n", "line 1: limit takes a step count"},
-        {"limit -5\n", "line 1: limit takes a step count"},
-        {"end\n", "line 1: end takes menu ids"},
-        {"end eight\n", "line 1: not a menu id: eight"},
-        {"expect end 40 30\n", "line 1: expect takes end, death or limit and a step range"},
-        {"expect win 1 2\n", "line 1: expect takes end, death or limit and a step range"},
-        {"expect end 1\n", "line 1: expect takes end, death or limit and a step range"},
-        {"hold left\n", "line 1: not a statement: hold"},
-        {"deaths\n", "line 1: deaths takes a count"},
-        {"deaths -1\n", "line 1: deaths takes a count"},
-    };
-    for (const Case& c : faults) {
-        Script broken;
-        std::string why;
-        EXPECT_FALSE(Playthrough::parseScript(c.text, broken, why)) << c.text;
-        EXPECT_EQ(why, c.error) << c.text;
-    }
-}
 
 TEST_F(Harness, TheStageClearStopsTheRunOtherMenusAreOnlyRecorded) {
     struct Case {

@@ -1,8 +1,8 @@
 // The fight search on a fixture duel written into a temporary folder: a player that steps one unit
 // a step and hurts the enemy with a shot only from 10 units in, while standing beyond 20 units in
 // between 0.5 s and 1 s kills him, so that neither standing nor running in wins: the search must
-// time its moves. The rows it prints win when the level is played afresh. A watched enemy that
-// leaves the screen rules a win out. And the pattern syntax.
+// time its moves. The rows it prints, runs of taps as repeat rows, win when the level is played
+// afresh. A watched enemy that leaves the screen rules a win out. And the pattern syntax.
 #include "tools/playthrough/Search.h"
 
 #include <gtest/gtest.h>
@@ -132,8 +132,11 @@ TEST_F(FightSearch, FindsRowsThatGoInShootComeOutInTimeAndWinAfresh) {
     EXPECT_GT(found.candidates, 0);
     EXPECT_EQ(found.result.stop, Playthrough::Stop::EndMenu) << found.result.describe();
 
-    // Played afresh from the printed rows, the script wins: out of the danger and back in.
-    const Playthrough::Script replayed = script("0\n3 left\n" + Playthrough::formatRows(found.rows));
+    // The rows are printed with their runs of taps as repeat rows; played afresh from them, the
+    // script wins: out of the danger and back in.
+    const std::string printed = Playthrough::formatRows(found.rows);
+    EXPECT_NE(printed.find("\nfrom "), std::string::npos) << printed;
+    const Playthrough::Script replayed = script("0\n3 left\n" + printed);
     testkit::HeadlessEngine engine;
     Playthrough::Run run(replayed);
     float maxX = -1000.0f, xInDanger = -1000.0f;

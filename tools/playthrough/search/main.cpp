@@ -1,5 +1,6 @@
 // playthrough-search: finds the rows of a script's fight window that win its level (Search.h) and
-// prints them in script form, to be pasted over the window's rows.
+// prints them in script form (each run of like taps as one repeat row), to be pasted over the
+// window's rows.
 //
 //   playthrough-search SCRIPT --from STEP --to STEP [--chunk N] [--lookahead N] [--workers N]
 //                      [--pattern "right fire:2 right:2"]... [--in-view TYPE] [--limit N]
