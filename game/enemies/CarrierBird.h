@@ -12,6 +12,12 @@
 #include "game/world/Thingy.h"
 #include "game/world/ThingyRef.h"
 
+// The hit the carrier bird and the bat share: struck within 3 of the unit across and 4 up and down;
+// one point of damage kills into "animal_death", with no blood and no drop. 0 for an object that is
+// dead or out of health already.
+int carrierBirdHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
+                   int kind, Quorvan::Vec3 direction);
+
 class CarrierBird : public Thingy {
   public:
     // Health 1, "fly" at speed 2.4, facing from the spawn rotation's z axis.

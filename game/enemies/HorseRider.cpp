@@ -5,7 +5,6 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/world/Thingy.h"

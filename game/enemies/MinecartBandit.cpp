@@ -10,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/RailThingy.h"

@@ -10,9 +10,9 @@
 // destructor.
 //
 // An object that a level event spawned carries that event's index in `linkedEvent` and, no later than
-// the update in which its `dead` gets set, tells the event it is gone (EventManager::notifySpawnDone;
-// notifySpawningEvent in game/enemies/EnemyDeath.h tells it once). An object keeps another across
-// updates only as a ThingyRef (World::ref, World::resolve), never as a pointer.
+// the update in which its `dead` gets set, tells the event it is gone (notifySpawningEvent, below). An
+// object keeps another across updates only as a ThingyRef (World::ref, World::resolve), never as a
+// pointer.
 
 #include <cstdint>
 #include <string>
@@ -79,20 +79,23 @@ class Thingy {
     void initMaterialColours();
 };
 
+// The end of an object's life without a death of its own (it left the screen, its dying phase is
+// over): the dead flag and the one notification of its spawning event.
+void markDead(Thingy& object);
+
+// Tells the event that spawned the object (Thingy::linkedEvent) that the object is gone, and unlinks
+// the object, so that however often it is called the event hears it once. Nothing for an object no
+// event spawned, or while no level runs.
+void notifySpawningEvent(Thingy& object);
+
+// Tells the spawning event as notifySpawningEvent does, but keeps the link: for the objects that tell
+// their event twice on purpose (the first boss and the horse bandits, at the killing hit and at their
+// removal), each call is heard.
+void tellSpawningEvent(const Thingy& object);
+
 // The hit of an object that can never be struck: always 0.
 int ignoreHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
               int kind, Quorvan::Vec3 direction);
-// The hit of a blocker that stops shots without taking damage (the platform scanner, the saw
-// blades): 1 when the box overlaps the 8 x 8 square about the unit position strictly in x and y
-// (z is not tested), else 0. It changes nothing: no damage, sound or flash.
-int squareBlockerHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
-                     int kind, Quorvan::Vec3 direction);
-// The hit the carrier bird and the bat share (with the birds, game/enemies/CarrierBird.cpp): struck
-// within 3 of the unit across and 4 up and down; one point of damage kills into "animal_death", with
-// no blood and no drop. 0 for an object that is dead or out of health already.
-int carrierBirdHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
-                   int kind, Quorvan::Vec3 direction);
-
 // A level parameter as an int: truncated toward zero, held inside the int range (NaN gives 0), so
 // no value of a level file makes the conversion undefined.
 int paramToInt(float value);

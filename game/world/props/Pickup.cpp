@@ -3,7 +3,6 @@
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
