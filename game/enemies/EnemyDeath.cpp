@@ -19,6 +19,6 @@ bool killEnemy(Thingy& enemy, const EnemyDeath& death, int side) {
         spawnBlood(world, blood.x, blood.y, blood.z, side);
     }
     if (death.drop) dropPickup(level::session(), death.dropAt.value_or(at));
-    notifySpawningEvent(enemy);
+    tellSpawningEventAndForget(enemy);
     return true;
 }

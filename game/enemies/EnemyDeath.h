@@ -8,8 +8,8 @@
 //   4. the random drop (dropPickup), at a point on its body;
 //   5. the one notification of the level event that spawned it.
 // A class with a dying phase (the bandits' death animations, the duck's and the wolf's fall) calls it
-// when that phase ends, and may notify earlier, at the killing hit, through notifySpawningEvent
-// (game/world/Thingy.h, with the rule of the notices).
+// when that phase ends, or notifies at the killing hit itself (tellSpawningEventAndForget in
+// game/world/Thingy.h, with the rule of the notices).
 // The rest of the protocol (facing, contact damage, the body box, the answer to a hit) is in
 // game/enemies/EnemyProtocol.h.
 

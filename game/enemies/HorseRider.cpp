@@ -49,7 +49,7 @@ void horseDyingStep(Thingy& horse, float& timeLeft, bool& effectsDone, float dt)
     }
     if (timeLeft < 0.0f) {
         horse.dead = true;
-        tellSpawningEvent(horse);
+        tellSpawningEventAndForget(horse);
     }
 }
 
@@ -65,5 +65,5 @@ void removeHorseOffScreen(Thingy& horse) {
     // A dead horse has been told of already: its removal must not tell its event a third time.
     if (horse.dead || !horseFarOffScreen(horse)) return;
     horse.dead = true;
-    tellSpawningEvent(horse);
+    tellSpawningEventAndForget(horse);
 }

@@ -62,20 +62,20 @@ void Thingy::updateHitFlash(float /*time*/, float dt) {
     }
 }
 
-void markDead(Thingy& object) {
-    object.dead = true;
-    notifySpawningEvent(object);
-}
-
-void notifySpawningEvent(Thingy& object) {
+void tellSpawningEventAndForget(Thingy& object) {
     if (object.linkedEvent < 0) return;
     const int index = object.linkedEvent;
     object.linkedEvent = -1;
     if (EventManager* events = level::events()) events->notifySpawnDone(index);
 }
 
-void tellSpawningEvent(const Thingy& object) {
+void tellSpawningEventAndKeep(const Thingy& object) {
     if (EventManager* events = level::events()) events->notifySpawnDone(object.linkedEvent);
+}
+
+void markDead(Thingy& object) {
+    object.dead = true;
+    tellSpawningEventAndForget(object);
 }
 
 int ignoreHit(Thingy* /*self*/, Thingy* /*attacker*/, Vec3 /*boxMin*/, Vec3 /*boxMax*/, float /*damage*/,

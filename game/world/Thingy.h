@@ -10,7 +10,7 @@
 // destructor.
 //
 // An object that a level event spawned carries that event's index in `linkedEvent` and, no later than
-// the update in which its `dead` gets set, tells the event it is gone (notifySpawningEvent, below). An
+// the update in which its `dead` gets set, tells the event it is gone (the notices, below). An
 // object keeps another across updates only as a ThingyRef (World::ref, World::resolve), never as a
 // pointer.
 
@@ -79,19 +79,25 @@ class Thingy {
     void initMaterialColours();
 };
 
-// The end of an object's life without a death of its own (it left the screen, its dying phase is
-// over): the dead flag and the one notification of its spawning event.
+// The notices to the spawning event (Thingy::linkedEvent, EventManager::notifySpawnDone). Each one
+// fires the event's triggers, and a SpawnEnemyEvent lets go of its object and may spawn again, so an
+// object tells its event once: its death, its removal or the end of its dying phase tells the event
+// and forgets it (tellSpawningEventAndForget, or markDead), and whatever would tell it again
+// afterwards (a second killing hit in the same step, the removal of an object told at its killing
+// hit, a dying object leaving the screen) finds no event and tells nothing. Three classes tell twice
+// on purpose: the horse bandits (EnemyHorseBandit, SpaceHorse) and BigMacBoss tell their event at the
+// killing hit, so that the level answers the kill at once, and again at their removal. That early
+// notice alone keeps the link (tellSpawningEventAndKeep); the removal forgets it as every other does.
+// Both do nothing for an object no event spawned, or while no level runs.
+
+// Tells the spawning event that the object is gone and unlinks the object: its last notice.
+void tellSpawningEventAndForget(Thingy& object);
+// Tells the spawning event and keeps the link, for the early notice of the objects that are told of
+// twice; their removal gives the second through tellSpawningEventAndForget.
+void tellSpawningEventAndKeep(const Thingy& object);
+// The dead flag and the last notice: how an object ends that sets its own flag (it left the screen,
+// its dying phase is over).
 void markDead(Thingy& object);
-
-// Tells the event that spawned the object (Thingy::linkedEvent) that the object is gone, and unlinks
-// the object, so that however often it is called the event hears it once. Nothing for an object no
-// event spawned, or while no level runs.
-void notifySpawningEvent(Thingy& object);
-
-// Tells the spawning event as notifySpawningEvent does, but keeps the link: for the objects that tell
-// their event twice on purpose (the first boss and the horse bandits, at the killing hit and at their
-// removal), each call is heard.
-void tellSpawningEvent(const Thingy& object);
 
 // The hit of an object that can never be struck: always 0.
 int ignoreHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,

@@ -303,5 +303,5 @@ void PlayerRocket::explode() {
     dead = true;
     if (Quorvan::Scene* scene = levelScene()) spawnEffect(scene, "bomb1_explosion", unit->position, Quat{});
     if (MenuStack* menus = level::menus()) menus->pushMenu(new DeathMenu());
-    notifySpawningEvent(*this);
+    tellSpawningEventAndForget(*this);
 }

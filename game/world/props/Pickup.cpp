@@ -86,7 +86,7 @@ void Pickup::update(float time, float dt) {
             gone = camera && Quorvan::floatAbs(camera->screenDistance(unit->position)) > 1.5f;
         }
         if (gone) {
-            notifySpawningEvent(*this);
+            tellSpawningEventAndForget(*this);
             dead = true;
         }
     }
@@ -132,7 +132,7 @@ void Pickup::setParam(int key, float value) {
 }
 
 int Pickup::getKind() {
-    notifySpawningEvent(*this);
+    tellSpawningEventAndForget(*this);
     dead = true;
     return kind;
 }
