@@ -421,7 +421,7 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
         }
         stopShells();
         // The first of the two notices: the level hears of the kill at once.
-        tellSpawningEvent(*this);
+        tellSpawningEventAndKeep(*this);
     }
     const Vec3 centre = queryCentre(boxMin, boxMax);
     spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
@@ -448,7 +448,7 @@ void BigMacBoss::updateDeath(float dt) {
     if (passes(kDeathEnd)) {
         dead = true;
         // The second notice, at the removal, as every boss gives it.
-        tellSpawningEvent(*this);
+        tellSpawningEventAndForget(*this);
     }
     velocity.y -= 500.0f * dt;
     velocity.x = Quorvan::floatApproach(velocity.x, 0.0f, 200.0f * dt);

@@ -826,6 +826,6 @@ void BionicBoss::updateDeath(float dt) {
         dead = true;
         // Clearing "boss" lets go only of this boss's own hold on it, and it holds none.
         if (Quorvan::Timer* boss = Quorvan::TimerManager::instance()->getTimer("boss")) boss->release(this);
-        notifySpawningEvent(*this);
+        tellSpawningEventAndForget(*this);
     }
 }

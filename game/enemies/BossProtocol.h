@@ -7,7 +7,9 @@
 // constructor, so it runs while its intro pauses the game); the event's activation starts the intro
 // (activateBoss), which holds the timers "game" and "player"; the intro shows the bar (showBossBar)
 // and releases the timers at its end (releaseIntroTimers); every update feeds the bar (feedBossBar);
-// the death's end sets the dead flag and tells the spawning event (tellSpawningEvent, EnemyDeath.h). The
+// the death's end sets the dead flag and gives the spawning event its last notice, which forgets the
+// event (tellSpawningEventAndForget or markDead, Thingy.h; BigMacBoss alone has told it before, at
+// its killing hit, with tellSpawningEventAndKeep). The
 // destructor calls endBoss, which also lets go of the timers, so a boss that goes in mid-intro (a restart,
 // the end of the session) never leaves the level frozen.
 //

@@ -28,10 +28,6 @@ CarrierBird::CarrierBird(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     facing = static_cast<float>(facingFromAxis(unit->rotation, kFacingAxisZ));
 }
 
-CarrierBird::~CarrierBird() {
-    rider = ThingyRef{};
-}
-
 void CarrierBird::update(float time, float dt) {
     Vec3 at = unit->position;
     at.x += facing * 40.0f * dt;

@@ -6,18 +6,23 @@
 // riderless wing beat "fly2", at the time "fly" had reached.
 //
 // The bird and its rider keep each other as ThingyRefs: a bandit that hangs spawns the bird and
-// links both; whichever goes first leaves the other's link resolving to nothing, so the bird flies
-// on alone or the bandit falls. The bird never owns its rider.
+// links both, and clears both when it is killed or deleted, so the bird flies on alone; a bird that
+// is gone reads as none to its bandit, which then falls. The bird never owns its rider and clears
+// nothing when it goes: a link to an object that is gone resolves to nothing.
 
 #include "game/world/Thingy.h"
 #include "game/world/ThingyRef.h"
+
+// The hit the carrier bird and the bat share: struck within 3 of the unit across and 4 up and down;
+// one point of damage kills into "animal_death", with no blood and no drop. 0 for an object that is
+// dead or out of health already.
+int carrierBirdHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
+                   int kind, Quorvan::Vec3 direction);
 
 class CarrierBird : public Thingy {
   public:
     // Health 1, "fly" at speed 2.4, facing from the spawn rotation's z axis.
     explicit CarrierBird(Quorvan::Unit* unit);
-    // Clears its rider's link to it.
-    ~CarrierBird() override;
 
     void update(float time, float dt) override;
     // carrierBirdHit.

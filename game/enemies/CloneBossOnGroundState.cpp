@@ -2,9 +2,7 @@
 
 #include "engine/animation/Animation.h"
 #include "game/enemies/CloneBoss.h"
-#include "game/menus/MenuTable.h"
 #include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
 
 using Quorvan::kPi;
 
@@ -12,11 +10,6 @@ namespace {
 
 constexpr float kJumpSpeed = 85.0f;
 constexpr float kRunSpeed = 45.0f;
-
-bool titleMenuOpen() {
-    const MenuStack* menus = level::menus();
-    return menus && menus->hasMenu(kMenuTitle);
-}
 
 }  // namespace
 
@@ -51,7 +44,7 @@ void CloneBossOnGroundState::exit(float /*time*/, int /*nextIndex*/) {
 }
 
 void CloneBossOnGroundState::update(float time, float dt) {
-    const bool title = titleMenuOpen();
+    const bool title = level::titleShowing();
     if (title) subHandler = &CloneBossOnGroundState::updateIdle;
     (this->*subHandler)(time, dt);
     if (title) return;
@@ -75,7 +68,7 @@ void CloneBossOnGroundState::updateIdle(float /*time*/, float dt) {
         setSpeed(recoil, 1.5f);
         queue(recoil, "idle", 0.1f);
     }
-    if (!titleMenuOpen()) {
+    if (!level::titleShowing()) {
         const Quorvan::Vec3 stick = clone->stick;
         if (stick.y < -0.5f) {
             play(byFacing("crouch", "crouch_flipped"), 0.1f);

@@ -4,7 +4,6 @@
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"

@@ -1,6 +1,7 @@
 #include "game/enemies/EnemyBat.h"
 
 #include "engine/scene/Unit.h"
+#include "game/enemies/CarrierBird.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"

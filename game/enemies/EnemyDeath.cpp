@@ -1,7 +1,6 @@
 #include "game/enemies/EnemyDeath.h"
 
 #include "engine/scene/Unit.h"
-#include "game/level/EventManager.h"
 #include "game/shell/Level.h"
 #include "game/world/Effects.h"
 #include "game/world/Thingy.h"
@@ -20,22 +19,6 @@ bool killEnemy(Thingy& enemy, const EnemyDeath& death, int side) {
         spawnBlood(world, blood.x, blood.y, blood.z, side);
     }
     if (death.drop) dropPickup(level::session(), death.dropAt.value_or(at));
-    notifySpawningEvent(enemy);
+    tellSpawningEventAndForget(enemy);
     return true;
-}
-
-void markDead(Thingy& object) {
-    object.dead = true;
-    notifySpawningEvent(object);
-}
-
-void notifySpawningEvent(Thingy& object) {
-    if (object.linkedEvent < 0) return;
-    const int index = object.linkedEvent;
-    object.linkedEvent = -1;
-    if (EventManager* events = level::events()) events->notifySpawnDone(index);
-}
-
-void tellSpawningEvent(const Thingy& object) {
-    if (EventManager* events = level::events()) events->notifySpawnDone(object.linkedEvent);
 }

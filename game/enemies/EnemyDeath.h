@@ -8,7 +8,8 @@
 //   4. the random drop (dropPickup), at a point on its body;
 //   5. the one notification of the level event that spawned it.
 // A class with a dying phase (the bandits' death animations, the duck's and the wolf's fall) calls it
-// when that phase ends, and may notify earlier, at the killing hit, through notifySpawningEvent.
+// when that phase ends, or notifies at the killing hit itself (tellSpawningEventAndForget in
+// game/world/Thingy.h, with the rule of the notices).
 // The rest of the protocol (facing, contact damage, the body box, the answer to a hit) is in
 // game/enemies/EnemyProtocol.h.
 
@@ -30,17 +31,3 @@ struct EnemyDeath {
 // Runs the death steps; false, doing nothing, when the enemy is dead already. side is +1 or -1, the
 // side the killing hit came from (only the blood reads it).
 bool killEnemy(Thingy& enemy, const EnemyDeath& death, int side);
-
-// The end of an object's life without a death of its own (it left the screen, its dying phase is
-// over): the dead flag and the one notification of its spawning event.
-void markDead(Thingy& object);
-
-// Tells the event that spawned the object (Thingy::linkedEvent) that the object is gone, and unlinks
-// the object, so that however often it is called the event hears it once. Nothing for an object no
-// event spawned, or while no level runs.
-void notifySpawningEvent(Thingy& object);
-
-// Tells the spawning event as notifySpawningEvent does, but keeps the link: for the objects that tell
-// their event twice on purpose (the first boss and the horse bandits, at the killing hit and at their
-// removal), each call is heard.
-void tellSpawningEvent(const Thingy& object);

@@ -87,6 +87,6 @@ int EnemyDuck::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
         dropPickup(level::session(), Vec3{p.x, p.y + 4.0f, p.z});
         const Vec3 blood = queryCentre(boxMin, boxMax);
         spawnBlood(level::world(), blood.x, blood.y, blood.z, bloodSide(direction));
-        notifySpawningEvent(*this);
+        tellSpawningEventAndForget(*this);
     });
 }

@@ -8,7 +8,6 @@
 #include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/enemies/HorseRider.h"
@@ -178,7 +177,7 @@ int EnemyHorseBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float 
         spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
         dropPickup(level::session(), u + Vec3{0.0f, 10.0f, 0.0f});
         // The first of its two notices.
-        tellSpawningEvent(*this);
+        tellSpawningEventAndKeep(*this);
     }
     hitFlash = 1.0f;
     return 1;

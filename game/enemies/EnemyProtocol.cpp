@@ -53,6 +53,11 @@ int blockerHit(const BodyBox& body, Vec3 boxMin, Vec3 boxMax) {
     return bodyBoxStruck(body, boxMin, boxMax) ? 1 : 0;
 }
 
+int squareBlockerHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*damage*/,
+                     int /*kind*/, Vec3 /*direction*/) {
+    return blockerHit(bodyBoxAt(self->unit->position, 4.0f, -4.0f, 4.0f), boxMin, boxMax);
+}
+
 int bloodSide(Vec3 direction) {
     return direction.x >= 0.0f ? -1 : 1;
 }

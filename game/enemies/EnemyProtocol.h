@@ -63,6 +63,10 @@ int strikeEnemy(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float
 // A blocker's answer (the rotating ball, the scanner, the saws): 1 when the query box overlaps its
 // box, else 0; no damage, sound or flash.
 int blockerHit(const BodyBox& body, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
+// The hit of the blockers with the 8 x 8 square about the unit position (the platform scanner, the
+// saw blades): blockerHit on that square.
+int squareBlockerHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
+                     int kind, Quorvan::Vec3 direction);
 
 // The side a hit came from, for the blood: -1 when the shot flew toward +x (direction.x >= 0), +1
 // otherwise.

@@ -223,7 +223,7 @@ int EnemyWolf::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
         facing = f * direction.x >= 0.0f ? -1 : 1;  // the sense of the tumble
         const Vec3 middle = queryCentre(boxMin, boxMax);
         spawnBlood(level::world(), middle.x, middle.y, middle.z, bloodSide(direction));
-        notifySpawningEvent(*this);
+        tellSpawningEventAndForget(*this);
     });
 }
 

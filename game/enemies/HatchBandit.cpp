@@ -60,7 +60,7 @@ void HatchBandit::update(float time, float dt) {
     } else if (mode == kDying && step == 0) {
         timer -= dt;
         if (timer <= 0.0f) {
-            notifySpawningEvent(*this);
+            tellSpawningEventAndForget(*this);
             step = 1;
             hideBanditBody(unit);
         }

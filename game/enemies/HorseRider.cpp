@@ -5,7 +5,6 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/world/Thingy.h"
@@ -50,7 +49,7 @@ void horseDyingStep(Thingy& horse, float& timeLeft, bool& effectsDone, float dt)
     }
     if (timeLeft < 0.0f) {
         horse.dead = true;
-        tellSpawningEvent(horse);
+        tellSpawningEventAndForget(horse);
     }
 }
 
@@ -66,5 +65,5 @@ void removeHorseOffScreen(Thingy& horse) {
     // A dead horse has been told of already: its removal must not tell its event a third time.
     if (horse.dead || !horseFarOffScreen(horse)) return;
     horse.dead = true;
-    tellSpawningEvent(horse);
+    tellSpawningEventAndForget(horse);
 }

@@ -4,9 +4,9 @@
 // follow its bones; the rider is drawn at three quarters of the unit's scale; a killed horse dies held
 // red and vanishes into two "bandit_death" effects; a horse far off the screen is removed.
 //
-// A horse tells its spawning event twice, at the killing hit and at its removal, as the level data
-// expects (tellSpawningEvent keeps the link). Once dead it is not tested off screen again, so the
-// removal that ends its dying is told once.
+// A horse tells its spawning event twice, at the killing hit (tellSpawningEventAndKeep, in each class's
+// hit) and at its removal, the end of its dying or its leaving the screen (tellSpawningEventAndForget,
+// here), so a removal told already is never told again.
 
 #include "engine/math/Math.h"
 

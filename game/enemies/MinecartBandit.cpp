@@ -10,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/RailThingy.h"
@@ -178,7 +177,7 @@ void MinecartBandit::knockOut() {
     spinRate = Quorvan::randomRange(3.0f, 5.0f);
     deathTimer = 0.6f;
     if (Quorvan::Animation* fall = playAnimation(unit, "die2", 0.05f)) fall->looping = false;
-    notifySpawningEvent(*this);
+    tellSpawningEventAndForget(*this);
 }
 
 int MinecartBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,

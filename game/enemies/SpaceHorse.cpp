@@ -6,7 +6,6 @@
 #include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/enemies/HorseRider.h"
 #include "game/shell/Level.h"
@@ -97,7 +96,7 @@ int SpaceHorse::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
         Quorvan::quatAxisY(up, unit->rotation);
         dropPickup(level::session(), unit->position + up * 15.0f);
         // The first of its two notices.
-        tellSpawningEvent(*this);
+        tellSpawningEventAndKeep(*this);
     }
     hitFlash = 1.0f;
     return 1;

@@ -132,7 +132,7 @@ void WindowBandit::dieOut(float dt) {
             spawnEffect(world->levelScene, "bandit_death", unit->position + offset, turned);
     }
     if (timer <= 0.0f) {
-        notifySpawningEvent(*this);
+        tellSpawningEventAndForget(*this);
         step = 1;
         hideBanditBody(unit);
     }

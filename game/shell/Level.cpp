@@ -1,6 +1,8 @@
 #include "game/shell/Level.h"
 
 #include "game/shell/Game.h"
+#include "game/shell/MenuIds.h"
+#include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
 
 namespace level {
@@ -33,6 +35,11 @@ EventManager* events() {
 MenuStack* menus() {
     Game* game = Game::current();
     return game ? game->menuStack : nullptr;
+}
+
+bool titleShowing() {
+    const MenuStack* stack = menus();
+    return stack && stack->hasMenu(kMenuTitle);
 }
 
 }  // namespace level

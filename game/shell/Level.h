@@ -23,4 +23,8 @@ TileMap* tileMap();
 EventManager* events();
 MenuStack* menus();
 
+// The title menu is open over a live level: its players and the boss clone then keep still instead of
+// following the controls. False while there is no game.
+bool titleShowing();
+
 }  // namespace level

@@ -49,5 +49,5 @@ class MenuBase {
 
     bool finished = false;
     Quorvan::GuiScreenWorkspace* workspace = nullptr;  // owned
-    int menuId = -1;                                   // the id of the class (MenuTable.h)
+    int menuId = -1;                                   // the id of the class (MenuIds.h)
 };

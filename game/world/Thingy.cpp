@@ -10,6 +10,7 @@
 #include "engine/render/MaterialManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
+#include "game/level/EventManager.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/TilePush.h"
@@ -61,17 +62,25 @@ void Thingy::updateHitFlash(float /*time*/, float dt) {
     }
 }
 
+void tellSpawningEventAndForget(Thingy& object) {
+    if (object.linkedEvent < 0) return;
+    const int index = object.linkedEvent;
+    object.linkedEvent = -1;
+    if (EventManager* events = level::events()) events->notifySpawnDone(index);
+}
+
+void tellSpawningEventAndKeep(const Thingy& object) {
+    if (EventManager* events = level::events()) events->notifySpawnDone(object.linkedEvent);
+}
+
+void markDead(Thingy& object) {
+    object.dead = true;
+    tellSpawningEventAndForget(object);
+}
+
 int ignoreHit(Thingy* /*self*/, Thingy* /*attacker*/, Vec3 /*boxMin*/, Vec3 /*boxMax*/, float /*damage*/,
               int /*kind*/, Vec3 /*direction*/) {
     return 0;
-}
-
-int squareBlockerHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*damage*/,
-                     int /*kind*/, Vec3 /*direction*/) {
-    const Vec3& p = self->unit->position;
-    return boxMin.x < p.x + 4.0f && boxMax.x > p.x - 4.0f && boxMin.y < p.y + 4.0f && boxMax.y > p.y - 4.0f
-               ? 1
-               : 0;
 }
 
 int paramToInt(float value) {

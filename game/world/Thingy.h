@@ -10,9 +10,9 @@
 // destructor.
 //
 // An object that a level event spawned carries that event's index in `linkedEvent` and, no later than
-// the update in which its `dead` gets set, tells the event it is gone (EventManager::notifySpawnDone;
-// notifySpawningEvent in game/enemies/EnemyDeath.h tells it once). An object keeps another across
-// updates only as a ThingyRef (World::ref, World::resolve), never as a pointer.
+// the update in which its `dead` gets set, tells the event it is gone (the notices, below). An
+// object keeps another across updates only as a ThingyRef (World::ref, World::resolve), never as a
+// pointer.
 
 #include <cstdint>
 #include <string>
@@ -79,20 +79,29 @@ class Thingy {
     void initMaterialColours();
 };
 
+// The notices to the spawning event (Thingy::linkedEvent, EventManager::notifySpawnDone). Each one
+// fires the event's triggers, and a SpawnEnemyEvent lets go of its object and may spawn again, so an
+// object tells its event once: its death, its removal or the end of its dying phase tells the event
+// and forgets it (tellSpawningEventAndForget, or markDead), and whatever would tell it again
+// afterwards (a second killing hit in the same step, the removal of an object told at its killing
+// hit, a dying object leaving the screen) finds no event and tells nothing. Three classes tell twice
+// on purpose: the horse bandits (EnemyHorseBandit, SpaceHorse) and BigMacBoss tell their event at the
+// killing hit, so that the level answers the kill at once, and again at their removal. That early
+// notice alone keeps the link (tellSpawningEventAndKeep); the removal forgets it as every other does.
+// Both do nothing for an object no event spawned, or while no level runs.
+
+// Tells the spawning event that the object is gone and unlinks the object: its last notice.
+void tellSpawningEventAndForget(Thingy& object);
+// Tells the spawning event and keeps the link, for the early notice of the objects that are told of
+// twice; their removal gives the second through tellSpawningEventAndForget.
+void tellSpawningEventAndKeep(const Thingy& object);
+// The dead flag and the last notice: how an object ends that sets its own flag (it left the screen,
+// its dying phase is over).
+void markDead(Thingy& object);
+
 // The hit of an object that can never be struck: always 0.
 int ignoreHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
               int kind, Quorvan::Vec3 direction);
-// The hit of a blocker that stops shots without taking damage (the platform scanner, the saw
-// blades): 1 when the box overlaps the 8 x 8 square about the unit position strictly in x and y
-// (z is not tested), else 0. It changes nothing: no damage, sound or flash.
-int squareBlockerHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
-                     int kind, Quorvan::Vec3 direction);
-// The hit the carrier bird and the bat share (with the birds, game/enemies/CarrierBird.cpp): struck
-// within 3 of the unit across and 4 up and down; one point of damage kills into "animal_death", with
-// no blood and no drop. 0 for an object that is dead or out of health already.
-int carrierBirdHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
-                   int kind, Quorvan::Vec3 direction);
-
 // A level parameter as an int: truncated toward zero, held inside the int range (NaN gives 0), so
 // no value of a level file makes the conversion undefined.
 int paramToInt(float value);

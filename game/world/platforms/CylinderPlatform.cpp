@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/scene/Unit.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"

@@ -3,9 +3,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
-#include "game/menus/MenuTable.h"
 #include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
@@ -19,11 +17,6 @@ constexpr float kBouncePressSpeed = 131.75f;
 constexpr float kBounceSpeed = 119.0f;
 constexpr int kBounceShroom = 45;  // the mushroom platform's type id
 constexpr float kRunSpeed = 45.0f;
-
-bool titleMenuOpen() {
-    const MenuStack* menus = level::menus();
-    return menus && menus->hasMenu(kMenuTitle);
-}
 
 }  // namespace
 
@@ -59,7 +52,7 @@ void PlayerOnGroundState::exit(float /*time*/, int /*nextIndex*/) {
 }
 
 void PlayerOnGroundState::update(float time, float dt) {
-    const bool title = titleMenuOpen();
+    const bool title = level::titleShowing();
     if (title) subHandler = &PlayerOnGroundState::updateIdle;
     (this->*subHandler)(time, dt);
     if (title) return;
@@ -98,7 +91,7 @@ void PlayerOnGroundState::updateIdle(float /*time*/, float dt) {
         setSpeed(recoil, 1.5f);
         queue(recoil, "idle", 0.1f);
     }
-    if (!titleMenuOpen()) {
+    if (!level::titleShowing()) {
         const Quorvan::Vec3 stick = input->getStick();
         if (stick.y < -0.5f) {
             startCrouch();

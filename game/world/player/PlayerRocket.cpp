@@ -9,10 +9,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/level/TileMap.h"
 #include "game/menus/DeathMenu.h"
-#include "game/menus/MenuTable.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
@@ -95,8 +93,7 @@ PlayerRocket::~PlayerRocket() {
 }
 
 void PlayerRocket::update(float time, float dt) {
-    const MenuStack* menus = level::menus();
-    const bool titleOpen = menus && menus->hasMenu(kMenuTitle);
+    const bool titleOpen = level::titleShowing();
     unit->position = truePosition;
     if (!titleOpen) updateCamera(0.0f, dt);
     control(dt, titleOpen);
@@ -306,5 +303,5 @@ void PlayerRocket::explode() {
     dead = true;
     if (Quorvan::Scene* scene = levelScene()) spawnEffect(scene, "bomb1_explosion", unit->position, Quat{});
     if (MenuStack* menus = level::menus()) menus->pushMenu(new DeathMenu());
-    notifySpawningEvent(*this);
+    tellSpawningEventAndForget(*this);
 }

@@ -3,7 +3,6 @@
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
@@ -87,7 +86,7 @@ void Pickup::update(float time, float dt) {
             gone = camera && Quorvan::floatAbs(camera->screenDistance(unit->position)) > 1.5f;
         }
         if (gone) {
-            notifySpawningEvent(*this);
+            tellSpawningEventAndForget(*this);
             dead = true;
         }
     }
@@ -133,7 +132,7 @@ void Pickup::setParam(int key, float value) {
 }
 
 int Pickup::getKind() {
-    notifySpawningEvent(*this);
+    tellSpawningEventAndForget(*this);
     dead = true;
     return kind;
 }

@@ -92,8 +92,8 @@ TEST_F(EnemyDeathTest, WithoutEffectBloodOrSpawningEventOnlyTheFlagIsSet) {
 
     // An enemy that notifies at its killing hit and dies later is heard once.
     Thingy& enemy = spawnedEnemy();
-    notifySpawningEvent(enemy);
-    notifySpawningEvent(enemy);
+    tellSpawningEventAndForget(enemy);
+    tellSpawningEventAndForget(enemy);
     EXPECT_TRUE(killEnemy(enemy, EnemyDeath{}, 1));
     EXPECT_EQ(notified(), 1);
 }
