@@ -9,7 +9,6 @@
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/enemies/BossProtocol.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"

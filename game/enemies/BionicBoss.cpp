@@ -11,7 +11,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BossProtocol.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"

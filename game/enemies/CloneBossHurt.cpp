@@ -1,7 +1,6 @@
 #include "game/enemies/CloneBossHurt.h"
 
 #include "game/enemies/CloneBoss.h"
-#include "game/enemies/EnemyDeath.h"
 
 CloneBossHurt::CloneBossHurt(CloneBoss* owner) : CloneBossState(owner) {}
 

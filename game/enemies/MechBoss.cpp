@@ -11,7 +11,6 @@
 #include "engine/sound/SoundManager.h"
 #include "game/enemies/BossHackPlatform.h"
 #include "game/enemies/BossProtocol.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/enemies/FireBallCannonShot.h"

@@ -10,7 +10,6 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BossProtocol.h"
-#include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/enemies/FireBallCannonShot.h"
