@@ -16,6 +16,7 @@
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/props/Pickup.h"
@@ -29,10 +30,6 @@ const char* const kGunJoint = "gunJoint";
 const char* const kPelvis = "bandit_rig|slaveskeleton|pelvis";
 const char* const kShoulder = "bandit_rig|slaveskeleton|pelvis|waist|shoulder";
 const char* const kRightShoulder = "bandit_rig|slaveskeleton|pelvis|waist|shoulder|r_collar|r_shoulder";
-
-constexpr int kCarrierBirdType = 36;
-constexpr int kDynamiteType = 5;
-constexpr int kBulletType = 2;
 
 // By aim: level, up, down.
 const char* const kIdle[3] = {"idle", "idle_up", "idle_down"};
@@ -187,7 +184,8 @@ void Bandit1::setParam(int key, float value) {
             // bandit without one, and it falls.
             if (world && !carrierBird()) {
                 const Vec3 above = unit->position + Vec3{0.0f, 24.0f, 0.0f};
-                Thingy* bird = world->spawnThingy(kCarrierBirdType, "carrierbird", above, unit->rotation, 0);
+                Thingy* bird =
+                    world->spawnThingy(ThingyType::CarrierBird, "carrierbird", above, unit->rotation, 0);
                 carrier = world->ref(bird);
                 if (auto* carrierBird = dynamic_cast<CarrierBird*>(bird))
                     carrierBird->rider = world->ref(this);
@@ -454,8 +452,9 @@ void Bandit1::updateDynamite(float dt) {
                 Quorvan::quatRotateVec3(hand, unit->rotation, unit->getBonePosition(kGunJoint));
                 Vec3 release = p + hand;
                 release.z = 0.0f;
-                if (Thingy* bomb =
-                        world->spawnThingy(kDynamiteType, "dynamite", release, unit->rotation, 0)) {
+                // The flying head's bomb class, in the dynamite mesh.
+                if (Thingy* bomb = world->spawnThingy(ThingyType::FlyingRobotHeadBomb, "dynamite", release,
+                                                      unit->rotation, 0)) {
                     const float up = Quorvan::randomRange(30.0f, 60.0f);
                     const float sideways = Quorvan::randomRange(50.0f, 100.0f);
                     bomb->velocity = Vec3{sideways * f, up, 0.0f};
@@ -693,5 +692,5 @@ void fireBanditGun(Thingy* shooter, Vec3 direction) {
     World* world = level::world();
     if (!world || !world->levelScene) return;
     spawnEffect(world->levelScene, "turret_flash", muzzle, qs);
-    world->spawnThingy(kBulletType, "bullet", muzzle, qs, 0);
+    world->spawnThingy(ThingyType::Bullet, "bullet", muzzle, qs, 0);
 }

@@ -9,6 +9,7 @@
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerState.h"
 
@@ -17,7 +18,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kBombType = 5;
 const char* const kBeak = "root|neck|head|head1";
 const char* const kBombBone = "root|neck|head|head1|head2";
 
@@ -96,7 +96,7 @@ void FlyingRobotHead::update(float time, float dt) {
         nextBombTime = time + 1.5f;
         const int r = Quorvan::randomInt();
         const char* mesh = (r & 127) == 0 ? "bombfish" : "bomb1";
-        if (world) world->spawnThingy(kBombType, mesh, bombPoint(), unit->rotation, 0);
+        if (world) world->spawnThingy(ThingyType::FlyingRobotHeadBomb, mesh, bombPoint(), unit->rotation, 0);
     } else if (beakOpenTime >= 0.0f && time > beakOpenTime + 0.5f) {
         playAnimation(unit, "closedbeak", 0.2f);
         beakOpenTime = -1.0f;

@@ -14,6 +14,7 @@
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/RailThingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::Quat;
@@ -21,7 +22,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kRailType = 42;
 constexpr float kHalfPi = 1.57079632679f;
 
 // value moved toward target by at most step, never past it.
@@ -101,7 +101,7 @@ void MinecartBandit::ride(float dt, Vec3& position) {
         std::vector<Thingy*> rails;
         world->collectGroup(6, rails);
         for (Thingy* rail : rails) {
-            if (!rail || rail->typeId != kRailType) continue;
+            if (!rail || rail->typeId != ThingyType::RailThingy) continue;
             if (static_cast<RailThingy*>(rail)->sampleAt(position, velocity, targetSlopeAngle, airborne)) {
                 onRail = true;
                 airborne = false;

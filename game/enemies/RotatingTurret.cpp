@@ -8,6 +8,7 @@
 #include "game/enemies/EnemyProtocol.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;
@@ -17,7 +18,6 @@ using Quorvan::Vec3;
 namespace {
 
 constexpr float kTurnRate = 4.1887902f;  // 240 degrees a second
-constexpr int kBulletType = 2;
 
 Quat turnAbout(float angle, Vec3 axis) {
     Quat q;
@@ -106,7 +106,7 @@ void RotatingTurret::fire() {
         const Quat turn = turnAbout(a, Vec3{0, 0, 1});
         const Vec3 muzzle = at + Vec3{Quorvan::floatCos(a), Quorvan::floatSin(a), 0.0f} * 10.0f;
         if (world && world->levelScene) spawnEffect(world->levelScene, "turret_flash", muzzle, turn);
-        if (world) world->spawnThingy(kBulletType, "bullet", muzzle, turn, 0);
+        if (world) world->spawnThingy(ThingyType::Bullet, "bullet", muzzle, turn, 0);
     }
     Quorvan::gManagers->soundManager->playSoundAt("shot1", at, 1.0f);
 }

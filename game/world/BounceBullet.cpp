@@ -4,13 +4,13 @@
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kBounceBulletType = 75;
 constexpr int kLastGeneration = 3;   // a shot makes at most three copies
 constexpr float kCopyAfter = 0.04f;  // seconds before a shot launches its copy
 constexpr float kLifetime = 2.0f;
@@ -40,7 +40,7 @@ void BounceBullet::update(float /*time*/, float dt) {
     if (age > kCopyAfter && !childSpawned && generation < kLastGeneration) {
         childSpawned = true;
         auto* copy = static_cast<BounceBullet*>(
-            world->spawnThingy(kBounceBulletType, "bullet", startPosition, startRotation, 0));
+            world->spawnThingy(ThingyType::BounceBullet, "bullet", startPosition, startRotation, 0));
         if (copy) copy->generation = generation + 1;
     }
 

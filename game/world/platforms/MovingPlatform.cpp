@@ -4,14 +4,11 @@
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 
 using Quorvan::Vec3;
 
-namespace {
-
-constexpr int kRailPlatformType = 23;
-
-}  // namespace
+namespace {}  // namespace
 
 MovingPlatform::MovingPlatform(Quorvan::Unit* unitArg) : Thingy(unitArg, 3) {
     boxSize = Vec3{20.0f, 10.0f, 20.0f};
@@ -96,7 +93,7 @@ Vec3* MovingPlatform::collideBox(Vec3* normal, Vec3* position, const Vec3* halfS
     if (!pushBoxOut(normal, position, halfSize)) return normal;
     if (normal->y > 0.0f) {
         stoodOn = 1;
-    } else if (typeId == kRailPlatformType) {
+    } else if (typeId == ThingyType::ControlledPlatform) {
         // Standing on solid ground right beside the rail platform counts as standing on it.
         const TileMap* map = level::tileMap();
         const Vec3 at = *position;

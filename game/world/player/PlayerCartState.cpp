@@ -9,6 +9,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/shell/Level.h"
 #include "game/world/RailThingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
@@ -17,8 +18,6 @@ using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
-
-constexpr int kRail = 42;
 
 void playSoundAt(const char* name, Vec3 at) {
     Quorvan::gManagers->soundManager->playSoundAt(name, at, 1.0f);
@@ -113,7 +112,7 @@ void PlayerCartState::driveCart(float dt) {
     world->collectGroup(6, rails);
     // Every rail is tried: the last one that takes the cart decides its height and slope.
     for (Thingy* thingy : rails) {
-        if (thingy->typeId != kRail) continue;
+        if (thingy->typeId != ThingyType::RailThingy) continue;
         if (!static_cast<RailThingy*>(thingy)->sampleAt(p, cartVelocity, targetSlopeAngle, airborne))
             continue;
         if (airborne) {

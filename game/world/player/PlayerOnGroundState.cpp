@@ -6,6 +6,7 @@
 #include "game/menus/MenuTable.h"
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
+#include "game/world/ThingyType.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr float kJumpSpeed = 85.0f;
 constexpr float kBouncePressSpeed = 131.75f;
 constexpr float kBounceSpeed = 119.0f;
-constexpr int kBounceShroom = 45;  // the mushroom platform's type id
 constexpr float kRunSpeed = 45.0f;
 
 bool titleMenuOpen() {
@@ -71,7 +71,7 @@ void PlayerOnGroundState::update(float time, float dt) {
     }
     player->velocity.y = 0.0f;
     const MovingPlatform* platform = player->standingPlatform();
-    const bool onShroom = platform && platform->typeId == kBounceShroom;
+    const bool onShroom = platform && platform->typeId == ThingyType::BounceShroom;
     if (onShroom) bounceTime += dt;
 
     const bool jump = input->wasPressed(kPlayerJump);

@@ -11,6 +11,7 @@
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/MovingLadder.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerCartState.h"
@@ -26,7 +27,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kMovingLadderType = 38;
 // The bone whose sub-tree the arm recoil moves: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";
 
@@ -151,7 +151,8 @@ MovingLadder* PlayerStandard::movingLadder() const {
     const World* world = level::world();
     Thingy* thingy = world ? world->resolve(ladder) : nullptr;
     // Only a moving ladder is ever kept here, but group 7 also holds the carts.
-    return thingy && thingy->typeId == kMovingLadderType ? static_cast<MovingLadder*>(thingy) : nullptr;
+    return thingy && thingy->typeId == ThingyType::MovingLadder ? static_cast<MovingLadder*>(thingy)
+                                                                : nullptr;
 }
 
 Thingy* PlayerStandard::ridden() const {
