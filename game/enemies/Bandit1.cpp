@@ -35,10 +35,6 @@ const char* const kRightShoulder = "bandit_rig|slaveskeleton|pelvis|waist|should
 const char* const kIdle[3] = {"idle", "idle_up", "idle_down"};
 const char* const kFire[3] = {"fire", "fire_up", "fire_down"};
 
-float moveToward(float value, float target, float step) {
-    return value < target ? std::min(value + step, target) : std::max(value - step, target);
-}
-
 // Starts an animation at a speed of its own; nothing for a mesh without it.
 void playAt(Quorvan::Unit* unit, const char* name, float crossfade, float speed) {
     if (Quorvan::Animation* animation = playAnimation(unit, name, crossfade)) animation->speed = speed;
@@ -351,7 +347,7 @@ bool Bandit1::chooseMove(float dy, const Thingy* player) {
 
 void Bandit1::updateRun(float dt) {
     const float x = unit->position.x;
-    velocity.x = moveToward(velocity.x, static_cast<float>(facing) * 50.0f, 200.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, static_cast<float>(facing) * 50.0f, 200.0f * dt);
     const bool arrived = facing == -1 ? (runTarget.x >= x || x <= patrolLeft + 5.0f)
                                       : (runTarget.x <= x || x >= patrolRight - 5.0f);
     if (!arrived) return;
@@ -507,7 +503,7 @@ void Bandit1::updateJumpAttack(float dt) {
     const float f = static_cast<float>(facing);
     patrolLeft = p.x - 300.0f;
     patrolRight = p.x + 300.0f;
-    velocity.x = moveToward(velocity.x, f * 50.0f, 200.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, f * 50.0f, 200.0f * dt);
     timer += dt;
     probeWallAhead();
     if (GameCamera* camera = level::camera(); camera && camera->camera) {
@@ -644,7 +640,7 @@ void Bandit1::startDying(Vec3 boxMin, Vec3 boxMax, Vec3 direction) {
 void Bandit1::updateDying(float dt) {
     timer -= dt;
     hitFlash = 1.0f;
-    velocity.x = moveToward(velocity.x, 0.0f, 200.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, 0.0f, 200.0f * dt);
     if (!deathEffectShown && timer < 0.08f) {
         World* world = level::world();
         if (world && world->levelScene) {

@@ -11,7 +11,6 @@
 #include "game/shell/Level.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
-#include "game/world/player/PlayerState.h"
 
 using Quorvan::kPi;
 using Quorvan::Vec3;
@@ -69,7 +68,7 @@ void FlyingRobotHead::update(float time, float dt) {
     // Out of the tile plane where tiles lie just ahead.
     const TileMap* map = level::tileMap();
     const bool tilesAhead = map && map->getTileAt(next.x + 0.3f * velocity.x, next.y, 0.0f, kTileSolid);
-    next.z = stepToward(next.z, tilesAhead ? 8.0f : 3.0f, 30.0f * dt);
+    next.z = Quorvan::floatApproach(next.z, tilesAhead ? 8.0f : 3.0f, 30.0f * dt);
     unit->position = next;
 
     World* world = level::world();

@@ -5,7 +5,6 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyDeath.h"
-#include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
@@ -87,7 +86,7 @@ void MedusaHead::update(float time, float dt) {
                 break;
             }
     }
-    next.z = approach(p.z, inTheWay ? 12.0f : 4.0f, 50.0f * dt);
+    next.z = Quorvan::floatApproach(p.z, inTheWay ? 12.0f : 4.0f, 50.0f * dt);
     unit->position = next;
 
     contactDamage(*this, next - Vec3{3.0f, 3.0f, 14.0f}, next + Vec3{3.0f, 3.0f, 14.0f});

@@ -24,11 +24,6 @@ namespace {
 
 constexpr float kHalfPi = 1.57079632679f;
 
-// value moved toward target by at most step, never past it.
-float moveToward(float value, float target, float step) {
-    return value < target ? std::min(value + step, target) : std::max(value - step, target);
-}
-
 Quat turnAbout(float angle, Vec3 axis) {
     Quat q;
     Quorvan::quatFromAxisAngle(q, angle, axis);
@@ -86,7 +81,7 @@ void MinecartBandit::update(float time, float dt) {
 
 void MinecartBandit::ride(float dt, Vec3& position) {
     const float cruise = airborne ? speed : speed * (1.0f - 0.3f * Quorvan::floatSin(slopeAngle));
-    velocity.x = moveToward(velocity.x, facing * cruise, 100.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, facing * cruise, 100.0f * dt);
     slopeAngle = slopeAngle * (1.0f - 15.0f * dt) + targetSlopeAngle * 15.0f * dt;
     if (airborne) {
         // In flight the cart falls and its nose sinks.
@@ -149,11 +144,11 @@ void MinecartBandit::tumble(float dt, Vec3& position) {
         dead = true;
     }
 
-    velocity.z = moveToward(velocity.z, 0.0f, 40.0f * dt);
+    velocity.z = Quorvan::floatApproach(velocity.z, 0.0f, 40.0f * dt);
     velocity.y -= 300.0f * dt;
     position += velocity * dt;
 
-    spinRate = moveToward(spinRate, 0.0f, dt);
+    spinRate = Quorvan::floatApproach(spinRate, 0.0f, dt);
     Quat cartTurn = cartUnit ? cartUnit->rotation : unit->rotation;
     Quorvan::quatMultiply(cartTurn, Quat(cartTurn), turnAbout(spinRate * dt, spinAxis));
     Quorvan::quatNormalize(cartTurn);

@@ -66,7 +66,7 @@ void Turret::update(float time, float dt) {
 
     // Out during the last second before a volley, sunk again half a second after it.
     const float untilVolley = nextVolleyTime - time;
-    retraction = approach(retraction, untilVolley <= 1.0f ? 0.0f : 1.0f, 2.0f * dt);
+    retraction = Quorvan::floatApproach(retraction, untilVolley <= 1.0f ? 0.0f : 1.0f, 2.0f * dt);
     unit->position = homePosition + upOf(homeRotation) * (-3.5f * retraction);
     const float a = 1.5f * kPi * retraction;
     Quorvan::quatMultiply(unit->rotation, homeRotation,

@@ -9,7 +9,6 @@
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
-#include "game/world/player/PlayerState.h"
 
 using Quorvan::Vec3;
 
@@ -166,10 +165,10 @@ void ControlledPlatform::update(float /*time*/, float dt) {
     float lean = 0.0f;
     if (stoodOn != 0) {
         const bool left = lastPushPosition.x <= before.x;
-        s = stepToward(s, left ? -40.0f : 40.0f, 80.0f * dt);
+        s = Quorvan::floatApproach(s, left ? -40.0f : 40.0f, 80.0f * dt);
         lean = left ? kLean : -kLean;
     } else {
-        s = stepToward(s, 0.0f, 40.0f * dt);
+        s = Quorvan::floatApproach(s, 0.0f, 40.0f * dt);
     }
     Quorvan::Quat tilt{Quorvan::floatCos(lean / 2.0f), 0.0f, 0.0f, Quorvan::floatSin(lean / 2.0f)};
     Quorvan::quatNormalize(tilt);

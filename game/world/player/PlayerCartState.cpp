@@ -45,7 +45,7 @@ void PlayerCartState::update(float /*time*/, float dt) {
         if (hurtTimer <= 0.0f) play("idle", 0.1f);
     }
     riderVy -= Player::gravity * dt;
-    riderOffset.x = stepToward(riderOffset.x, 0.0f, riderCentringSpeed * dt);
+    riderOffset.x = Quorvan::floatApproach(riderOffset.x, 0.0f, riderCentringSpeed * dt);
     if (riderOffset.y > 0.0f) {
         // Still dropping into the seat.
         riderOffset.y = std::max(riderOffset.y + riderVy * dt, 0.0f);
@@ -80,8 +80,8 @@ void PlayerCartState::driveCart(float dt) {
 
     // Slower uphill, faster downhill; flat out in the air.
     const float target = airborne ? 100.0f : 100.0f - 30.0f * Quorvan::floatSin(slopeAngle);
-    cartVelocity.x = stepToward(cartVelocity.x, target, 100.0f * dt);
-    slopeRate = stepToward(slopeRate, 6.0f, 40.0f * dt);
+    cartVelocity.x = Quorvan::floatApproach(cartVelocity.x, target, 100.0f * dt);
+    slopeRate = Quorvan::floatApproach(slopeRate, 6.0f, 40.0f * dt);
     slopeAngle = slopeAngle * (1.0f - slopeRate * dt) + targetSlopeAngle * slopeRate * dt;
 
     if (!airborne) {

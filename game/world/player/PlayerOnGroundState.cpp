@@ -166,7 +166,7 @@ void PlayerOnGroundState::updateRun(float /*time*/, float dt) {
     player->facing = stick.x < 0.0f ? -1 : 1;
     player->updateCamera(static_cast<float>(player->facing), dt);
     player->yaw = static_cast<float>(player->facing) * kPi / 2.0f;
-    player->velocity.x =
-        stepToward(player->velocity.x, kRunSpeed * static_cast<float>(player->facing), 200.0f * dt);
+    player->velocity.x = Quorvan::floatApproach(player->velocity.x,
+                                                kRunSpeed * static_cast<float>(player->facing), 200.0f * dt);
     wallRule(true);
 }

@@ -30,11 +30,6 @@ namespace {
 // The bone whose sub-tree the arm recoil moves: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";
 
-// value moved toward target by at most rate x dt.
-float stepAt(float value, float target, float rate, float dt) {
-    return stepToward(value, target, rate * dt);
-}
-
 void playSound(const char* name) {
     Quorvan::gManagers->soundManager->playSound(name, 1.0f);
 }
@@ -190,17 +185,17 @@ void PlayerStandard::updateCamera(float direction, float dt) {
     if (gravityUp.x > 0.5f || gravityUp.x < -0.5f) {
         // On a side wall the view looks away from the wall.
         cameraOffsetSpeed = 0.0f;
-        offset.y = stepAt(offset.y, 0.0f, 40.0f, dt);
-        offset.x = stepAt(offset.x, gravityUp.x > 0.5f ? 20.0f : -20.0f, 40.0f, dt);
+        offset.y = Quorvan::floatApproach(offset.y, 0.0f, 40.0f * dt);
+        offset.x = Quorvan::floatApproach(offset.x, gravityUp.x > 0.5f ? 20.0f : -20.0f, 40.0f * dt);
         return;
     }
-    offset.y = stepAt(offset.y, gravityUp.y > 0.5f ? 10.0f : -10.0f, 40.0f, dt);
+    offset.y = Quorvan::floatApproach(offset.y, gravityUp.y > 0.5f ? 10.0f : -10.0f, 40.0f * dt);
     if (direction == 0.0f)
         idleTime += dt;
     else
         idleTime = 0.0f;
     const float limit = stateIndex == kInCart ? 40.0f : 20.0f;
-    cameraOffsetSpeed = stepAt(cameraOffsetSpeed, 30.0f * direction, 90.0f, dt);
+    cameraOffsetSpeed = Quorvan::floatApproach(cameraOffsetSpeed, 30.0f * direction, 90.0f * dt);
     offset.x = Quorvan::floatClamp(offset.x + cameraOffsetSpeed * dt, -limit, limit);
     if (idleTime > 2.0f) {
         // After two idle seconds the look-ahead drifts back, faster the farther out it is.
