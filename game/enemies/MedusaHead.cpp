@@ -50,9 +50,7 @@ void MedusaHead::poseNeck(float t, float y) {
     // The neck is bones 1 to 3: a smaller skeleton has nothing to pose.
     if (!skeleton || skeleton->bones.size() < 4) return;
     const float a = neckAngleAt(t);
-    Quorvan::Bone& neck = skeleton->bones[1];
-    Quorvan::quatMultiply(neck.localRotation, neck.bindLocalRotation,
-                          Quat{std::cos(a / 2.0f), 0.0f, 0.0f, std::sin(a / 2.0f)});
+    turnBone(unit, 1, a, Vec3{0, 0, 1});
     const float y2 = heightAt(t - 0.05f) - 7.0f * std::sin(neckAngleAt(t - 0.05f));
     const float y3 = heightAt(t - 0.15f) - 9.0f * std::sin(neckAngleAt(t - 0.15f));
     Quorvan::Bone& middle = skeleton->bones[2];

@@ -1,6 +1,5 @@
 #include "game/enemies/RotatingTurret.h"
 
-#include "engine/animation/Skeleton.h"
 #include "engine/core/Managers.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
@@ -23,15 +22,6 @@ Quat turnAbout(float angle, Vec3 axis) {
     Quat q;
     Quorvan::quatFromAxisAngle(q, angle, axis);
     return q;
-}
-
-// The bone's local rotation becomes its bind rotation turned by the angle about x, when the
-// skeleton has that bone.
-void poseBone(Quorvan::Skeleton* skeleton, int index, float angle) {
-    if (!skeleton || index >= skeleton->boneCount || index >= static_cast<int>(skeleton->bones.size()))
-        return;
-    Quorvan::Bone& bone = skeleton->bones[static_cast<size_t>(index)];
-    Quorvan::quatMultiply(bone.localRotation, bone.bindLocalRotation, turnAbout(angle, Vec3{1, 0, 0}));
 }
 
 }  // namespace
@@ -88,8 +78,8 @@ void RotatingTurret::update(float time, float dt) {
     }
 
     const float sway = 0.2f * Quorvan::floatSin(3.3f * time);
-    poseBone(unit->skeleton, 1, spin + angle - sway);
-    poseBone(unit->skeleton, 0, sway);
+    turnBone(unit, 1, spin + angle - sway, Vec3{1, 0, 0});
+    turnBone(unit, 0, sway, Vec3{1, 0, 0});
     unit->position = home + Vec3{0.0f, 2.0f * Quorvan::floatSin(time), 0.0f};
 
     const Vec3 at = unit->position;

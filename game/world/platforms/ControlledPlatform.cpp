@@ -216,15 +216,9 @@ void ControlledPlatform::update(float /*time*/, float dt) {
     delta = unit->position - before;
 
     // Three wheels turn with the distance, the middle one the other way.
-    Quorvan::Skeleton* skeleton = unit->skeleton;
-    if (skeleton && skeleton->bones.size() >= 4) {
+    if (unit->skeleton && unit->skeleton->bones.size() >= 4) {
         const float a = distance * 0.1f;
-        const Quorvan::Quat forward{Quorvan::floatCos(a / 2.0f), 0.0f, 0.0f, Quorvan::floatSin(a / 2.0f)};
-        const Quorvan::Quat backward{forward.w, 0.0f, 0.0f, -forward.z};
-        for (size_t b = 1; b <= 3; ++b) {
-            Quorvan::Bone& bone = skeleton->bones[b];
-            Quorvan::quatMultiply(bone.localRotation, bone.bindLocalRotation, b == 2 ? backward : forward);
-        }
+        for (int b = 1; b <= 3; ++b) turnBone(unit, b, b == 2 ? -a : a, Vec3{0, 0, 1});
     }
     stoodOn = 0;
 }

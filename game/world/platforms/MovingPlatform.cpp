@@ -1,6 +1,5 @@
 #include "game/world/platforms/MovingPlatform.h"
 
-#include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
@@ -32,13 +31,7 @@ void MovingPlatform::followPath(float dt) {
 void MovingPlatform::update(float time, float dt) {
     followPath(dt);
     // Platform meshes with a second bone spin it about y; a one-bone skeleton has nothing to spin.
-    Quorvan::Skeleton* skeleton = unit->skeleton;
-    if (skeleton && skeleton->bones.size() >= 2) {
-        const float half = 7.5f * time;
-        const Quorvan::Quat spin{Quorvan::floatCos(half), 0.0f, Quorvan::floatSin(half), 0.0f};
-        Quorvan::Bone& bone = skeleton->bones[1];
-        Quorvan::quatMultiply(bone.localRotation, bone.bindLocalRotation, spin);
-    }
+    turnBone(unit, 1, 15.0f * time, Vec3{0, 1, 0});
     stoodOn = 0;
 }
 
