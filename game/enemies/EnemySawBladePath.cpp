@@ -14,7 +14,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kRailBit = 8;
 // Two points of the trace closer than this are one: the rail has come back to its start.
 constexpr float kSamePoint = 4.0f;
 
@@ -72,7 +71,7 @@ void EnemySawBladePath::buildPath() {
         return map->cellOf(p.x, p.y, ix, iy) && visited.count({ix, iy}) &&
                Quorvan::vec3Length(p - start) >= kSamePoint;
     };
-    const auto railAt = [&](Vec3 p) { return map->getTileAt(p.x, p.y, p.z, kRailBit); };
+    const auto railAt = [&](Vec3 p) { return map->getTileAt(p.x, p.y, p.z, kTileRail); };
     const auto enter = [&](Vec3 p, TileDef* tile) {
         int ix = 0, iy = 0;
         if (map->cellOf(p.x, p.y, ix, iy)) visited.insert({ix, iy});

@@ -17,7 +17,7 @@ constexpr float kLifetime = 2.0f;
 constexpr float kHoldSeconds = 0.2f;  // after a strike it strikes nothing for this long
 
 bool solidAt(const TileMap* map, float x, float y) {
-    return map && map->getTileAt(x, y, 0.0f, 1);
+    return map && map->getTileAt(x, y, 0.0f, kTileSolid);
 }
 
 }  // namespace
