@@ -16,6 +16,7 @@
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/props/Pickup.h"
@@ -30,17 +31,9 @@ const char* const kPelvis = "bandit_rig|slaveskeleton|pelvis";
 const char* const kShoulder = "bandit_rig|slaveskeleton|pelvis|waist|shoulder";
 const char* const kRightShoulder = "bandit_rig|slaveskeleton|pelvis|waist|shoulder|r_collar|r_shoulder";
 
-constexpr int kCarrierBirdType = 36;
-constexpr int kDynamiteType = 5;
-constexpr int kBulletType = 2;
-
 // By aim: level, up, down.
 const char* const kIdle[3] = {"idle", "idle_up", "idle_down"};
 const char* const kFire[3] = {"fire", "fire_up", "fire_down"};
-
-float moveToward(float value, float target, float step) {
-    return value < target ? std::min(value + step, target) : std::max(value - step, target);
-}
 
 // Starts an animation at a speed of its own; nothing for a mesh without it.
 void playAt(Quorvan::Unit* unit, const char* name, float crossfade, float speed) {
@@ -187,7 +180,8 @@ void Bandit1::setParam(int key, float value) {
             // bandit without one, and it falls.
             if (world && !carrierBird()) {
                 const Vec3 above = unit->position + Vec3{0.0f, 24.0f, 0.0f};
-                Thingy* bird = world->spawnThingy(kCarrierBirdType, "carrierbird", above, unit->rotation, 0);
+                Thingy* bird =
+                    world->spawnThingy(ThingyType::CarrierBird, "carrierbird", above, unit->rotation, 0);
                 carrier = world->ref(bird);
                 if (auto* carrierBird = dynamic_cast<CarrierBird*>(bird))
                     carrierBird->rider = world->ref(this);
@@ -353,7 +347,7 @@ bool Bandit1::chooseMove(float dy, const Thingy* player) {
 
 void Bandit1::updateRun(float dt) {
     const float x = unit->position.x;
-    velocity.x = moveToward(velocity.x, static_cast<float>(facing) * 50.0f, 200.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, static_cast<float>(facing) * 50.0f, 200.0f * dt);
     const bool arrived = facing == -1 ? (runTarget.x >= x || x <= patrolLeft + 5.0f)
                                       : (runTarget.x <= x || x >= patrolRight - 5.0f);
     if (!arrived) return;
@@ -454,8 +448,9 @@ void Bandit1::updateDynamite(float dt) {
                 Quorvan::quatRotateVec3(hand, unit->rotation, unit->getBonePosition(kGunJoint));
                 Vec3 release = p + hand;
                 release.z = 0.0f;
-                if (Thingy* bomb =
-                        world->spawnThingy(kDynamiteType, "dynamite", release, unit->rotation, 0)) {
+                // The flying head's bomb class, in the dynamite mesh.
+                if (Thingy* bomb = world->spawnThingy(ThingyType::FlyingRobotHeadBomb, "dynamite", release,
+                                                      unit->rotation, 0)) {
                     const float up = Quorvan::randomRange(30.0f, 60.0f);
                     const float sideways = Quorvan::randomRange(50.0f, 100.0f);
                     bomb->velocity = Vec3{sideways * f, up, 0.0f};
@@ -508,7 +503,7 @@ void Bandit1::updateJumpAttack(float dt) {
     const float f = static_cast<float>(facing);
     patrolLeft = p.x - 300.0f;
     patrolRight = p.x + 300.0f;
-    velocity.x = moveToward(velocity.x, f * 50.0f, 200.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, f * 50.0f, 200.0f * dt);
     timer += dt;
     probeWallAhead();
     if (GameCamera* camera = level::camera(); camera && camera->camera) {
@@ -645,7 +640,7 @@ void Bandit1::startDying(Vec3 boxMin, Vec3 boxMax, Vec3 direction) {
 void Bandit1::updateDying(float dt) {
     timer -= dt;
     hitFlash = 1.0f;
-    velocity.x = moveToward(velocity.x, 0.0f, 200.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, 0.0f, 200.0f * dt);
     if (!deathEffectShown && timer < 0.08f) {
         World* world = level::world();
         if (world && world->levelScene) {
@@ -693,5 +688,5 @@ void fireBanditGun(Thingy* shooter, Vec3 direction) {
     World* world = level::world();
     if (!world || !world->levelScene) return;
     spawnEffect(world->levelScene, "turret_flash", muzzle, qs);
-    world->spawnThingy(kBulletType, "bullet", muzzle, qs, 0);
+    world->spawnThingy(ThingyType::Bullet, "bullet", muzzle, qs, 0);
 }

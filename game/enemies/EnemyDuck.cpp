@@ -4,7 +4,6 @@
 
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyDeath.h"
-#include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
@@ -59,7 +58,7 @@ void EnemyDuck::update(float time, float dt) {
             facing = -facing;
             next.x = p.x;
         }
-        velocity.x = approach(velocity.x, 20.0f * static_cast<float>(facing), 40.0f * dt);
+        velocity.x = Quorvan::floatApproach(velocity.x, 20.0f * static_cast<float>(facing), 40.0f * dt);
         contactDamage(*this, Vec3{p.x - 3.0f, p.y, p.z - 14.0f}, Vec3{p.x + 3.0f, p.y + 6.0f, p.z + 14.0f});
         const float half = static_cast<float>(facing) * kPi / 4.0f;
         const Quat target{std::cos(half), 0.0f, std::sin(half), 0.0f};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/animation/Skeleton.h"
+#include "engine/math/Math.h"
 #include "engine/scene/Unit.h"
 
 // The unit's animation of that name (file animations first, then mix states); null without a skeleton
@@ -12,9 +13,7 @@ inline Quorvan::Animation* findAnimation(Quorvan::Unit* unit, const std::string&
     return unit && unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
 }
 
-// value moved toward target by at most step, stopping exactly at it (a step of 0 or less leaves it).
+// Quorvan::floatApproach under the name the boss files call it by.
 inline float approach(float value, float target, float step) {
-    if (!(step > 0.0f)) return value;
-    if (value < target) return value + step < target ? value + step : target;
-    return value - step > target ? value - step : target;
+    return Quorvan::floatApproach(value, target, step);
 }

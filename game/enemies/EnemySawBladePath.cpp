@@ -1,28 +1,14 @@
 #include "game/enemies/EnemySawBladePath.h"
 
-#include <set>
-#include <utility>
-
 #include "engine/gui/GuiObject.h"
 #include "engine/scene/Unit.h"
+#include "game/level/RailWalk.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;
 using Quorvan::Vec3;
-
-namespace {
-
-constexpr int kRailBit = 8;
-// Two points of the trace closer than this are one: the rail has come back to its start.
-constexpr float kSamePoint = 4.0f;
-
-// The eight steps in the order the trace tries them; 2k and 2k + 1 are opposites.
-const Vec3 kSteps[8] = {{10, 0, 0},  {-10, 0, 0},   {0, 10, 0},   {0, -10, 0},
-                        {10, 10, 0}, {-10, -10, 0}, {10, -10, 0}, {-10, 10, 0}};
-
-}  // namespace
 
 EnemySawBladePath::EnemySawBladePath(Quorvan::Unit* unitArg) : EnemySawBlade(unitArg) {
     path.rate = 0.0f;
@@ -63,46 +49,10 @@ Quorvan::GuiBitmap* EnemySawBladePath::makeSprite(Vec3 at, float width, float he
 void EnemySawBladePath::buildPath() {
     TileMap* map = level::tileMap();
     if (!map) return;
-    const Vec3 start = unit->position;
-    std::set<std::pair<int, int>> visited;
-    // A rail cell the trace has been on already, other than the first: a loop met through a tail,
-    // where the trace ends open rather than going round for ever.
-    const auto revisits = [&](Vec3 p) {
-        int ix = 0, iy = 0;
-        return map->cellOf(p.x, p.y, ix, iy) && visited.count({ix, iy}) &&
-               Quorvan::vec3Length(p - start) >= kSamePoint;
-    };
-    const auto railAt = [&](Vec3 p) { return map->getTileAt(p.x, p.y, p.z, kRailBit); };
-    const auto enter = [&](Vec3 p, TileDef* tile) {
-        int ix = 0, iy = 0;
-        if (map->cellOf(p.x, p.y, ix, iy)) visited.insert({ix, iy});
-        if (tile->unit) tile->unit->visible = false;  // the strips stand in for the rail's meshes
-    };
-
-    TileDef* first = railAt(start);
-    if (!first) return;
-    enter(start, first);
-    Vec3 cursor = start;
-    int excluded = -1;
-    for (;;) {
-        points.push_back(cursor);
-        if (points.size() > 1 && Quorvan::vec3Length(cursor - start) < kSamePoint) {
-            closedLoop = true;
-            break;
-        }
-        int step = -1;
-        for (int d = 0; d < 8 && step < 0; ++d)
-            if (d != excluded && railAt(cursor + kSteps[d])) step = d;
-        // An open end, or the first way on leads back onto the trace.
-        if (step < 0 || revisits(cursor + kSteps[step])) break;
-        while (TileDef* tile = railAt(cursor + kSteps[step])) {
-            if (revisits(cursor + kSteps[step])) break;
-            cursor += kSteps[step];
-            enter(cursor, tile);
-            if (Quorvan::vec3Length(cursor - start) < kSamePoint) break;
-        }
-        excluded = step ^ 1;
-    }
+    const RailWalk walk = walkRail(*map, unit->position, RailRevisit::EndWalk);
+    walk.hideCells();  // the strips stand in for the rail's meshes
+    points = walk.corners;
+    closedLoop = walk.closed;
 
     float total = 0.0f;
     for (size_t k = 0; k + 1 < points.size(); ++k) {

@@ -6,9 +6,9 @@
 // falls. It hurts and blocks as the plain saw does.
 //
 // The inherited path record's phase is the distance travelled along the rail (0..totalLength) and its
-// rate the signed speed (units per second, positive toward the last point). The trace never enters a
-// cell twice: a rail that runs into itself anywhere but at the spawn cell ends there, as an open end,
-// so every layout is traced in bounded time.
+// rate the signed speed (units per second, positive toward the last point). The trace (walkRail) never
+// enters a cell twice: a rail that runs into itself anywhere but at the spawn cell ends there, as an open
+// end, so every layout is traced in bounded time.
 //
 // It owns its strips and stops (in the panel of World::trailWorkspace) and removes them with itself.
 

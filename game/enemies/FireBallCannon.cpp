@@ -7,6 +7,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;
@@ -14,7 +15,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kShotType = 12;
 const char* const kJaw = "head|jaw";
 
 // A player strictly inside the box about p from (-halfWidth, below) to (halfWidth, above), 40
@@ -85,7 +85,7 @@ void FireBallCannon::update(float time, float dt) {
                 const Vec3 m = muzzle();
                 if (World* world = level::world()) {
                     if (world->levelScene) spawnEffect(world->levelScene, "turret_flash", m, q);
-                    world->spawnThingy(kShotType, "tiles/box", m, q, 0);
+                    world->spawnThingy(ThingyType::FireBallCannonShot, "tiles/box", m, q, 0);
                 }
                 shotsFired += 1;
             }

@@ -9,15 +9,14 @@
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
-#include "game/world/player/PlayerState.h"
 
 using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kBombType = 5;
 const char* const kBeak = "root|neck|head|head1";
 const char* const kBombBone = "root|neck|head|head1|head2";
 
@@ -69,7 +68,7 @@ void FlyingRobotHead::update(float time, float dt) {
     // Out of the tile plane where tiles lie just ahead.
     const TileMap* map = level::tileMap();
     const bool tilesAhead = map && map->getTileAt(next.x + 0.3f * velocity.x, next.y, 0.0f, kTileSolid);
-    next.z = stepToward(next.z, tilesAhead ? 8.0f : 3.0f, 30.0f * dt);
+    next.z = Quorvan::floatApproach(next.z, tilesAhead ? 8.0f : 3.0f, 30.0f * dt);
     unit->position = next;
 
     World* world = level::world();
@@ -96,7 +95,7 @@ void FlyingRobotHead::update(float time, float dt) {
         nextBombTime = time + 1.5f;
         const int r = Quorvan::randomInt();
         const char* mesh = (r & 127) == 0 ? "bombfish" : "bomb1";
-        if (world) world->spawnThingy(kBombType, mesh, bombPoint(), unit->rotation, 0);
+        if (world) world->spawnThingy(ThingyType::FlyingRobotHeadBomb, mesh, bombPoint(), unit->rotation, 0);
     } else if (beakOpenTime >= 0.0f && time > beakOpenTime + 0.5f) {
         playAnimation(unit, "closedbeak", 0.2f);
         beakOpenTime = -1.0f;

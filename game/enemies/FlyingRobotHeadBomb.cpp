@@ -5,7 +5,6 @@
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
-#include "game/world/player/PlayerState.h"
 
 using Quorvan::Vec3;
 
@@ -34,7 +33,7 @@ void FlyingRobotHeadBomb::update(float /*time*/, float dt) {
     unit->rotation = tumbled;
 
     velocity.y = Quorvan::floatClamp(velocity.y - 70.0f * dt, -150.0f, 0.0f);
-    velocity.x = stepToward(velocity.x, 0.0f, 30.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, 0.0f, 30.0f * dt);
     Vec3 next = p + velocity * dt;
 
     const TileMap* map = level::tileMap();
@@ -51,7 +50,7 @@ void FlyingRobotHeadBomb::update(float /*time*/, float dt) {
         explode();
         return;
     }
-    next.z = stepToward(next.z, inStartTile ? 8.0f : 3.0f, 10.0f * dt);
+    next.z = Quorvan::floatApproach(next.z, inStartTile ? 8.0f : 3.0f, 10.0f * dt);
     unit->position = next;
 
     if (world &&

@@ -62,7 +62,7 @@ void Goomba::update(float time, float dt) {
         n.x = p.x;
     }
     const float walk = kWalkSpeed * static_cast<float>(facing), step = 40.0f * dt;
-    velocity.x = velocity.x < walk ? std::min(velocity.x + step, walk) : std::max(velocity.x - step, walk);
+    velocity.x = Quorvan::floatApproach(velocity.x, walk, step);
     unit->position = n;
 
     contactDamage(*this, Vec3{n.x - 3.0f, n.y, n.z - 14.0f}, Vec3{n.x + 3.0f, n.y + 6.0f, n.z + 14.0f});

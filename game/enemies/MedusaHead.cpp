@@ -5,7 +5,6 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyDeath.h"
-#include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
@@ -51,9 +50,7 @@ void MedusaHead::poseNeck(float t, float y) {
     // The neck is bones 1 to 3: a smaller skeleton has nothing to pose.
     if (!skeleton || skeleton->bones.size() < 4) return;
     const float a = neckAngleAt(t);
-    Quorvan::Bone& neck = skeleton->bones[1];
-    Quorvan::quatMultiply(neck.localRotation, neck.bindLocalRotation,
-                          Quat{std::cos(a / 2.0f), 0.0f, 0.0f, std::sin(a / 2.0f)});
+    turnBone(unit, 1, a, Vec3{0, 0, 1});
     const float y2 = heightAt(t - 0.05f) - 7.0f * std::sin(neckAngleAt(t - 0.05f));
     const float y3 = heightAt(t - 0.15f) - 9.0f * std::sin(neckAngleAt(t - 0.15f));
     Quorvan::Bone& middle = skeleton->bones[2];
@@ -87,7 +84,7 @@ void MedusaHead::update(float time, float dt) {
                 break;
             }
     }
-    next.z = approach(p.z, inTheWay ? 12.0f : 4.0f, 50.0f * dt);
+    next.z = Quorvan::floatApproach(p.z, inTheWay ? 12.0f : 4.0f, 50.0f * dt);
     unit->position = next;
 
     contactDamage(*this, next - Vec3{3.0f, 3.0f, 14.0f}, next + Vec3{3.0f, 3.0f, 14.0f});

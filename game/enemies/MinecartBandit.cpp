@@ -13,6 +13,7 @@
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/RailThingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::Quat;
@@ -20,13 +21,7 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kRailType = 42;
 constexpr float kHalfPi = 1.57079632679f;
-
-// value moved toward target by at most step, never past it.
-float moveToward(float value, float target, float step) {
-    return value < target ? std::min(value + step, target) : std::max(value - step, target);
-}
 
 Quat turnAbout(float angle, Vec3 axis) {
     Quat q;
@@ -85,7 +80,7 @@ void MinecartBandit::update(float time, float dt) {
 
 void MinecartBandit::ride(float dt, Vec3& position) {
     const float cruise = airborne ? speed : speed * (1.0f - 0.3f * Quorvan::floatSin(slopeAngle));
-    velocity.x = moveToward(velocity.x, facing * cruise, 100.0f * dt);
+    velocity.x = Quorvan::floatApproach(velocity.x, facing * cruise, 100.0f * dt);
     slopeAngle = slopeAngle * (1.0f - 15.0f * dt) + targetSlopeAngle * 15.0f * dt;
     if (airborne) {
         // In flight the cart falls and its nose sinks.
@@ -100,7 +95,7 @@ void MinecartBandit::ride(float dt, Vec3& position) {
         std::vector<Thingy*> rails;
         world->collectGroup(6, rails);
         for (Thingy* rail : rails) {
-            if (!rail || rail->typeId != kRailType) continue;
+            if (!rail || rail->typeId != ThingyType::RailThingy) continue;
             if (static_cast<RailThingy*>(rail)->sampleAt(position, velocity, targetSlopeAngle, airborne)) {
                 onRail = true;
                 airborne = false;
@@ -148,11 +143,11 @@ void MinecartBandit::tumble(float dt, Vec3& position) {
         dead = true;
     }
 
-    velocity.z = moveToward(velocity.z, 0.0f, 40.0f * dt);
+    velocity.z = Quorvan::floatApproach(velocity.z, 0.0f, 40.0f * dt);
     velocity.y -= 300.0f * dt;
     position += velocity * dt;
 
-    spinRate = moveToward(spinRate, 0.0f, dt);
+    spinRate = Quorvan::floatApproach(spinRate, 0.0f, dt);
     Quat cartTurn = cartUnit ? cartUnit->rotation : unit->rotation;
     Quorvan::quatMultiply(cartTurn, Quat(cartTurn), turnAbout(spinRate * dt, spinAxis));
     Quorvan::quatNormalize(cartTurn);

@@ -9,7 +9,7 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kSurface = 5;  // solid or a ladder top
+constexpr int kSurface = kTileSolid | kTileLadderTop;
 const float kColour[4] = {0.82f, 0.85f, 0.85f, 1.0f};
 
 // v turned about z by quarter turns (positive counter-clockwise), exactly, so the crawl stays on

@@ -1,6 +1,5 @@
 #include "game/enemies/RotatingTurret.h"
 
-#include "engine/animation/Skeleton.h"
 #include "engine/core/Managers.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
@@ -8,6 +7,7 @@
 #include "game/enemies/EnemyProtocol.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;
@@ -17,21 +17,11 @@ using Quorvan::Vec3;
 namespace {
 
 constexpr float kTurnRate = 4.1887902f;  // 240 degrees a second
-constexpr int kBulletType = 2;
 
 Quat turnAbout(float angle, Vec3 axis) {
     Quat q;
     Quorvan::quatFromAxisAngle(q, angle, axis);
     return q;
-}
-
-// The bone's local rotation becomes its bind rotation turned by the angle about x, when the
-// skeleton has that bone.
-void poseBone(Quorvan::Skeleton* skeleton, int index, float angle) {
-    if (!skeleton || index >= skeleton->boneCount || index >= static_cast<int>(skeleton->bones.size()))
-        return;
-    Quorvan::Bone& bone = skeleton->bones[static_cast<size_t>(index)];
-    Quorvan::quatMultiply(bone.localRotation, bone.bindLocalRotation, turnAbout(angle, Vec3{1, 0, 0}));
 }
 
 }  // namespace
@@ -88,8 +78,8 @@ void RotatingTurret::update(float time, float dt) {
     }
 
     const float sway = 0.2f * Quorvan::floatSin(3.3f * time);
-    poseBone(unit->skeleton, 1, spin + angle - sway);
-    poseBone(unit->skeleton, 0, sway);
+    turnBone(unit, 1, spin + angle - sway, Vec3{1, 0, 0});
+    turnBone(unit, 0, sway, Vec3{1, 0, 0});
     unit->position = home + Vec3{0.0f, 2.0f * Quorvan::floatSin(time), 0.0f};
 
     const Vec3 at = unit->position;
@@ -106,7 +96,7 @@ void RotatingTurret::fire() {
         const Quat turn = turnAbout(a, Vec3{0, 0, 1});
         const Vec3 muzzle = at + Vec3{Quorvan::floatCos(a), Quorvan::floatSin(a), 0.0f} * 10.0f;
         if (world && world->levelScene) spawnEffect(world->levelScene, "turret_flash", muzzle, turn);
-        if (world) world->spawnThingy(kBulletType, "bullet", muzzle, turn, 0);
+        if (world) world->spawnThingy(ThingyType::Bullet, "bullet", muzzle, turn, 0);
     }
     Quorvan::gManagers->soundManager->playSoundAt("shot1", at, 1.0f);
 }

@@ -9,6 +9,7 @@
 #include "game/enemies/EnemyProtocol.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;
@@ -16,8 +17,6 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 namespace {
-
-constexpr int kBulletType = 2;
 
 Vec3 upOf(const Quat& rotation) {
     Vec3 up;
@@ -67,7 +66,7 @@ void Turret::update(float time, float dt) {
 
     // Out during the last second before a volley, sunk again half a second after it.
     const float untilVolley = nextVolleyTime - time;
-    retraction = approach(retraction, untilVolley <= 1.0f ? 0.0f : 1.0f, 2.0f * dt);
+    retraction = Quorvan::floatApproach(retraction, untilVolley <= 1.0f ? 0.0f : 1.0f, 2.0f * dt);
     unit->position = homePosition + upOf(homeRotation) * (-3.5f * retraction);
     const float a = 1.5f * kPi * retraction;
     Quorvan::quatMultiply(unit->rotation, homeRotation,
@@ -89,7 +88,7 @@ void Turret::fireVolley() {
         Quorvan::quatAxisX(d, q);
         const Vec3 muzzle = unit->position + d * 5.0f + up * 5.0f;
         spawnEffect(world->levelScene, "turret_flash", muzzle, q);
-        world->spawnThingy(kBulletType, "bullet", muzzle, q, 0);
+        world->spawnThingy(ThingyType::Bullet, "bullet", muzzle, q, 0);
     }
     Quorvan::gManagers->soundManager->playSoundAt("shot1", unit->position, 1.0f);
 }

@@ -17,14 +17,13 @@
 #include "game/shell/Level.h"
 #include "game/world/RailThingy.h"
 #include "game/world/Thingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kPlayerType = 1;
-constexpr int kRailType = 42;
 constexpr float kRespawnDelay = 3.0f;
 constexpr float kDespawnDistance = 2.6f;
 constexpr float kBandInner = 1.25f;
@@ -253,7 +252,7 @@ SpawnPlayerEvent::SpawnPlayerEvent(const EventBlock& block) : meshName(block.mes
 }
 
 void SpawnPlayerEvent::activate() {
-    spawnForEvent(*this, kPlayerType, meshName, position - Vec3{0, 1, 0}, rotation);
+    spawnForEvent(*this, ThingyType::PlayerStandard, meshName, position - Vec3{0, 1, 0}, rotation);
 }
 
 void SpawnPlayerEvent::onSpawnDone() {
@@ -268,7 +267,8 @@ RailEvent::RailEvent(const EventBlock& block) {
 
 void RailEvent::activate() {
     World* target = level::world();
-    Thingy* object = target ? target->spawnThingy(kRailType, "", position, Quorvan::Quat{}, 0) : nullptr;
+    Thingy* object =
+        target ? target->spawnThingy(ThingyType::RailThingy, "", position, Quorvan::Quat{}, 0) : nullptr;
     rail = keep(object);
     collect(object);
 }

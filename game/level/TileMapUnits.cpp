@@ -10,6 +10,7 @@
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "platform/Platform.h"
 
@@ -179,10 +180,10 @@ void TileMap::breakTile(TileDef* tile) {
     const std::string mesh = unit->getMeshName();
     if (mesh == "tiles/tiles6/bridge") {
         if (World* world = level::world()) {
-            world->spawnThingy(102, "tiles/tiles6/bridge_plank", Vec3{u.x - 2.5f, u.y + 3.0f, u.z},
-                               Quorvan::Quat{}, 0);
-            world->spawnThingy(102, "tiles/tiles6/bridge_plank", Vec3{u.x + 2.5f, u.y + 3.0f, u.z},
-                               Quorvan::Quat{}, 0);
+            world->spawnThingy(ThingyType::TileFallThingy, "tiles/tiles6/bridge_plank",
+                               Vec3{u.x - 2.5f, u.y + 3.0f, u.z}, Quorvan::Quat{}, 0);
+            world->spawnThingy(ThingyType::TileFallThingy, "tiles/tiles6/bridge_plank",
+                               Vec3{u.x + 2.5f, u.y + 3.0f, u.z}, Quorvan::Quat{}, 0);
         }
     }
 

@@ -26,13 +26,6 @@ namespace {
 constexpr float kChaseTime = 3.0f;
 constexpr float kHoldTime = 0.5f;
 
-// Turns the wheel bone about its axle by angle, from its bind pose.
-void turnWheel(Quorvan::Skeleton& skeleton, int bone, float angle) {
-    const Quorvan::Quat axle{Quorvan::floatCos(angle / 2), 0, 0, Quorvan::floatSin(angle / 2)};
-    Quorvan::Bone& b = skeleton.bones[static_cast<size_t>(bone)];
-    Quorvan::quatMultiply(b.localRotation, b.bindLocalRotation, axle);
-}
-
 }  // namespace
 
 IntroCutscene::IntroCutscene() {
@@ -87,8 +80,8 @@ void IntroCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
     const float a = std::max(floatSin(48.0f * t), 0.0f), b = std::max(floatSin(37.0f * t), 0.0f);
     wagon->position = Vec3{bandit.x - 40.0f, bandit.y + 5.0f + 0.2f * a + 0.2f * b, bandit.z};
     if (wagon->skeleton && wagon->skeleton->boneCount >= 3) {
-        turnWheel(*wagon->skeleton, 1, -5.0f * t);
-        turnWheel(*wagon->skeleton, 2, 5.0f * t);
+        turnBone(wagon, 1, -5.0f * t, Vec3{0, 0, 1});  // the wheels about their axles
+        turnBone(wagon, 2, 5.0f * t, Vec3{0, 0, 1});
     }
     damsel->position = wagon->position + Vec3{5, 5, 0};
     helpLetters.place(damsel->position, t, 19.0f, 20.0f);

@@ -54,9 +54,9 @@ void MenuButton3D::animate(float time, float dt, bool closing) {
     const float delay = closing ? closeTime : openTime;
     const float step = (closing ? closeSpeed : openSpeed) * dt;
     if (delay < time) {
-        position.x = moveToward(position.x, target.x, step);
-        position.y = moveToward(position.y, target.y, step);
-        position.z = moveToward(position.z, target.z, step);
+        position.x = Quorvan::floatApproach(position.x, target.x, step);
+        position.y = Quorvan::floatApproach(position.y, target.y, step);
+        position.z = Quorvan::floatApproach(position.z, target.z, step);
     }
     place(position + offset);
 }

@@ -79,10 +79,6 @@ Quorvan::Quat zRotation(float angle) {
     return Quorvan::Quat{Quorvan::floatCos(angle * 0.5f), 0.0f, 0.0f, Quorvan::floatSin(angle * 0.5f)};
 }
 
-float moveToward(float value, float target, float step) {
-    return Quorvan::floatClamp(target, value - step, value + step);
-}
-
 bool stepUp(const Quorvan::VirtualController& pad) {
     return pad.direction.y > 0.5f && pad.getLastDirection().y < 0.5f;
 }
@@ -109,7 +105,7 @@ void swingBoard(Quorvan::Vec3& pivot, Quorvan::Vec3& velocity, float& angle, flo
     pivot.y = 45.0f;
     velocity.y *= -0.35f;
     spin = -7.0f * angle;
-    angle = angle + dt < 0.0f ? angle + dt : std::max(angle - dt, 0.0f);
+    angle = Quorvan::floatApproach(angle, 0.0f, dt);
 }
 
 Quorvan::Quat hangBoard(Quorvan::Unit& board, Quorvan::Vec3 pivot, Quorvan::Vec3 offset, float angle) {

@@ -48,8 +48,6 @@ Quorvan::Vec3 guiToScreen(const Quorvan::GuiSceneWorkspace* workspace, Quorvan::
 
 // The rotation by angle radians about the z axis, w first.
 Quorvan::Quat zRotation(float angle);
-// value moved toward target by at most step.
-float moveToward(float value, float target, float step);
 
 // A direction step of the menus: the controller's y (or x) went beyond 0.5 (or below -0.5) in this
 // step and was below (above) it in the step before; y up is positive.

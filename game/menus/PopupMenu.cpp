@@ -46,8 +46,8 @@ PopupMenu::~PopupMenu() {
 void PopupMenu::animate(float dt) {
     clock += dt;
     if (clock > 0.1f || closing)
-        text->colour[3] = moveToward(text->colour[3], closing ? 0.0f : 1.0f, 5.0f * dt);
-    backdrop->colour[3] = moveToward(backdrop->colour[3], closing ? 0.0f : 0.4f, 5.0f * dt);
+        text->colour[3] = Quorvan::floatApproach(text->colour[3], closing ? 0.0f : 1.0f, 5.0f * dt);
+    backdrop->colour[3] = Quorvan::floatApproach(backdrop->colour[3], closing ? 0.0f : 0.4f, 5.0f * dt);
     if (!closing || clock > 0.1f)
         balloon->height = Quorvan::floatClamp(balloon->height + (closing ? -3.0f : 3.0f) * dt, 0.0f, 0.2f);
     balloon->x = 0.5f - balloon->width / 2.0f;

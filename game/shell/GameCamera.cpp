@@ -35,13 +35,6 @@ Quorvan::Timer* timer(const char* name) {
     return Quorvan::TimerManager::instance()->getTimer(name);
 }
 
-// v moves toward target by at most step.
-float approach(float v, float target, float step) {
-    if (v + step < target) return v + step;
-    if (v - step > target) return v - step;
-    return target;
-}
-
 }  // namespace
 
 GameCamera::GameCamera() {
@@ -208,17 +201,18 @@ bool GameCamera::updateBoundsMove(float dt) {
     Vec3 p = camera ? camera->position : goal;
     const Vec3 d = goal - p;
 
-    if (goal.z < p.z) moveVelocity.z = approach(moveVelocity.z, -kZoomSpeed, kZoomAcceleration * dt);
+    if (goal.z < p.z)
+        moveVelocity.z = Quorvan::floatApproach(moveVelocity.z, -kZoomSpeed, kZoomAcceleration * dt);
     if (!(goal.z <= p.z - 40.0f)) {
         if (verticalFirst || std::fabs(d.x) < 50.0f)
-            moveVelocity.y =
-                approach(moveVelocity.y, d.y > 0 ? kFlightSpeed : -kFlightSpeed, kFlightAcceleration * dt);
+            moveVelocity.y = Quorvan::floatApproach(moveVelocity.y, d.y > 0 ? kFlightSpeed : -kFlightSpeed,
+                                                    kFlightAcceleration * dt);
         if (!verticalFirst || std::fabs(d.y) < 50.0f)
-            moveVelocity.x =
-                approach(moveVelocity.x, d.x > 0 ? kFlightSpeed : -kFlightSpeed, kFlightAcceleration * dt);
+            moveVelocity.x = Quorvan::floatApproach(moveVelocity.x, d.x > 0 ? kFlightSpeed : -kFlightSpeed,
+                                                    kFlightAcceleration * dt);
     }
     if (goal.z > p.z && std::fabs(d.x) < 50.0f && std::fabs(d.y) < 50.0f)
-        moveVelocity.z = approach(moveVelocity.z, kZoomSpeed, kZoomAcceleration * dt);
+        moveVelocity.z = Quorvan::floatApproach(moveVelocity.z, kZoomSpeed, kZoomAcceleration * dt);
 
     // Braking: never faster than ten times the distance left on each axis.
     moveVelocity.x = std::clamp(moveVelocity.x, -10.0f * std::fabs(d.x), 10.0f * std::fabs(d.x));

@@ -4,20 +4,20 @@
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kBounceBulletType = 75;
 constexpr int kLastGeneration = 3;   // a shot makes at most three copies
 constexpr float kCopyAfter = 0.04f;  // seconds before a shot launches its copy
 constexpr float kLifetime = 2.0f;
 constexpr float kHoldSeconds = 0.2f;  // after a strike it strikes nothing for this long
 
 bool solidAt(const TileMap* map, float x, float y) {
-    return map && map->getTileAt(x, y, 0.0f, 1);
+    return map && map->getTileAt(x, y, 0.0f, kTileSolid);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void BounceBullet::update(float /*time*/, float dt) {
     if (age > kCopyAfter && !childSpawned && generation < kLastGeneration) {
         childSpawned = true;
         auto* copy = static_cast<BounceBullet*>(
-            world->spawnThingy(kBounceBulletType, "bullet", startPosition, startRotation, 0));
+            world->spawnThingy(ThingyType::BounceBullet, "bullet", startPosition, startRotation, 0));
         if (copy) copy->generation = generation + 1;
     }
 

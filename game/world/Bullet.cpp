@@ -80,7 +80,7 @@ void Bullet::impact() {
 
 bool Bullet::inSolidTile() const {
     TileMap* map = level::tileMap();
-    return map && map->getTileAt(unit->position.x, unit->position.y, unit->position.z, 1);
+    return map && map->getTileAt(unit->position.x, unit->position.y, unit->position.z, kTileSolid);
 }
 
 bool Bullet::leaveScreen() {

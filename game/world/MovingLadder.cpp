@@ -51,7 +51,9 @@ void MovingLadder::update(float /*time*/, float dt) {
     }
     if (steer) {
         const float change = acceleration * dt;
-        speed = speed < target ? std::min(speed + change, target) : std::max(speed - change, target);
+        // A level may give a negative acceleration: the speed then runs away from the target.
+        speed = change >= 0.0f ? Quorvan::floatApproach(speed, target, change)
+                               : speed + (speed < target ? change : -change);
     }
     // A negative maxDistance would leave the clamp with its bounds crossed: the ladder then stays
     // at its start.

@@ -13,6 +13,7 @@
 #include "game/level/EventManager.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/TilePush.h"
 #include "game/world/World.h"
 
@@ -96,7 +97,7 @@ void spawnBlood(World* world, float x, float y, float z, int side) {
     char digit = static_cast<char>('1' + Quorvan::randomInt() % 3);
     float a = (0.5f * static_cast<float>(side) - 0.5f) * 3.14159265358979f;
     Quorvan::Quat turn{Quorvan::floatCos(a / 2.0f), 0.0f, Quorvan::floatSin(a / 2.0f), 0.0f};
-    world->spawnThingy(100, std::string("blood") + digit, Vec3{x, y, z}, turn, 0);
+    world->spawnThingy(ThingyType::BloodSplatter, std::string("blood") + digit, Vec3{x, y, z}, turn, 0);
 }
 
 Quorvan::Animation* playAnimation(Quorvan::Unit* unit, const std::string& name, float crossfade) {

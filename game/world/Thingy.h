@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/math/Math.h"
+#include "game/level/TileDef.h"
 #include "game/world/Effects.h"  // spawnEffect, shared by every game object
 
 namespace Quorvan {
@@ -133,7 +134,7 @@ void turnBone(Quorvan::Unit* unit, int bone, float angle, Quorvan::Vec3 axis);
 // mask names the tiles the box's probes stop at (solid by default; the boss clone adds the one-way
 // bit 4 while it stands); the neighbour tests that choose a push's direction ask solid tiles alone.
 Quorvan::Vec3& collideBoxWithTiles(Thingy* object, Quorvan::Vec3& normal, Quorvan::Vec3 size,
-                                   Quorvan::Vec3 offset, int mask = 1);
+                                   Quorvan::Vec3 offset, int mask = kTileSolid);
 // The same against a given tile map (none: nothing is solid).
 Quorvan::Vec3& collideBoxWithTiles(const TileMap* map, Thingy* object, Quorvan::Vec3& normal,
-                                   Quorvan::Vec3 size, Quorvan::Vec3 offset, int mask = 1);
+                                   Quorvan::Vec3 size, Quorvan::Vec3 offset, int mask = kTileSolid);

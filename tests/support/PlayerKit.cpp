@@ -8,6 +8,7 @@
 #include "game/shell/Game.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
@@ -80,7 +81,8 @@ float PlayerLevel::now() const {
 }
 
 PlayerStandard& PlayerLevel::spawn(Quorvan::Vec3 feet) {
-    player = static_cast<PlayerStandard*>(world().spawnThingy(1, "player", feet, Quorvan::Quat{}));
+    player = static_cast<PlayerStandard*>(
+        world().spawnThingy(ThingyType::PlayerStandard, "player", feet, Quorvan::Quat{}));
     return *player;
 }
 

@@ -6,6 +6,7 @@
 #include "game/shell/Game.h"
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "platform/Platform.h"
@@ -168,13 +169,13 @@ void StandInEnemy::activate() {
 
 StandIns::StandIns() {
     gLiveEnemies = 0;
-    setThingyClass(1, makePlayer);
+    setThingyClass(ThingyType::PlayerStandard, makePlayer);
     setThingyClass(42, makeRail);
     setThingyClass(kStandInEnemyType, makeEnemy);
 }
 
 StandIns::~StandIns() {
-    setThingyClass(1, nullptr);
+    setThingyClass(ThingyType::PlayerStandard, nullptr);
     setThingyClass(42, nullptr);
     setThingyClass(kStandInEnemyType, nullptr);
 }

@@ -13,6 +13,7 @@
 #include "game/shell/Game.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 namespace testkit {
@@ -81,7 +82,8 @@ void ShotRange::step(float dt) {
 }
 
 StandInPlayer* ShotRange::spawnPlayer(Quorvan::Vec3 feet) {
-    return static_cast<StandInPlayer*>(world().spawnThingy(1, "target", feet, Quorvan::Quat{}, 0));
+    return static_cast<StandInPlayer*>(
+        world().spawnThingy(ThingyType::PlayerStandard, "target", feet, Quorvan::Quat{}, 0));
 }
 
 ShotTarget* ShotRange::spawnTarget(Quorvan::Vec3 at, int typeId) {

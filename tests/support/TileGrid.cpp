@@ -7,19 +7,19 @@ namespace testkit {
 int tileTypeOf(char c) {
     switch (c) {
         case '#':
-            return 1;
+            return kTileSolid;
         case 'B':
-            return 0x101;
+            return kTileSolid | kTileBreakable;
         case 'b':
-            return 0x100;
+            return kTileBreakable;
         case 'H':
-            return 2;
+            return kTileLadder;
         case 'T':
-            return 4;
+            return kTileLadderTop;
         case 'X':
-            return 9;
+            return kTileSolid | kTileDeadly;
         case 'R':
-            return 8;
+            return kTileRail;
         default:
             return 0;
     }
@@ -50,7 +50,7 @@ std::vector<std::string> drawTileGrid(const TileMap& map) {
         std::string row;
         for (int ix = 0; ix < map.width; ++ix) {
             const TileDef* tile = map.cellAt(ix, iy);
-            row += !tile ? '.' : (tile->type & 1) ? '#' : 'o';
+            row += !tile ? '.' : (tile->type & kTileSolid) ? '#' : 'o';
         }
         rows.push_back(row);
     }

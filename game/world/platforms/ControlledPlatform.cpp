@@ -6,10 +6,10 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
+#include "game/level/RailWalk.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
-#include "game/world/player/PlayerState.h"
 
 using Quorvan::Vec3;
 
@@ -17,14 +17,6 @@ namespace {
 
 constexpr float kLean = 0.06283186f;  // pi / 50
 const char* const kRailTexture = "town/platformrails";
-
-// The walk's directions in the order they are tried; each one's reverse is its pair (0-1, 2-3, ...).
-const Vec3 kDirections[8] = {{10, 0, 0},  {-10, 0, 0},   {0, 10, 0},   {0, -10, 0},
-                             {10, 10, 0}, {-10, -10, 0}, {10, -10, 0}, {-10, 10, 0}};
-
-int reverseOf(int direction) {
-    return direction ^ 1;
-}
 
 Quorvan::GuiPanel* trailPanel() {
     World* world = level::world();
@@ -64,66 +56,11 @@ ControlledPlatform::~ControlledPlatform() {
 }
 
 void ControlledPlatform::buildRailPath() {
-    const TileMap* map = level::tileMap();
-    const Vec3 start = unit->position;
-    TileDef* first = map ? map->getTileAt(start.x, start.y, start.z, kTileRail) : nullptr;
-    if (first) {
-        auto hide = [](TileDef* cell) {
-            if (cell->unit) cell->unit->visible = false;
-        };
-        hide(first);
-        // A cell is entered once; the first one only to close a loop. The grid's cell count bounds
-        // the walk whatever the rail's shape.
-        std::vector<bool> visited(static_cast<size_t>(map->width) * static_cast<size_t>(map->height), false);
-        auto cellIndex = [map](Vec3 p, size_t& index) {
-            int ix = 0, iy = 0;
-            if (!map->cellOf(p.x, p.y, ix, iy) || !map->inGrid(ix, iy)) return false;
-            index = static_cast<size_t>(iy) * static_cast<size_t>(map->width) + static_cast<size_t>(ix);
-            return true;
-        };
-        size_t index = 0;
-        if (cellIndex(start, index)) visited[index] = true;
-        auto enterable = [&](Vec3 p, bool& closes) {
-            closes = false;
-            TileDef* cell = map->getTileAt(p.x, p.y, p.z, kTileRail);
-            size_t at = 0;
-            if (!cell || !cellIndex(p, at)) return static_cast<TileDef*>(nullptr);
-            if (Quorvan::vec3Length(p - start) < 4.0f) {
-                closes = true;
-                return cell;
-            }
-            return visited[at] ? static_cast<TileDef*>(nullptr) : cell;
-        };
-
-        Vec3 cur = start;
-        int excluded = -1;
-        size_t budget = visited.size();
-        bool closed = false;
-        while (!closed) {
-            pathPoints.push_back(cur);
-            int taken = -1;
-            for (int d = 0; d < 8 && taken < 0; ++d) {
-                bool closes = false;
-                if (d != excluded && enterable(cur + kDirections[d], closes)) taken = d;
-            }
-            if (taken < 0 || budget == 0) break;
-            bool closes = false;
-            while (budget > 0) {
-                TileDef* cell = enterable(cur + kDirections[taken], closes);
-                if (!cell) break;
-                cur += kDirections[taken];
-                --budget;
-                if (closes) {
-                    cur = start;
-                    closed = true;
-                    break;
-                }
-                hide(cell);
-                if (cellIndex(cur, index)) visited[index] = true;
-            }
-            excluded = reverseOf(taken);
-        }
-        if (closed) pathPoints.push_back(start);
+    if (const TileMap* map = level::tileMap()) {
+        const RailWalk walk = walkRail(*map, unit->position, RailRevisit::TryAnotherWay);
+        walk.hideCells();
+        pathPoints = walk.corners;
+        if (walk.closed) pathPoints.back() = unit->position;  // a loop ends exactly where it began
     }
 
     pathLength = 0.0f;
@@ -166,10 +103,10 @@ void ControlledPlatform::update(float /*time*/, float dt) {
     float lean = 0.0f;
     if (stoodOn != 0) {
         const bool left = lastPushPosition.x <= before.x;
-        s = stepToward(s, left ? -40.0f : 40.0f, 80.0f * dt);
+        s = Quorvan::floatApproach(s, left ? -40.0f : 40.0f, 80.0f * dt);
         lean = left ? kLean : -kLean;
     } else {
-        s = stepToward(s, 0.0f, 40.0f * dt);
+        s = Quorvan::floatApproach(s, 0.0f, 40.0f * dt);
     }
     Quorvan::Quat tilt{Quorvan::floatCos(lean / 2.0f), 0.0f, 0.0f, Quorvan::floatSin(lean / 2.0f)};
     Quorvan::quatNormalize(tilt);
@@ -217,15 +154,9 @@ void ControlledPlatform::update(float /*time*/, float dt) {
     delta = unit->position - before;
 
     // Three wheels turn with the distance, the middle one the other way.
-    Quorvan::Skeleton* skeleton = unit->skeleton;
-    if (skeleton && skeleton->bones.size() >= 4) {
+    if (unit->skeleton && unit->skeleton->bones.size() >= 4) {
         const float a = distance * 0.1f;
-        const Quorvan::Quat forward{Quorvan::floatCos(a / 2.0f), 0.0f, 0.0f, Quorvan::floatSin(a / 2.0f)};
-        const Quorvan::Quat backward{forward.w, 0.0f, 0.0f, -forward.z};
-        for (size_t b = 1; b <= 3; ++b) {
-            Quorvan::Bone& bone = skeleton->bones[b];
-            Quorvan::quatMultiply(bone.localRotation, bone.bindLocalRotation, b == 2 ? backward : forward);
-        }
+        for (int b = 1; b <= 3; ++b) turnBone(unit, b, b == 2 ? -a : a, Vec3{0, 0, 1});
     }
     stoodOn = 0;
 }

@@ -5,10 +5,11 @@
 // start, 40 units a second at most; it leans toward the rider and stops at a closed end, or flies
 // off an open one and falls for good.
 //
-// The rail is walked once at construction into corner points (every straight run one segment, the
-// first direction of +x, -x, +y, -y and the diagonals winning where it branches). The walk never
-// enters a cell twice and ends where a loop comes back to its first point, so a closed rail gives
-// a path that ends where it began.
+// The rail is walked once at construction (walkRail) into corner points (every straight run one
+// segment, the first direction of +x, -x, +y, -y and the diagonals winning where it branches). The
+// walk never enters a cell twice, passing a cell it has been on over for the next direction, and
+// ends where a loop comes back to its first point, so a closed rail gives a path that ends where it
+// began.
 //
 // Its distance along the path is the path record's phase (units, 0 to the path length) and its
 // speed the record's rate (units a second toward the end). The rail is drawn as strips in the

@@ -6,7 +6,6 @@
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/World.h"
-#include "game/world/player/PlayerState.h"
 
 using Quorvan::floatClamp;
 using Quorvan::Vec3;
@@ -84,7 +83,7 @@ void CylinderPlatform::update(float /*time*/, float dt) {
         }
     }
     if (rolling) {
-        spin = stepToward(spin, 0.0f, friction * dt);
+        spin = Quorvan::floatApproach(spin, 0.0f, friction * dt);
         spin = floatClamp(spin, -maxSpin, maxSpin);
     }
 

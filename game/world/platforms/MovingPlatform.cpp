@@ -1,17 +1,13 @@
 #include "game/world/platforms/MovingPlatform.h"
 
-#include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 
 using Quorvan::Vec3;
 
-namespace {
-
-constexpr int kRailPlatformType = 23;
-
-}  // namespace
+namespace {}  // namespace
 
 MovingPlatform::MovingPlatform(Quorvan::Unit* unitArg) : Thingy(unitArg, 3) {
     boxSize = Vec3{20.0f, 10.0f, 20.0f};
@@ -35,13 +31,7 @@ void MovingPlatform::followPath(float dt) {
 void MovingPlatform::update(float time, float dt) {
     followPath(dt);
     // Platform meshes with a second bone spin it about y; a one-bone skeleton has nothing to spin.
-    Quorvan::Skeleton* skeleton = unit->skeleton;
-    if (skeleton && skeleton->bones.size() >= 2) {
-        const float half = 7.5f * time;
-        const Quorvan::Quat spin{Quorvan::floatCos(half), 0.0f, Quorvan::floatSin(half), 0.0f};
-        Quorvan::Bone& bone = skeleton->bones[1];
-        Quorvan::quatMultiply(bone.localRotation, bone.bindLocalRotation, spin);
-    }
+    turnBone(unit, 1, 15.0f * time, Vec3{0, 1, 0});
     stoodOn = 0;
 }
 
@@ -96,7 +86,7 @@ Vec3* MovingPlatform::collideBox(Vec3* normal, Vec3* position, const Vec3* halfS
     if (!pushBoxOut(normal, position, halfSize)) return normal;
     if (normal->y > 0.0f) {
         stoodOn = 1;
-    } else if (typeId == kRailPlatformType) {
+    } else if (typeId == ThingyType::ControlledPlatform) {
         // Standing on solid ground right beside the rail platform counts as standing on it.
         const TileMap* map = level::tileMap();
         const Vec3 at = *position;

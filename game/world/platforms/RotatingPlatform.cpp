@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/scene/Unit.h"
-#include "game/world/player/PlayerState.h"
 
 using Quorvan::floatClamp;
 using Quorvan::Vec3;
@@ -54,7 +53,7 @@ void RotatingPlatform::update(float /*time*/, float dt) {
             stoodOn -= 1;
             angularSpeed -= (lastPushPosition.x - pivot().x) * 0.025f * k * 60.0f * dt;
         }
-        angularSpeed = stepToward(angularSpeed, 0.0f, friction * dt);
+        angularSpeed = Quorvan::floatApproach(angularSpeed, 0.0f, friction * dt);
         if (stiffness > 0.0f)
             angularSpeed += stiffness * floatClamp((restAngle - angle) * 10.0f, -0.5f, 0.5f) * dt;
         angularSpeed = floatClamp(angularSpeed, -maxAngularSpeed, maxAngularSpeed);

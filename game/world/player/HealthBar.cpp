@@ -46,6 +46,6 @@ void HealthBar::update(float dt) {
     }
     // An ease at rate 1 per second, but never less than dt per step, so the bar arrives exactly.
     float eased = dt * target + (1.0f - dt) * shown;
-    shown = Quorvan::floatClamp(target, eased - dt, eased + dt);
+    shown = Quorvan::floatApproach(eased, target, dt);
     if (rect) rect->height = shown * fullLength > 0.0f ? shown * fullLength : 0.0f;
 }

@@ -14,6 +14,7 @@
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
 #include "game/shell/Settings.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/HealthBar.h"
@@ -23,8 +24,6 @@ using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
-
-constexpr int kWeaponDrop = 101;  // the gun thrown away
 
 const char* const kHand[2] = {
     "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder|rig_JT_DRV_R_Elbow|rig_JT_DRV_R_Wrist|"
@@ -142,8 +141,8 @@ void Player::setWeapon(int id) {
             Quorvan::quatRotateVec3(offset, unit->rotation, at);
             Quorvan::Quat rotation;
             Quorvan::quatMultiply(rotation, unit->rotation, turn);
-            world->spawnThingy(kWeaponDrop, gunAttachment->child->getMeshName(), unit->position + offset,
-                               rotation, 0);
+            world->spawnThingy(ThingyType::WeaponDropThingy, gunAttachment->child->getMeshName(),
+                               unit->position + offset, rotation, 0);
         }
         delete weapon;
         weapon = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/shell/Level.h"
 #include "game/world/RailThingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
@@ -17,8 +18,6 @@ using Quorvan::kPi;
 using Quorvan::Vec3;
 
 namespace {
-
-constexpr int kRail = 42;
 
 void playSoundAt(const char* name, Vec3 at) {
     Quorvan::gManagers->soundManager->playSoundAt(name, at, 1.0f);
@@ -46,7 +45,7 @@ void PlayerCartState::update(float /*time*/, float dt) {
         if (hurtTimer <= 0.0f) play("idle", 0.1f);
     }
     riderVy -= Player::gravity * dt;
-    riderOffset.x = stepToward(riderOffset.x, 0.0f, riderCentringSpeed * dt);
+    riderOffset.x = Quorvan::floatApproach(riderOffset.x, 0.0f, riderCentringSpeed * dt);
     if (riderOffset.y > 0.0f) {
         // Still dropping into the seat.
         riderOffset.y = std::max(riderOffset.y + riderVy * dt, 0.0f);
@@ -81,8 +80,8 @@ void PlayerCartState::driveCart(float dt) {
 
     // Slower uphill, faster downhill; flat out in the air.
     const float target = airborne ? 100.0f : 100.0f - 30.0f * Quorvan::floatSin(slopeAngle);
-    cartVelocity.x = stepToward(cartVelocity.x, target, 100.0f * dt);
-    slopeRate = stepToward(slopeRate, 6.0f, 40.0f * dt);
+    cartVelocity.x = Quorvan::floatApproach(cartVelocity.x, target, 100.0f * dt);
+    slopeRate = Quorvan::floatApproach(slopeRate, 6.0f, 40.0f * dt);
     slopeAngle = slopeAngle * (1.0f - slopeRate * dt) + targetSlopeAngle * slopeRate * dt;
 
     if (!airborne) {
@@ -113,7 +112,7 @@ void PlayerCartState::driveCart(float dt) {
     world->collectGroup(6, rails);
     // Every rail is tried: the last one that takes the cart decides its height and slope.
     for (Thingy* thingy : rails) {
-        if (thingy->typeId != kRail) continue;
+        if (thingy->typeId != ThingyType::RailThingy) continue;
         if (!static_cast<RailThingy*>(thingy)->sampleAt(p, cartVelocity, targetSlopeAngle, airborne))
             continue;
         if (airborne) {

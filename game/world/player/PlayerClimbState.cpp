@@ -153,8 +153,8 @@ void PlayerClimbState::update(float /*time*/, float dt) {
     }
     player->pushVelocity = Vec3{};
     stepTimer += dt;
-    moveUnitTo(
-        Vec3{stepToward(unit->position.x, reference.x, 30.0f * dt), unit->position.y, unit->position.z});
+    moveUnitTo(Vec3{Quorvan::floatApproach(unit->position.x, reference.x, 30.0f * dt), unit->position.y,
+                    unit->position.z});
     const float top = reference.y + 10.0f * cells;
 
     if (climbingOver) {
@@ -219,7 +219,8 @@ void PlayerClimbState::update(float /*time*/, float dt) {
         }
     }
 
-    moveUnitTo(Vec3{unit->position.x, stepToward(unit->position.y, targetY, 50.0f * dt), unit->position.z});
+    moveUnitTo(Vec3{unit->position.x, Quorvan::floatApproach(unit->position.y, targetY, 50.0f * dt),
+                    unit->position.z});
 
     if (!stepDone) return;
     if (player->facing != facingBefore && gunShown) {
@@ -275,7 +276,7 @@ void PlayerClimbState::climbOverTop(float dt) {
     const Vec3 u = unit->position;
     if (climbDirection > 0) {
         const float f = Quorvan::floatClamp((stepTimer - 1.0f / 30.0f) / (7.0f / 30.0f), 0.0f, 1.0f);
-        moveUnitTo(Vec3{u.x, stepToward(u.y, top - 5.01f + 10.0f * f, 50.0f * dt), u.z});
+        moveUnitTo(Vec3{u.x, Quorvan::floatApproach(u.y, top - 5.01f + 10.0f * f, 50.0f * dt), u.z});
         if (stepTimer > 7.0f / 30.0f) {
             const float facing = static_cast<float>(player->facing);
             player->shownYaw = facing * kPi;
@@ -287,6 +288,7 @@ void PlayerClimbState::climbOverTop(float dt) {
     const float surface = top + 5.01f;
     stepTargetY = rungOf(surface - 13.0f, reference.y);
     const float f = Quorvan::floatClamp((stepTimer - 1.0f / 6.0f) / (7.0f / 30.0f), 0.0f, 1.0f);
-    moveUnitTo(Vec3{u.x, stepToward(u.y, surface - (surface - stepTargetY) * f, 50.0f * dt), u.z});
+    moveUnitTo(
+        Vec3{u.x, Quorvan::floatApproach(u.y, surface - (surface - stepTargetY) * f, 50.0f * dt), u.z});
     if (stepTimer > 7.0f / 15.0f) climbingOver = false;
 }

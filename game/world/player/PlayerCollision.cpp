@@ -11,6 +11,7 @@
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
 #include "game/world/MovingLadder.h"
+#include "game/world/ThingyType.h"
 #include "game/world/TilePush.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
@@ -19,11 +20,7 @@
 
 using Quorvan::Vec3;
 
-namespace {
-
-constexpr int kMovingLadderType = 38;
-
-}  // namespace
+namespace {}  // namespace
 
 void PlayerStandard::collideWithPlatforms() {
     // Just inside the platform's top, so that the push finds the player standing again.
@@ -144,7 +141,7 @@ bool PlayerStandard::tryGrabLadder() {
     // The moving ladder nearest a point 20 above the feet (group 7 also holds the carts).
     World* world = level::world();
     Thingy* nearest = world ? world->findNearest(7, u.x, u.y + 20.0f, u.z) : nullptr;
-    if (!nearest || nearest->typeId != kMovingLadderType) return false;
+    if (!nearest || nearest->typeId != ThingyType::MovingLadder) return false;
     const auto* moving = static_cast<MovingLadder*>(nearest);
     const Vec3 c = moving->getBottom();
     if (Quorvan::floatAbs(c.x - u.x) >= 2.0f || ladderCooldown > 0.0f) return false;

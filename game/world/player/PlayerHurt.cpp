@@ -14,7 +14,7 @@ void PlayerHurt::update(float time, float dt) {
     v.y -= Player::gravity * dt;
     if (player->contactNormal.y < 0.0f && v.y > 0.0f) v.y = 0.0f;
     if (player->health <= 0.0f) {
-        v.x = stepToward(v.x, 0.0f, 130.0f * dt);
+        v.x = Quorvan::floatApproach(v.x, 0.0f, 130.0f * dt);
         if (v.y < 0.0f) v.y = 0.0f;
         return;
     }

@@ -4,6 +4,7 @@
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr float kJumpHoldTime = 0.35f;
 constexpr float kAirSpeed = 45.0f;
-constexpr int kMinecart = 41;  // group 7 also holds the moving ladders
 
 }  // namespace
 
@@ -88,7 +88,7 @@ bool PlayerInAirState::checkCartLanding() {
     const World* world = level::world();
     const Vec3 p = unit->position;
     Thingy* cart = world ? world->findNearest(7, p.x, p.y, p.z) : nullptr;
-    if (!cart || cart->typeId != kMinecart) return false;
+    if (!cart || cart->typeId != ThingyType::Minecart) return false;  // group 7 also holds the moving ladders
     const Vec3 c = cart->unit->position;
     if (!(c.y - 21.0f < p.y && p.y < c.y + 10.0f && Quorvan::floatAbs(p.x - c.x) < 14.0f)) return false;
 

@@ -4,6 +4,7 @@
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr float kJumpSpeed = 85.0f;
 constexpr float kBouncePressSpeed = 131.75f;
 constexpr float kBounceSpeed = 119.0f;
-constexpr int kBounceShroom = 45;  // the mushroom platform's type id
 constexpr float kRunSpeed = 45.0f;
 
 }  // namespace
@@ -64,7 +64,7 @@ void PlayerOnGroundState::update(float time, float dt) {
     }
     player->velocity.y = 0.0f;
     const MovingPlatform* platform = player->standingPlatform();
-    const bool onShroom = platform && platform->typeId == kBounceShroom;
+    const bool onShroom = platform && platform->typeId == ThingyType::BounceShroom;
     if (onShroom) bounceTime += dt;
 
     const bool jump = input->wasPressed(kPlayerJump);
@@ -159,7 +159,7 @@ void PlayerOnGroundState::updateRun(float /*time*/, float dt) {
     player->facing = stick.x < 0.0f ? -1 : 1;
     player->updateCamera(static_cast<float>(player->facing), dt);
     player->yaw = static_cast<float>(player->facing) * kPi / 2.0f;
-    player->velocity.x =
-        stepToward(player->velocity.x, kRunSpeed * static_cast<float>(player->facing), 200.0f * dt);
+    player->velocity.x = Quorvan::floatApproach(player->velocity.x,
+                                                kRunSpeed * static_cast<float>(player->facing), 200.0f * dt);
     wallRule(true);
 }

@@ -18,7 +18,6 @@
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerInput.h"
-#include "game/world/player/PlayerState.h"
 
 using Quorvan::kPi;
 using Quorvan::Quat;
@@ -34,8 +33,8 @@ const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|
 // stick at 200 a second squared, stopped by a contact it pushes into unless an outside push drives
 // it that way too; below that the speed brakes at 180.
 float steer(float v, float stick, float contact, float push, float dt) {
-    if (Quorvan::floatAbs(stick) < 0.1f) return stepToward(v, 0.0f, 180.0f * dt);
-    v = stepToward(v, 45.0f * stick, 200.0f * dt);
+    if (Quorvan::floatAbs(stick) < 0.1f) return Quorvan::floatApproach(v, 0.0f, 180.0f * dt);
+    v = Quorvan::floatApproach(v, 45.0f * stick, 200.0f * dt);
     if (contact * v < 0.0f && push * v >= 0.0f) v = 0.0f;
     return v;
 }
@@ -168,8 +167,8 @@ void PlayerRocket::control(float dt, bool titleOpen) {
 
 void PlayerRocket::updateBlendWeights(float dt) {
     const Vec3 s = input->getStick();
-    blendX = stepToward(blendX, clampUnit(10.0f * s.x), 5.0f * dt);
-    blendY = stepToward(blendY, clampUnit(10.0f * s.y), 5.0f * dt);
+    blendX = Quorvan::floatApproach(blendX, clampUnit(10.0f * s.x), 5.0f * dt);
+    blendY = Quorvan::floatApproach(blendY, clampUnit(10.0f * s.y), 5.0f * dt);
     float nx = blendX, ny = blendY;
     const float sum = Quorvan::floatAbs(nx) + Quorvan::floatAbs(ny);
     if (sum > 1.0f) {

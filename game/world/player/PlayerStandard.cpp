@@ -11,6 +11,7 @@
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/MovingLadder.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerCartState.h"
@@ -26,14 +27,8 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kMovingLadderType = 38;
 // The bone whose sub-tree the arm recoil moves: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";
-
-// value moved toward target by at most rate x dt.
-float stepAt(float value, float target, float rate, float dt) {
-    return stepToward(value, target, rate * dt);
-}
 
 void playSound(const char* name) {
     Quorvan::gManagers->soundManager->playSound(name, 1.0f);
@@ -151,7 +146,8 @@ MovingLadder* PlayerStandard::movingLadder() const {
     const World* world = level::world();
     Thingy* thingy = world ? world->resolve(ladder) : nullptr;
     // Only a moving ladder is ever kept here, but group 7 also holds the carts.
-    return thingy && thingy->typeId == kMovingLadderType ? static_cast<MovingLadder*>(thingy) : nullptr;
+    return thingy && thingy->typeId == ThingyType::MovingLadder ? static_cast<MovingLadder*>(thingy)
+                                                                : nullptr;
 }
 
 Thingy* PlayerStandard::ridden() const {
@@ -189,17 +185,17 @@ void PlayerStandard::updateCamera(float direction, float dt) {
     if (gravityUp.x > 0.5f || gravityUp.x < -0.5f) {
         // On a side wall the view looks away from the wall.
         cameraOffsetSpeed = 0.0f;
-        offset.y = stepAt(offset.y, 0.0f, 40.0f, dt);
-        offset.x = stepAt(offset.x, gravityUp.x > 0.5f ? 20.0f : -20.0f, 40.0f, dt);
+        offset.y = Quorvan::floatApproach(offset.y, 0.0f, 40.0f * dt);
+        offset.x = Quorvan::floatApproach(offset.x, gravityUp.x > 0.5f ? 20.0f : -20.0f, 40.0f * dt);
         return;
     }
-    offset.y = stepAt(offset.y, gravityUp.y > 0.5f ? 10.0f : -10.0f, 40.0f, dt);
+    offset.y = Quorvan::floatApproach(offset.y, gravityUp.y > 0.5f ? 10.0f : -10.0f, 40.0f * dt);
     if (direction == 0.0f)
         idleTime += dt;
     else
         idleTime = 0.0f;
     const float limit = stateIndex == kInCart ? 40.0f : 20.0f;
-    cameraOffsetSpeed = stepAt(cameraOffsetSpeed, 30.0f * direction, 90.0f, dt);
+    cameraOffsetSpeed = Quorvan::floatApproach(cameraOffsetSpeed, 30.0f * direction, 90.0f * dt);
     offset.x = Quorvan::floatClamp(offset.x + cameraOffsetSpeed * dt, -limit, limit);
     if (idleTime > 2.0f) {
         // After two idle seconds the look-ahead drifts back, faster the farther out it is.

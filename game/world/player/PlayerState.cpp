@@ -33,7 +33,7 @@ const std::string& PlayerState::byFacing(const std::string& right, const std::st
 }
 
 void PlayerState::friction(float rate, float dt) {
-    player->velocity.x = stepToward(player->velocity.x, 0.0f, rate * dt);
+    player->velocity.x = Quorvan::floatApproach(player->velocity.x, 0.0f, rate * dt);
 }
 
 void PlayerState::wallRule(bool withPush) {

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "engine/math/Math.h"
+
 namespace Quorvan {
 class Animation;
 class Unit;
@@ -56,7 +58,7 @@ class PlayerState {
     void wallRule(bool withPush);
 };
 
-// v moves toward t by at most step (step >= 0).
+// Quorvan::floatApproach under the name the clone boss's states call it by.
 inline float stepToward(float v, float t, float step) {
-    return v + step < t ? v + step : v - step > t ? v - step : t;
+    return Quorvan::floatApproach(v, t, step);
 }

@@ -5,6 +5,7 @@
 #include "game/world/Bullet.h"
 #include "game/world/HomingBullet.h"
 #include "game/world/PlayerStandardBullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;
@@ -14,12 +15,6 @@ using Quorvan::Vec3;
 namespace {
 
 // Bullet type ids.
-constexpr int kBulletType = 2;
-constexpr int kHomingBulletType = 72;
-constexpr int kRocketBulletType = 73;
-constexpr int kLaserBulletType = 74;
-constexpr int kBounceBulletType = 75;
-constexpr int kStandardBulletType = 76;
 
 const char* const kBulletMesh = "bullet";
 
@@ -99,7 +94,8 @@ bool DefaultWeapon::fire(float time, Vec3 muzzle, float facing, Vec3 up, Vec3 sh
     int slot = takeSlot(time, 3, 0.9f);
     if (slot < 0) return false;
     Quat aim = weaponAimRotation(facing, up);
-    if (auto* bullet = static_cast<PlayerStandardBullet*>(spawnBullet(kStandardBulletType, muzzle, aim))) {
+    if (auto* bullet =
+            static_cast<PlayerStandardBullet*>(spawnBullet(ThingyType::PlayerStandardBullet, muzzle, aim))) {
         bullet->setVelocity(110.0f);
         bullet->shotId = nextShotId(slot);
         bullet->velocity += shooterVelocity;
@@ -121,7 +117,7 @@ bool SpreadGunWeapon::fire(float time, Vec3 muzzle, float facing, Vec3 up, Vec3 
     Quat aim = weaponAimRotation(facing, up);
     for (int k = 0; k < 3; ++k) {
         Quat rotation = product(aim, rollQuat(static_cast<float>(k - 1) * 0.08f * kPi));
-        if (Bullet* bullet = spawnBullet(kBulletType, muzzle, rotation)) {
+        if (Bullet* bullet = spawnBullet(ThingyType::Bullet, muzzle, rotation)) {
             bullet->setVelocity(130.0f);
             bullet->velocity += shooterVelocity;
         }
@@ -139,7 +135,7 @@ bool HomingWeapon::fire(float time, Vec3 muzzle, float facing, Vec3 up, Vec3 sho
     Quat aim = weaponAimRotation(facing, up);
     float draw = static_cast<float>(Quorvan::randomInt() & 2047) / 2047.0f;
     Quat rotation = product(aim, rollQuat(draw * 0.4f * kPi - 0.2f * kPi));
-    if (auto* bullet = static_cast<HomingBullet*>(spawnBullet(kHomingBulletType, muzzle, rotation))) {
+    if (auto* bullet = static_cast<HomingBullet*>(spawnBullet(ThingyType::HomingBullet, muzzle, rotation))) {
         bullet->shotId = nextShotId(slot);
         bullet->velocity += shooterVelocity;
     }
@@ -160,13 +156,13 @@ bool SingleShotWeapon::fire(float time, Vec3 muzzle, float facing, Vec3 up, Vec3
 }
 
 RocketWeapon::RocketWeapon(Thingy* ownerArg, Quorvan::Unit* gunUnitArg)
-    : SingleShotWeapon(ownerArg, gunUnitArg, kRocketGun, kRocketBulletType, 1, 0.5f) {}
+    : SingleShotWeapon(ownerArg, gunUnitArg, kRocketGun, ThingyType::RocketBullet, 1, 0.5f) {}
 
 LaserWeapon::LaserWeapon(Thingy* ownerArg, Quorvan::Unit* gunUnitArg)
-    : SingleShotWeapon(ownerArg, gunUnitArg, kLaserGun, kLaserBulletType, 3, 0.2f) {}
+    : SingleShotWeapon(ownerArg, gunUnitArg, kLaserGun, ThingyType::LaserBullet, 3, 0.2f) {}
 
 BounceWeapon::BounceWeapon(Thingy* ownerArg, Quorvan::Unit* gunUnitArg)
-    : SingleShotWeapon(ownerArg, gunUnitArg, kBounceGun, kBounceBulletType, 0, 0.0f) {}
+    : SingleShotWeapon(ownerArg, gunUnitArg, kBounceGun, ThingyType::BounceBullet, 0, 0.0f) {}
 
 // ---- Shared -----------------------------------------------------------------------------------
 

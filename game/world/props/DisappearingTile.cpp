@@ -11,12 +11,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-// value moved toward target by at most step.
-float approach(float value, float target, float step) {
-    if (value < target) return value + step < target ? value + step : target;
-    return value - step > target ? value - step : target;
-}
-
 void clearCell(const Vec3& at) {
     if (TileMap* map = level::tileMap()) map->removeTile(map->getTileAt(at.x, at.y, at.z, kTileAny));
 }
@@ -88,7 +82,7 @@ void DisappearingTile::update(float /*time*/, float dt) {
         clearCell(at);
     }
 
-    unit->position.z = approach(unit->position.z, shown ? 0.0f : -10.0f, 700.0f * dt);
-    scale = approach(scale, shown ? 1.0f : 0.2f, 10.0f * dt);
+    unit->position.z = Quorvan::floatApproach(unit->position.z, shown ? 0.0f : -10.0f, 700.0f * dt);
+    scale = Quorvan::floatApproach(scale, shown ? 1.0f : 0.2f, 10.0f * dt);
     unit->scale = Vec3{scale, scale, scale};
 }

@@ -7,6 +7,7 @@
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
 #include "game/shell/Session.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;
@@ -146,11 +147,11 @@ void dropPickup(Session* current, Vec3 position) {
     const float cakeChance = (1.1f - health) / 3.0f;
     const float u0 = static_cast<float>(Quorvan::randomInt() & 2047) / 2047.0f;
     if (u0 < cakeChance) {
-        world->spawnThingy(71, "pickups/cake1", position, Quat{}, 0);
+        world->spawnThingy(ThingyType::Pickup, "pickups/cake1", position, Quat{}, 0);
         return;
     }
     if (current->levelIndex <= 0) return;
     if (Quorvan::randomRange(0.0f, 1.0f) >= 0.2f) return;
     const float u = Quorvan::randomRange(0.0f, 1.0f);
-    world->spawnThingy(71, gunFor(current->levelIndex, u), position, Quat{}, 0);
+    world->spawnThingy(ThingyType::Pickup, gunFor(current->levelIndex, u), position, Quat{}, 0);
 }

@@ -16,6 +16,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/props/Pickup.h"
@@ -33,8 +34,6 @@ using Recorded = testkit::StartRecorder::Kind;
 // A step exact in binary: a timer of t then runs out in the first step at or after t, never a step
 // later by rounding.
 constexpr float kStep = 1.0f / 128.0f;
-constexpr int kBirdType = 36;
-constexpr int kBombType = 5;
 
 // Stand-ins for the classes the bandit spawns: a bird and a bomb that only sit in group 2.
 Thingy* makeStandIn(Quorvan::Unit* unit) {
@@ -55,8 +54,8 @@ int alwaysZero() {
 class Bandit1Test : public ::testing::Test {
   protected:
     Bandit1Test() {
-        setThingyClass(kBirdType, makeStandIn);
-        setThingyClass(kBombType, makeStandIn);
+        setThingyClass(ThingyType::CarrierBird, makeStandIn);
+        setThingyClass(ThingyType::FlyingRobotHeadBomb, makeStandIn);
         // A floor from x -200 to 200 whose top is y 5, and the free rows above it.
         testkit::fillTileGrid(
             bed.tiles,
@@ -66,8 +65,8 @@ class Bandit1Test : public ::testing::Test {
     }
     ~Bandit1Test() override {
         bed.world().clear();
-        setThingyClass(kBirdType, nullptr);
-        setThingyClass(kBombType, nullptr);
+        setThingyClass(ThingyType::CarrierBird, nullptr);
+        setThingyClass(ThingyType::FlyingRobotHeadBomb, nullptr);
     }
 
     Bandit1* bandit(Vec3 at, Quat rotation = facingRight(), int mode = 0) {
@@ -294,7 +293,7 @@ TEST_F(Bandit1Test, HangingItHasOneBirdAndFallsOnceTheBirdIsGone) {
 
 TEST_F(Bandit1Test, WithoutABirdToSpawnTheHangingBanditFalls) {
     // A maker that makes nothing: the spawn gives no bird.
-    setThingyClass(kBirdType, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
+    setThingyClass(ThingyType::CarrierBird, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
     Bandit1* b = bandit({0, 100, 0}, facingRight(), Bandit1::kHang);
     EXPECT_TRUE(b->carrier.empty());
     bed.step(kStep);
@@ -333,7 +332,7 @@ TEST_F(Bandit1Test, TheDynamiteBanditHoldsOneStickAndThrowsAfterThreeSecondsAlon
     EXPECT_NEAR(thrown, 4.0f + 0.75f, 2 * kStep);
     EXPECT_FALSE(b->heldUnit->visible);
     const Thingy* bomb = group(2)[1];
-    EXPECT_EQ(bomb->typeId, kBombType);
+    EXPECT_EQ(bomb->typeId, ThingyType::FlyingRobotHeadBomb);
     EXPECT_GE(bomb->velocity.x, 50.0f);
     EXPECT_LE(bomb->velocity.x, 100.0f);
     EXPECT_GE(bomb->velocity.y, 30.0f);

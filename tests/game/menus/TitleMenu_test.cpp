@@ -16,6 +16,7 @@
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
 #include "game/shell/MenuStack.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/MenuRig.h"
 #include "tests/support/PlayerKit.h"
@@ -160,8 +161,7 @@ Thingy* makeRocket(Quorvan::Unit* unit) {
 
 TEST(TitleCamera, FramesTheRunningPlayerTheRocketPlayerOrTheOriginAndHandsTheViewBackWhenClosing) {
     testkit::PlayerLevel level;
-    constexpr int kRocketType = 27;
-    setThingyClass(kRocketType, makeRocket);
+    setThingyClass(ThingyType::PlayerRocket, makeRocket);
     TitleMenu title;
     const auto framing = [&title](float* weight) {
         Vec3 at{9, 9, 9};
@@ -185,7 +185,8 @@ TEST(TitleCamera, FramesTheRunningPlayerTheRocketPlayerOrTheOriginAndHandsTheVie
     EXPECT_FLOAT_EQ(at.y, 19.0f);
     EXPECT_FLOAT_EQ(at.z, 42.0f);
 
-    level.world().spawnThingy(kRocketType, "player", Vec3{10, 20, 0}, Quorvan::Quat{});  // nearer
+    level.world().spawnThingy(ThingyType::PlayerRocket, "player", Vec3{10, 20, 0},
+                              Quorvan::Quat{});  // nearer
     at = framing(&weight);
     EXPECT_FLOAT_EQ(at.x, 24.0f);
     EXPECT_FLOAT_EQ(at.y, 28.0f);
@@ -200,7 +201,7 @@ TEST(TitleCamera, FramesTheRunningPlayerTheRocketPlayerOrTheOriginAndHandsTheVie
     framing(&weight);
     EXPECT_NEAR(weight, 0.0f, 1e-3f);
     level.world().clear();
-    setThingyClass(kRocketType, nullptr);
+    setThingyClass(ThingyType::PlayerRocket, nullptr);
 }
 
 }  // namespace

@@ -115,6 +115,26 @@ TEST_F(MovingLadderTest, WithoutAPlayerItKeepsItsSpeed) {
     EXPECT_FLOAT_EQ(ladder.offset, 1.0f);
 }
 
+// A level may give a negative acceleration: the speed then runs away from its target, faster
+// every step, rather than standing still.
+TEST_F(MovingLadderTest, ANegativeAccelerationDrivesTheSpeedAwayFromItsTarget) {
+    MovingLadder& ladder = spawnLadder({0, 50, 0});
+    ladder.setParam(0, 1000);
+    ladder.setParam(1, 500);
+    ladder.setParam(4, -200);
+    testkit::Target* player = bed.spawnTarget({0, 0, 0});
+    const float change = 200.0f * kStep;
+    player->unit->position.x = x(ladder) + 25;  // the target is +50
+    bed.step(kStep);
+    EXPECT_NEAR(ladder.speed, -change, 1e-4f);
+    bed.step(kStep);
+    EXPECT_NEAR(ladder.speed, -2.0f * change, 1e-4f);
+    player->unit->position.x = x(ladder);  // the target is 0: from below it, up and away
+    ladder.speed = 0.0f;
+    bed.step(kStep);
+    EXPECT_NEAR(ladder.speed, change, 1e-4f);
+}
+
 TEST_F(MovingLadderTest, AClimbedLadderSlidesInItsDirectionAndCarriesTheClimber) {
     MovingLadder& ladder = spawnLadder({0, 50, 0});
     bed.spawnTarget({500, 0, 0});  // far to the right: a free ladder would follow it

@@ -19,6 +19,7 @@
 #include "game/shell/MenuBase.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Settings.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 #include "platform/Platform.h"
@@ -30,8 +31,6 @@ using Playthrough::Options;
 using Playthrough::Result;
 using Playthrough::Script;
 using Playthrough::Stop;
-
-constexpr int kPlayerType = 1;
 
 // A player that dies in the step its jump button goes down.
 class DiesOnJump : public Player {
@@ -74,8 +73,8 @@ Thingy* makeShowsDeathOnJump(Quorvan::Unit* unit) {
 
 class Harness : public ::testing::Test {
   protected:
-    Harness() { setThingyClass(kPlayerType, makeDiesOnJump); }
-    ~Harness() override { setThingyClass(kPlayerType, nullptr); }
+    Harness() { setThingyClass(ThingyType::PlayerStandard, makeDiesOnJump); }
+    ~Harness() override { setThingyClass(ThingyType::PlayerStandard, nullptr); }
 
     // A run needs an engine of its own (the timers of an earlier game would carry on).
     void freshEngine() {
@@ -211,7 +210,7 @@ TEST_F(Harness, ADeathMenuIsADeathUnlessTheOptionsSayOtherwise) {
     }
 
     // The death screen the player pushes itself, opened by no id, with the player still there.
-    setThingyClass(kPlayerType, makeShowsDeathOnJump);
+    setThingyClass(ThingyType::PlayerStandard, makeShowsDeathOnJump);
     freshEngine();
     writePlayerLevel();
     const Result shown = playThroughDeaths("limit 30\n0\n10 jump\n");

@@ -14,6 +14,7 @@
 #include "engine/scene/Unit.h"
 #include "game/shell/Game.h"
 #include "game/shell/MenuStack.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 #include "tests/support/TempDir.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kPlayerType = 1;
 constexpr int kEnemyType = 990;
 constexpr int kFleeingEnemyType = 991;
 
@@ -78,12 +78,12 @@ Thingy* make(Quorvan::Unit* unit) {
 class FightSearch : public ::testing::Test {
   protected:
     FightSearch() {
-        setThingyClass(kPlayerType, make<Duellist>);
+        setThingyClass(ThingyType::PlayerStandard, make<Duellist>);
         setThingyClass(kEnemyType, make<Target>);
         setThingyClass(kFleeingEnemyType, make<FleeingTarget>);
     }
     ~FightSearch() override {
-        setThingyClass(kPlayerType, nullptr);
+        setThingyClass(ThingyType::PlayerStandard, nullptr);
         setThingyClass(kEnemyType, nullptr);
         setThingyClass(kFleeingEnemyType, nullptr);
     }
