@@ -50,10 +50,8 @@ void MovingLadder::update(float /*time*/, float dt) {
         }
     }
     if (steer) {
-        const float change = acceleration * dt;
-        // A level may give a negative acceleration: the speed then runs away from the target.
-        speed = change >= 0.0f ? Quorvan::floatApproach(speed, target, change)
-                               : speed + (speed < target ? change : -change);
+        // A negative acceleration from a level leaves the speed as it is rather than running away.
+        speed = Quorvan::floatApproach(speed, target, acceleration * dt);
     }
     // A negative maxDistance would leave the clamp with its bounds crossed: the ladder then stays
     // at its start.
