@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the enemies share for their animations and their eased motion.
+// Small helpers the enemies share for their animations.
 
 #include <string>
 
@@ -11,9 +11,4 @@
 // or without such an animation, so a class may chain or speed it only where its content has it.
 inline Quorvan::Animation* findAnimation(Quorvan::Unit* unit, const std::string& name) {
     return unit && unit->skeleton ? unit->skeleton->getAnimation(name) : nullptr;
-}
-
-// Quorvan::floatApproach under the name the boss files call it by.
-inline float approach(float value, float target, float step) {
-    return Quorvan::floatApproach(value, target, step);
 }

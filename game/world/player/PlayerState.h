@@ -57,8 +57,3 @@ class PlayerState {
     // it the same way.
     void wallRule(bool withPush);
 };
-
-// Quorvan::floatApproach under the name the clone boss's states call it by.
-inline float stepToward(float v, float t, float step) {
-    return Quorvan::floatApproach(v, t, step);
-}
