@@ -14,10 +14,8 @@ MovingLadder::MovingLadder(Quorvan::Unit* unitArg) : Thingy(unitArg, 7) {
     Quorvan::quatAxisX(axis, unit->rotation);
     startPosition = unit->position;
     unit->rotation = Quorvan::Quat{};
-    World* world = level::world();
-    scene_ = world ? world->levelScene : nullptr;
-    if (scene_) {
-        ladderUnit = scene_->createUnit("tiles/area1/ladder", unit->position, Quorvan::Quat{});
+    if (Quorvan::Scene* scene = level::scene()) {
+        ladderUnit = scene->createUnit("tiles/area1/ladder", unit->position, Quorvan::Quat{});
         ladderUnit->makeMaterialsUnique();
         ladderUnit->scale = Vec3{1.0f, length / 10.0f, 1.0f};
         for (Quorvan::SubMeshInstance& instance : ladderUnit->submeshes)
@@ -29,7 +27,7 @@ MovingLadder::MovingLadder(Quorvan::Unit* unitArg) : Thingy(unitArg, 7) {
 }
 
 MovingLadder::~MovingLadder() {
-    if (scene_) scene_->destroyUnit(ladderUnit);
+    if (Quorvan::Scene* scene = level::scene()) scene->destroyUnit(ladderUnit);
 }
 
 void MovingLadder::update(float /*time*/, float dt) {

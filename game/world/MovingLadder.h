@@ -14,10 +14,6 @@
 #include "engine/math/Math.h"
 #include "game/world/Thingy.h"
 
-namespace Quorvan {
-class Scene;
-}
-
 class MovingLadder : public Thingy {
   public:
     // The Thingy part in group 7, the ladder unit in the level scene, the spawn unit hidden and
@@ -55,7 +51,4 @@ class MovingLadder : public Thingy {
     Quorvan::Vec3 getBottom() const;
     // The reference at startPosition + axis x offset, the ladder unit 5 - length / 2 below it.
     void updatePosition();
-
-  private:
-    Quorvan::Scene* scene_ = nullptr;  // where the ladder unit lives
 };
