@@ -6,9 +6,15 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;
+
+MovingLadder* asMovingLadder(Thingy* thingy) {
+    return thingy && thingy->typeId == ThingyType::MovingLadder ? static_cast<MovingLadder*>(thingy)
+                                                                : nullptr;
+}
 
 MovingLadder::MovingLadder(Quorvan::Unit* unitArg) : Thingy(unitArg, 7) {
     Quorvan::quatAxisX(axis, unit->rotation);

@@ -52,3 +52,8 @@ class MovingLadder : public Thingy {
     // The reference at startPosition + axis x offset, the ladder unit 5 - length / 2 below it.
     void updatePosition();
 };
+
+// The moving ladder an object is. Group 7 holds the mine carts too, so the type id decides: the
+// factory table makes exactly a MovingLadder for ThingyType::MovingLadder. Null for null and for any
+// other object.
+MovingLadder* asMovingLadder(Thingy* thingy);

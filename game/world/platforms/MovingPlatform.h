@@ -68,3 +68,8 @@ class MovingPlatform : public Thingy {
     // Runs the path one step and records the displacement in delta.
     void followPath(float dt);
 };
+
+// The platform an object is: every object of group 3 is a MovingPlatform (its constructor is the only
+// one that puts an object there, which the factory table's test holds every class to), so the group
+// alone decides. Null for null and for an object of any other group.
+MovingPlatform* asPlatform(Thingy* thingy);

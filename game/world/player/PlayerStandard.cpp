@@ -26,7 +26,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kMovingLadderType = 38;
 // The bone whose sub-tree the arm recoil moves: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";
 
@@ -149,9 +148,7 @@ void PlayerStandard::placeUnit(float dt) {
 
 MovingLadder* PlayerStandard::movingLadder() const {
     const World* world = level::world();
-    Thingy* thingy = world ? world->resolve(ladder) : nullptr;
-    // Only a moving ladder is ever kept here, but group 7 also holds the carts.
-    return thingy && thingy->typeId == kMovingLadderType ? static_cast<MovingLadder*>(thingy) : nullptr;
+    return world ? asMovingLadder(world->resolve(ladder)) : nullptr;
 }
 
 Thingy* PlayerStandard::ridden() const {
