@@ -26,6 +26,10 @@ float distance(const Vec3& a, float x, float y, float z) {
 
 }  // namespace
 
+MovingPlatform* asPlatform(Thingy* thingy) {
+    return thingy && thingy->group == 3 ? static_cast<MovingPlatform*>(thingy) : nullptr;
+}
+
 World::World() {
     gameTimer = Quorvan::TimerManager::instance()->getTimer("game");
 }

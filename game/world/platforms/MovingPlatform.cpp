@@ -13,10 +13,6 @@ constexpr int kRailPlatformType = 23;
 
 }  // namespace
 
-MovingPlatform* asPlatform(Thingy* thingy) {
-    return thingy && thingy->group == 3 ? static_cast<MovingPlatform*>(thingy) : nullptr;
-}
-
 MovingPlatform::MovingPlatform(Quorvan::Unit* unitArg) : Thingy(unitArg, 3) {
     boxSize = Vec3{20.0f, 10.0f, 20.0f};
     boxAnchor = Vec3{5.0f, 5.0f, 10.0f};
