@@ -85,8 +85,7 @@ Bandit1::Bandit1(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     }
 
     if (World* world = level::world()) {
-        Thingy* nearest = world->findNearest(3, p.x, p.y, p.z);
-        auto* under = dynamic_cast<MovingPlatform*>(nearest);
+        MovingPlatform* under = asPlatform(world->findNearest(3, p.x, p.y, p.z));
         if (under && under->containsPoint(p.x, p.y - 2.0f, p.z)) {
             platform = world->ref(under);
             patrolLeft = p.x - 5.0f;
@@ -114,7 +113,7 @@ Bandit1::~Bandit1() {
 
 MovingPlatform* Bandit1::ridden() const {
     World* world = level::world();
-    return world ? dynamic_cast<MovingPlatform*>(world->resolve(platform)) : nullptr;
+    return world ? asPlatform(world->resolve(platform)) : nullptr;
 }
 
 Thingy* Bandit1::carrierBird() const {

@@ -43,10 +43,8 @@ MinecartBandit::MinecartBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     health = 3.0f;
     setAnimation(unit, "idle");
     unit->makeMaterialsUnique();
-    World* world = level::world();
-    scene_ = world ? world->levelScene : nullptr;
-    if (scene_) {
-        cartUnit = scene_->createUnit("minecart", unit->position, Quat{});
+    if (Quorvan::Scene* scene = level::scene()) {
+        cartUnit = scene->createUnit("minecart", unit->position, Quat{});
         cartUnit->makeMaterialsUnique();
     }
     updateHitFlash(0.0f, 0.01f);
@@ -58,7 +56,7 @@ MinecartBandit::MinecartBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
 }
 
 MinecartBandit::~MinecartBandit() {
-    if (scene_) scene_->destroyUnit(cartUnit);
+    if (Quorvan::Scene* scene = level::scene()) scene->destroyUnit(cartUnit);
 }
 
 void MinecartBandit::setParam(int key, float value) {
@@ -133,11 +131,11 @@ void MinecartBandit::tumble(float dt, Vec3& position) {
     deathTimer -= dt;
     if (before > 0.0f && deathTimer <= 0.0f) {
         unit->visible = false;
-        if (scene_) {
+        if (Quorvan::Scene* scene = level::scene()) {
             Vec3 pelvis;
             Quorvan::quatRotateVec3(pelvis, unit->rotation,
                                     unit->getBonePosition("bandit_rig|slaveskeleton|pelvis"));
-            spawnEffect(scene_, "bandit_death", unit->position + pelvis, unit->rotation);
+            spawnEffect(scene, "bandit_death", unit->position + pelvis, unit->rotation);
         }
     } else if (before <= 0.0f && deathTimer < -0.5f) {
         dead = true;

@@ -11,10 +11,6 @@
 #include "engine/math/Math.h"
 #include "game/world/Thingy.h"
 
-namespace Quorvan {
-class Scene;
-}
-
 class MinecartBandit : public Thingy {
   public:
     // The Thingy part in group 2, health 3, "idle", the cart at the unit, facing +1 when the spawn
@@ -48,6 +44,4 @@ class MinecartBandit : public Thingy {
     void tumble(float dt, Quorvan::Vec3& position);
     // Dying starts: the tumble's velocity and spin, "die2", the spawning event told.
     void knockOut();
-
-    Quorvan::Scene* scene_ = nullptr;  // where the cart lives
 };

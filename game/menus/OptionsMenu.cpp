@@ -57,29 +57,24 @@ OptionsPage::OptionsPage(int index, Quorvan::GuiSceneWorkspace* boardWorkspace)
     Quorvan::GuiPanel* panel = &workspace->panel;
     const Settings* settings = gameSettings();
     if (pageIndex == kPageSound) {
-        controls.push_back(
-            new MenuSlider(panel, "Music_Volume", 35, 10, 0, Settings::kMusicVolume, workspace));
-        controls.push_back(
-            new MenuSlider(panel, "Sound_Volume", 35, 37, 0, Settings::kSoundVolume, workspace));
+        addEditor(new MenuSlider(panel, "Music_Volume", 35, 10, 0, Settings::kMusicVolume, workspace));
+        addEditor(new MenuSlider(panel, "Sound_Volume", 35, 37, 0, Settings::kSoundVolume, workspace));
     } else if (pageIndex == kPageInput) {
         for (const KeyRow& row : kKeyRows)
-            controls.push_back(
-                new MenuKeyBindBtn(panel, row.caption, 25, row.y, row.depth, row.slot, workspace));
-        controls.push_back(new MenuTextButton(panel, "Reset_Defaults", 25, 56.285713f, 0, workspace));
+            add(new MenuKeyBindBtn(panel, row.caption, 25, row.y, row.depth, row.slot, workspace));
+        resetDefaults = add(new MenuTextButton(panel, "Reset_Defaults", 25, 56.285713f, 0, workspace));
     } else if (pageIndex == kPageGraphics) {
-        controls.push_back(new MenuCheckBox(panel, "FullScreen", 25, 10, 0,
-                                            settings->options[Settings::kFullScreen] != 0, workspace));
+        fullScreen = add(new MenuCheckBox(panel, "FullScreen", 25, 10, 0,
+                                          settings->options[Settings::kFullScreen] != 0, workspace));
         auto* resolution =
-            new MenuAltButton(panel, "Resolution", 25, 20, 0, Settings::kDisplayMode, workspace);
+            addEditor(new MenuAltButton(panel, "Resolution", 25, 20, 0, Settings::kDisplayMode, workspace));
         for (const DisplayMode& mode : settings->displayModes) resolution->addChoice(mode.name.c_str());
-        controls.push_back(resolution);
         auto* superSample =
-            new MenuAltButton(panel, "Super_Sample", 25, 30, 0, Settings::kSuperSample, workspace);
+            addEditor(new MenuAltButton(panel, "Super_Sample", 25, 30, 0, Settings::kSuperSample, workspace));
         for (const char* choice : {"Off", "2x", "4x"}) superSample->addChoice(choice);
-        controls.push_back(superSample);
-        controls.push_back(new MenuCheckBox(panel, "Sketch_Flicker", 25, 40, 0,
-                                            settings->options[Settings::kFlicker] != 0, workspace));
-        controls.push_back(new MenuTextButton(panel, "Apply", 25, 50, 0, workspace));
+        flicker = add(new MenuCheckBox(panel, "Sketch_Flicker", 25, 40, 0,
+                                       settings->options[Settings::kFlicker] != 0, workspace));
+        apply = add(new MenuTextButton(panel, "Apply", 25, 50, 0, workspace));
     }
     focusIndex = 0;
     cursorShown = false;
@@ -93,10 +88,6 @@ OptionsPage::OptionsPage(int index, Quorvan::GuiSceneWorkspace* boardWorkspace)
 
 OptionsPage::~OptionsPage() {
     for (MenuButton* control : controls) delete control;
-}
-
-bool OptionsPage::edits(int i) const {
-    return pageIndex == kPageSound || (pageIndex == kPageGraphics && (i == 1 || i == 2));
 }
 
 bool OptionsPage::update(bool focused) {
@@ -120,19 +111,19 @@ bool OptionsPage::update(bool focused) {
         if (!control->update(i == focusIndex && focused)) continue;
         focusIndex = i;
         result = true;
-        if (pageIndex == kPageInput && i == lastIndex()) {
+        if (control == resetDefaults) {
             settings->setDefaultKeys();
-        } else if (pageIndex == kPageGraphics) {
-            if (i == 0) settings->options[Settings::kFullScreen] = control->toggled ? 1 : 0;
-            if (i == 3) settings->options[Settings::kFlicker] = control->toggled ? 1 : 0;
-            if (i == 4) settings->applyDisplayMode();
+        } else if (control == fullScreen) {
+            settings->options[Settings::kFullScreen] = control->toggled ? 1 : 0;
+        } else if (control == flicker) {
+            settings->options[Settings::kFlicker] = control->toggled ? 1 : 0;
+        } else if (control == apply) {
+            settings->applyDisplayMode();
         }
     }
     // Read from the controls rather than flipped per press: a click and a confirm on one control
     // in the same step would leave the flag out of step with it.
-    busy = false;
-    for (int i = 0; i < static_cast<int>(controls.size()); ++i)
-        if (edits(i) && controls[static_cast<size_t>(i)]->toggled) busy = true;
+    busy = std::any_of(editors.begin(), editors.end(), [](const MenuButton* c) { return c->toggled; });
     return result;
 }
 

@@ -19,10 +19,13 @@ class GuiSceneWorkspace;
 class Unit;
 }  // namespace Quorvan
 
+class MenuAltButton;
 class MenuButton;
 class MenuButton3D;
+class MenuCheckBox;
+class MenuTextButton;
 
-// The controls of one tab, in focus order.
+// The controls of one tab, in focus order; the page acts on the ones it names.
 class OptionsPage {
   public:
     // 0 SOUND, 1 INPUT, 2 GRAPHICS; the controls go into the workspace's panel, which the page
@@ -39,15 +42,32 @@ class OptionsPage {
 
     bool cursorShown = false;           // the focus has been put on the page; only then are controls lit
     bool busy = false;                  // a slider or choice control is editing: the focus stays on it
-    std::vector<MenuButton*> controls;  // owned
+    std::vector<MenuButton*> controls;  // owned, in focus order
+    // The sliders and choice controls: while one of them is toggled it is editing.
+    std::vector<MenuButton*> editors;
+    // The controls whose press the page acts on, each also in controls; null on the other pages.
+    MenuTextButton* resetDefaults = nullptr;          // INPUT: the default keys again
+    MenuCheckBox* fullScreen = nullptr;               // GRAPHICS: the full-screen option
+    MenuCheckBox* flicker = nullptr;                  // GRAPHICS: the sketch flicker option
+    MenuTextButton* apply = nullptr;                  // GRAPHICS: the chosen display mode applied
     Quorvan::GuiSceneWorkspace* workspace = nullptr;  // borrowed
     int focusIndex = 0;
     int pageIndex = 0;
     bool justBuilt = true;  // until the first update, which ignores up and down
 
   private:
-    // The page's control i is a slider or a choice control.
-    bool edits(int i) const;
+    // Appends a control to the focus order, and returns it.
+    template <class Control>
+    Control* add(Control* control) {
+        controls.push_back(control);
+        return control;
+    }
+    // The same for a slider or choice control, which also joins the editors.
+    template <class Control>
+    Control* addEditor(Control* control) {
+        editors.push_back(control);
+        return add(control);
+    }
 };
 
 class OptionsMenu : public MenuBase {

@@ -4,12 +4,18 @@
 #include "game/shell/MenuIds.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Session.h"
+#include "game/world/World.h"
 
 namespace level {
 
 World* world() {
     Game* game = Game::current();
     return game ? game->world : nullptr;
+}
+
+Quorvan::Scene* scene() {
+    World* current = world();
+    return current ? current->levelScene : nullptr;
 }
 
 Session* session() {

@@ -1,11 +1,22 @@
 #pragma once
-// The running level's services, the one way game objects and level events reach them: the world,
-// the current session and the parts it owns (game camera, tile map, events), and the menu stack.
+// The running level's services, the one way game objects and level events reach them: the world and
+// its level scene, the current session and the parts it owns (game camera, tile map, events), and the
+// menu stack.
 //
-// Each answer is read afresh from the registered Game at every call and is null while there is no
-// game, or (all but the world and the menus) no session, as in the tests of a single object; callers
-// test for null. Never keep an answer across updates: a restart keeps the parts, but a new level
-// replaces every one of them except the world and the menus.
+// Each answer is read afresh from the registered Game at every call. Never keep one across updates,
+// and ask for it at the moment of use (in a destructor too): a restart keeps the parts, but a new
+// level replaces every one of them except the world and the menus.
+//
+// When an answer is null; every caller tests it, object code included:
+//   - world() and menus(): while no Game is registered;
+//   - scene(): also while the world has no level scene (no session has handed it one);
+//   - session(), camera(), tileMap() and events(): also while the game has no session.
+// The game always has a Game, and a session while a level runs, but the tests of a single object,
+// of a bare World or of a level without a session run the same code without some of these.
+
+namespace Quorvan {
+class Scene;
+}
 
 class EventManager;
 class GameCamera;
@@ -17,6 +28,8 @@ class World;
 namespace level {
 
 World* world();
+// The world's level scene, where objects put their units and effects.
+Quorvan::Scene* scene();
 Session* session();
 GameCamera* camera();
 TileMap* tileMap();

@@ -36,11 +36,12 @@ BounceBullet::BounceBullet(Quorvan::Unit* unitArg) : Bullet(unitArg) {
 }
 
 void BounceBullet::update(float /*time*/, float dt) {
-    World* world = level::world();
     if (age > kCopyAfter && !childSpawned && generation < kLastGeneration) {
         childSpawned = true;
+        World* world = level::world();
         auto* copy = static_cast<BounceBullet*>(
-            world->spawnThingy(ThingyType::BounceBullet, "bullet", startPosition, startRotation, 0));
+            world ? world->spawnThingy(ThingyType::BounceBullet, "bullet", startPosition, startRotation, 0)
+                  : nullptr);
         if (copy) copy->generation = generation + 1;
     }
 

@@ -56,8 +56,7 @@ void Bullet::setVelocity(float speed) {
 
 void Bullet::update(float /*time*/, float dt) {
     unit->position += velocity * dt;
-    if (strike(Vec3{1.0f, 0.8f, 1.0f}, 1.0f) != 0 || inSolidTile() ||
-        level::world()->isPointInPlatform(unit->position.x, unit->position.y, unit->position.z)) {
+    if (strike(Vec3{1.0f, 0.8f, 1.0f}, 1.0f) != 0 || inSolidTile() || inPlatform()) {
         impact();
         return;
     }
@@ -74,13 +73,18 @@ int Bullet::strike(Vec3 halfSize, float damage) {
 
 void Bullet::impact() {
     dead = true;
-    if (World* world = level::world(); world && world->levelScene)
-        spawnEffect(world->levelScene, "bullet_hit", unit->position, unit->rotation);
+    if (Quorvan::Scene* scene = level::scene())
+        spawnEffect(scene, "bullet_hit", unit->position, unit->rotation);
 }
 
 bool Bullet::inSolidTile() const {
     TileMap* map = level::tileMap();
     return map && map->getTileAt(unit->position.x, unit->position.y, unit->position.z, kTileSolid);
+}
+
+bool Bullet::inPlatform() const {
+    const World* world = level::world();
+    return world && world->isPointInPlatform(unit->position.x, unit->position.y, unit->position.z);
 }
 
 bool Bullet::leaveScreen() {

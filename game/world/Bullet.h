@@ -46,8 +46,10 @@ class Bullet : public Thingy {
     int strike(Quorvan::Vec3 halfSize, float damage);
     // Dead, with "bullet_hit" where it is.
     void impact();
-    // A solid tile at the unit position.
+    // A solid tile at the unit position; false without a tile map.
     bool inSolidTile() const;
+    // A moving platform contains the unit position; false without a world.
+    bool inPlatform() const;
     // Dead once beyond 1.1 screen distances while moving away from the screen on the side where it
     // lies; true when it died.
     bool leaveScreen();

@@ -47,7 +47,8 @@ void HomingBullet::update(float /*time*/, float dt) {
         Vec3 ahead;
         Quorvan::vec3Normalized(ahead, velocity);
         Vec3 search = p + ahead * kSearchAhead;
-        if (Thingy* target = world->findNearest(targetGroup, search.x, search.y, search.z)) {
+        if (Thingy* target =
+                world ? world->findNearest(targetGroup, search.x, search.y, search.z) : nullptr) {
             Vec3 aim = target->unit->position + target->boxOffset;
             if (Quorvan::vec3Length(aim - p) < kSteerRange) {
                 float desired = Quorvan::floatClamp((aim.y - p.y) * 5.0f, -100.0f, 100.0f);
@@ -61,8 +62,7 @@ void HomingBullet::update(float /*time*/, float dt) {
     velocity.x = velocity.x * (1.0f - dt) + (velocity.x > 0.0f ? 90.0f : -90.0f) * dt;
     p += velocity * dt;
     // One impact ends the step, whatever else the bullet touches there.
-    if (strike(Vec3{1.0f, 0.8f, 1.0f}, 1.0f) != 0 || inSolidTile() ||
-        world->isPointInPlatform(p.x, p.y, p.z)) {
+    if (strike(Vec3{1.0f, 0.8f, 1.0f}, 1.0f) != 0 || inSolidTile() || inPlatform()) {
         impact();
         return;
     }

@@ -6,18 +6,22 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/shell/Level.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;
+
+MovingLadder* asMovingLadder(Thingy* thingy) {
+    return thingy && thingy->typeId == ThingyType::MovingLadder ? static_cast<MovingLadder*>(thingy)
+                                                                : nullptr;
+}
 
 MovingLadder::MovingLadder(Quorvan::Unit* unitArg) : Thingy(unitArg, 7) {
     Quorvan::quatAxisX(axis, unit->rotation);
     startPosition = unit->position;
     unit->rotation = Quorvan::Quat{};
-    World* world = level::world();
-    scene_ = world ? world->levelScene : nullptr;
-    if (scene_) {
-        ladderUnit = scene_->createUnit("tiles/area1/ladder", unit->position, Quorvan::Quat{});
+    if (Quorvan::Scene* scene = level::scene()) {
+        ladderUnit = scene->createUnit("tiles/area1/ladder", unit->position, Quorvan::Quat{});
         ladderUnit->makeMaterialsUnique();
         ladderUnit->scale = Vec3{1.0f, length / 10.0f, 1.0f};
         for (Quorvan::SubMeshInstance& instance : ladderUnit->submeshes)
@@ -29,7 +33,7 @@ MovingLadder::MovingLadder(Quorvan::Unit* unitArg) : Thingy(unitArg, 7) {
 }
 
 MovingLadder::~MovingLadder() {
-    if (scene_) scene_->destroyUnit(ladderUnit);
+    if (Quorvan::Scene* scene = level::scene()) scene->destroyUnit(ladderUnit);
 }
 
 void MovingLadder::update(float /*time*/, float dt) {

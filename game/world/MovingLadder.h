@@ -14,10 +14,6 @@
 #include "engine/math/Math.h"
 #include "game/world/Thingy.h"
 
-namespace Quorvan {
-class Scene;
-}
-
 class MovingLadder : public Thingy {
   public:
     // The Thingy part in group 7, the ladder unit in the level scene, the spawn unit hidden and
@@ -55,7 +51,9 @@ class MovingLadder : public Thingy {
     Quorvan::Vec3 getBottom() const;
     // The reference at startPosition + axis x offset, the ladder unit 5 - length / 2 below it.
     void updatePosition();
-
-  private:
-    Quorvan::Scene* scene_ = nullptr;  // where the ladder unit lives
 };
+
+// The moving ladder an object is. Group 7 holds the mine carts too, so the type id decides: the
+// factory table makes exactly a MovingLadder for ThingyType::MovingLadder. Null for null and for any
+// other object.
+MovingLadder* asMovingLadder(Thingy* thingy);

@@ -9,7 +9,6 @@
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
 #include "game/shell/Level.h"
-#include "game/world/World.h"
 
 using Quorvan::Vec3;
 
@@ -29,8 +28,6 @@ constexpr RailPiece kMcrail05{"tiles/cave/mcrail05", 5.0f};
 
 RailThingy::RailThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, 6) {
     if (unit) unit->visible = false;
-    World* world = level::world();
-    scene_ = world ? world->levelScene : nullptr;
     for (const RailPiece& piece : {kMcrail8, kMcrail4, kMcrail2, kMcrail05}) {
         Quorvan::MeshData* mesh = Quorvan::gManagers->unitManager->getMesh(piece.mesh);
         mesh->boxMin.y = -1000.0f;
@@ -39,8 +36,8 @@ RailThingy::RailThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, 6) {
 }
 
 RailThingy::~RailThingy() {
-    if (scene_)
-        for (Quorvan::Unit* piece : pieces) scene_->destroyUnit(piece);
+    if (Quorvan::Scene* scene = level::scene())
+        for (Quorvan::Unit* piece : pieces) scene->destroyUnit(piece);
 }
 
 void RailThingy::addPoint(float x, float y, float z) {
@@ -60,7 +57,8 @@ void RailThingy::addPoint(float x, float y, float z) {
 void RailThingy::layPieces(Vec3 p0, Vec3 p1) {
     const float dx = p1.x - p0.x;
     // Leftward and upright segments get no pieces; an endless one (a broken level value) neither.
-    if (!(dx > 0.0f) || !std::isfinite(dx) || !scene_) return;
+    Quorvan::Scene* scene = level::scene();
+    if (!(dx > 0.0f) || !std::isfinite(dx) || !scene) return;
     float done = 0.0f;
     Vec3 cur = p0;
     while (done < dx) {
@@ -83,7 +81,7 @@ void RailThingy::layPieces(Vec3 p0, Vec3 p1) {
         done = next > done ? next : dx;
         const Vec3 end = p0 + (p1 - p0) * (done / dx);
 
-        Quorvan::Unit* unitOfPiece = scene_->createUnit(piece->mesh, cur, Quorvan::Quat{});
+        Quorvan::Unit* unitOfPiece = scene->createUnit(piece->mesh, cur, Quorvan::Quat{});
         pieces.push_back(unitOfPiece);
         unitOfPiece->makeMaterialsUnique();
         unitOfPiece->scale = Vec3{(end.x - cur.x) / piece->nominal, 1.0f, 1.0f};

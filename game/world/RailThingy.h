@@ -15,10 +15,6 @@
 #include "engine/math/Math.h"
 #include "game/world/Thingy.h"
 
-namespace Quorvan {
-class Scene;
-}
-
 class RailThingy : public Thingy {
   public:
     // The Thingy part in group 6; the rail's own unit is never drawn.
@@ -47,6 +43,4 @@ class RailThingy : public Thingy {
     // The rail's height at x along the first segment that reaches it (the last one beyond the end);
     // false when no segment runs rightward.
     bool heightAt(float x, float& height) const;
-
-    Quorvan::Scene* scene_ = nullptr;  // where the pieces live
 };

@@ -28,8 +28,7 @@ void RocketBullet::update(float /*time*/, float dt) {
     velocity += axis * (80.0f * dt);
     Vec3& p = unit->position;
     p += velocity * dt;
-    if (strike(Vec3{2.0f, 1.8f, 1.0f}, 1.0f) != 0 || inSolidTile() ||
-        level::world()->isPointInPlatform(p.x, p.y, p.z)) {
+    if (strike(Vec3{2.0f, 1.8f, 1.0f}, 1.0f) != 0 || inSolidTile() || inPlatform()) {
         explode();
         return;
     }
@@ -40,11 +39,11 @@ void RocketBullet::update(float /*time*/, float dt) {
 
 void RocketBullet::explode() {
     const Vec3 p = unit->position;
-    World* world = level::world();
     if (TileMap* map = level::tileMap()) map->destroyTilesInRadius(p.x, p.y, p.z, 5.0f, 1.0f);
     const Vec3 blast{5.0f, 5.0f, 10.0f};
-    world->hitBox(targetGroup, this, p - blast, p + blast, 4.0f, 0, Vec3{}, true);
-    if (world->levelScene) spawnEffect(world->levelScene, "bomb1_explosion", p, Quorvan::Quat{});
+    if (World* world = level::world())
+        world->hitBox(targetGroup, this, p - blast, p + blast, 4.0f, 0, Vec3{}, true);
+    if (Quorvan::Scene* scene = level::scene()) spawnEffect(scene, "bomb1_explosion", p, Quorvan::Quat{});
     if (GameCamera* camera = level::camera()) {
         camera->shakeAmount = 0.6f;
         camera->shakeDecay = 2.0f;

@@ -8,7 +8,6 @@
 #include "engine/scene/Unit.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
-#include "game/world/World.h"
 
 using Quorvan::Vec3;
 
@@ -24,18 +23,17 @@ const Vec3 kMonumentPositions[TrainEnvThingy::kSceneryCount] = {
 TrainEnvThingy::TrainEnvThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, 8) {
     // The object is the scenery's keeper only: its own unit never shows.
     unit->visible = false;
-    World* world = level::world();
-    scene_ = world ? world->levelScene : nullptr;
-    if (!scene_) return;
+    Quorvan::Scene* scene = level::scene();
+    if (!scene) return;
     for (int i = 0; i < sceneryCount; ++i)
-        scenery[i] = scene_->createUnit("tiles/tiles6/monument" + std::to_string(i + 1),
-                                        kMonumentPositions[i], Quorvan::Quat{});
+        scenery[i] = scene->createUnit("tiles/tiles6/monument" + std::to_string(i + 1), kMonumentPositions[i],
+                                       Quorvan::Quat{});
     for (Quorvan::Unit* monument : scenery) monument->setMaterial("trainbg");
 }
 
 TrainEnvThingy::~TrainEnvThingy() {
-    if (scene_)
-        for (Quorvan::Unit* monument : scenery) scene_->destroyUnit(monument);
+    if (Quorvan::Scene* scene = level::scene())
+        for (Quorvan::Unit* monument : scenery) scene->destroyUnit(monument);
 }
 
 void TrainEnvThingy::update(float /*time*/, float dt) {

@@ -10,10 +10,6 @@
 
 #include "game/world/Thingy.h"
 
-namespace Quorvan {
-class Scene;
-}
-
 class TrainEnvThingy : public Thingy {
   public:
     static constexpr int kSceneryCount = 6;
@@ -32,7 +28,4 @@ class TrainEnvThingy : public Thingy {
     // Moves the monuments 300 units per second to the left, wrapping each one that falls 700 behind
     // the camera to 700..900 ahead of it, and shakes the camera at every rattle.
     void update(float time, float dt) override;
-
-  private:
-    Quorvan::Scene* scene_ = nullptr;  // where the monuments live
 };

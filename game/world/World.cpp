@@ -26,6 +26,10 @@ float distance(const Vec3& a, float x, float y, float z) {
 
 }  // namespace
 
+MovingPlatform* asPlatform(Thingy* thingy) {
+    return thingy && thingy->group == 3 ? static_cast<MovingPlatform*>(thingy) : nullptr;
+}
+
 World::World() {
     gameTimer = Quorvan::TimerManager::instance()->getTimer("game");
 }
@@ -219,10 +223,9 @@ int World::hitBox(int group, Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float d
 }
 
 bool World::isPointInPlatform(float x, float y, float z) const {
-    for (Thingy* thingy : groups[3]) {
-        auto* platform = dynamic_cast<MovingPlatform*>(thingy);
-        if (platform && platform->containsPoint(x, y, z)) return true;
-    }
+    for (Thingy* thingy : groups[3])
+        if (MovingPlatform* platform = asPlatform(thingy); platform && platform->containsPoint(x, y, z))
+            return true;
     return false;
 }
 

@@ -10,7 +10,9 @@
 //
 // Groups: 0 players, 1 bullets, 2 enemies and bosses, 3 moving platforms, 4 props, 5 pickups, 6 rails
 // (and the bare objects of id 200), 7 mine carts and moving ladders, 8 train scenery, 9 nothing. An
-// index into a group's list is the object's slot; objects never move to another slot.
+// index into a group's list is the object's slot; objects never move to another slot. Every object of
+// group 3 is a MovingPlatform, read as one through asPlatform; group 7's two classes are told apart by
+// their type ids (asMovingLadder in game/world/MovingLadder.h).
 //
 // Objects may spawn and kill others from inside their update or hit: an object appended during the
 // update pass is updated in the same pass once its slot comes; nothing is deleted except by the pass
@@ -38,7 +40,12 @@ class Unit;
 struct Timer;
 }  // namespace Quorvan
 
+class MovingPlatform;
 class Thingy;
+
+// The platform an object is, by its group alone: every object of group 3 is a MovingPlatform (the
+// factory table's test holds every class to it). Null for null and for an object of any other group.
+MovingPlatform* asPlatform(Thingy* thingy);
 
 // Makes the object of one class around a new unit.
 using ThingyCreator = Thingy* (*)(Quorvan::Unit* unit);

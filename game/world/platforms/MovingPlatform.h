@@ -14,6 +14,9 @@
 //
 // The box spans x from unit.x - boxAnchor.x to that + boxSize.x and y from unit.y - boxAnchor.y to
 // that + boxSize.y; z is ignored. Platforms are never struck and never die by themselves.
+//
+// Every object of group 3 is a MovingPlatform, and this constructor is the only one that puts an
+// object there: asPlatform (game/world/World.h) reads one from its group.
 
 #include "engine/math/Math.h"
 #include "game/world/Thingy.h"

@@ -220,9 +220,7 @@ void Player::setGravityFrame(Vec3 up, Vec3 right) {
 
 MovingPlatform* Player::standingPlatform() const {
     const World* world = level::world();
-    Thingy* stood = world ? world->resolve(platform) : nullptr;
-    // Group 3 holds platforms only.
-    return stood && stood->group == 3 ? static_cast<MovingPlatform*>(stood) : nullptr;
+    return world ? asPlatform(world->resolve(platform)) : nullptr;
 }
 
 Vec3 Player::collidePlatformsAt(Vec3 p, float sink) {
@@ -239,7 +237,7 @@ Vec3 Player::collidePlatformsAt(Vec3 p, float sink) {
     std::vector<Thingy*> near;
     world->collectInRadius(3, near, p.x, p.y, p.z, 100.0f);
     for (Thingy* object : near) {
-        auto* other = static_cast<MovingPlatform*>(object);  // group 3 holds platforms only
+        MovingPlatform* other = asPlatform(object);
         Vec3 n;
         other->collideBox(&n, &p, &halfSize, &velocity);
         if (n.y > 0.0f) platform = world->ref(other);

@@ -20,8 +20,6 @@
 
 using Quorvan::Vec3;
 
-namespace {}  // namespace
-
 void PlayerStandard::collideWithPlatforms() {
     // Just inside the platform's top, so that the push finds the player standing again.
     const Vec3 p = collidePlatformsAt(unit->position, 0.001f);
@@ -140,9 +138,9 @@ bool PlayerStandard::tryGrabLadder() {
     }
     // The moving ladder nearest a point 20 above the feet (group 7 also holds the carts).
     World* world = level::world();
-    Thingy* nearest = world ? world->findNearest(7, u.x, u.y + 20.0f, u.z) : nullptr;
-    if (!nearest || nearest->typeId != ThingyType::MovingLadder) return false;
-    const auto* moving = static_cast<MovingLadder*>(nearest);
+    const MovingLadder* moving =
+        world ? asMovingLadder(world->findNearest(7, u.x, u.y + 20.0f, u.z)) : nullptr;
+    if (!moving) return false;
     const Vec3 c = moving->getBottom();
     if (Quorvan::floatAbs(c.x - u.x) >= 2.0f || ladderCooldown > 0.0f) return false;
     const float top = c.y + moving->length - 25.0f;

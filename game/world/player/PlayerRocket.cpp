@@ -15,7 +15,6 @@
 #include "game/shell/Level.h"
 #include "game/shell/MenuStack.h"
 #include "game/world/TilePush.h"
-#include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerInput.h"
 
@@ -41,11 +40,6 @@ float steer(float v, float stick, float contact, float push, float dt) {
 
 float clampUnit(float v) {
     return Quorvan::floatClamp(v, -1.0f, 1.0f);
-}
-
-Quorvan::Scene* levelScene() {
-    World* world = level::world();
-    return world ? world->levelScene : nullptr;
 }
 
 }  // namespace
@@ -75,7 +69,7 @@ PlayerRocket::PlayerRocket(Quorvan::Unit* unitArg) : Player(unitArg, 1) {
         }
     }
 
-    if (Quorvan::Scene* scene = levelScene())
+    if (Quorvan::Scene* scene = level::scene())
         exhaust.reset(spawnEffect(scene, "rocket", unit->position - Vec3{10, 0, 0}, unit->rotation));
     exhaustBone = unit->findBone("rocket");
 
@@ -300,7 +294,7 @@ void PlayerRocket::teleport(float x, float y, float z) {
 void PlayerRocket::explode() {
     if (dead) return;
     dead = true;
-    if (Quorvan::Scene* scene = levelScene()) spawnEffect(scene, "bomb1_explosion", unit->position, Quat{});
+    if (Quorvan::Scene* scene = level::scene()) spawnEffect(scene, "bomb1_explosion", unit->position, Quat{});
     if (MenuStack* menus = level::menus()) menus->pushMenu(new DeathMenu());
     tellSpawningEventAndForget(*this);
 }

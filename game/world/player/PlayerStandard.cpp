@@ -144,10 +144,7 @@ void PlayerStandard::placeUnit(float dt) {
 
 MovingLadder* PlayerStandard::movingLadder() const {
     const World* world = level::world();
-    Thingy* thingy = world ? world->resolve(ladder) : nullptr;
-    // Only a moving ladder is ever kept here, but group 7 also holds the carts.
-    return thingy && thingy->typeId == ThingyType::MovingLadder ? static_cast<MovingLadder*>(thingy)
-                                                                : nullptr;
+    return world ? asMovingLadder(world->resolve(ladder)) : nullptr;
 }
 
 Thingy* PlayerStandard::ridden() const {

@@ -2,7 +2,8 @@
 // spawned by the world, its target group the enemies', updated in the world's pass) with its query
 // box just inside and just outside each side of what the class's hit accepts. The bullet's strike asks
 // World::hitBox, whose test of the unit's bounds (grown by the class's half extents) comes before the
-// class's own boxes: a mesh box that misses part of what the hit accepts lets shots pass there.
+// class's own boxes: a mesh box that misses part of what the hit accepts lets shots pass there. Every
+// class that shots damage starts with health above 0, or it would refuse them all.
 //
 // The shots are fired in steps of 0 s, so nothing moves between them; the poses that change the bounds
 // (a turn under way, a tumble, a roll, a sunk turret, a mount on a wall or a ceiling) are set first.
@@ -85,6 +86,14 @@ std::vector<PlaneBox> spaceHorseBoxes(Thingy& horse) {
             aboutBone(horse, kNeck, 4),   aboutBone(horse, kHead, 2),  aboutBone(horse, kRiderNeck, 2)};
 }
 
+// How a class answers the shots that reach what its hit accepts.
+enum class Answer {
+    Damage,  // struck, out of the health it starts with, which must be above 0: a class without any
+             // refuses every shot (strikeEnemy's answer to an enemy out of health) and is immune
+    Block,   // struck without any health (the blockers; the barrel, which a strike sets off)
+    Pass,    // never struck: every shot passes
+};
+
 struct ShotCase {
     const char* name;
     int type;
@@ -92,8 +101,8 @@ struct ShotCase {
     Quat rotation;
     std::function<void(Thingy&)> prepare;  // the state it is shot in; null for the one it starts in
     Boxes shotAt;                          // what its hit accepts, and where the shots go
-    bool struck = true;                    // false: the class never answers; every shot passes
-    bool spent = false;                    // a strike ends it: a fresh one for every shot
+    Answer answer = Answer::Damage;
+    bool spent = false;  // a strike ends it: a fresh one for every shot
 };
 
 void PrintTo(const ShotCase& c, std::ostream* out) {
@@ -128,7 +137,7 @@ const ShotCase kCases[] = {
      }},
     {"HatchBanditUp", 21, "enemies/hatchbandit", turnY(-90),
      as<HatchBandit>([](HatchBandit& h) { h.mode = HatchBandit::kUp; }), about(-3, 3, 0, 9)},
-    {"HatchBanditHidden", 21, "enemies/hatchbandit", turnY(-90), nullptr, about(-3, 3, 0, 9), false},
+    {"HatchBanditHidden", 21, "enemies/hatchbandit", turnY(-90), nullptr, about(-3, 3, 0, 9), Answer::Pass},
     {"WindowBanditLookingLeft", 22, "enemies/windowbandit", turnY(-90), nullptr, about(2, 8, 8, 19)},
     {"WindowBanditLookingRight", 22, "enemies/windowbandit", turnY(90), nullptr, about(-8, -2, 8, 19)},
     {"CarrierBird", 36, "carrierbird", turnY(-90), nullptr, about(-3, 3, -4, 4)},
@@ -145,7 +154,7 @@ const ShotCase kCases[] = {
      }),
      about(-10, 10, -10, 10)},
     {"Barrel", 33, "enemies/barrel", turnZ(90), as<EnemyBarrel>([](EnemyBarrel& b) { b.rollAngle = 0.7f; }),
-     about(-7, 7, -7, 7), true, true},
+     about(-7, 7, -7, 7), Answer::Block, true},
     {"Bunny", 44, "enemies/bunny", turnY(-90), nullptr, about(-3, 3, 0, 6)},
     {"BunnyTurning", 44, "enemies/bunny", turnY(0), nullptr, about(-3, 3, 0, 6)},
     {"FireBallCannon", 11, "enemies/cannon", turnY(0), nullptr, about(-4, 4, 1, 19)},
@@ -159,14 +168,14 @@ const ShotCase kCases[] = {
     {"OctoOnTheCeiling", 8, "enemies/octo", turnZ(180), nullptr, about(-5, 5, -9, 0)},
     {"OctoOnALeftWall", 8, "enemies/octo", turnZ(-90), nullptr, about(0, 9, -5, 5)},
     {"OctoOnARightWall", 8, "enemies/octo", turnZ(90), nullptr, about(-13, 0, -5, 5)},
-    {"PlatformScanner", 10, "enemies/scanner", turnY(0), nullptr, about(-4, 4, -4, 4)},
+    {"PlatformScanner", 10, "enemies/scanner", turnY(0), nullptr, about(-4, 4, -4, 4), Answer::Block},
     {"Wolf", 31, "enemies/wolf", turnY(-90), nullptr, about(0, 4, -1, 13.5f)},
     {"WolfTurning", 31, "enemies/wolf", turnY(0), nullptr, about(0, 4, -1, 13.5f)},
     {"FlyingRobotHead", 4, "enemies/robothead", turnY(-90), nullptr, about(-3, 3, -2, 9)},
-    {"RotatingBall", 15, "enemies/ball", turnY(0), nullptr, about(-8, 8, -8, 8)},
+    {"RotatingBall", 15, "enemies/ball", turnY(0), nullptr, about(-8, 8, -8, 8), Answer::Block},
     {"RotatingTurret", 19, "enemies/rotturret", turnY(0), nullptr, about(-8, 8, -8, 8)},
     {"SawBlade", 24, "enemies/saw", turnZ(90),
-     as<EnemySawBlade>([](EnemySawBlade& s) { s.path.phase = 0.0125f; }), about(-4, 4, -4, 4)},
+     as<EnemySawBlade>([](EnemySawBlade& s) { s.path.phase = 0.0125f; }), about(-4, 4, -4, 4), Answer::Block},
     {"HorseBanditGallopingLeft", 32, "horsebandit", turnY(-90), nullptr, horseBanditBoxes},
     {"HorseBanditGallopingRight", 32, "horsebandit", turnY(90), nullptr, horseBanditBoxes},
     {"SpaceHorse", 28, "horsebandit", turnY(-90), as<SpaceHorse>([](SpaceHorse& h) { h.spinTime = 2.0f; }),
@@ -188,8 +197,8 @@ const ShotCase kCases[] = {
      about(0, 9, -5, 5)},
     {"TurretOnARightWall", 6, "enemies/turret", turnZ(90), nullptr, about(-9, 0, -5, 5)},
     // Never struck: shots through the beams pass (above the emitter's and the hub's tiles).
-    {"ElecBeam", 16, "tiles/base/emitter", turnZ(0), nullptr, about(-3.5f, 3.5f, 10, 40), false},
-    {"RotatingBeam", 14, "tiles/base/hub", turnZ(0), nullptr, about(-1, 1, 10, 45), false},
+    {"ElecBeam", 16, "tiles/base/emitter", turnZ(0), nullptr, about(-3.5f, 3.5f, 10, 40), Answer::Pass},
+    {"RotatingBeam", 14, "tiles/base/hub", turnZ(0), nullptr, about(-1, 1, 10, 45), Answer::Pass},
 };
 
 class HitsThroughWorld : public ::testing::TestWithParam<ShotCase> {
@@ -199,6 +208,9 @@ class HitsThroughWorld : public ::testing::TestWithParam<ShotCase> {
         const ShotCase& c = GetParam();
         Thingy* enemy = bed.spawn(c.type, c.mesh, kAt, c.rotation);
         EXPECT_NE(enemy, nullptr);
+        if (c.answer == Answer::Damage) {
+            EXPECT_GT(enemy->health, 0.0f) << "it starts without health: every shot would pass it by";
+        }
         if (enemy->health > 0) enemy->health = 1000.0f;
         if (c.prepare) c.prepare(*enemy);
         bed.step(0.0f);
@@ -230,7 +242,8 @@ TEST_P(HitsThroughWorld, ShotsJustInsideStrikeAndShotsJustOutsidePass) {
         for (Side side : testkit::kSides)
             for (float depth : {kDepth, -kDepth}) {
                 const Vec3 at = testkit::probeCentre(boxes[i], side, depth, kShotHalfX, kShotHalfY);
-                const bool expected = c.struck && testkit::overlapsAny(boxes, at, kShotHalfX, kShotHalfY);
+                const bool expected =
+                    c.answer != Answer::Pass && testkit::overlapsAny(boxes, at, kShotHalfX, kShotHalfY);
                 const bool struck = shoot(at, side);
                 EXPECT_EQ(struck, expected) << testkit::probeName(boxes[i], static_cast<int>(i), side, depth);
                 if (struck && c.spent) enemy = &spawnEnemy();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/render/GuiDrawItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
+#include "game/shell/Game.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
 #include "game/world/HomingBullet.h"
@@ -19,6 +22,7 @@
 #include "game/world/RocketBullet.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
+#include "tests/support/SceneKit.h"
 #include "tests/support/ShotKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
@@ -362,6 +366,34 @@ TEST_F(Bullets, TheTrailSitsOnTheShotAlongItsHeading) {
     // A heading below the horizon turns the sprites the other way.
     Bullet* down = range.spawnBullet(kBullet, Vec3{}, Quat{std::cos(a / 2), 0, 0, -std::sin(a / 2)}, 5);
     EXPECT_NEAR(down->headSprite->rotation, -a, 1e-5f);
+}
+
+// Shots built on their own, as the tests of a single object build them: without a game there is no
+// world, tile map, camera or scene to ask, and each kind still flies, makes its copies and blows up.
+TEST(ShotsWithoutAGame, FlyAndBlowUpWithNothingToAsk) {
+    testkit::SceneEngine engine;
+    ASSERT_EQ(Game::current(), nullptr);
+    Quorvan::Scene scene;
+    const std::function<Bullet*(Quorvan::Unit*)> kinds[] = {
+        [](Quorvan::Unit* u) -> Bullet* { return new Bullet(u); },
+        [](Quorvan::Unit* u) -> Bullet* { return new RocketBullet(u); },
+        [](Quorvan::Unit* u) -> Bullet* { return new HomingBullet(u); },
+        [](Quorvan::Unit* u) -> Bullet* { return new BounceBullet(u); },
+    };
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        SCOPED_TRACE(k);
+        Quorvan::Unit* unit = scene.createUnit("bullet", Vec3{}, Quat{});
+        std::unique_ptr<Bullet> shot(kinds[k](unit));
+        for (int i = 0; i < 10; ++i) shot->update(static_cast<float>(i) * kStep, kStep);
+        EXPECT_GT(unit->position.x, 1.0f);
+        EXPECT_FALSE(shot->dead) << "nothing to strike";
+        if (auto* rocket = dynamic_cast<RocketBullet*>(shot.get())) {
+            rocket->explode();
+            EXPECT_TRUE(rocket->dead);
+        }
+        shot.reset();
+        scene.destroyUnit(unit);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The spawn factory's table: every type id of the game's objects makes an object of exactly its class,
-// and that object lives in its class's group. The ids between have no class.
+// and that object lives in its class's group, group 3 holding the platforms and nothing else. The ids
+// between have no class.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -173,6 +174,8 @@ TEST(ThingyTypes, EachIdMakesItsOwnClassInItsGroup) {
         EXPECT_EQ(t->typeId, line.id);
         EXPECT_EQ(t->group, line.group);
         EXPECT_TRUE(typeid(*t) == *line.type) << "made a " << typeid(*t).name();
+        // The platform reads (asPlatform) go by the group alone.
+        EXPECT_EQ(t->group == 3, dynamic_cast<MovingPlatform*>(t) != nullptr) << "group 3 is the platforms'";
         bed.world().clear();
     }
 }
