@@ -40,11 +40,6 @@ constexpr float kAimLow = 0.5235988f;   // 30 degrees from straight down
 constexpr float kAimHigh = 1.3962634f;  // 80 degrees
 constexpr float kAimSpread = 0.8726646f;
 
-Quorvan::Scene* levelScene() {
-    World* world = level::world();
-    return world ? world->levelScene : nullptr;
-}
-
 // The body axis for a tilt of phi degrees: the unit's y axis after the tilt.
 Vec3 bodyAxis(float phiDegrees) {
     const float a = phiDegrees * kDegrees;
@@ -114,7 +109,7 @@ BionicBoss::BionicBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     gunBone = unit->findBone("gunJoint");
     wristBone = unit->findBone(kWristPath);
 
-    if (Quorvan::Scene* scene = levelScene()) {
+    if (Quorvan::Scene* scene = level::scene()) {
         claw = scene->createUnit("bionicclaw", Vec3{}, Quat{});
         scene->attachUnit(unit, claw, kWristPath);
         claw->makeMaterialsUnique();
@@ -136,7 +131,7 @@ BionicBoss::BionicBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
 
 BionicBoss::~BionicBoss() {
     // A released claw is a free unit of the level scene; an attached one goes with the boss's unit.
-    if (Quorvan::Scene* scene = levelScene()) {
+    if (Quorvan::Scene* scene = level::scene()) {
         if (!clawAttached) scene->destroyUnit(claw);
         scene->destroyUnit(rope);
     }
@@ -261,7 +256,7 @@ void BionicBoss::updateRope() {
 
 void BionicBoss::releaseClaw() {
     if (!clawAttached || !claw) return;
-    if (Quorvan::Scene* scene = levelScene()) scene->detachUnit(unit, claw);
+    if (Quorvan::Scene* scene = level::scene()) scene->detachUnit(unit, claw);
     clawAttached = false;
     clawStart = wristPosition();
     claw->position = clawStart;
@@ -270,7 +265,7 @@ void BionicBoss::releaseClaw() {
 
 void BionicBoss::attachClaw() {
     if (clawAttached || !claw) return;
-    if (Quorvan::Scene* scene = levelScene()) scene->attachUnit(unit, claw, kWristPath);
+    if (Quorvan::Scene* scene = level::scene()) scene->attachUnit(unit, claw, kWristPath);
     clawAttached = true;
 }
 
