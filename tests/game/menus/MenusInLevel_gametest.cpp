@@ -4,7 +4,6 @@
 // key-assign popup is in the settings file after the program ends.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "platform/Inject.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
+#include "tests/support/ProgramScript.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TempDir.h"
 
@@ -70,36 +70,21 @@ float gameTime() {
 TEST(MenusInLevel, TheMapAndTheOptionsOpenOverTheRunningLevelAndAnswerMouseAndKeys) {
     if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
     testkit::EngineSandbox sandbox;
-    testkit::TempDir folder;
+    testkit::ProgramScript script(
+        {"effects", "materials", "shaders", "sound", "textures", "units", "sample.fnt"});
+    ASSERT_EQ(script.error, "");
     const std::string content = std::string(QV_RUN_DIR) + "/data";
-    std::error_code error;
-    std::filesystem::create_directories(folder.file("data"), error);
-    for (const char* part : {"effects", "materials", "shaders", "sound", "textures", "units", "sample.fnt"}) {
-        std::filesystem::create_symlink(content + "/" + part, folder.file(std::string("data/") + part),
-                                        error);
-        ASSERT_FALSE(error) << part << ": " << error.message();
-    }
-    folder.write("data/levels/level004.level", testkit::readFile(content + "/levels/level000.level"));
-    folder.write("data/levels/level004.event", kScratchEvents);
+    script.folder.write("data/levels/level004.level", testkit::readFile(content + "/levels/level000.level"));
+    script.folder.write("data/levels/level004.event", kScratchEvents);
     sandbox.documents.write("Games/SarvekDunmoe/settings.sav",
                             "Resolution 480 270\nFullScreen 0\n\nLevelsUnlocked 4\n");
-    testkit::ScopedWorkingDirectory cwd(folder.path());
-    // The content's shaders may not all build under Xvfb: go on.
-    Platform::setMessageBoxAnswerer(
-        [](const Platform::MessageBoxRequest&) { return Platform::MessageAnswer::Yes; });
 
-    // The script: each stage waits for its condition, then acts once and moves on.
-    struct Stage {
-        const char* what;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
     float mapOpenedAt = -1, levelTimeWithMap = 0;
-    int selectionAfterLeft = -1, assignedBinding = -1, passes = 0, waited = 0, backX = 0, backY = 0;
+    int selectionAfterLeft = -1, assignedBinding = -1, backX = 0, backY = 0;
     bool gamePausedByPopup = false, mapClosed = false, optionsClosed = false;
     std::string keyShown;
-    auto after = [&](int count) { return [&waited, count] { return ++waited > count; }; };
-    const std::vector<Stage> stages = {
+    auto after = [&script](int count) { return script.after(count); };
+    script.stages = {
         {"the map opens", [] { return openMenu<LevelSelectMenu>(kMenuLevelSelect) != nullptr; },
          [&] { mapOpenedAt = gameTime(); }},
         {"left", after(30), [] { Platform::inject::key(true, "Left"); }},
@@ -140,25 +125,8 @@ TEST(MenusInLevel, TheMapAndTheOptionsOpenOverTheRunningLevelAndAnswerMouseAndKe
         {"the options close", [] { return openMenu<OptionsMenu>(kMenuOptions) == nullptr; },
          [&] { optionsClosed = true; }},
     };
-    size_t stage = 0;
-    ProgramHooks hooks;
-    hooks.logPath = folder.file("log.txt");
-    hooks.beforePass = [&] {
-        Platform::advanceClock(20);
-        if (++passes > 1500 || stage == stages.size()) {
-            Platform::inject::windowClose();
-            return;
-        }
-        if (Game::current() && stages[stage].ready()) {
-            stages[stage].act();
-            waited = 0;
-            ++stage;
-        }
-    };
-    runProgram(hooks);
-    testkit::failOnUnexpectedMessageBoxes();
-
-    ASSERT_EQ(stage, stages.size()) << "stuck at: " << stages[std::min(stage, stages.size() - 1)].what;
+    const size_t reached = script.run(1500);
+    ASSERT_EQ(reached, script.stages.size()) << "stuck at: " << script.stuckAt(reached);
     EXPECT_GT(levelTimeWithMap, 0.5f) << "the level runs behind the map";
     EXPECT_EQ(selectionAfterLeft, 3);
     EXPECT_TRUE(mapClosed);

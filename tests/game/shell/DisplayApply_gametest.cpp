@@ -4,8 +4,6 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "platform/Inject.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"
+#include "tests/support/ProgramScript.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TempDir.h"
 
@@ -92,32 +91,13 @@ void expectAgreement(const Look& seen, bool fullscreen, const std::string& what)
 TEST(DisplayApply, FullScreenOnAndOffLeavesTheWindowThePictureAndTheSettingsAgreeing) {
     if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
     testkit::EngineSandbox sandbox;
-    testkit::TempDir folder;
-    const std::string content = std::string(QV_RUN_DIR) + "/data";
-    std::error_code error;
-    std::filesystem::create_directories(folder.file("data"), error);
-    for (const char* part :
-         {"effects", "levels", "materials", "shaders", "sound", "textures", "units", "sample.fnt"}) {
-        std::filesystem::create_symlink(content + "/" + part, folder.file(std::string("data/") + part),
-                                        error);
-        ASSERT_FALSE(error) << part << ": " << error.message();
-    }
+    testkit::ProgramScript script(
+        {"effects", "levels", "materials", "shaders", "sound", "textures", "units", "sample.fnt"});
+    ASSERT_EQ(script.error, "");
     sandbox.documents.write("Games/SarvekDunmoe/settings.sav",
                             "Resolution 1280 720\nFullScreen 0\n\nOptionSuperSample 0\n");
-    testkit::ScopedWorkingDirectory cwd(folder.path());
-    // The content's shaders may not all build under Xvfb: go on.
-    Platform::setMessageBoxAnswerer(
-        [](const Platform::MessageBoxRequest&) { return Platform::MessageAnswer::Yes; });
-
-    // The script: each stage waits for its condition, then acts once and moves on.
-    struct Stage {
-        std::string what;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    int waited = 0;
-    auto after = [&waited](int passes) { return [&waited, passes] { return ++waited > passes; }; };
-    std::vector<Stage> stages;
+    auto after = [&script](int passes) { return script.after(passes); };
+    std::vector<testkit::ProgramStage>& stages = script.stages;
     // A key held over a few passes, so a frame sees it down whatever the pass it lands in.
     auto tap = [&](const char* key, std::function<bool()> ready) {
         stages.push_back({std::string("press ") + key, ready, [key] { Platform::inject::key(true, key); }});
@@ -155,26 +135,8 @@ TEST(DisplayApply, FullScreenOnAndOffLeavesTheWindowThePictureAndTheSettingsAgre
     applyAndLook("windowed again", true);
     applyAndLook("windowed, applied once more", false);
 
-    size_t stage = 0;
-    int passes = 0;
-    ProgramHooks hooks;
-    hooks.logPath = folder.file("log.txt");
-    hooks.beforePass = [&] {
-        Platform::advanceClock(20);
-        if (++passes > 3000 || stage == stages.size()) {
-            Platform::inject::windowClose();
-            return;
-        }
-        if (Game::current() && stages[stage].ready()) {
-            stages[stage].act();
-            waited = 0;
-            ++stage;
-        }
-    };
-    runProgram(hooks);
-    testkit::failOnUnexpectedMessageBoxes();
-
-    ASSERT_EQ(stage, stages.size()) << "stuck at: " << stages[std::min(stage, stages.size() - 1)].what;
+    const size_t reached = script.run(3000);
+    ASSERT_EQ(reached, stages.size()) << "stuck at: " << script.stuckAt(reached);
     ASSERT_EQ(looks.size(), 3u);
     expectAgreement(looks[0], true, "full screen");
     EXPECT_EQ(looks[0].windowWidth, 1920) << "full screen covers the screen";
