@@ -2,10 +2,21 @@
 
 #include <cstdio>
 
+#include "engine/scene/Unit.h"
+#include "game/world/Thingy.h"
+
 namespace testkit {
 
 PlaneBox boxAbout(Quorvan::Vec3 at, float x0, float x1, float y0, float y1) {
     return PlaneBox{at.x + x0, at.x + x1, at.y + y0, at.y + y1};
+}
+
+PlaneBox cubeAbout(Quorvan::Vec3 at, float h) {
+    return boxAbout(at, -h, h, -h, h);
+}
+
+Boxes boxesAbout(float x0, float x1, float y0, float y1) {
+    return [=](Thingy& t) { return std::vector<PlaneBox>{boxAbout(t.unit->position, x0, x1, y0, y1)}; };
 }
 
 Quorvan::Vec3 probeCentre(const PlaneBox& box, Side side, float depth, float hx, float hy) {

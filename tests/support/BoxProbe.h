@@ -3,10 +3,13 @@
 // a probe box of a half size of the test's choice placed at the middle of one side of a box, its far
 // edge just inside or just outside that side, and the answer every box test of the game gives: whether
 // the probe overlaps a box strictly in x and in y (z is never compared).
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
+
+class Thingy;
 
 namespace testkit {
 
@@ -16,6 +19,13 @@ struct PlaneBox {
 
 // The box from (at.x + x0, at.y + y0) to (at.x + x1, at.y + y1).
 PlaneBox boxAbout(Quorvan::Vec3 at, float x0, float x1, float y0, float y1);
+// The box of half size h about a point.
+PlaneBox cubeAbout(Quorvan::Vec3 at, float h);
+
+// The boxes of an object in the state it is in, as a table row gives them.
+using Boxes = std::function<std::vector<PlaneBox>(Thingy&)>;
+// One box about the object's unit position.
+Boxes boxesAbout(float x0, float x1, float y0, float y1);
 
 enum class Side { Left, Right, Bottom, Top };
 inline constexpr Side kSides[] = {Side::Left, Side::Right, Side::Bottom, Side::Top};

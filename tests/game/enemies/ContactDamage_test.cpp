@@ -76,15 +76,11 @@ Thingy* makeToucher(Quorvan::Unit* unit) {
     return new Toucher(unit);
 }
 
-using Boxes = std::function<std::vector<PlaneBox>(Thingy&)>;
-
-Boxes about(float x0, float x1, float y0, float y1) {
-    return
-        [=](Thingy& t) { return std::vector<PlaneBox>{testkit::boxAbout(t.unit->position, x0, x1, y0, y1)}; };
-}
+using testkit::Boxes;
+constexpr auto about = testkit::boxesAbout;
 
 PlaneBox cubeAbout(const Thingy& horse, const char* bone, float h) {
-    return testkit::boxAbout(horseBonePoint(horse.unit, bone), -h, h, -h, h);
+    return testkit::cubeAbout(horseBonePoint(horse.unit, bone), h);
 }
 
 // The rider from pelvis to head, the horse's head, its hind- and forequarters (mirrored by facing).

@@ -56,17 +56,12 @@ Quat turnZ(float degrees) {
     return turn(degrees, Vec3{0, 0, 1});
 }
 
-using Boxes = std::function<std::vector<PlaneBox>(Thingy&)>;
-
-// One box about the unit position.
-Boxes about(float x0, float x1, float y0, float y1) {
-    return
-        [=](Thingy& t) { return std::vector<PlaneBox>{testkit::boxAbout(t.unit->position, x0, x1, y0, y1)}; };
-}
+using testkit::Boxes;
+constexpr auto about = testkit::boxesAbout;
 
 // The box of half size h about a bone point of a horse.
 PlaneBox aboutBone(const Thingy& horse, const char* bone, float h) {
-    return testkit::boxAbout(horseBonePoint(horse.unit, bone), -h, h, -h, h);
+    return testkit::cubeAbout(horseBonePoint(horse.unit, bone), h);
 }
 
 // The horse bandit's three boxes: its body, its rider from pelvis to head, its horse's head.
