@@ -6,7 +6,13 @@
 // updates it once per step and clears it at a restart and at the end. The World owns every object in
 // its lists and deletes each exactly once: in update() when it is dead, or in clear(); after deleting
 // an object it destroys the object's unit in the level scene. It owns neither the scene nor the trail
-// workspace (the session does).
+// workspace (the session does, and clears the world before it deletes either).
+//
+// The trail panel (the panel of the trail workspace, whose GUI coordinates are world coordinates)
+// holds every flat picture of the level: bullet trails, beams, rails, fields, a cutscene's letters.
+// Everyone goes into it through the world: createTrailBitmap makes a picture there (null while no
+// session gives a workspace) and removeTrailObject takes one out; clear() removes every picture
+// still there.
 //
 // Groups: 0 players, 1 bullets, 2 enemies and bosses, 3 moving platforms, 4 props, 5 pickups, 6 rails
 // (and the bare objects of id 200), 7 mine carts and moving ladders, 8 train scenery, 9 nothing. An
@@ -118,9 +124,9 @@ class World {
     // True when a moving platform (group 3) contains the point.
     bool isPointInPlatform(float x, float y, float z) const;
 
-    // A flat picture an object places in the level: a bitmap of the texture in the trail workspace's
-    // panel at the point, of that size. The panel owns it; the object removes it with
-    // removeTrailObject in its destructor. Null while no session gives a trail workspace.
+    // A flat picture placed in the level: a bitmap of the texture in the trail panel at the point, of
+    // that size. The panel owns it; its maker removes it with removeTrailObject when it goes. Null
+    // while no session gives a trail workspace.
     Quorvan::GuiBitmap* createTrailBitmap(Quorvan::Vec3 at, float width, float height,
                                           const std::string& texture);
     // Unlinks and deletes an object of the trail panel; nothing for null or without a workspace.
