@@ -52,6 +52,14 @@ struct Timer;
 
 class Thingy;
 
+// Makes the object of one class around a new unit.
+using ThingyCreator = Thingy* (*)(Quorvan::Unit* unit);
+
+// The class of a type id (ThingyTypes.cpp), or null for an id without one.
+ThingyCreator findThingyClass(int typeId);
+// Replaces the class of a type id until it is set back with null (tests register classes of their own).
+void setThingyClass(int typeId, ThingyCreator creator);
+
 // Told by the world at the start of its next clear(), once, while the level scene, the trail panel
 // and everything in them still stand: the watcher removes what it made there and forgets it.
 class ClearWatcher {
@@ -61,14 +69,6 @@ class ClearWatcher {
   protected:
     ~ClearWatcher() = default;
 };
-
-// Makes the object of one class around a new unit.
-using ThingyCreator = Thingy* (*)(Quorvan::Unit* unit);
-
-// The class of a type id (ThingyTypes.cpp), or null for an id without one.
-ThingyCreator findThingyClass(int typeId);
-// Replaces the class of a type id until it is set back with null (tests register classes of their own).
-void setThingyClass(int typeId, ThingyCreator creator);
 
 class World {
   public:
