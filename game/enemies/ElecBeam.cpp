@@ -5,7 +5,6 @@
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GuiObject.h"
-#include "engine/gui/GuiWorkspace.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
@@ -23,14 +22,11 @@ constexpr int kGlowBlend = 10;
 
 Quorvan::GuiBitmap* makeBitmap(Vec3 at, float width, float height, float texHeight, float angle) {
     World* world = level::world();
-    if (!world || !world->trailWorkspace) return nullptr;
-    auto* bitmap = static_cast<Quorvan::GuiBitmap*>(
-        world->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, at.x, at.y, at.z, width, height));
+    Quorvan::GuiBitmap* bitmap = world ? world->createTrailBitmap(at, width, height, "elecbeam") : nullptr;
     if (!bitmap) return nullptr;
     bitmap->blendMode = kGlowBlend;
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (int i = 0; i < 4; ++i) bitmap->colour[i] = black[i];
-    bitmap->setTexture("elecbeam");
     bitmap->setTexRect(0.0f, 0.0f, 1.0f, texHeight);
     bitmap->rotation = angle;
     return bitmap;
@@ -84,10 +80,9 @@ ElecBeam::ElecBeam(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
 }
 
 ElecBeam::~ElecBeam() {
-    if (World* world = level::world(); world && world->trailWorkspace) {
-        Quorvan::GuiPanel& panel = world->trailWorkspace->panel;
-        if (glowBitmap) panel.removeObject(glowBitmap);
-        if (coreBitmap) panel.removeObject(coreBitmap);
+    if (World* world = level::world()) {
+        world->removeTrailObject(glowBitmap);
+        world->removeTrailObject(coreBitmap);
     }
     glowBitmap = coreBitmap = nullptr;
     // The emitter's tile refers to the unit, which the world destroys next.

@@ -1,7 +1,6 @@
 #include "game/enemies/FireBallCannonShot.h"
 
 #include "engine/gui/GuiObject.h"
-#include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/GameCamera.h"
@@ -10,25 +9,15 @@
 
 using Quorvan::Vec3;
 
-namespace {
-
-Quorvan::GuiPanel* trailPanel() {
-    World* world = level::world();
-    return world && world->trailWorkspace ? &world->trailWorkspace->panel : nullptr;
-}
-
-}  // namespace
-
 FireBallCannonShot::FireBallCannonShot(Quorvan::Unit* unitArg) : Thingy(unitArg, 1) {
     Vec3 along;
     Quorvan::quatAxisX(along, unit->rotation);
     velocity = along * 80.0f;
     unit->visible = false;
-    if (Quorvan::GuiPanel* panel = trailPanel()) {
-        const Vec3 p = unit->position;
+    if (World* world = level::world()) {
         for (int i = 0; i < 3; ++i) {
-            Quorvan::GuiObject* bitmap = panel->createObject(Quorvan::kGuiBitmap, p.x, p.y, p.z, 0, 0);
-            bitmap->setTexture("fireball");
+            Quorvan::GuiObject* bitmap = world->createTrailBitmap(unit->position, 0, 0, "fireball");
+            if (!bitmap) break;  // no trail panel
             bitmap->colour[3] = 1.0f - 0.25f * static_cast<float>(i);
             trailBitmaps[i] = bitmap;
         }
@@ -39,10 +28,8 @@ FireBallCannonShot::FireBallCannonShot(Quorvan::Unit* unitArg) : Thingy(unitArg,
 }
 
 FireBallCannonShot::~FireBallCannonShot() {
-    if (Quorvan::GuiPanel* panel = trailPanel()) {
-        for (Quorvan::GuiObject* bitmap : trailBitmaps)
-            if (bitmap) panel->removeObject(bitmap);
-    }
+    if (World* world = level::world())
+        for (Quorvan::GuiObject* bitmap : trailBitmaps) world->removeTrailObject(bitmap);
 }
 
 int FireBallCannonShot::hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float damage, int kind,

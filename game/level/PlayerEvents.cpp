@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/gui/GuiObject.h"
-#include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
 #include "game/level/EventBlock.h"
@@ -50,13 +49,11 @@ FieldEvent::FieldEvent(const EventBlock& block)
 void FieldEvent::activate() {
     World* target = level::world();
     // Every hit activates the event again; the field keeps the one sprite it has.
-    if (!sprite && target && target->trailWorkspace) {
+    if (!sprite && target) {
         const float w = boxMax.x - boxMin.x;
         const float h = boxMax.y - boxMin.y;
-        sprite =
-            target->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, boxMin.x, boxMin.y, -10.0f, w, h);
+        sprite = target->createTrailBitmap(Vec3{boxMin.x, boxMin.y, -10.0f}, w, h, "sprites/gravityfield");
         if (sprite) {
-            sprite->setTexture("sprites/gravityfield");
             sprite->blendMode = Quorvan::kBlendAlphaOrAdd;
             sprite->colour[0] = sprite->colour[1] = sprite->colour[2] = 0.0f;
             sprite->colour[3] = 1.0f;
@@ -71,8 +68,7 @@ void FieldEvent::activate() {
 
 void FieldEvent::reset() {
     if (sprite) {
-        World* target = level::world();
-        if (target && target->trailWorkspace) target->trailWorkspace->panel.removeObject(sprite);
+        if (World* target = level::world()) target->removeTrailObject(sprite);
         sprite = nullptr;
     }
     Event::reset();

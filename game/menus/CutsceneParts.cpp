@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/gui/GuiObject.h"
-#include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/shell/GameCamera.h"
@@ -62,63 +61,58 @@ void CutscenePlayer::releaseControls() {
 // ---- CutsceneProps ---------------------------------------------------------------------------
 
 CutsceneProps::CutsceneProps() {
-    if (const World* world = level::world()) scene = world->levelScene;
+    world_ = level::world();
+    scene = world_ ? world_->levelScene : nullptr;
+    if (scene) world_->watchClear(this);
 }
 
 CutsceneProps::~CutsceneProps() {
     destroyAll();
 }
 
-Quorvan::Unit* CutsceneProps::create(const std::string& meshName, Quorvan::Vec3 position,
-                                     Quorvan::Quat rotation) {
-    if (!scene) return nullptr;
-    Quorvan::Unit* unit = scene->createUnit(meshName, position, rotation);
-    units.push_back(unit);
-    return unit;
+Quorvan::Unit* CutsceneProps::create(Quorvan::Unit*& slot, const std::string& meshName,
+                                     Quorvan::Vec3 position, Quorvan::Quat rotation) {
+    slot = scene ? scene->createUnit(meshName, position, rotation) : nullptr;
+    if (slot) slots_.push_back(&slot);
+    return slot;
 }
 
 void CutsceneProps::destroyAll() {
-    const World* world = level::world();
-    if (scene && world && world->levelScene == scene) {
-        for (Quorvan::Unit* unit : units)
-            if (std::find(scene->units.begin(), scene->units.end(), unit) != scene->units.end())
-                scene->destroyUnit(unit);
+    // Every unit made is still in the scene: only the props destroy them, and the world tells them
+    // before a clear, ahead of the scene's end.
+    for (Quorvan::Unit** slot : slots_) {
+        scene->destroyUnit(*slot);
+        *slot = nullptr;
     }
-    units.clear();
+    slots_.clear();
+    scene = nullptr;
+    if (world_) world_->unwatchClear(this);
+    world_ = nullptr;
 }
 
 // ---- FloatingLetters -------------------------------------------------------------------------
 
 FloatingLetters::FloatingLetters(const std::string& text) {
     using namespace Quorvan;
-    const World* world = level::world();
-    workspace = world ? world->trailWorkspace : nullptr;
-    if (!workspace) return;
+    world_ = level::world();
+    if (!world_) return;
     for (char c : text) {
-        auto* letter = static_cast<GuiText*>(workspace->panel.createObject(kGuiText, 0, 0, 0, 4, 4));
+        GuiText* letter = world_->createTrailText(Vec3{}, 4, 4);
+        if (!letter) break;  // no trail panel: no letters
         letter->setFont("MENUFONT");
         letter->setTextWidthScale(-0.5625f);
         letter->setTextSize(-6.0f);
         letter->setText(std::string(1, c));
         letters.push_back(letter);
     }
+    if (!letters.empty()) world_->watchClear(this);
 }
 
 FloatingLetters::~FloatingLetters() {
     destroyAll();
 }
 
-bool FloatingLetters::live() const {
-    const World* world = level::world();
-    if (letters.empty() || !world || world->trailWorkspace != workspace) return false;
-    const std::vector<Quorvan::GuiObject*>& children = workspace->panel.children;
-    return std::all_of(letters.begin(), letters.end(), [&children](const Quorvan::GuiText* letter) {
-        return std::find(children.begin(), children.end(), letter) != children.end();
-    });
-}
-
 void FloatingLetters::place(Quorvan::Vec3 anchor, float totalTime, float x0, float y0) {
-    if (!live()) return;
     for (size_t i = 0; i < letters.size(); ++i) {
         const float n = static_cast<float>(i);
         letters[i]->x = anchor.x + 2.5f * n - x0;
@@ -128,17 +122,18 @@ void FloatingLetters::place(Quorvan::Vec3 anchor, float totalTime, float x0, flo
 }
 
 void FloatingLetters::setVisible(bool shown) {
-    if (!live()) return;
     for (Quorvan::GuiText* letter : letters) letter->visible = shown;
 }
 
 void FloatingLetters::fade(float amount) {
-    if (!live()) return;
     for (Quorvan::GuiText* letter : letters) letter->colour[3] = std::max(letter->colour[3] - amount, 0.0f);
 }
 
 void FloatingLetters::destroyAll() {
-    if (live())
-        for (Quorvan::GuiText* letter : letters) workspace->panel.removeObject(letter);
+    if (world_) {
+        for (Quorvan::GuiText* letter : letters) world_->removeTrailObject(letter);
+        world_->unwatchClear(this);
+    }
     letters.clear();
+    world_ = nullptr;
 }

@@ -3,19 +3,19 @@
 // into the level scene and the floating letters they hang in the world's trail workspace.
 //
 // The cutscenes are menus and outlive no level: the fades and the death screen remove them before
-// a level is replaced or restarted. Still, each part checks at its destruction that the level it
-// built in is the one running, and touches only what it made that is still there, so a level torn
-// down under a cutscene (a restart clears the trail workspace's sprites) never leaves it holding
-// freed objects.
+// a level is replaced or restarted. Still, the props and the letters watch the world's clear: a
+// restart or the level's end under a live cutscene takes them out of the scene and the trail panel
+// first, and from then on the cutscene holds none of them (its unit fields are null), so it never
+// touches a freed object or a newer one that took its address.
 
 #include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
 #include "game/world/ThingyRef.h"
+#include "game/world/World.h"
 
 namespace Quorvan {
-class GuiSceneWorkspace;
 class GuiText;
 class Scene;
 class Unit;
@@ -54,8 +54,10 @@ class CutscenePlayer {
     ThingyRef ref;
 };
 
-// Units a cutscene creates in the level scene and destroys with itself.
-class CutsceneProps {
+// Units a cutscene creates in the level scene and destroys with itself, or at the world's clear
+// when that comes first. Each unit is kept in a slot of the cutscene's (a unit field), which the
+// props empty when the unit goes; the props are declared after the slots they fill.
+class CutsceneProps : public ClearWatcher {
   public:
     // The units go into the world's level scene of the moment.
     CutsceneProps();
@@ -63,19 +65,25 @@ class CutsceneProps {
     CutsceneProps(const CutsceneProps&) = delete;
     CutsceneProps& operator=(const CutsceneProps&) = delete;
 
-    // A unit of the mesh in the level scene (null without one).
-    Quorvan::Unit* create(const std::string& meshName, Quorvan::Vec3 position, Quorvan::Quat rotation);
-    // Destroys every unit still in the scene it was made in, when that scene still runs.
+    // A unit of the mesh in the level scene, written into the slot and returned; null without a
+    // scene (or once the world has cleared under the props).
+    Quorvan::Unit* create(Quorvan::Unit*& slot, const std::string& meshName, Quorvan::Vec3 position,
+                          Quorvan::Quat rotation);
+    // Destroys every unit made and empties its slot; the props make nothing after.
     void destroyAll();
+    void beforeClear() override { destroyAll(); }
 
-    Quorvan::Scene* scene = nullptr;  // borrowed from the world
-    std::vector<Quorvan::Unit*> units;
+    Quorvan::Scene* scene = nullptr;  // borrowed from the world; null once the props are gone
+
+  private:
+    World* world_ = nullptr;  // watched while the props hold units
+    std::vector<Quorvan::Unit**> slots_;
 };
 
-// One MENUFONT letter per character of a text, each in the panel of the world's trail workspace
-// (whose GUI coordinates are world coordinates), bobbing over a point. The world clears that panel
-// on a restart and at the level's end: a letter no longer in it is gone and is never touched again.
-class FloatingLetters {
+// One MENUFONT letter per character of a text, each in the world's trail panel (whose GUI
+// coordinates are world coordinates), bobbing over a point. They go with the cutscene, or at the
+// world's clear when that comes first; after either the list is empty and nothing is touched.
+class FloatingLetters : public ClearWatcher {
   public:
     explicit FloatingLetters(const std::string& text);
     ~FloatingLetters();
@@ -87,14 +95,12 @@ class FloatingLetters {
     void setVisible(bool shown);
     // Every letter's alpha falls by amount, not below 0.
     void fade(float amount);
-    // Removes the letters still in the workspace they were made in from its panel, which deletes them.
+    // Takes every letter out of the trail panel, which deletes it.
     void destroyAll();
+    void beforeClear() override { destroyAll(); }
 
-    Quorvan::GuiSceneWorkspace* workspace = nullptr;  // borrowed from the world
-    std::vector<Quorvan::GuiText*> letters;           // owned by the workspace's panel
+    std::vector<Quorvan::GuiText*> letters;  // owned by the trail panel
 
   private:
-    // The letters are all still in the running level's trail workspace (the world clears the panel
-    // whole, so they go all at once).
-    bool live() const;
+    World* world_ = nullptr;  // watched while the letters stand
 };

@@ -19,7 +19,7 @@ using Quorvan::Vec3;
 
 EndingCutscene::EndingCutscene() {
     menuId = kMenuEndingCutscene;
-    damsel = props.create("damsel", damselSpot, yRotation(-kPi / 2));
+    props.create(damsel, "damsel", damselSpot, yRotation(-kPi / 2));
     if (damsel) playAnimation(damsel, "thank", 0.0f);
     player.takeControls(Vec3{1, 0, 0});
     const Player* hero = player.get();

@@ -30,8 +30,8 @@ class EndingCutscene : public MenuBase {
     float totalClock = 0.0f;
     // 0 walk to her, 1 thanks, 2 the kiss, 3 frozen, 4 the stage clear is up.
     int stage = 0;
-    CutsceneProps props;
-    Quorvan::Unit* damsel = nullptr;  // in props
+    Quorvan::Unit* damsel = nullptr;  // the props' unit: null once it is gone
+    CutsceneProps props;              // after the unit it keeps
     CutscenePlayer player;
     Quorvan::Vec3 cameraPoint;
     Quorvan::Vec3 damselSpot{280, 5, 0};

@@ -30,10 +30,10 @@ constexpr float kHoldTime = 0.5f;
 
 IntroCutscene::IntroCutscene() {
     menuId = kMenuIntroCutscene;
-    damsel = props.create("damsel", Vec3{-240, 15, 0}, yRotation(-kPi / 4));
+    props.create(damsel, "damsel", Vec3{-240, 15, 0}, yRotation(-kPi / 4));
     if (damsel) playAnimation(damsel, "wave", 0.0f);
-    horseBandit = props.create("horsebandit", Vec3{-205, 5, 0}, yRotation(kPi / 2));
-    wagon = props.create("wagon", Vec3{-245, 10, 0}, Quorvan::Quat{});
+    props.create(horseBandit, "horsebandit", Vec3{-205, 5, 0}, yRotation(kPi / 2));
+    props.create(wagon, "wagon", Vec3{-245, 10, 0}, Quorvan::Quat{});
     if (horseBandit) {
         playAnimation(horseBandit, "run", 0.0f);
         horseBandit->scale = Vec3{1.33f, 1.33f, 1.33f};

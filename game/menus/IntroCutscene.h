@@ -30,11 +30,11 @@ class IntroCutscene : public MenuBase {
     bool isBlocking() override { return false; }
 
     float stageClock = 0.0f;
-    int stage = 0;  // 0 the chase, 1 the hero runs in, 2 the hold
-    CutsceneProps props;
-    Quorvan::Unit* damsel = nullptr;  // in props
+    int stage = 0;                    // 0 the chase, 1 the hero runs in, 2 the hold
+    Quorvan::Unit* damsel = nullptr;  // the props' units: null once they are gone
     Quorvan::Unit* wagon = nullptr;
     Quorvan::Unit* horseBandit = nullptr;
+    CutsceneProps props;  // after the units it keeps
     CutscenePlayer player;
     FloatingLetters helpLetters{"HELP"};
     float hoofTimer = 0.1f;  // seconds to the next hoof beat

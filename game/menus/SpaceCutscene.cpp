@@ -30,11 +30,11 @@ SpaceCutscene::SpaceCutscene() {
     using namespace Quorvan;
     menuId = kMenuSpaceCutscene;
     const Vec3 a = liftAnchor;
-    damsel = props.create("damsel", a + Vec3{0, 2, 0}, yRotation(-kPi / 4));
+    props.create(damsel, "damsel", a + Vec3{0, 2, 0}, yRotation(-kPi / 4));
     if (damsel) playAnimation(damsel, "wave", 0.0f);
-    lift = props.create("ufolift", a, Quat{});
-    ufo = props.create("ufo", a + Vec3{0, 50, 0}, Quat{});
-    rocket = props.create("rocketplayer", Vec3{a.x + 40, 30, 0}, yRotation(kPi / 2));
+    props.create(lift, "ufolift", a, Quat{});
+    props.create(ufo, "ufo", a + Vec3{0, 50, 0}, Quat{});
+    props.create(rocket, "rocketplayer", Vec3{a.x + 40, 30, 0}, yRotation(kPi / 2));
     if (rocket) {
         rocket->scale = Vec3{1.3f, 1.3f, 1.3f};
         playAnimation(rocket, "forward", 0.0f);

@@ -36,11 +36,11 @@ class SpaceCutscene : public MenuBase {
     // 0 walk to the lift, 1 the lift rises, 2 the saucer leaves, 3 walk to the rocket, 4 lift-off,
     // 5 the stage clear is up.
     int stage = 0;
-    CutsceneProps props;
-    Quorvan::Unit* damsel = nullptr;  // in props
+    Quorvan::Unit* damsel = nullptr;  // the props' units: null once they are gone
     Quorvan::Unit* ufo = nullptr;
     Quorvan::Unit* lift = nullptr;
     Quorvan::Unit* rocket = nullptr;
+    CutsceneProps props;  // after the units it keeps
     CutscenePlayer player;
     Quorvan::Vec3 cameraPoint;
     Quorvan::Vec3 liftAnchor{350, 5, -80};

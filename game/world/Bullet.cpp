@@ -1,7 +1,6 @@
 #include "game/world/Bullet.h"
 
 #include "engine/gui/GuiObject.h"
-#include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
@@ -18,10 +17,8 @@ constexpr float kPink[4] = {1.0f, 0.5f, 0.5f, 1.0f};
 // A textured quad of the trail panel at the point; null when no level gives a trail workspace.
 Quorvan::GuiBitmap* makeSprite(Vec3 at, float width, float height, float u, float v, float w, float h) {
     World* world = level::world();
-    if (!world || !world->trailWorkspace) return nullptr;
-    auto* sprite = static_cast<Quorvan::GuiBitmap*>(
-        world->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, at.x, at.y, at.z, width, height));
-    sprite->setTexture("bullet");
+    Quorvan::GuiBitmap* sprite = world ? world->createTrailBitmap(at, width, height, "bullet") : nullptr;
+    if (!sprite) return nullptr;
     sprite->setTexRect(u, v, w, h);
     for (int i = 0; i < 4; ++i) sprite->colour[i] = kPink[i];
     return sprite;
@@ -41,11 +38,10 @@ Bullet::Bullet(Quorvan::Unit* unitArg) : Thingy(unitArg, 1) {
 }
 
 Bullet::~Bullet() {
-    World* world = level::world();
-    if (!world || !world->trailWorkspace) return;
-    Quorvan::GuiPanel& panel = world->trailWorkspace->panel;
-    if (headSprite) panel.removeObject(headSprite);
-    if (tailSprite) panel.removeObject(tailSprite);
+    if (World* world = level::world()) {
+        world->removeTrailObject(headSprite);
+        world->removeTrailObject(tailSprite);
+    }
 }
 
 void Bullet::setVelocity(float speed) {

@@ -1,5 +1,7 @@
 #include "game/world/World.h"
 
+#include <algorithm>
+
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Managers.h"
@@ -134,6 +136,10 @@ void World::update() {
 }
 
 void World::clear() {
+    // Told first, while the scene and the panel still hold what they made; each is told once.
+    std::vector<ClearWatcher*> watchers;
+    watchers.swap(clearWatchers_);
+    for (ClearWatcher* watcher : watchers) watcher->beforeClear();
     for (int g = kGroupCount - 1; g >= 0; --g) {
         for (size_t slot = 0; slot < groups[g].size(); ++slot)
             if (groups[g][slot]) deleteAt(g, slot);
@@ -142,6 +148,15 @@ void World::clear() {
     }
     // The trail sprites belong to the objects just deleted.
     if (trailWorkspace) trailWorkspace->panel.clear();
+}
+
+void World::watchClear(ClearWatcher* watcher) {
+    if (watcher) clearWatchers_.push_back(watcher);
+}
+
+void World::unwatchClear(ClearWatcher* watcher) {
+    clearWatchers_.erase(std::remove(clearWatchers_.begin(), clearWatchers_.end(), watcher),
+                         clearWatchers_.end());
 }
 
 Thingy* World::findNearest(int group, float x, float y, float z) const {
@@ -235,6 +250,12 @@ Quorvan::GuiBitmap* World::createTrailBitmap(Vec3 at, float width, float height,
         trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, at.x, at.y, at.z, width, height));
     bitmap->setTexture(texture);
     return bitmap;
+}
+
+Quorvan::GuiText* World::createTrailText(Vec3 at, float width, float height) {
+    if (!trailWorkspace) return nullptr;
+    return static_cast<Quorvan::GuiText*>(
+        trailWorkspace->panel.createObject(Quorvan::kGuiText, at.x, at.y, at.z, width, height));
 }
 
 void World::removeTrailObject(Quorvan::GuiObject* object) {

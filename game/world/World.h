@@ -6,7 +6,13 @@
 // updates it once per step and clears it at a restart and at the end. The World owns every object in
 // its lists and deletes each exactly once: in update() when it is dead, or in clear(); after deleting
 // an object it destroys the object's unit in the level scene. It owns neither the scene nor the trail
-// workspace (the session does).
+// workspace (the session does, and clears the world before it deletes either).
+//
+// The trail panel (the panel of the trail workspace, whose GUI coordinates are world coordinates)
+// holds every flat picture of the level: bullet trails, beams, rails, fields, a cutscene's letters.
+// Everyone goes into it through the world: createTrailBitmap / createTrailText make a picture there
+// (null while no session gives a workspace) and removeTrailObject takes one out; clear() removes
+// every picture still there.
 //
 // Groups: 0 players, 1 bullets, 2 enemies and bosses, 3 moving platforms, 4 props, 5 pickups, 6 rails
 // (and the bare objects of id 200), 7 mine carts and moving ladders, 8 train scenery, 9 nothing. An
@@ -21,7 +27,12 @@
 // Links between objects: a pointer to an object is good until the next pass or clear at most. Anything
 // that keeps an object across updates (an event its spawned object, a player its platform, a bullet its
 // weapon, a rider its mount) keeps a ThingyRef (ref()) and resolves it before each use (resolve()), as
-// it keeps a running effect in a Quorvan::EffectHandle. The world never tells anyone of a deletion.
+// it keeps a running effect in a Quorvan::EffectHandle. The world tells no object of a deletion.
+//
+// What keeps units in the level scene or pictures in the trail panel without being an object (a
+// cutscene's props and letters) watches the clear (ClearWatcher): it is told before anything goes,
+// takes out what it made and keeps no pointer into the scene or the panel, so nothing of a cleared
+// level can pass for its own, whatever new object takes the old one's address.
 
 #include <functional>
 #include <list>
@@ -35,6 +46,7 @@ namespace Quorvan {
 class GuiBitmap;
 class GuiObject;
 class GuiSceneWorkspace;
+class GuiText;
 class Scene;
 class Unit;
 struct Timer;
@@ -54,6 +66,16 @@ using ThingyCreator = Thingy* (*)(Quorvan::Unit* unit);
 ThingyCreator findThingyClass(int typeId);
 // Replaces the class of a type id until it is set back with null (tests register classes of their own).
 void setThingyClass(int typeId, ThingyCreator creator);
+
+// Told by the world at the start of its next clear(), once, while the level scene, the trail panel
+// and everything in them still stand: the watcher removes what it made there and forgets it.
+class ClearWatcher {
+  public:
+    virtual void beforeClear() = 0;
+
+  protected:
+    ~ClearWatcher() = default;
+};
 
 class World {
   public:
@@ -98,9 +120,13 @@ class World {
     // that sets its own flag in its update is deleted right after it), so no class ever runs once
     // more after its end.
     void update();
-    // Deletes every object (the players last) and empties every list, then the trail workspace's
-    // sprites.
+    // Tells the watchers (and lets them go), deletes every object (the players last) and empties every
+    // list, then the pictures left in the trail panel.
     void clear();
+    // The watcher (not yet watching) is told at the next clear(); one that goes before it unwatches.
+    // Unwatching one that is not watching does nothing.
+    void watchClear(ClearWatcher* watcher);
+    void unwatchClear(ClearWatcher* watcher);
 
     // The object of the group whose unit is nearest the point (3D); the lower slot on a tie; dead
     // objects count; null for an empty group.
@@ -125,11 +151,14 @@ class World {
     // True when a moving platform (group 3) contains the point.
     bool isPointInPlatform(float x, float y, float z) const;
 
-    // A flat picture an object places in the level: a bitmap of the texture in the trail workspace's
-    // panel at the point, of that size. The panel owns it; the object removes it with
-    // removeTrailObject in its destructor. Null while no session gives a trail workspace.
+    // A flat picture placed in the level: a bitmap of the texture in the trail panel at the point, of
+    // that size. The panel owns it; its maker removes it with removeTrailObject when it goes. Null
+    // while no session gives a trail workspace.
     Quorvan::GuiBitmap* createTrailBitmap(Quorvan::Vec3 at, float width, float height,
                                           const std::string& texture);
+    // A text in the trail panel at the point, of that box, owned and removed as a bitmap is; its maker
+    // gives it its font, size and text. Null while no session gives a trail workspace.
+    Quorvan::GuiText* createTrailText(Quorvan::Vec3 at, float width, float height);
     // Unlinks and deletes an object of the trail panel; nothing for null or without a workspace.
     void removeTrailObject(Quorvan::GuiObject* object);
 
@@ -141,4 +170,5 @@ class World {
     // two objects of a run share one.
     std::uint64_t nextSerial_ = 1;
     bool queryAll_ = false;  // the running hitBox query's all flag; nested queries restore it
+    std::vector<ClearWatcher*> clearWatchers_;  // not owned
 };

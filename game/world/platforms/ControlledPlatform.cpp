@@ -4,7 +4,6 @@
 
 #include "engine/animation/Skeleton.h"
 #include "engine/gui/GuiObject.h"
-#include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
 #include "game/level/RailWalk.h"
 #include "game/level/TileMap.h"
@@ -18,16 +17,10 @@ namespace {
 constexpr float kLean = 0.06283186f;  // pi / 50
 const char* const kRailTexture = "town/platformrails";
 
-Quorvan::GuiPanel* trailPanel() {
-    World* world = level::world();
-    return world && world->trailWorkspace ? &world->trailWorkspace->panel : nullptr;
-}
-
-Quorvan::GuiObject* createCap(Quorvan::GuiPanel* panel, Vec3 at) {
-    if (!panel) return nullptr;
-    Quorvan::GuiObject* cap = panel->createObject(Quorvan::kGuiBitmap, at.x - 1.5f, at.y - 6.5f, at.z, 3, 3);
-    cap->setTexRect(0.0f, 0.0f, 0.5f, 1.0f);
-    cap->setTexture(kRailTexture);
+Quorvan::GuiObject* createCap(World* world, Vec3 at) {
+    Quorvan::GuiObject* cap =
+        world ? world->createTrailBitmap(Vec3{at.x - 1.5f, at.y - 6.5f, at.z}, 3, 3, kRailTexture) : nullptr;
+    if (cap) cap->setTexRect(0.0f, 0.0f, 0.5f, 1.0f);
     return cap;
 }
 
@@ -38,19 +31,19 @@ ControlledPlatform::ControlledPlatform(Quorvan::Unit* unitArg) : MovingPlatform(
     path.rate = 0.0f;
     buildRailPath();
     path.phase = 0.0f;
-    Quorvan::GuiPanel* panel = trailPanel();
-    startCap = createCap(panel, pathPoints.empty() ? unit->position : pathPoints.front());
-    endCap = createCap(panel, pathPoints.empty() ? unit->position : pathPoints.back());
+    World* world = level::world();
+    startCap = createCap(world, pathPoints.empty() ? unit->position : pathPoints.front());
+    endCap = createCap(world, pathPoints.empty() ? unit->position : pathPoints.back());
     endClosed = startClosed = true;
     falling = false;
 }
 
 ControlledPlatform::~ControlledPlatform() {
     // The caps go too: a platform its event removes in mid-level leaves nothing drawn behind.
-    if (Quorvan::GuiPanel* panel = trailPanel()) {
-        for (Quorvan::GuiObject* strip : railSegments) panel->removeObject(strip);
-        if (startCap) panel->removeObject(startCap);
-        if (endCap) panel->removeObject(endCap);
+    if (World* world = level::world()) {
+        for (Quorvan::GuiObject* strip : railSegments) world->removeTrailObject(strip);
+        world->removeTrailObject(startCap);
+        world->removeTrailObject(endCap);
     }
     railSegments.clear();
 }
@@ -64,19 +57,19 @@ void ControlledPlatform::buildRailPath() {
     }
 
     pathLength = 0.0f;
-    Quorvan::GuiPanel* panel = trailPanel();
+    World* world = level::world();
     for (size_t i = 0; i + 1 < pathPoints.size(); ++i) {
         const Vec3 a = pathPoints[i];
         const Vec3 d = pathPoints[i + 1] - a;
         const float len = Quorvan::vec3Length(d);
         pathLengths.push_back(pathLengths.empty() ? len : pathLengths.back() + len);
-        if (!panel) continue;
-        Quorvan::GuiObject* strip = panel->createObject(Quorvan::kGuiBitmap, a.x, a.y - 5.0f, a.z, len, 0.4f);
+        Quorvan::GuiObject* strip =
+            world ? world->createTrailBitmap(Vec3{a.x, a.y - 5.0f, a.z}, len, 0.4f, kRailTexture) : nullptr;
+        if (!strip) continue;
         // The strip runs from its point (5 below the rail) along the segment.
         const float turn = Quorvan::vec3AngleBetween(d, Vec3{1, 0, 0});
         strip->rotation = d.y < 0.0f ? -turn : turn;
         strip->setTexRect(0.0f, 0.0f, len / 10.0f, 1.0f);
-        strip->setTexture(kRailTexture);
         railSegments.push_back(strip);
     }
     if (!pathLengths.empty()) pathLength = pathLengths.back();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Timer.h"
+#include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -258,6 +259,41 @@ TEST_F(WorldTest, ClearDeletesEveryObjectThePlayersLast) {
     }
     EXPECT_TRUE(scene.units.empty());
     EXPECT_TRUE(trails.panel.children.empty());  // the trails went with their objects
+    world.trailWorkspace = nullptr;
+}
+
+// What keeps things in the scene or the panel without being an object hears of a clear before
+// anything of the level goes, once; one that unwatched is not told.
+TEST_F(WorldTest, ClearTellsItsWatchersFirstWhileEverythingStandsAndOnlyOnce) {
+    struct Watcher : ClearWatcher {
+        std::function<void()> told;
+        void beforeClear() override { told(); }
+    };
+    Quorvan::GuiSceneWorkspace trails(&scene, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
+    world.trailWorkspace = &trails;
+    Quorvan::GuiText* letter = world.createTrailText(Vec3{1, 2, 3}, 4, 4);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_FLOAT_EQ(letter->z, 3.0f);
+    spawn(kEnemyId, "enemy");
+    Watcher first, gone, second;
+    size_t standing = 0;
+    first.told = [&] {
+        journal.push_back("told first");
+        standing = trails.panel.children.size() + scene.units.size();
+        world.removeTrailObject(letter);
+    };
+    gone.told = [&] { journal.push_back("told gone"); };
+    second.told = [&] { journal.push_back("told second"); };
+    world.watchClear(&first);
+    world.watchClear(&gone);
+    world.watchClear(&second);
+    world.unwatchClear(&gone);
+    world.clear();
+    EXPECT_EQ(journal, (std::vector<std::string>{"told first", "told second", "delete enemy"}));
+    EXPECT_EQ(standing, 2u) << "the letter and the enemy's unit were still there";
+    journal.clear();
+    world.clear();
+    EXPECT_TRUE(journal.empty()) << "told once";
     world.trailWorkspace = nullptr;
 }
 
