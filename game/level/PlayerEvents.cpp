@@ -54,7 +54,9 @@ void FieldEvent::activate() {
         const float h = boxMax.y - boxMin.y;
         sprite = target->createTrailBitmap(Vec3{boxMin.x, boxMin.y, -10.0f}, w, h, "sprites/gravityfield");
         if (sprite) {
-            sprite->blendMode = Quorvan::kBlendAlphaOrAdd;
+            // Plain alpha rather than the special alpha: inside the post chain's target that adds
+            // its colour, and black added shows nothing.
+            sprite->blendMode = Quorvan::kBlendAlpha;
             sprite->colour[0] = sprite->colour[1] = sprite->colour[2] = 0.0f;
             sprite->colour[3] = 1.0f;
             // The texture repeats every 10 units.

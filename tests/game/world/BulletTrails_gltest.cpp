@@ -1,6 +1,7 @@
-// Bullets drawn under Xvfb with the sample content: a standard shot's head and tail show where the
-// shot flies, pink on the paper; in a tile, a standard shot is hidden by the tile's face while the
-// laser's cyan head is drawn in front of it.
+// The trail panel drawn under Xvfb with the sample content: a standard shot's head and tail show
+// where the shot flies, pink on the paper; in a tile, a standard shot is hidden by the tile's face
+// while the laser's cyan head is drawn in front of it; a gravity field's dark stripes show over the
+// paper through either frame chain.
 #include <gtest/gtest.h>
 
 #include "engine/gui/GuiWorkspace.h"
@@ -8,6 +9,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
+#include "game/level/EventBlock.h"
+#include "game/level/PlayerEvents.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/Settings.h"
@@ -21,7 +24,7 @@ using Quorvan::Vec3;
 
 class BulletTrails : public testkit::GlLevelTest {
   protected:
-    BulletTrails() : GlLevelTest(640, 360, {"ts1"}) {}
+    BulletTrails() : GlLevelTest(640, 360, {"robot", "ts1"}) {}  // robot's file holds the post chain's
 
     void SetUp() override {
         GlLevelTest::SetUp();
@@ -42,8 +45,8 @@ class BulletTrails : public testkit::GlLevelTest {
         bullet->update(0.0f, 0.0f);
         return bullet;
     }
-    void draw() {
-        game->settings->options[Settings::kPostProcessing] = 0;
+    void draw(int post = 0) {
+        game->settings->options[Settings::kPostProcessing] = post;
         game->settings->options[Settings::kViewSize] = 100;
         camera->renderFrame();
     }
@@ -95,6 +98,34 @@ TEST_F(BulletTrails, TheLaserShowsInFrontOfATileThatHidesAStandardShot) {
     draw();
     testkit::Pixel open = at(Vec3{-30, -10, 0});
     EXPECT_TRUE(cyan(open)) << open.r << " " << open.g << " " << open.b;
+}
+
+TEST_F(BulletTrails, AGravityFieldsStripesShowOverThePaperInBothChains) {
+    EventBlock block;
+    block.name = "Field";
+    block.boxMin = Vec3{-60, -20, -1000};
+    block.boxMax = Vec3{-20, 20, 1000};
+    block.direction = 1;
+    FieldEvent field(block);
+    // The dark pixels of a patch of the field's box, which the stripes cross every 10 units.
+    auto darkPixels = [&](int post) {
+        draw(post);  // the post chain's targets are made by the first frame that uses them
+        draw(post);
+        int dark = 0;
+        for (float x = -50; x < -30; x += 1.0f)
+            for (float y = -10; y < 10; y += 1.0f) {
+                const testkit::Pixel p = at(Vec3{x, y, 0});
+                if (p.r + p.g + p.b < 3 * 110) ++dark;
+            }
+        return dark;
+    };
+    for (int post : {0, 1}) {
+        const int paper = darkPixels(post);
+        field.activate();
+        ASSERT_NE(field.sprite, nullptr);
+        EXPECT_GT(darkPixels(post), paper + 40) << "post " << post;
+        field.reset();
+    }
 }
 
 }  // namespace
