@@ -421,7 +421,7 @@ TEST_F(EventClasses, FieldTurnsThePlayersInsideAndScrollsOneSprite) {
     EXPECT_EQ(world->trailWorkspace->panel.children.size(), 1u);
     Quorvan::GuiObject* sprite = field->sprite;
     EXPECT_EQ(sprite->getTexture(), Quorvan::gManagers->renderer->getTexture("sprites/gravityfield"));
-    EXPECT_EQ(sprite->blendMode, Quorvan::kBlendAlphaOrAdd);
+    EXPECT_EQ(sprite->blendMode, Quorvan::kBlendAlpha);
     EXPECT_FLOAT_EQ(sprite->colour[0], 0.0f);
     EXPECT_FLOAT_EQ(sprite->x, 100.0f);
     EXPECT_FLOAT_EQ(sprite->z, -10.0f);
