@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/scene/Unit.h"
+#include "game/enemies/HorseRider.h"
 #include "game/world/Thingy.h"
 
 namespace testkit {
@@ -13,6 +14,10 @@ PlaneBox boxAbout(Quorvan::Vec3 at, float x0, float x1, float y0, float y1) {
 
 PlaneBox cubeAbout(Quorvan::Vec3 at, float h) {
     return boxAbout(at, -h, h, -h, h);
+}
+
+PlaneBox cubeAboutHorseBone(const Thingy& horse, const char* bone, float h) {
+    return cubeAbout(horseBonePoint(horse.unit, bone), h);
 }
 
 Boxes boxesAbout(float x0, float x1, float y0, float y1) {

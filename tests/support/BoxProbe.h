@@ -19,8 +19,9 @@ struct PlaneBox {
 
 // The box from (at.x + x0, at.y + y0) to (at.x + x1, at.y + y1).
 PlaneBox boxAbout(Quorvan::Vec3 at, float x0, float x1, float y0, float y1);
-// The box of half size h about a point.
+// The box of half size h about a point, and about a bone point of a horse (horseBonePoint).
 PlaneBox cubeAbout(Quorvan::Vec3 at, float h);
+PlaneBox cubeAboutHorseBone(const Thingy& horse, const char* bone, float h);
 
 // The boxes of an object in the state it is in, as a table row gives them.
 using Boxes = std::function<std::vector<PlaneBox>(Thingy&)>;

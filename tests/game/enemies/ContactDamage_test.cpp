@@ -79,9 +79,7 @@ Thingy* makeToucher(Quorvan::Unit* unit) {
 using testkit::Boxes;
 constexpr auto about = testkit::boxesAbout;
 
-PlaneBox cubeAbout(const Thingy& horse, const char* bone, float h) {
-    return testkit::cubeAbout(horseBonePoint(horse.unit, bone), h);
-}
+constexpr auto cubeAbout = testkit::cubeAboutHorseBone;
 
 // The rider from pelvis to head, the horse's head, its hind- and forequarters (mirrored by facing).
 std::vector<PlaneBox> horseBanditBoxes(Thingy& t) {

@@ -59,10 +59,7 @@ Quat turnZ(float degrees) {
 using testkit::Boxes;
 constexpr auto about = testkit::boxesAbout;
 
-// The box of half size h about a bone point of a horse.
-PlaneBox aboutBone(const Thingy& horse, const char* bone, float h) {
-    return testkit::cubeAbout(horseBonePoint(horse.unit, bone), h);
-}
+constexpr auto aboutBone = testkit::cubeAboutHorseBone;
 
 // The horse bandit's three boxes: its body, its rider from pelvis to head, its horse's head.
 std::vector<PlaneBox> horseBanditBoxes(Thingy& horse) {
