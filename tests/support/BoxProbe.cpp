@@ -12,6 +12,19 @@ PlaneBox boxAbout(Quorvan::Vec3 at, float x0, float x1, float y0, float y1) {
     return PlaneBox{at.x + x0, at.x + x1, at.y + y0, at.y + y1};
 }
 
+Quorvan::Quat turnDegrees(float degrees, Quorvan::Vec3 axis) {
+    Quorvan::Quat q;
+    return Quorvan::quatFromAxisAngle(q, degrees * Quorvan::kPi / 180.0f, axis);
+}
+
+Quorvan::Quat turnY(float degrees) {
+    return turnDegrees(degrees, Quorvan::Vec3{0, 1, 0});
+}
+
+Quorvan::Quat turnZ(float degrees) {
+    return turnDegrees(degrees, Quorvan::Vec3{0, 0, 1});
+}
+
 PlaneBox cubeAbout(Quorvan::Vec3 at, float h) {
     return boxAbout(at, -h, h, -h, h);
 }

@@ -23,6 +23,11 @@ PlaneBox boxAbout(Quorvan::Vec3 at, float x0, float x1, float y0, float y1);
 PlaneBox cubeAbout(Quorvan::Vec3 at, float h);
 PlaneBox cubeAboutHorseBone(const Thingy& horse, const char* bone, float h);
 
+// Turns by degrees about an axis, about y and about z, for the poses of a table row.
+Quorvan::Quat turnDegrees(float degrees, Quorvan::Vec3 axis);
+Quorvan::Quat turnY(float degrees);
+Quorvan::Quat turnZ(float degrees);
+
 // The boxes of an object in the state it is in, as a table row gives them.
 using Boxes = std::function<std::vector<PlaneBox>(Thingy&)>;
 // One box about the object's unit position.

@@ -44,16 +44,8 @@ constexpr float kDepth = 0.2f;  // how far a touch reaches in or stays out
 constexpr float kHalf = 0.05f;  // the stand-in's half size
 constexpr int kToucherType = 916;
 
-Quat turn(float degrees, Vec3 axis) {
-    Quat q;
-    return Quorvan::quatFromAxisAngle(q, degrees * kPi / 180.0f, axis);
-}
-Quat turnY(float degrees) {
-    return turn(degrees, Vec3{0, 1, 0});
-}
-Quat turnZ(float degrees) {
-    return turn(degrees, Vec3{0, 0, 1});
-}
+using testkit::turnY;
+using testkit::turnZ;
 
 // A player stand-in that counts the strikes of one enemy (its bullets and anything else aside). Like
 // a player it tests the box itself, for the enemies that call it without the world's query.

@@ -45,16 +45,8 @@ constexpr float kDepth = 0.2f;                         // how far a shot reaches
 constexpr float kShotHalfX = 1.0f, kShotHalfY = 0.8f;  // a bullet's query box
 const Vec3 kAt{0.0f, 0.0f, 0.0f};
 
-Quat turn(float degrees, Vec3 axis) {
-    Quat q;
-    return Quorvan::quatFromAxisAngle(q, degrees * kPi / 180.0f, axis);
-}
-Quat turnY(float degrees) {
-    return turn(degrees, Vec3{0, 1, 0});
-}
-Quat turnZ(float degrees) {
-    return turn(degrees, Vec3{0, 0, 1});
-}
+using testkit::turnY;
+using testkit::turnZ;
 
 using testkit::Boxes;
 constexpr auto about = testkit::boxesAbout;
