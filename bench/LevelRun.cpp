@@ -141,7 +141,7 @@ std::vector<Quorvan::Unit*> LevelRun::addUnitsInView(const std::string& mesh, in
     // The part of the plane at depth z the camera sees, less a margin.
     const float distance = camera->position.z - z;
     const float halfHeight =
-        0.9f * distance * static_cast<float>(std::tan(camera->fovY * 3.14159265358979323846 / 360.0));
+        0.9f * distance * static_cast<float>(std::tan(camera->fovY * Quorvan::kPiDouble / 360.0));
     const float halfWidth = halfHeight * camera->aspect;
     const int columns = std::max(1, static_cast<int>(std::lround(std::sqrt(count * camera->aspect))));
     const int rows = (count + columns - 1) / columns;

@@ -30,8 +30,7 @@ void Renderer::updateRenderLists(Scene* scene, Camera* camera) {
     transparentList.clear();
 
     // View bounds: a sphere and a cone around the direction of sight that hold the frustum.
-    const float t =
-        static_cast<float>(std::tan(static_cast<double>(camera->fovY) * 3.14159265358979323846 / 360.0));
+    const float t = static_cast<float>(std::tan(static_cast<double>(camera->fovY) * kPiDouble / 360.0));
     Vec3 forward, right, up;
     quatAxisZ(forward, camera->rotation);
     forward = -forward;

@@ -20,7 +20,7 @@ Vec3 Camera::project(Vec3 p) const {
     quatInverse(inverse, rotation);
     Vec3 r;
     quatRotateVec3(r, inverse, position - p);
-    float t = static_cast<float>(std::tan(static_cast<double>(fovY) * 3.14159265358979323846 / 360.0));
+    float t = static_cast<float>(std::tan(static_cast<double>(fovY) * kPiDouble / 360.0));
     float depth = r.z < 0 ? -r.z : r.z;
     float h = depth * t;
     float w = depth * aspect * t;

@@ -74,7 +74,7 @@ void setEventClass(const std::string& name, EventCreator creator) {
 
 Quorvan::Quat eventRotation(float angle, float ax, float ay, float az) {
     using namespace Quorvan;
-    float h = angle * 3.14159265358979f / 180.0f * 0.5f;
+    float h = angle * Quorvan::kPi / 180.0f * 0.5f;
     float s = floatSin(h);
     Quat q{floatCos(h), ax * s, ay * s, az * s};
     // A zero axis at a half turn would leave nothing to normalise.

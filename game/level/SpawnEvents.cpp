@@ -167,7 +167,7 @@ void RepeatedSpawnEvent::spawnOne() {
         const Quorvan::Camera& view = *camera->camera;
         const Vec3 c = view.position;
         const float hh =
-            static_cast<float>(std::tan(static_cast<double>(view.fovY) * 3.14159265358979323846 / 360.0)) *
+            static_cast<float>(std::tan(static_cast<double>(view.fovY) * Quorvan::kPiDouble / 360.0)) *
             std::fabs(c.z);
         const float hw = hh * view.aspect;
         switch (side) {

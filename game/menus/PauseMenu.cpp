@@ -21,7 +21,7 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kDegree = 3.14159265358979f / 180.0f;
+constexpr float kDegree = Quorvan::kPi / 180.0f;
 const char* const kHeldTimers[] = {"game", "boss"};
 
 }  // namespace

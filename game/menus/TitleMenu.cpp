@@ -31,7 +31,7 @@ namespace {
 constexpr int kLetterCount = 11;
 constexpr float kLetterStart = 250.0f;
 constexpr float kInputDelay = 0.2f;
-constexpr float kDegree = 3.14159265358979f / 180.0f;
+constexpr float kDegree = Quorvan::kPi / 180.0f;
 constexpr int kRocketPlayer = 1;
 
 // Lines of our own; FONT2 writes a space as "_".

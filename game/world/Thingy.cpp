@@ -95,7 +95,7 @@ int paramToInt(float value) {
 void spawnBlood(World* world, float x, float y, float z, int side) {
     if (!world) return;
     char digit = static_cast<char>('1' + Quorvan::randomInt() % 3);
-    float a = (0.5f * static_cast<float>(side) - 0.5f) * 3.14159265358979f;
+    float a = (0.5f * static_cast<float>(side) - 0.5f) * Quorvan::kPi;
     Quorvan::Quat turn{Quorvan::floatCos(a / 2.0f), 0.0f, Quorvan::floatSin(a / 2.0f), 0.0f};
     world->spawnThingy(ThingyType::BloodSplatter, std::string("blood") + digit, Vec3{x, y, z}, turn, 0);
 }
