@@ -91,6 +91,15 @@ void MenuRig::stepStack(float dt) {
     step(dt, [this](float t, float d) { stack().update(t, d); });
 }
 
+void tapKey(Quorvan::ControllerManager& input, int code, const std::function<void()>& update) {
+    for (int down : {1, 0}) {
+        input.setCode(code, static_cast<uint8_t>(down));
+        input.update();
+        update();
+        input.endFrame();
+    }
+}
+
 void MenuRig::tap(int code, float dt) {
     key(code, true);
     stepStack(dt);

@@ -38,6 +38,10 @@ constexpr int kVkRight = 0x27;
 constexpr int kVkDown = 0x28;
 constexpr int kMouseLeft = 512;
 
+// A key pressed for one update and released for the next, as the window procedure writes it, for
+// fixtures that run the menus themselves: update() runs one step between the input's frame edges.
+void tapKey(Quorvan::ControllerManager& input, int code, const std::function<void()>& update);
+
 class MenuRig {
   public:
     MenuRig();

@@ -106,13 +106,7 @@ class MenuBoards : public testkit::GlFolderTest {
         return testkit::readPixel(static_cast<int>(s.x * kWidth), static_cast<int>((1 - s.y) * kHeight));
     }
     void tap(int key) {
-        Quorvan::ControllerManager& input = *engine.managers->controllerManager;
-        for (int down : {1, 0}) {
-            input.setCode(key, static_cast<uint8_t>(down));
-            input.update();
-            run(kStep);
-            input.endFrame();
-        }
+        testkit::tapKey(*engine.managers->controllerManager, key, [this] { run(kStep); });
     }
 
     std::unique_ptr<Game> game;

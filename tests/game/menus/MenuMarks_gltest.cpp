@@ -84,13 +84,7 @@ class MenuMarks : public testkit::GlLevelTest {
         }
     }
     void tap(int key) {
-        Quorvan::ControllerManager& input = *engine.managers->controllerManager;
-        for (int down : {1, 0}) {
-            input.setCode(key, static_cast<uint8_t>(down));
-            input.update();
-            run(kStep);
-            input.endFrame();
-        }
+        testkit::tapKey(*engine.managers->controllerManager, key, [this] { run(kStep); });
     }
     // The window pixels around screen points (fractions from the top left), grown by a pixel.
     Region around(const std::vector<Vec3>& screen) {
