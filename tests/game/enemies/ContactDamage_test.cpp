@@ -31,8 +31,6 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/TileGrid.h"
 
-using Quorvan::kPi;
-
 namespace {
 
 using Quorvan::Quat;

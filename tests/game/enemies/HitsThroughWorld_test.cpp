@@ -32,8 +32,6 @@
 #include "tests/support/BoxProbe.h"
 #include "tests/support/LevelBed.h"
 
-using Quorvan::kPi;
-
 namespace {
 
 using Quorvan::Quat;
