@@ -49,12 +49,13 @@ void fillPixels(unsigned char* out, std::size_t count, const unsigned char pixel
 }
 
 // Turns one row of file pixels, copied to the start of its place in the image, into the image's
-// layout where it lies: palette indices widen to RGBA from the last pixel back, so each index is read
-// before a wider pixel covers it; blue, green, red become red, green, blue.
+// layout where it lies: palette indices (the first byte of each file pixel, whatever its width) widen
+// to RGBA from the last pixel back, so each index is read before a wider pixel covers it; blue, green,
+// red become red, green, blue.
 void convertRow(unsigned char* row, int width, int fileBytes, const unsigned char* palette) {
     if (palette) {
         for (int x = width - 1; x >= 0; --x) {
-            const unsigned char* entry = palette + 3 * row[x];
+            const unsigned char* entry = palette + 3 * row[static_cast<std::size_t>(x) * fileBytes];
             unsigned char* dst = row + 4 * static_cast<std::size_t>(x);
             dst[3] = 255;  // the palette holds no alpha: palette images are opaque
             dst[2] = entry[0];

@@ -229,7 +229,9 @@ TEST(Tga, LargePicturesCutShortKeepTheirSizeAndTheRowsThatAreThere) {
         int bits, colourMapType;
         int bytesIn, bytesOut;
     };
-    for (const Case& c : {Case{24, 0, 3, 3}, Case{32, 0, 4, 4}, Case{8, 0, 1, 1}, Case{8, 1, 1, 4}}) {
+    // A palette image of 24 or 32 bits takes each pixel's index from the pixel's first byte.
+    for (const Case& c : {Case{24, 0, 3, 3}, Case{32, 0, 4, 4}, Case{8, 0, 1, 1}, Case{8, 1, 1, 4},
+                          Case{24, 1, 3, 4}, Case{32, 1, 4, 4}}) {
         const int width = 301, height = 200, rowsThere = 150;
         std::vector<unsigned char> file = header(width, height, c.bits, c.colourMapType);
         std::vector<unsigned char> palette(768);
