@@ -49,7 +49,7 @@ Quorvan::GuiBitmap* EnemySawBladePath::makeSprite(Vec3 at, float width, float he
 void EnemySawBladePath::buildPath() {
     TileMap* map = level::tileMap();
     if (!map) return;
-    const RailWalk walk = walkRail(*map, unit->position, RailRevisit::EndWalk);
+    const RailWalk walk = walkRail(*map, unit->position, RailRevisit::Retrace);
     walk.hideCells();  // the strips stand in for the rail's meshes
     points = walk.corners;
     closedLoop = walk.closed;

@@ -32,12 +32,16 @@ RailWalk walkRail(const TileMap& map, Vec3 start, RailRevisit revisit) {
         return static_cast<size_t>(iy) * static_cast<size_t>(map.width) + static_cast<size_t>(ix);
     };
     std::vector<bool> visited(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), false);
+    // Retrace: for every cell, the excluded steps (and none, bit 0) the walk has turned there with.
+    std::vector<unsigned short> turnsSeen(revisit == RailRevisit::Retrace ? visited.size() : 0, 0);
     const auto railAt = [&](Vec3 p) { return map.getTileAt(p.x, p.y, p.z, kTileRail); };
     const auto isStart = [&](Vec3 p) { return Quorvan::vec3Length(p - start) < kSamePoint; };
-    // The rail cell a run may step onto: one not walked yet, or the start, which closes the loop.
+    // The rail cell a run may step onto: under Retrace any, else one not walked yet or the start,
+    // which closes the loop.
     const auto open = [&](Vec3 p) -> TileDef* {
         TileDef* cell = railAt(p);
-        return cell && (isStart(p) || !visited[cellIndex(p)]) ? cell : nullptr;
+        if (!cell || revisit == RailRevisit::Retrace) return cell;
+        return isStart(p) || !visited[cellIndex(p)] ? cell : nullptr;
     };
 
     visited[cellIndex(start)] = true;
@@ -50,20 +54,21 @@ RailWalk walkRail(const TileMap& map, Vec3 start, RailRevisit revisit) {
             walk.closed = true;
             break;
         }
-        int step = -1;
-        for (int d = 0; d < 8 && step < 0; ++d) {
-            if (d == excluded) continue;
-            const Vec3 next = cursor + kSteps[d];
-            if (revisit == RailRevisit::TryAnotherWay ? open(next) != nullptr : railAt(next) != nullptr)
-                step = d;
+        if (revisit == RailRevisit::Retrace) {
+            unsigned short& seen = turnsSeen[cellIndex(cursor)];
+            const unsigned short turn = static_cast<unsigned short>(1u << (excluded + 1));
+            if (seen & turn) break;  // the walk from here was walked already: it never reaches the start
+            seen |= turn;
         }
-        // An open end, or (ending at a revisit) the first way on leads back onto the walk.
-        if (step < 0 || !open(cursor + kSteps[step])) break;
+        int step = -1;
+        for (int d = 0; d < 8 && step < 0; ++d)
+            if (d != excluded && open(cursor + kSteps[d])) step = d;
+        if (step < 0) break;  // an open end
         while (TileDef* cell = open(cursor + kSteps[step])) {
             cursor += kSteps[step];
             if (isStart(cursor)) break;
+            if (!visited[cellIndex(cursor)]) walk.cells.push_back(cell);
             visited[cellIndex(cursor)] = true;
-            walk.cells.push_back(cell);
         }
         excluded = step ^ 1;
     }

@@ -1,7 +1,7 @@
 // The saw blades: the plain saw's eased run, which is the moving platform's, and its spin; the path
 // saw's trace through the rail cells (straight, L, diagonal, closed loop, a loop reached through a
-// tail, no rail) with its strips and stops; its runs out and back, round a loop, off either end and
-// backwards from the start; hiding the strips; and the blocking of shots.
+// tail, a rail that crosses itself, no rail) with its strips and stops; its runs out and back, round a loop,
+// off either end and backwards from the start; hiding the strips; and the blocking of shots.
 #include "game/enemies/EnemySawBladePath.h"
 
 #include <gtest/gtest.h>
@@ -96,17 +96,17 @@ TEST_F(SawTest, TracesTheRailCellsIntoCornersAndStrips) {
          {"RRR", "R.R", "RRR"},
          {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}, {0, 0, 0}},
          true},
-        // The ring is met again from above: the trace stops short of the cell it has been on.
+        // The ring is walked round and back onto its own corner, from where the trace would go round it
+        // for good without reaching the spawn cell: it ends there, open.
         {"a loop reached through a tail",
          {"..RRR", "..R.R", "RRRRR"},
-         {{0, 0, 0}, {40, 0, 0}, {40, 20, 0}, {20, 20, 0}, {20, 10, 0}},
+         {{0, 0, 0}, {40, 0, 0}, {40, 20, 0}, {20, 20, 0}, {20, 0, 0}, {40, 0, 0}},
          false},
-        // The same, the ring met again beside the spawn cell: the first way on is the cell it has
-        // been on, so the trace ends there, without a jump onto the spawn cell to close a loop.
-        {"a loop through a tail that ends beside the spawn cell",
-         {".RRR", ".R.R", "RRRR"},
-         {{0, 0, 0}, {30, 0, 0}, {30, 20, 0}, {10, 20, 0}, {10, 10, 0}},
-         false},
+        // Up through the crossing, round and across it again, down onto the spawn cell: a loop.
+        {"a rail that crosses itself on its way back to the spawn cell",
+         {".RRR", ".R.R", "RRRR", "RR..", "RR.."},
+         {{0, 0, 0}, {10, 0, 0}, {10, 40, 0}, {30, 40, 0}, {30, 20, 0}, {0, 20, 0}, {0, 0, 0}},
+         true},
         {"a lone rail cell", {"R#"}, {{0, 0, 0}}, false},
         {"no rail", {"#R"}, {}, false},
     };
