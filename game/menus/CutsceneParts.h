@@ -6,7 +6,8 @@
 // a level is replaced or restarted. Still, the props and the letters watch the world's clear: a
 // restart or the level's end under a live cutscene takes them out of the scene and the trail panel
 // first, and from then on the cutscene holds none of them (its unit fields are null), so it never
-// touches a freed object or a newer one that took its address.
+// touches a freed object or a newer one that took its address. A cutscene whose props are gone has
+// nothing left to play: it ends on its next update, and its destructor hands back what it holds.
 
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ class CutsceneProps : public ClearWatcher {
     // Destroys every unit made and empties its slot; the props make nothing after.
     void destroyAll();
     void beforeClear() override { destroyAll(); }
+    // True when the props stand nowhere: there was no level scene to make them in, or the world's
+    // clear took them. Until then every slot filled by create holds its unit.
+    bool gone() const { return scene == nullptr; }
 
     Quorvan::Scene* scene = nullptr;  // borrowed from the world; null once the props are gone
 

@@ -37,7 +37,12 @@ EndingCutscene::~EndingCutscene() {
 void EndingCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
     stageClock += dt;
     totalClock += dt;
-    if (!damsel) return;  // no level scene: nothing to play in
+    // No level scene, or a restart or the next level under the scene took the damsel: nothing is
+    // left to play, and the destructor hands back the controls, the camera and the hold on "game".
+    if (props.gone()) {
+        finished = true;
+        return;
+    }
     thanksLetters.place(damsel->position, totalClock, 29.0f, 30.0f);
     Player* hero = player.get();
 

@@ -6,7 +6,8 @@
 //
 // It never blocks the level, cannot be skipped and ignores close; it stays under the stage clear
 // until the level-start fade removes it. In a level without a player it skips the walk and runs
-// on its clocks alone, to the stage clear all the same. Its destructor removes its props and
+// on its clocks alone, to the stage clear all the same. A restart or the next level under it (the
+// world's clear takes its damsel) ends it on its next update. Its destructor removes its props and
 // letters, hands the controls back, lets the camera's pan go and gives back its hold.
 
 #include "engine/math/Math.h"

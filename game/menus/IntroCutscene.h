@@ -8,7 +8,8 @@
 //
 // It never blocks the level and steers the camera through its pan target. Under the title (the
 // level behind the title screen), and in a level without a player, it finishes on its first
-// update without playing. close() only hands the controls back; the scene runs on.
+// update without playing; after a restart or the next level under it (the world's clear takes its
+// props) it finishes on its next update. close() only hands the controls back; the scene runs on.
 //
 // It owns its props (units in the level scene) and letters; its destructor removes them, hands
 // the controls back and lets the camera's pan go.

@@ -78,7 +78,12 @@ void SpaceCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
     stageClock += dt;
     totalClock += dt;
     const int frame = gManagers->renderer->updateCounter;
-    if (!damsel || !lift || !ufo || !rocket) return;  // no level scene: nothing to play in
+    // No level scene, or a restart or the next level under the scene took the props: nothing is
+    // left to play, and the destructor hands back the controls, the camera and the exhaust.
+    if (props.gone()) {
+        finished = true;
+        return;
+    }
     helpLetters.place(damsel->position, totalClock, 19.0f, 20.0f);
     const Vec3 a = liftAnchor;
     Player* hero = player.get();

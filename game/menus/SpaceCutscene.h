@@ -7,7 +7,8 @@
 //
 // It never blocks the level, cannot be skipped and ignores close; it stays under the stage clear
 // until the level-start fade removes it. In a level without a player it skips the walking and runs
-// on its clocks alone, to the stage clear all the same.
+// on its clocks alone, to the stage clear all the same. A restart or the next level under it (the
+// world's clear takes its props) ends it on its next update.
 //
 // It owns its props (units in the level scene, the gun hanging on the rocket), its letters and a
 // hold on the exhaust; its destructor removes them, so a death during the scene leaves none in the

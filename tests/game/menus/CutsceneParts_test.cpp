@@ -1,22 +1,28 @@
 // The cutscenes' props and letters under a world cleared while a scene still runs (a restart, the next
 // level): they go with the clear, the scene holds none of them from then on, and newer letters and
 // units made in their place (most often at the very addresses just freed) are never touched by it,
-// neither by its updates nor when it goes.
+// neither by its updates nor when it goes. A restart at any moment of a scene, through every stage
+// and under its stage clear, ends the scene and gives back all it held: the level plays on.
 #include "game/menus/CutsceneParts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/Managers.h"
+#include "engine/core/Timer.h"
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
+#include "engine/input/ControllerManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/menus/EndingCutscene.h"
 #include "game/menus/IntroCutscene.h"
+#include "game/menus/MenuTable.h"
 #include "game/menus/SpaceCutscene.h"
 #include "game/shell/Game.h"
 #include "game/shell/MenuStack.h"
@@ -42,6 +48,8 @@ struct SceneCase {
     const char* name;
     MenuBase* (*open)();
     Kept (*kept)(MenuBase*);
+    int (*stage)(MenuBase*);
+    int stages;  // 0 up to this, the last one under the stage clear (the intro has none)
 };
 
 const SceneCase kScenes[] = {
@@ -49,17 +57,20 @@ const SceneCase kScenes[] = {
      [](MenuBase* m) {
          auto* s = static_cast<IntroCutscene*>(m);
          return Kept{&s->helpLetters, {s->damsel, s->wagon, s->horseBandit}};
-     }},
+     },
+     [](MenuBase* m) { return static_cast<IntroCutscene*>(m)->stage; }, 3},
     {"space", []() -> MenuBase* { return new SpaceCutscene(); },
      [](MenuBase* m) {
          auto* s = static_cast<SpaceCutscene*>(m);
          return Kept{&s->helpLetters, {s->damsel, s->ufo, s->lift, s->rocket}};
-     }},
+     },
+     [](MenuBase* m) { return static_cast<SpaceCutscene*>(m)->stage; }, 6},
     {"ending", []() -> MenuBase* { return new EndingCutscene(); },
      [](MenuBase* m) {
          auto* s = static_cast<EndingCutscene*>(m);
          return Kept{&s->thanksLetters, {s->damsel}};
-     }},
+     },
+     [](MenuBase* m) { return static_cast<EndingCutscene*>(m)->stage; }, 5},
 };
 
 struct ClearCase {
@@ -133,7 +144,7 @@ TEST(CutsceneParts, AWorldClearedUnderALiveSceneTakesItsThingsAndTheSceneNeverTo
                 EXPECT_TRUE(unit->visible);
             }
 
-            // The scene goes (the intro has ended by itself already): nothing newer goes with it.
+            // The scene goes (it has ended by itself already): nothing newer goes with it.
             f.level.game().menuStack->closeAllExcept(nullptr, true);
             const std::vector<Quorvan::GuiObject*>& panel = f.level.world().trailWorkspace->panel.children;
             for (const Quorvan::GuiText* letter : newer.letters)
@@ -142,6 +153,64 @@ TEST(CutsceneParts, AWorldClearedUnderALiveSceneTakesItsThingsAndTheSceneNeverTo
                 EXPECT_NE(std::find(levelScene.units.begin(), levelScene.units.end(), unit),
                           levelScene.units.end());
         }
+    }
+}
+
+// A restart requested under a scene every fifth of a second from its opening until it has stood a
+// moment under its stage clear (or ended by itself), each in a level of its own: on its next update
+// the scene is off the stack, "game" is held by nobody and runs, the HUD is back, and Escape opens
+// the pause menu. Under the stage clear the scene goes all the same and the stage clear stays.
+TEST(CutsceneParts, ARestartAtAnyMomentOfASceneEndsItAndThePlayGoesOn) {
+    constexpr int kVkEscape = 27;
+    constexpr int kMomentSteps = 12;
+    for (const SceneCase& scene : kScenes) {
+        std::set<int> stagesHit;
+        bool underStageClear = false;
+        for (int moment = 0; moment < 100 && !underStageClear; ++moment) {
+            testkit::CutsceneLevel f(kEvents, -400.0f, 100);
+            f.level.steps(10);
+            const Quorvan::Timer& game = *Quorvan::TimerManager::instance()->getTimer("game");
+            MenuBase* menu = scene.open();
+            const int id = menu->menuId;
+            MenuStack& menus = *f.level.game().menuStack;
+            menus.pushMenu(menu);
+            f.level.steps(moment * kMomentSteps);
+            if (!f.menu(id)) break;  // ended by itself: the sweep is through
+            f.level.session().restartRequested = true;
+            f.level.step();  // the scene plays this step too, then the restart ends the session's update
+            ASSERT_NE(f.menu(id), nullptr);
+            underStageClear = menus.hasMenu(kMenuStageClear);
+            const int stage = scene.stage(menu);
+            stagesHit.insert(stage);
+            SCOPED_TRACE(std::string(scene.name) + " restarted " + std::to_string(moment * kMomentSteps) +
+                         " steps in, in stage " + std::to_string(stage));
+
+            f.level.steps(20);  // the scene's next update, then the HUD's fade back in (0.2 s)
+            EXPECT_EQ(f.menu(id), nullptr) << "the scene is off the stack";
+            if (underStageClear) {
+                EXPECT_EQ(menus.menus.size(), 1u) << "only the stage clear";
+                EXPECT_TRUE(menus.hasMenu(kMenuStageClear));
+                continue;
+            }
+            EXPECT_TRUE(menus.menus.empty());
+            EXPECT_FALSE(game.held()) << "nobody holds the game";
+            EXPECT_EQ(game.paused, 0.0f);
+            const double before = game.total;
+            f.level.steps(3);
+            EXPECT_GT(game.total, before) << "the game runs";
+            EXPECT_EQ(menus.hudWorkspace->panel.colour[3], 1.0f) << "the HUD shows";
+
+            // Through the game loop itself, which opens the pause menu.
+            Quorvan::ControllerManager& input = *Quorvan::gManagers->controllerManager;
+            input.setCode(kVkEscape, 1);
+            f.level.engine.frame(17);
+            input.setCode(kVkEscape, 0);
+            f.level.engine.frame(17);
+            EXPECT_TRUE(menus.hasMenu(kMenuPause)) << "Escape pauses";
+        }
+        std::set<int> every;
+        for (int s = 0; s < scene.stages; ++s) every.insert(s);
+        EXPECT_EQ(stagesHit, every) << scene.name << ": restarts in every stage";
     }
 }
 
