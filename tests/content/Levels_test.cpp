@@ -1,7 +1,7 @@
 // The level files as the game reads them: every level of data/levels loads headless with no skipped
 // word and no object left unspawned, its trigger indices name events, its start-up list reaches the
-// player's spawn, the camera bounds and the music, an end menu is fired by some trigger, and every
-// layout cell on the play plane sits on a multiple of 10.
+// player's spawn, the camera bounds and the music, an end menu is fired by some trigger, every
+// layout cell on the play plane sits on a multiple of 10, and every door opens into a wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +18,10 @@
 #include "game/level/EventBlock.h"
 #include "game/level/EventFile.h"
 #include "game/level/EventManager.h"
+#include "game/level/TileMap.h"
 #include "game/shell/Game.h"
 #include "game/shell/Session.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
@@ -165,6 +167,28 @@ TEST_P(LevelFile, LoadsCleanAndReachesItsStartAndItsEnd) {
         if (z == 0.0f) {
             EXPECT_TRUE(onTen(x) && onTen(y)) << mesh << " at " << x << " " << y;
         }
+    }
+}
+
+// An open door stands 18 above its two cells, over the doorway it has freed: only a wall above the
+// doorway takes it in. Where none does, it hangs in the air as a column of two blocks that the player
+// passes through, while the like of it on the ground stops him.
+TEST_P(LevelFile, EveryDoorOpensIntoTheWallAboveItsDoorway) {
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    const std::string name = GetParam();
+    Playthrough::Script script;
+    script.level = name;
+    auto run = std::make_unique<Playthrough::Run>(script);
+    ASSERT_NE(run->game().session, nullptr);
+    const TileMap& map = *run->game().session->tileMap;
+    for (const Block& block : readEventFile("data/levels/" + name + ".event").blocks) {
+        const EventBlock& f = block.fields;
+        const bool spawns = f.name == "SpawnThingy" || f.name == "Thingy";
+        if (!spawns || f.typeId != static_cast<int>(ThingyType::Door)) continue;
+        // The cells the open door rises into, just above the two it fills when closed.
+        for (const float up : {25.0f, 35.0f})
+            EXPECT_NE(map.getTileAt(f.position.x, f.position.y + up, 0.0f, kTileSolid), nullptr)
+                << "the door at " << f.position.x << " " << f.position.y << ": no wall " << up << " above it";
     }
 }
 

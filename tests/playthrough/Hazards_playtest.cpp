@@ -1,8 +1,8 @@
 // What the hazard levels' playthroughs show beyond reaching their ends: in level012 the player waits
 // while the first electric beam strikes the empty floor, passes every electric beam in its off part
 // and then every rotating beam, and meets the robots and turrets on the floors between, never
-// struck; in level016's fan hall the first fan carries the
-// standing player and the last one holds the running player back.
+// struck, walking over each turret while it lies sunk in the floor; in level016's fan hall the first
+// fan carries the standing player and the last one holds the running player back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +76,10 @@ TEST(PlaythroughOfLevel012, ThePlayerPassesTheBeamsInTheirOffPartsAndMeetsTheMac
         EXPECT_TRUE(m.met()) << x;
         if (m.typeId == 3) {
             EXPECT_TRUE(m.charged) << x;
+        }
+        // The turrets lie sunk in the floor between volleys: the player walks over them, unshot.
+        if (m.typeId == 6) {
+            EXPECT_TRUE(m.passed && !m.shotDown) << x;
         }
     }
 }
