@@ -297,17 +297,27 @@ TEST_F(EventClasses, RepeatedSpawnSkipsASideSpawnNearThatEdgeButKeepsItsRhythm) 
 }
 
 TEST_F(EventClasses, RepeatedSpawnDrawsItsSpreadYBeforeX) {
-    static int draws = 0;
-    draws = 0;
-    Quorvan::setRandomSource([] { return draws++ == 0 ? 2047 : 0; });
-    load(
-        kPlayer +
-            "RepeatedSpawn{ pos 30 0 0 rot 0 0 1 0 mesh enemy type 213 size 10 20 spawntype 0 interval 5 }\n",
-        "2 0 1");
-    step();
-    ASSERT_EQ(enemies().size(), 1u);
-    EXPECT_NEAR(enemies()[0]->unit->position.x, 30.0f, 1e-4f);
-    EXPECT_NEAR(enemies()[0]->unit->position.y, 20.0f, 1e-4f);
+    struct Case {
+        int firstDraw;  // the y offset's; the second is the x offset's
+        float x, y;
+    };
+    // Each offset runs from 0 to the whole size, both ends included.
+    const Case cases[] = {{2047, 30, 20}, {0, 40, 0}};
+    for (const Case& c : cases) {
+        static int draws = 0, first = 0;
+        draws = 0;
+        first = c.firstDraw;
+        Quorvan::setRandomSource([] { return draws++ == 0 ? first : 2047 - first; });
+        load(
+            kPlayer +
+                "RepeatedSpawn{ pos 30 0 0 rot 0 0 1 0 mesh enemy type 213 size 10 20 spawntype 0 interval 5 "
+                "}\n",
+            "2 0 1");
+        step();
+        ASSERT_EQ(enemies().size(), 1u);
+        EXPECT_NEAR(enemies()[0]->unit->position.x, c.x, 1e-4f) << c.firstDraw;
+        EXPECT_NEAR(enemies()[0]->unit->position.y, c.y, 1e-4f) << c.firstDraw;
+    }
 }
 
 TEST_F(EventClasses, SpawnThingySpawnsOnDemandAndOnlyWhileItHoldsNone) {
