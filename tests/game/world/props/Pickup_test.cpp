@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/shell/GameCamera.h"
 #include "game/shell/Session.h"
 #include "game/world/World.h"
 #include "game/world/props/Pickup.h"
@@ -149,7 +150,12 @@ TEST_F(PickupTest, ItIsGoneOffScreenOrWhenTakenAndItsEventHearsItOnce) {
     off->linkedEvent = event;
     bed.step(kStep);
     EXPECT_FALSE(off->dead);
-    off->basePosition = off->unit->position = Vec3{3000, 24, 0};  // the view moved away
+    // The view moved away: at a screen distance of 1.49 it stays, beyond 1.5 it is gone.
+    const float perUnit = bed.camera->screenDistance(Vec3{100, 0, 0}) / 100;
+    off->basePosition = off->unit->position = Vec3{1.49f / perUnit, 24, 0};
+    bed.step(kStep);
+    EXPECT_EQ(lying().size(), 1u);
+    off->basePosition = off->unit->position = Vec3{1.51f / perUnit, 24, 0};
     bed.step(kStep);
     EXPECT_TRUE(lying().empty());
     EXPECT_EQ(notified(event), 1);
