@@ -154,7 +154,7 @@ TEST_F(PickupTest, ItIsGoneOffScreenOrWhenTakenAndItsEventHearsItOnce) {
     const float perUnit = bed.camera->screenDistance(Vec3{100, 0, 0}) / 100;
     off->basePosition = off->unit->position = Vec3{1.49f / perUnit, 24, 0};
     bed.step(kStep);
-    EXPECT_EQ(lying().size(), 1u);
+    ASSERT_EQ(lying().size(), 1u);
     off->basePosition = off->unit->position = Vec3{1.51f / perUnit, 24, 0};
     bed.step(kStep);
     EXPECT_TRUE(lying().empty());
