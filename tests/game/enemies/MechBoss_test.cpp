@@ -405,6 +405,7 @@ TEST_F(MechTest, ClapsWithBothHandsOnlyInsideItsWindow) {
     MechBoss& b = fighting();
     b.frame.state = MechBoss::kClap;
     b.frame.step = 0;
+    script(std::vector<int>(100000, 2047));
     bed.step(kStep);
     EXPECT_TRUE(b.unit->skeleton->isPlaying("clap"));
     EXPECT_EQ(recorder.of(Kind::Sound, "boss2punchload").size(), 1u);
@@ -441,8 +442,8 @@ TEST_F(MechTest, ClapsWithBothHandsOnlyInsideItsWindow) {
     EXPECT_FLOAT_EQ(bed.camera->shakeAmount, 3.0f);
     EXPECT_EQ(recorder.of(Kind::Sound, "boss2punch").size(), 1u);
     testkit::expectPassedInStep(steps, 1.8f, kStep);
-    EXPECT_GE(b.frame.stateTime, 0.4f - 1e-3f);
-    EXPECT_LE(b.frame.stateTime, 1.4f + 1e-3f);
+    // The wait after a clap is drawn by the health: at full health and the highest draw, 1.4 s.
+    EXPECT_NEAR(b.frame.stateTime, 1.4f, 1e-3f);
     EXPECT_FLOAT_EQ(b.rightFistTarget[1], 0.85f);
 }
 
