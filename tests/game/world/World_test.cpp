@@ -317,8 +317,8 @@ TEST_F(WorldTest, NearestGroupRadiusAndBoxQueries) {
 
     Probe* p = spawn(kPlayerId, "p", {5, 5, 0});
     // One player on each face of the box: all of them out.
-    for (const Vec3 onFace : {Vec3{10, 5, 0}, Vec3{0, 5, 0}, Vec3{5, 10, 0}, Vec3{5, 0, 0}, Vec3{5, 5, 1},
-                              Vec3{5, 5, -1}})
+    for (const Vec3 onFace :
+         {Vec3{10, 5, 0}, Vec3{0, 5, 0}, Vec3{5, 10, 0}, Vec3{5, 0, 0}, Vec3{5, 5, 1}, Vec3{5, 5, -1}})
         spawn(kPlayerId, "q", onFace);
     out.clear();
     world.collectInBox(out, {0, 0, -1}, {10, 10, 1});
