@@ -25,6 +25,11 @@ Quorvan::Quat turnZ(float degrees) {
     return turnDegrees(degrees, Quorvan::Vec3{0, 0, 1});
 }
 
+PlaneBox touching(PlaneBox box) {
+    box.touchCounts = true;
+    return box;
+}
+
 PlaneBox cubeAbout(Quorvan::Vec3 at, float h) {
     return boxAbout(at, -h, h, -h, h);
 }
@@ -53,15 +58,24 @@ Quorvan::Vec3 probeCentre(const PlaneBox& box, Side side, float depth, float hx,
 }
 
 bool overlapsAny(const std::vector<PlaneBox>& boxes, Quorvan::Vec3 centre, float hx, float hy) {
-    for (const PlaneBox& b : boxes)
-        if (centre.x - hx < b.x1 && centre.x + hx > b.x0 && centre.y - hy < b.y1 && centre.y + hy > b.y0)
+    for (const PlaneBox& b : boxes) {
+        const float left = centre.x - hx, right = centre.x + hx, bottom = centre.y - hy, top = centre.y + hy;
+        if (b.touchCounts ? left <= b.x1 && right >= b.x0 && bottom <= b.y1 && top >= b.y0
+                          : left < b.x1 && right > b.x0 && bottom < b.y1 && top > b.y0)
             return true;
+    }
     return false;
 }
 
 std::string probeName(const PlaneBox& box, int index, Side side, float depth) {
     static const char* const names[] = {"left", "right", "bottom", "top"};
     char text[160];
+    if (depth == 0) {
+        std::snprintf(text, sizeof text, "on the %s side of box %d (%g..%g, %g..%g)",
+                      names[static_cast<int>(side)], index, static_cast<double>(box.x0),
+                      static_cast<double>(box.x1), static_cast<double>(box.y0), static_cast<double>(box.y1));
+        return text;
+    }
     std::snprintf(text, sizeof text, "%s side %s by %g of box %d (%g..%g, %g..%g)",
                   names[static_cast<int>(side)], depth > 0 ? "inside" : "outside",
                   static_cast<double>(depth > 0 ? depth : -depth), index, static_cast<double>(box.x0),

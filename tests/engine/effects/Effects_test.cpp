@@ -283,6 +283,26 @@ TEST_F(Effects, SpawnDrawsItsRandomValuesInTheFixedOrder) {
     EXPECT_NEAR(p.velocity.z, 0, 1e-3f);
     EXPECT_EQ(p.age, 0);
     EXPECT_EQ(next, 16);
+
+    // Every draw at its highest: each value at the top of its range, the turn at half the spread.
+    setRandomSource([] { return 2047; });
+    define("highest",
+           "Effect { ParticleSet { num_particles 2 speed_aligned 0 size 0 0 2047 2047 "
+           "color 0 0 0 2047 2047 2047 alpha 0 2047 rot_speed 0 2047 pivot 1 2 3 "
+           "Emitter { init_spawn 1 radius 2047 offset 0 0 5 dir 0 0 1 spread 180 speed 0 2047 } } }");
+    const Particle& q =
+        start("highest", Vec3{100, 0, 0}, Quat{0.70710678f, 0, 0.70710678f, 0})->systems[0].particles[0];
+    EXPECT_EQ((std::vector<float>{q.r, q.g, q.b, q.alpha, q.sizeX, q.sizeY}), std::vector<float>(6, 2047));
+    EXPECT_NEAR(q.position.x, 100 + 5 + 2047, 1e-2f);
+    EXPECT_NEAR(q.position.y, 2047, 1e-2f);
+    EXPECT_NEAR(q.position.z, 2047, 1e-2f);
+    EXPECT_NEAR(q.rotation, 2 * kPi, 1e-6f);
+    EXPECT_NEAR(q.rotationSpeed, 2047 * kPi / 180, 1e-3f);
+    // The cube point (1, 1, 1) gives the axis (-1, 1, 0) / sqrt 2: dir turned by 90 degrees about it is
+    // (1, 1, 0) / sqrt 2, which the emitter's quarter turn about y makes (0, 1, -1) / sqrt 2.
+    EXPECT_NEAR(q.velocity.x, 0, 1e-2f);
+    EXPECT_NEAR(q.velocity.y, 2047 / std::sqrt(2.0f), 1e-2f);
+    EXPECT_NEAR(q.velocity.z, -2047 / std::sqrt(2.0f), 1e-2f);
 }
 
 TEST_F(Effects, AffectorsActInsideTheirWindowsOnTheParticlesAge) {

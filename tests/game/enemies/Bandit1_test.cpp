@@ -22,6 +22,7 @@
 #include "game/world/props/Pickup.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
@@ -323,21 +324,35 @@ TEST_F(Bandit1Test, TheDynamiteBanditHoldsOneStickAndThrowsAfterThreeSecondsAlon
     EXPECT_EQ(b->boxOffset.y, 14.0f);
     float thrown = 0;
     const float start = bed.now();
-    while (group(2).size() < 2 && bed.now() - start < 5.0f) {
-        bed.step(kStep);
-        thrown = bed.now() - start;
+    // The throw draws its height (30..60), then its push ahead (50..100): the lowest draw and the
+    // highest, then the other way about on the next throw.
+    struct Throw {
+        int up, ahead;  // the draws
+        float vy, vx;
+    };
+    const Throw throws[] = {{0, 2047, 30, 100}, {2047, 0, 60, 50}};
+    testkit::ScriptedDraws draws;
+    for (size_t n = 0; n < 2; ++n) {
+        const Throw& t = throws[n];
+        draws.script({t.up, t.ahead});
+        const float from = bed.now();
+        while (group(2).size() < n + 2 && bed.now() - from < 6.0f) {
+            bed.step(kStep);
+            thrown = bed.now() - start;
+        }
+        ASSERT_EQ(group(2).size(), n + 2);
+        // Its clock starts at the constructor's -1: held until it passes 3, then the throw's 0.75 s.
+        if (n == 0) {
+            EXPECT_NEAR(thrown, 4.0f + 0.75f, 2 * kStep);
+        }
+        EXPECT_FALSE(b->heldUnit->visible);
+        const Thingy* bomb = group(2)[n + 1];
+        EXPECT_EQ(bomb->typeId, ThingyType::FlyingRobotHeadBomb);
+        EXPECT_EQ(draws.drawn(), 2u);
+        EXPECT_FLOAT_EQ(bomb->velocity.x, t.vx);
+        EXPECT_FLOAT_EQ(bomb->velocity.y, t.vy);
+        EXPECT_EQ(bomb->unit->position.z, 0.0f);
     }
-    ASSERT_EQ(group(2).size(), 2u);
-    // Its clock starts at the constructor's -1: held until it passes 3, then the throw's 0.75 s.
-    EXPECT_NEAR(thrown, 4.0f + 0.75f, 2 * kStep);
-    EXPECT_FALSE(b->heldUnit->visible);
-    const Thingy* bomb = group(2)[1];
-    EXPECT_EQ(bomb->typeId, ThingyType::FlyingRobotHeadBomb);
-    EXPECT_GE(bomb->velocity.x, 50.0f);
-    EXPECT_LE(bomb->velocity.x, 100.0f);
-    EXPECT_GE(bomb->velocity.y, 30.0f);
-    EXPECT_LE(bomb->velocity.y, 60.0f);
-    EXPECT_EQ(bomb->unit->position.z, 0.0f);
     // The body box stands ahead of the feet: a query just inside the bounds' back edge misses.
     EXPECT_GT(b->bodyOffset.x, 0.5f);
     EXPECT_LT(b->bodyOffset.x, 2.0f);

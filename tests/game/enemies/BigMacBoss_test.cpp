@@ -390,14 +390,23 @@ TEST_F(BigMacTest, JumpsAtThePlayerHoversAndSlamsOntoItsFloor) {
     testkit::expectPassedInStep(rest, 5.0f / 6, kStep);
     EXPECT_EQ(b.previousAttack, BigMacBoss::kJump);
 
-    // One draw in three jumps between the camera's bounds, 20 inside them.
+    // One draw in three (rand() % 3 of 2) jumps between the camera's bounds, 20 inside them, from
+    // the lowest draw to the highest; 1 still jumps at the player.
     bed.camera->boundsMin.x = -200;
     bed.camera->boundsMax.x = 300;
-    b.frame.state = BigMacBoss::kJump;
-    b.frame.step = 0;
-    script({2, 2047});
-    while (b.frame.step < 2) bed.step(kStep);
-    EXPECT_FLOAT_EQ(b.jumpTarget.x, 280.0f);
+    struct Jump {
+        std::vector<int> draws;
+        float x;
+    };
+    const Jump jumps[] = {{{2, 2047}, 280}, {{5, 0}, -180}, {{1}, 100}};
+    for (const Jump& j : jumps) {
+        b.frame.state = BigMacBoss::kJump;
+        b.frame.step = 0;
+        script(j.draws);
+        while (b.frame.step < 2) bed.step(kStep);
+        EXPECT_FLOAT_EQ(b.jumpTarget.x, j.x) << j.draws[0];
+        EXPECT_EQ(draws.drawn(), j.draws.size());
+    }
 }
 
 TEST_F(BigMacTest, TakesHitsOnlyWhileFightingOnItsBodyAndHead) {

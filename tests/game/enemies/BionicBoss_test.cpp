@@ -269,6 +269,8 @@ TEST_F(BionicTest, ChoosesItsAttackByTheRuleTable) {
         {"three others: a swing, no draw", 50, 3, 0, 3, {0}, 4, 1},
         {"two others, a low draw: swing", 50, 3, 0, 2, {0, 0}, 4, 2},
         {"two others, a high draw: no swing", 50, 3, 0, 2, {0, 2047}, 3, 2},
+        {"two others, a draw just under a half: swing", 50, 3, 0, 2, {0, 1023}, 4, 2},
+        {"two others, a draw just over a half: no swing", 50, 3, 0, 2, {0, 1024}, 3, 2},
         {"one other: no second draw", 50, 3, 0, 1, {0}, 3, 1},
     };
     testkit::StandInPlayer& p = player(50);
@@ -454,8 +456,9 @@ TEST_F(BionicTest, DiesInExplosionsThreeOrFourByTheStepLengthThenFourWithOneNoti
     struct Case {
         float dt;
         size_t singles;
+        int draw;  // every draw (the blasts' particles draw too): the lowest, then the highest
     };
-    for (const Case& c : {Case{kStep, 4}, Case{0.06f, 3}}) {
+    for (const Case& c : {Case{kStep, 4, 0}, Case{0.06f, 3, 2047}}) {
         SCOPED_TRACE(c.dt);
         recorder.clear();
         static_cast<testkit::RecordingEvent*>(bed.events.events[0])->spawnDones = 0;
@@ -467,6 +470,7 @@ TEST_F(BionicTest, DiesInExplosionsThreeOrFourByTheStepLengthThenFourWithOneNoti
         const Vec3 at = b.unit->position;
         const float facing = b.facing;
         bed.camera->shakeAmount = 0;
+        script(std::vector<int>(100000, c.draw));
         float t = 0;
         size_t before = 0;
         while (bed.world().resolve(ref) && t < 3) {
@@ -479,13 +483,14 @@ TEST_F(BionicTest, DiesInExplosionsThreeOrFourByTheStepLengthThenFourWithOneNoti
         const auto blasts = recorder.of(Kind::Effect, "bomb1_explosion");
         EXPECT_EQ(before, c.singles);
         ASSERT_EQ(blasts.size(), c.singles + 4);
+        draws.stop();
         for (size_t i = 0; i < blasts.size(); ++i) {
             const Vec3 d = blasts[i].position - at;
-            const bool last = i >= c.singles;
-            EXPECT_GE(d.x, last ? 8 * facing - 12 : -4.0f) << i;
-            EXPECT_LE(d.x, last ? 8 * facing + 12 : 4.0f) << i;
-            EXPECT_GE(d.y, 0.0f) << i;
-            EXPECT_LE(d.y, last ? 10.0f : 30.0f) << i;
+            const bool last = i >= c.singles, high = c.draw != 0;
+            // From (-4, 0) to (4, 30) while it dies; the last four from (8 f - 12, 0) to (8 f + 12, 10).
+            const float x = last ? 8 * facing + (high ? 12.0f : -12.0f) : (high ? 4.0f : -4.0f);
+            EXPECT_NEAR(d.x, x, 1e-3f) << i;
+            EXPECT_NEAR(d.y, high ? (last ? 10.0f : 30.0f) : 0.0f, 1e-3f) << i;
             EXPECT_FLOAT_EQ(d.z, 1.0f) << i;
         }
         EXPECT_FLOAT_EQ(bed.camera->shakeAmount, 3.0f);

@@ -304,11 +304,8 @@ TEST_F(CloneTest, PicksItsNextWaypointByTheDrawOrNearestThePlayer) {
     EXPECT_EQ(pick(1, 0, {5}), 0);
     EXPECT_EQ(pick(2, 0, {7}), 1);
     EXPECT_EQ(pick(2, 1, {4}), 0);
-    for (int draw = 0; draw < 8; ++draw) {
-        const int next = pick(4, 2, {draw});
-        EXPECT_NE(next, 2) << draw;
-        EXPECT_NE(next, 1) << "never the one listed before the current " << draw;
-    }
+    // Four: from 2 one or two on (draw % 2), so never the current one nor the one listed before it.
+    for (int draw = 0; draw < 8; ++draw) EXPECT_EQ(pick(4, 2, {draw}), draw % 2 == 0 ? 3 : 0) << draw;
     EXPECT_EQ(pick(3, 2, {0}), 0);
 
     // With a player: a draw of 0 mod 3 still draws; otherwise the waypoint nearest the player,

@@ -1,5 +1,6 @@
 // The electric beam: its place in the cycle from the phase parameter (off, on at once, on too
-// briefly to strike, reduced modulo the cycle, negative), the strike box of a turned and an unturned
+// briefly to strike, reduced modulo the cycle, negative), the flicker of its pictures to a drawn
+// offset while off or at least half bright, the strike box of a turned and an unturned
 // emitter, the cycle standing still while "game" is held, what its deletion leaves (no bitmap, no
 // tile), and emitters as owned tiles: neighbours of a merging record, a blast of any power and a
 // restart leave every emitter's unit whole.
@@ -19,6 +20,7 @@
 #include "engine/scene/Unit.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/StartRecorder.h"
 
 namespace {
@@ -135,6 +137,43 @@ TEST_F(ElecBeamTest, ABriefOnPartShowsFaintAndSwitchingOnSounds) {
     const auto sounds = starts.of(Kind::Sound, "elecbeam");
     ASSERT_GE(sounds.size(), 1u);
     EXPECT_FLOAT_EQ(sounds.back().position.x, 100.0f);
+}
+
+// The pictures jump to a drawn offset (0..1) whenever their clocks run out while the beam is off, or
+// on with its core at half strength or more; a beam fading out below half keeps them still.
+TEST_F(ElecBeamTest, ThePicturesFlickerToADrawnOffsetWhileOffOrAtLeastHalfBright) {
+    struct Case {
+        const char* what;
+        bool on;
+        float switchIn;  // to the next switch, from the update's time
+        bool flickers;
+        float glow, core;  // the offsets: the first draw, the second
+    };
+    const Case cases[] = {
+        {"off", false, 1.0f, true, 0, 1},
+        {"on, the core at exactly half", true, 0.125f, true, 1, 0},
+        {"on, the core just below half", true, 0.12f, false, 0.5f, 0.5f},
+    };
+    testkit::ScriptedDraws draws;
+    ElecBeam& b = beam({0, 0, 0});
+    const float time = 10.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        b.glowBitmap->setTexRect(0, 0.5f, 1, 1);
+        b.coreBitmap->setTexRect(0, 0.5f, 1, 1.5f);
+        b.isOn = c.on;
+        (c.on ? b.offTime : b.onTime) = time + c.switchIn;
+        b.glowFlickerTimer = b.coreFlickerTimer = -0.01f;
+        draws.script({c.glow == 0 ? 0 : 2047, c.core == 0 ? 0 : 2047});
+        b.update(time, 0.0f);
+        EXPECT_EQ(draws.drawn(), c.flickers ? 2u : 0u);
+        EXPECT_FLOAT_EQ(b.glowBitmap->texCoords[1], c.glow);
+        EXPECT_FLOAT_EQ(b.glowBitmap->texCoords[5], c.glow + 1.0f);
+        EXPECT_FLOAT_EQ(b.coreBitmap->texCoords[1], c.core);
+        EXPECT_FLOAT_EQ(b.coreBitmap->texCoords[5], c.core + 1.5f);
+        EXPECT_FLOAT_EQ(b.glowFlickerTimer, c.flickers ? 0.09f : -0.01f);
+        EXPECT_FLOAT_EQ(b.coreFlickerTimer, c.flickers ? 0.05f : -0.01f);
+    }
 }
 
 TEST_F(ElecBeamTest, TheStrikeBoxRunsFortyAlongTheEmittersY) {

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
@@ -115,19 +117,28 @@ TEST_F(EnemyAsteroidTest, BurstsAtAWallAheadButNotAtRest) {
 }
 
 TEST_F(EnemyAsteroidTest, ItsTumbleIsDrawnZYXThenTheSpeed) {
-    static int draws;
-    draws = 0;
-    // Each draw's low 11 bits: 0 gives -1 (or 2 for the speed), 2047 gives 1 (or 6).
-    Quorvan::setRandomSource([] {
-        const int values[] = {2047, 0, 0, 2047};
-        return values[draws++ % 4];
-    });
-    EnemyAsteroid& a = rock({0, 0, 0});
+    // Each draw's low 11 bits: 0 gives -1 (or 2 for the speed), 2047 gives 1 (or 6); every draw at
+    // one end of its range, then at the other.
     const float r = 1.0f / std::sqrt(3.0f);
-    EXPECT_NEAR(a.spinAxis.x, -r, 1e-5f);
-    EXPECT_NEAR(a.spinAxis.y, -r, 1e-5f);
-    EXPECT_NEAR(a.spinAxis.z, r, 1e-5f);
-    EXPECT_FLOAT_EQ(a.spinSpeed, 6.0f);
+    struct Case {
+        std::vector<int> draws;  // z, y, x, the speed
+        Vec3 axis;
+        float speed;
+    };
+    const Case cases[] = {{{0, 2047, 2047, 0}, {r, r, -r}, 2}, {{2047, 0, 0, 2047}, {-r, -r, r}, 6}};
+    testkit::ScriptedDraws draws;
+    EnemyAsteroid* last = nullptr;
+    for (const Case& c : cases) {
+        if (last) last->dead = true;
+        draws.script(c.draws);
+        last = &rock({0, 0, 0});
+        EXPECT_EQ(draws.drawn(), 4u);
+        EXPECT_NEAR(last->spinAxis.x, c.axis.x, 1e-5f) << c.speed;
+        EXPECT_NEAR(last->spinAxis.y, c.axis.y, 1e-5f) << c.speed;
+        EXPECT_NEAR(last->spinAxis.z, c.axis.z, 1e-5f) << c.speed;
+        EXPECT_FLOAT_EQ(last->spinSpeed, c.speed);
+    }
+    EnemyAsteroid& a = *last;
     bed.step(0.25f);
     EXPECT_NEAR(a.spinAngle, 1.5f, 1e-5f);
     EXPECT_NEAR(a.unit->rotation.w, std::cos(0.75f), 1e-5f);

@@ -100,6 +100,14 @@ TEST_F(EnemyDuckTest, TheKillingHitThrowsItBleedsDropsAndNotifiesOnce) {
     ASSERT_EQ(pickups.size(), 1u);
     EXPECT_FLOAT_EQ(pickups[0]->unit->position.y, 9.0f);  // 4 above its feet
     EXPECT_EQ(starts.of(Kind::Sound, "hit").size(), 1u);
+
+    // The highest draw throws it at the top of its 80..100.
+    Quorvan::setRandomSource([] { return 2047; });
+    EnemyDuck& fast = duck(200, false);
+    EXPECT_EQ(
+        fast.hit(nullptr, bulletMin + Vec3{200, 0, 0}, bulletMax + Vec3{200, 0, 0}, 1, 0, Vec3{85, 0, 0}), 1);
+    EXPECT_FLOAT_EQ(fast.velocity.x, 100.0f);
+    EXPECT_FLOAT_EQ(fast.velocity.y, 80.0f);
 }
 
 TEST_F(EnemyDuckTest, TheTumbleBurstsWhereItMeetsATile) {

@@ -15,6 +15,7 @@
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
@@ -181,11 +182,15 @@ TEST_F(WolfTest, TheKillingHitThrowsItToTumbleIntoAnimalDeath) {
     EXPECT_FLOAT_EQ(w.health, 1.0f);
     EXPECT_FLOAT_EQ(w.hitFlash, 1.0f);
     EXPECT_EQ(event->spawnDones, 0);
-    // The killing shot flies left: blood turned to the right, the tumble away from the shot.
+    // The killing shot flies left: blood turned to the right, the tumble away from the shot, pushed
+    // by 50 to 80 along it (the lowest draw here, the highest below).
+    testkit::ScriptedDraws draws;
+    draws.script({0});
+    const float before = w.velocity.x;
     EXPECT_EQ(w.hit(nullptr, p + Vec3{2, 5, 0}, p + Vec3{3, 6, 0}, 1, 0, {-85, 0, 0}), 1);
     EXPECT_EQ(w.state, EnemyWolf::kDying);
     EXPECT_FLOAT_EQ(w.velocity.y, 60.0f);
-    EXPECT_LT(w.velocity.x, 80.0f - 50.0f + 1e-3f);
+    EXPECT_FLOAT_EQ(w.velocity.x, before - 50.0f);
     EXPECT_EQ(w.facing, 1);
     EXPECT_EQ(event->spawnDones, 1);
     std::vector<Thingy*> decals;
@@ -208,6 +213,14 @@ TEST_F(WolfTest, TheKillingHitThrowsItToTumbleIntoAnimalDeath) {
     ASSERT_EQ(recorder.of(Kind::Effect, "animal_death").size(), 1u);
     EXPECT_LT(recorder.of(Kind::Effect, "animal_death")[0].position.y, 12.0f);  // down at the floor
     EXPECT_EQ(event->spawnDones, 1);
+
+    draws.script({2047});
+    EnemyWolf& hard = wolf({30, 25, 0});
+    hard.health = 1.0f;
+    const float still = hard.velocity.x;
+    const Vec3 q = hard.unit->position;
+    EXPECT_EQ(hard.hit(nullptr, q + Vec3{2, 5, 0}, q + Vec3{3, 6, 0}, 1, 0, {-85, 0, 0}), 1);
+    EXPECT_FLOAT_EQ(hard.velocity.x, still - 80.0f);
 }
 
 }  // namespace

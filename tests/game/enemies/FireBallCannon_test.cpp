@@ -19,6 +19,7 @@
 #include "game/enemies/FireBallCannonShot.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
@@ -59,12 +60,16 @@ class CannonTest : public ::testing::Test {
             if (t->typeId == 12) out.push_back(static_cast<FireBallCannonShot*>(t));
         return out;
     }
-    // Runs until the time, noting when each new shot appeared.
-    void runNoting(float until, std::vector<float>& times, std::set<std::uint64_t>& seen) {
+    // Runs until the time, noting when each new shot appeared (and its sideways speed, if asked).
+    void runNoting(float until, std::vector<float>& times, std::set<std::uint64_t>& seen,
+                   std::vector<float>* sideways = nullptr) {
         while (bed.now() < until - 1e-4f) {
             bed.step(kStep);
-            for (FireBallCannonShot* s : shots())
-                if (seen.insert(s->serial).second) times.push_back(bed.now());
+            for (FireBallCannonShot* s : shots()) {
+                if (!seen.insert(s->serial).second) continue;
+                times.push_back(bed.now());
+                if (sideways) sideways->push_back(s->velocity.x);
+            }
         }
     }
 
@@ -85,13 +90,18 @@ TEST_F(CannonTest, APlayerInTheTriggerBoxGetsThreeShotsAndTheCannonThenGoesBackT
     EXPECT_TRUE(c.unit->skeleton->isPlaying("to_fire"));
     player->unit->position = Vec3{-500, 0, 0};  // gone at once
 
-    std::vector<float> times;
+    // Each shot tilts by a draw of -0.5..0.5 radian from straight up, so its sideways speed is
+    // 80 x cos(pi / 2 + tilt): every draw the lowest here (the flashes draw too), the highest below.
+    testkit::ScriptedDraws draws;
+    draws.script(std::vector<int>(100000, 0));
+    std::vector<float> times, sideways;
     std::set<std::uint64_t> seen;
     float idleAt = -1.0f;
     while (bed.now() < triggered + 5.0f) {
-        runNoting(bed.now() + kStep, times, seen);
+        runNoting(bed.now() + kStep, times, seen, &sideways);
         if (idleAt < 0.0f && !c.firing) idleAt = bed.now() - triggered;
     }
+    for (float speed : sideways) EXPECT_NEAR(speed, 80.0f * std::sin(0.5f), 1e-3f);
     // Each in the first step past its time: 1.1 s after the trigger, then every 0.8 s, and the
     // return to idle at the fourth count, about 3.5 s in.
     ASSERT_EQ(times.size(), 3u);
@@ -115,11 +125,14 @@ TEST_F(CannonTest, APlayerFiftyFiveLeftDoesNotTriggerItButKeepsItFiring) {
     bed.step(kStep);
     ASSERT_TRUE(c.firing);
     player->unit->position = Vec3{-55, -60, 0};  // in the wider box only
-    std::vector<float> times;
+    testkit::ScriptedDraws draws;
+    draws.script(std::vector<int>(100000, 2047));  // every shot at the highest tilt
+    std::vector<float> times, sideways;
     std::set<std::uint64_t> seen;
-    runNoting(bed.now() + 6.0f, times, seen);
+    runNoting(bed.now() + 6.0f, times, seen, &sideways);
     EXPECT_TRUE(c.firing);
     EXPECT_GE(times.size(), 6u) << "more than three while it stays";
+    for (float speed : sideways) EXPECT_NEAR(speed, -80.0f * std::sin(0.5f), 1e-3f);
 }
 
 TEST_F(CannonTest, ItsShotsLeaveFromTheJawClearOfTheFloorItStandsOn) {

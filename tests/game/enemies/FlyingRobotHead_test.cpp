@@ -22,6 +22,7 @@
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/PlayerKit.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
@@ -118,10 +119,15 @@ TEST_F(HeadTest, ABombRunOpensTheBeakOnAFourthStepDropsAndClosesAndWaitsOnePoint
     struct Seen {
         float opened = -1, dropped = -1, closed = -1, reopened = -1;
     } seen;
+    // A bomb is a fish when its draw's low seven bits are all 0, and only then.
+    testkit::ScriptedDraws draws;
+    draws.script({128, 64});
+    std::vector<std::string> meshes;
     int openStep = -1;
     for (int step = 1; step <= 180; ++step) {
         const size_t before = bombs().size();
         bed.step(kStep);
+        for (size_t k = before; k < bombs().size(); ++k) meshes.push_back(bombs()[k]->unit->getMeshName());
         player->unit->position.x = h.unit->position.x + 10.0f;  // it keeps under the head
         const float t = bed.now();
         if (seen.opened < 0 && h.beakOpenTime >= 0) {
@@ -141,6 +147,7 @@ TEST_F(HeadTest, ABombRunOpensTheBeakOnAFourthStepDropsAndClosesAndWaitsOnePoint
     // The next run: 1.5 s after the drop, on a fourth step.
     EXPECT_GT(seen.reopened - seen.dropped, 1.5f);
     EXPECT_LT(seen.reopened - seen.dropped, 1.5f + 5.0f * kStep);
+    EXPECT_EQ(meshes, (std::vector<std::string>{"bombfish", "bomb1"}));
 }
 
 TEST_F(HeadTest, ThePlayersSpeedLeadsItsPositionOverTheHeightBetweenThem) {

@@ -1,6 +1,7 @@
 // Every enemy class shot through the world with the sample content's meshes: a real bullet (type 2,
 // spawned by the world, its target group the enemies', updated in the world's pass) with its query
-// box just inside and just outside each side of what the class's hit accepts. The bullet's strike asks
+// box just inside, exactly on and just outside each side of what the class's hit accepts (a touch
+// strikes only where the class counts touching, the asteroid's reach). The bullet's strike asks
 // World::hitBox, whose test of the unit's bounds (grown by the class's half extents) comes before the
 // class's own boxes: a mesh box that misses part of what the hit accepts lets shots pass there. Every
 // class that shots damage starts with health above 0, or it would refuse them all.
@@ -50,6 +51,14 @@ using testkit::Boxes;
 constexpr auto about = testkit::boxesAbout;
 
 constexpr auto aboutBone = testkit::cubeAboutHorseBone;
+
+// The asteroid strikes what comes within its reach r, the reach itself included: at the middle of
+// each side of the square about it, the square's face.
+Boxes reachOf(float r) {
+    return [r](Thingy& t) {
+        return std::vector<PlaneBox>{testkit::touching(testkit::boxAbout(t.unit->position, -r, r, -r, r))};
+    };
+}
 
 // The horse bandit's three boxes: its body, its rider from pelvis to head, its horse's head.
 std::vector<PlaneBox> horseBanditBoxes(Thingy& horse) {
@@ -128,13 +137,13 @@ const ShotCase kCases[] = {
          Quorvan::vec3Normalized(a.spinAxis, Vec3{1, 2, 3});
          a.spinAngle = 0.9f;
      }),
-     about(-5, 5, -5, 5)},
+     reachOf(5)},
     {"AsteroidTwiceAsLarge", 29, "enemies/asteroid", turnY(180), as<EnemyAsteroid>([](EnemyAsteroid& a) {
          a.setParam(0, 2.0f);
          Quorvan::vec3Normalized(a.spinAxis, Vec3{3, -1, 2});
          a.spinAngle = 2.1f;
      }),
-     about(-10, 10, -10, 10)},
+     reachOf(10)},
     {"Barrel", 33, "enemies/barrel", turnZ(90), as<EnemyBarrel>([](EnemyBarrel& b) { b.rollAngle = 0.7f; }),
      about(-7, 7, -7, 7), Answer::Block, true},
     {"Bunny", 44, "enemies/bunny", turnY(-90), nullptr, about(-3, 3, 0, 6)},
@@ -222,7 +231,7 @@ TEST_P(HitsThroughWorld, ShotsJustInsideStrikeAndShotsJustOutsidePass) {
     ASSERT_FALSE(boxes.empty());
     for (std::size_t i = 0; i < boxes.size(); ++i)
         for (Side side : testkit::kSides)
-            for (float depth : {kDepth, -kDepth}) {
+            for (float depth : {kDepth, 0.0f, -kDepth}) {
                 const Vec3 at = testkit::probeCentre(boxes[i], side, depth, kShotHalfX, kShotHalfY);
                 const bool expected =
                     c.answer != Answer::Pass && testkit::overlapsAny(boxes, at, kShotHalfX, kShotHalfY);

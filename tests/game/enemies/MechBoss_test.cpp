@@ -228,7 +228,7 @@ TEST_F(MechTest, ChoosesOneToThreePunchAttacksThenAClapOrAMouthFire) {
         size_t drawn;
     };
     const int punchAgain = drawFor(0.6f, 0, 1), stop = punchAgain + 1;
-    const int above = drawFor(0.31f, 0, 1), atThreshold = drawFor(0.3f, 0, 1);
+    const int atThreshold = drawFor(0.3f, 0, 1), above = atThreshold + 1;
     const Case cases[] = {
         {"the first", -1, 0, {}, MechBoss::kPunch, 0},
         {"a second", 1, 0, {punchAgain}, MechBoss::kPunch, 1},
@@ -405,6 +405,7 @@ TEST_F(MechTest, ClapsWithBothHandsOnlyInsideItsWindow) {
     MechBoss& b = fighting();
     b.frame.state = MechBoss::kClap;
     b.frame.step = 0;
+    script(std::vector<int>(100000, 2047));
     bed.step(kStep);
     EXPECT_TRUE(b.unit->skeleton->isPlaying("clap"));
     EXPECT_EQ(recorder.of(Kind::Sound, "boss2punchload").size(), 1u);
@@ -441,8 +442,8 @@ TEST_F(MechTest, ClapsWithBothHandsOnlyInsideItsWindow) {
     EXPECT_FLOAT_EQ(bed.camera->shakeAmount, 3.0f);
     EXPECT_EQ(recorder.of(Kind::Sound, "boss2punch").size(), 1u);
     testkit::expectPassedInStep(steps, 1.8f, kStep);
-    EXPECT_GE(b.frame.stateTime, 0.4f - 1e-3f);
-    EXPECT_LE(b.frame.stateTime, 1.4f + 1e-3f);
+    // The wait after a clap is drawn by the health: at full health and the highest draw, 1.4 s.
+    EXPECT_NEAR(b.frame.stateTime, 1.4f, 1e-3f);
     EXPECT_FLOAT_EQ(b.rightFistTarget[1], 0.85f);
 }
 
@@ -707,15 +708,24 @@ TEST_F(MechTest, TheKillingHitParksTheFistsAndTheWreckSinksToItsOneNotice) {
         EXPECT_FLOAT_EQ(b.platform(left)->boxSize.x, 1.0f);
     }
     EXPECT_EQ(told(), 0);
+    // The first blast at the lowest draws (x, height, depth), every later one at the highest (the
+    // blasts' own particles draw too).
+    std::vector<int> ends(100000, 2047);
+    ends[0] = ends[1] = ends[2] = 0;
+    script(ends);
+    std::vector<Vec3> blastFrom;  // the wreck's position as each blast's step began
     int steps = 0;
     while (bed.world().resolve(ref) && steps < 1000) {
-        const float y = b.unit->position.y;
+        const Vec3 at = b.unit->position;
+        const size_t made = recorder.of(Kind::Effect, "bomb1_explosion").size();
         bed.step(kStep);
         ++steps;
+        if (recorder.of(Kind::Effect, "bomb1_explosion").size() > made) blastFrom.push_back(at);
         if (bed.world().resolve(ref)) {
-            EXPECT_NEAR(b.unit->position.y, y - 30 * kStep, 1e-3f);
+            EXPECT_NEAR(b.unit->position.y, at.y - 30 * kStep, 1e-3f);
         }
     }
+    Quorvan::setRandomSource(nullptr);
     // From 5 down past -150 at 30 a second.
     testkit::expectPassedInStep(steps, 155.0f / 30, kStep);
     EXPECT_EQ(told(), 1);
@@ -725,6 +735,14 @@ TEST_F(MechTest, TheKillingHitParksTheFistsAndTheWreckSinksToItsOneNotice) {
     EXPECT_LE(static_cast<float>(blasts.size()), steps / 9.0f + 1);
     // Within 30 of the boss's x and 20 behind the plane; in the first 1.5 s (the wreck above y -40)
     // from the absolute height 10 up to 80 above the wreck.
+    ASSERT_GE(blastFrom.size(), 2u);
+    const Vec3 lowest{blastFrom[0].x - 30, 10, -20}, highest{blastFrom[1].x + 30, blastFrom[1].y + 80, 0};
+    for (int k : {0, 1}) {
+        const Vec3 want = k == 0 ? lowest : highest;
+        EXPECT_NEAR(blasts[k].position.x, want.x, 1e-3f) << k;
+        EXPECT_NEAR(blasts[k].position.y, want.y, 1e-3f) << k;
+        EXPECT_NEAR(blasts[k].position.z, want.z, 1e-3f) << k;
+    }
     for (size_t i = 0; i < blasts.size(); ++i) {
         const auto& blast = blasts[i];
         if (i < 10) {

@@ -20,6 +20,7 @@
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/StartRecorder.h"
 
 namespace {
@@ -269,24 +270,40 @@ TEST_F(MinecartBanditTest, ItsSecondRamBoxIsWideAndLow) {
 }
 
 TEST_F(MinecartBanditTest, TheKnockOutDrawsItsRandomValuesInOrder) {
-    // sign (odd: +1), the sideways speed (70), the spin axis's z (0), y (0.7) and x (0.7), the rate (5)
-    static const int draws[] = {3, 2047, 0, 2047, 0, 2047};
-    static int next = 0;
-    next = 0;
-    Quorvan::setRandomSource([] { return draws[next++ % 6]; });
-    MinecartBandit& b = bandit({0, 5, 0});
-    b.velocity.x = 40;
-    EXPECT_EQ(b.hit(nullptr, {-1, 0, 0}, {1, 10, 0}, 3, 0, {}), 1);
-    ASSERT_TRUE(b.dying);
-    EXPECT_EQ(next, 6);
-    EXPECT_FLOAT_EQ(b.velocity.x, 12.0f);
-    EXPECT_FLOAT_EQ(b.velocity.y, 50.0f);
-    EXPECT_FLOAT_EQ(b.velocity.z, 70.0f);
-    EXPECT_NEAR(b.spinAxis.x, std::sqrt(0.5f), 1e-5f);
-    EXPECT_NEAR(b.spinAxis.y, std::sqrt(0.5f), 1e-5f);
-    EXPECT_NEAR(b.spinAxis.z, 0.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(b.spinRate, 5.0f);
-    EXPECT_FLOAT_EQ(b.deathTimer, 0.6f);
+    struct Knock {
+        std::vector<int> draws;  // the sign (odd: +1), the sideways speed, the axis's z, y and x, the rate
+        float sideways;
+        Vec3 axis;
+        float rate;
+    };
+    // Every draw at one end of its range, then at the other: 50..70, z 0..0.7 (times the facing),
+    // y -0.7..0.7, x 0.7..1 (times the sign), the rate 3..5.
+    const float r = std::sqrt(0.5f), l = std::sqrt(1.98f);
+    const Knock knocks[] = {{{3, 2047, 0, 2047, 0, 2047}, 70, {r, r, 0}, 5},
+                            {{2, 0, 2047, 0, 2047, 0}, -50, {-1 / l, -0.7f / l, 0.7f / l}, 3}};
+    testkit::ScriptedDraws draws;
+    MinecartBandit* knocked = nullptr;
+    for (const Knock& k : knocks) {
+        SCOPED_TRACE(k.sideways);
+        if (knocked) knocked->dead = true;
+        draws.script(k.draws);
+        MinecartBandit& b = bandit({0, 5, 0});
+        b.velocity.x = 40;
+        EXPECT_EQ(b.hit(nullptr, {-1, 0, 0}, {1, 10, 0}, 3, 0, {}), 1);
+        ASSERT_TRUE(b.dying);
+        EXPECT_EQ(draws.drawn(), 6u);
+        EXPECT_FLOAT_EQ(b.velocity.x, 12.0f);
+        EXPECT_FLOAT_EQ(b.velocity.y, 50.0f);
+        EXPECT_FLOAT_EQ(b.velocity.z, k.sideways);
+        EXPECT_NEAR(b.spinAxis.x, k.axis.x, 1e-5f);
+        EXPECT_NEAR(b.spinAxis.y, k.axis.y, 1e-5f);
+        EXPECT_NEAR(b.spinAxis.z, k.axis.z, 1e-5f);
+        EXPECT_FLOAT_EQ(b.spinRate, k.rate);
+        EXPECT_FLOAT_EQ(b.deathTimer, 0.6f);
+        knocked = &b;
+    }
+    draws.stop();
+    MinecartBandit& b = *knocked;
 
     // Tumbling, the sideways speed fades by 40 a second and the spin by 1, neither past 0.
     struct Case {

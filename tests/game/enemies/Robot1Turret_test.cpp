@@ -23,6 +23,7 @@
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/StepTiming.h"
@@ -216,7 +217,10 @@ TEST_F(MachineTest, RobotShotFromBehindTurnsOnItsNextUpdate) {
 TEST_F(MachineTest, RobotLooksAboutTwoSecondsInAndLooksBehindOnePoint2SecondsAfterALook) {
     testkit::fillTileGrid(bed.tiles, floorWithWalls(40));
     Robot1& r = robot(200);
-    player(150);  // 50 behind it
+    testkit::StandInPlayer& behind = player(150);  // 50 behind it
+    // Each look draws the wait for the next, 3 to 10 s: the lowest draw, then the highest.
+    testkit::ScriptedDraws draws;
+    draws.script({0, 2047});
     ASSERT_NE(r.unit->skeleton, nullptr);
     const Quorvan::Animation* look = r.unit->skeleton->getAnimation("look");
     ASSERT_NE(look, nullptr);
@@ -231,6 +235,7 @@ TEST_F(MachineTest, RobotLooksAboutTwoSecondsInAndLooksBehindOnePoint2SecondsAft
         ++steps;
     }
     testkit::expectPassedInStep(steps, 2.0f, kStep);
+    EXPECT_NEAR(r.nextLookTime, bed.now() + 3.0f, 1e-4f);
     steps = 0;
     while (r.facing == 1 && steps < 300) {
         bed.step(kStep);
@@ -238,6 +243,16 @@ TEST_F(MachineTest, RobotLooksAboutTwoSecondsInAndLooksBehindOnePoint2SecondsAft
     }
     EXPECT_EQ(r.facing, -1) << "it found the player behind it";
     testkit::expectPassedInStep(steps, 1.2f, kStep);
+    // Alone, it looks again 3 s after the first look, and then waits the longest.
+    behind.dead = true;
+    const float due = r.nextLookTime;
+    while (r.nextLookTime == due && steps < 600) {
+        bed.step(kStep);
+        ++steps;
+    }
+    EXPECT_EQ(r.state, Robot1::kIdle);
+    EXPECT_NEAR(r.nextLookTime, bed.now() + 10.0f, 1e-4f);
+    EXPECT_EQ(draws.drawn(), 2u);
 }
 
 // Two shots strike the same machine in one pass: the first kills it; the world strikes a dead object

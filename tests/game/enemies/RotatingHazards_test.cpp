@@ -184,6 +184,13 @@ TEST_F(RotatingTest, TheStripsFlickerOnTheirOwnClocks) {
     bed.step(0.1f);
     EXPECT_FLOAT_EQ(b.narrowSprite->texCoords[1], 1.0f);
     EXPECT_FLOAT_EQ(b.narrowFlickerTimer, 0.05f);
+    // The lowest draw brings each strip back to its top, the offset running 0..1.
+    draw = 0;
+    bed.step(0.1f);
+    EXPECT_FLOAT_EQ(b.wideSprite->texCoords[1], 0.0f);
+    EXPECT_FLOAT_EQ(b.wideSprite->texCoords[5], 1.125f);
+    EXPECT_FLOAT_EQ(b.narrowSprite->texCoords[1], 0.0f);
+    EXPECT_FLOAT_EQ(b.narrowSprite->texCoords[5], 1.6875f);
 }
 
 TEST_F(RotatingTest, TheBeamStrikesAlong48AndAHalfAndOnTheHubWithoutAPush) {

@@ -103,7 +103,11 @@ TEST_F(RotatingTurretTest, NearTheScreenItFiresAtTheEndOfEachAimBeyond1Point1ItC
 }
 
 TEST_F(RotatingTurretTest, TheWidestTurnIsDoneInTimeAndTheSpinEndsOnAMultipleOfTwoPi) {
-    // Draw 0: the first aim -pi/4; then the aim pi/2 (draw 3).
+    // The aim is (draw & 3) - 1 eighths of a turn: the highest draw's low bits aim at pi/2.
+    RotatingTurret& high = turret({300, 0, 0}, 7);
+    EXPECT_FLOAT_EQ(high.targetAngle, kPi / 2);
+    high.dead = true;
+    // Draw 0: the first aim -pi/4; then the aim pi/2.
     RotatingTurret& t = turret({0, 0, 0}, 0);
     EXPECT_FLOAT_EQ(t.targetAngle, -kPi / 4);
     t.angle = -kPi / 4;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/Skeleton.h"
@@ -304,15 +305,19 @@ TEST_F(TrainBossTest, ChoosesItsAttackByTheCountersAfterTheMouthFireDraw) {
 
 TEST_F(TrainBossTest, WaitsByHealth) {
     TrainBoss& b = boss();
-    for (float health : {60.0f, 15.0f}) {
-        b.health = health;
-        const float f = health / 60.0f;
-        for (int i = 0; i < 200; ++i) {
-            const float wait = b.nextWaitTime();
-            EXPECT_GE(wait, f + 0.1f - 1e-5f);
-            EXPECT_LE(wait, 4 * f + 0.6f + 1e-5f);
-        }
+    struct Case {
+        float health;
+        int draw;
+        float wait;  // f + 0.1 .. 4 f + 0.6, f the health fraction
+    };
+    const Case cases[] = {{60, 0, 1.1f}, {60, 2047, 4.6f}, {15, 0, 0.35f}, {15, 2047, 1.6f}};
+    for (const Case& c : cases) {
+        b.health = c.health;
+        script({c.draw});
+        EXPECT_NEAR(b.nextWaitTime(), c.wait, 1e-5f) << c.health << ", draw " << c.draw;
+        EXPECT_EQ(drawn(), 1u);
     }
+    unscript();
 }
 
 TEST_F(TrainBossTest, TheBellyFireWaitsForTheIdleSeamAndDropsABombFromTheHatch) {
@@ -449,6 +454,16 @@ TEST_F(TrainBossTest, AFireballLeavesTheJawLargerAndSlower) {
     EXPECT_LT(ball.velocity.x, -50.0f);
     EXPECT_GT(ball.velocity.y, 30.0f);
     EXPECT_LT(ball.unit->position.x, b.bonePoint(b.headBone).x) << "ahead of the head";
+    // The height's draw adds -0.1 (the lowest) to 0.1 (the highest) to the aim's y, after its norming.
+    const float middle = 0.2f * 1024 / 2047 - 0.1f;
+    for (const auto& [draw, add] : {std::pair{0, -0.1f}, std::pair{2047, 0.1f}}) {
+        script({draw});
+        b.fireFromJaw();
+        unscript();
+        const auto& other = *static_cast<FireBallCannonShot*>(testkit::liveObjects(1).back());
+        EXPECT_NEAR(other.velocity.x, ball.velocity.x, 1e-4f) << draw;
+        EXPECT_NEAR(other.velocity.y, ball.velocity.y + 150.0f * (add - middle), 1e-3f) << draw;
+    }
 }
 
 TEST_F(TrainBossTest, ThePunchHurtsAlongTheForearmAndAStrikeEndsTheCombo) {
@@ -561,6 +576,11 @@ TEST_F(TrainBossTest, TheKillingHitFreezesThePoseAndTheDeathEndsWithOneNotice) {
     bed.bossTimer->paused = 1.0f;
     recorder.clear();
     const Vec3 at = b.unit->position;
+    // The first blast at the lowest draws (depth, height, x), every later one at the highest (the
+    // blasts' own particles draw too).
+    std::vector<int> ends(100000, 2047);
+    ends[0] = ends[1] = ends[2] = 0;
+    script(ends);
     std::vector<int> explosionSteps;
     int steps = 0;
     size_t seen = 0;
@@ -580,8 +600,17 @@ TEST_F(TrainBossTest, TheKillingHitFreezesThePoseAndTheDeathEndsWithOneNotice) {
         }
     }
     bed.bossTimer->paused = 0.0f;
+    unscript();
     testkit::expectPassedInStep(steps, 2.0f, kStep);
     ASSERT_GE(explosionSteps.size(), 5u);
+    const auto blasts = recorder.of(Kind::Effect, "bomb1_explosion");
+    const Vec3 lowest{at.x - 30.0f, 10.0f, 0.0f}, highest{at.x + 20.0f, at.y + 110.0f, 20.0f};
+    for (int k : {0, 1}) {
+        const Vec3 want = k == 0 ? lowest : highest;
+        EXPECT_NEAR(blasts[k].position.x, want.x, 1e-3f) << k;
+        EXPECT_NEAR(blasts[k].position.y, want.y, 1e-3f) << k;
+        EXPECT_NEAR(blasts[k].position.z, want.z, 1e-3f) << k;
+    }
     // One every 0.2 s (in the step that passes it; the timer stood at 0), then four more in the last
     // update.
     const size_t regular = explosionSteps.size() - 4;

@@ -9,12 +9,14 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/TileGrid.h"
 
@@ -124,8 +126,12 @@ TEST_F(WindFanTest, TheFanUpdatedLaterSetsThePush) {
 }
 
 TEST_F(WindFanTest, AFanWithoutAScrollingWindMaterialStillSpinsAndPushes) {
+    // Each fan's scroll starts at its draw, 0..1: the highest for the first, the lowest for the second.
+    testkit::ScriptedDraws draws;
+    draws.script({2047, 0});
     WindFan& plain = fan({0, 15, 0}, false, "fan_b");  // a mesh without a "wind" material
     EXPECT_EQ(plain.windMaterial, nullptr);
+    EXPECT_FLOAT_EQ(plain.scroll, 1.0f);
     testkit::StandInPlayer& p = player({30, 15, 0});
     plain.update(1.0f, kStep);
     EXPECT_FLOAT_EQ(p.pushVelocity.x, 25.0f);
@@ -133,9 +139,16 @@ TEST_F(WindFanTest, AFanWithoutAScrollingWindMaterialStillSpinsAndPushes) {
     // The sample fan: its own wind material scrolls, its edge turns yellow.
     WindFan& sample = fan({200, 15, 0});
     ASSERT_NE(sample.windMaterial, nullptr);
-    const float before = sample.scroll;
+    EXPECT_FLOAT_EQ(sample.scroll, 0.0f);
+    EXPECT_EQ(draws.drawn(), 2u);
+    draws.stop();
     sample.update(1.0f, 0.25f);
-    EXPECT_NEAR(sample.scroll, before - 0.25f < -1 ? before + 1.75f : before - 0.25f, 1e-5f);
+    EXPECT_FLOAT_EQ(sample.scroll, -0.25f);
+    // It wraps by 2 only once below -1: -1 itself stays.
+    for (const auto& [dt, after] : {std::pair{0.75f, -1.0f}, std::pair{0.25f, 0.75f}}) {
+        sample.update(1.0f, dt);
+        EXPECT_FLOAT_EQ(sample.scroll, after) << dt;
+    }
     ASSERT_NE(sample.windMaterial->findShaderParam("scroll"), nullptr);
     EXPECT_FLOAT_EQ(sample.windMaterial->findShaderParam("scroll")->value, sample.scroll);
     ASSERT_FALSE(sample.windMaterial->textureUnits.empty());

@@ -126,8 +126,16 @@ TEST_F(EventClasses, SpawnEnemyComesOnScreenAfterActivationThenRespawnsInTheBand
     movePlayer(50 - 1.4f * kHalfWidth);  // the spot in the band 1.25 .. 1.5
     run(2.9f);
     EXPECT_TRUE(enemies().empty());  // still waiting
-    run(0.2f);
-    ASSERT_EQ(enemies().size(), 1u);  // the delay is over and the spot is in the band
+    // The delay is over: the spot spawns only strictly inside the band, on both of its sides.
+    for (float outside : {1.51f, 1.24f}) {
+        movePlayer(50 - outside * kHalfWidth);
+        run(0.2f);
+        EXPECT_NEAR(camera().screenDistance(Vec3{50, 10, 0}), outside, 2e-3f);
+        EXPECT_TRUE(enemies().empty()) << outside;
+    }
+    movePlayer(50 - 1.49f * kHalfWidth);
+    step();
+    ASSERT_EQ(enemies().size(), 1u);
     EXPECT_EQ(testkit::liveEnemies(), 1);
 
     // The spot on screen again after a death: the delay passes, but only the band spawns.
@@ -136,8 +144,9 @@ TEST_F(EventClasses, SpawnEnemyComesOnScreenAfterActivationThenRespawnsInTheBand
     movePlayer(50);
     run(3.5f);
     EXPECT_TRUE(enemies().empty());
-    movePlayer(50 + 1.3f * kHalfWidth);
+    movePlayer(50 + 1.26f * kHalfWidth);
     step();
+    EXPECT_NEAR(camera().screenDistance(Vec3{50, 10, 0}), 1.26f, 2e-3f);
     EXPECT_EQ(enemies().size(), 1u);
     EXPECT_EQ(fired(2), 2);
 }
@@ -147,8 +156,13 @@ TEST_F(EventClasses, SpawnEnemyLetsGoBeyondTwoPointSixAndMayComeBackAtOnce) {
          "2 0 1");
     step();
     ASSERT_EQ(enemies().size(), 1u);
-    movePlayer(50 - 3.0f * kHalfWidth);  // the enemy (at its spot) is 3 half-screens away
+    movePlayer(50 - 2.59f * kHalfWidth);  // the enemy (at its spot) is 2.59 half-screens away: kept
     step();
+    step();
+    EXPECT_EQ(enemies().size(), 1u);
+    movePlayer(50 - 2.61f * kHalfWidth);  // beyond 2.6
+    step();
+    EXPECT_NEAR(camera().screenDistance(Vec3{50, 0, 0}), 2.61f, 2e-3f);
     step();  // flagged in the first step, deleted by the world in the next
     EXPECT_TRUE(enemies().empty());
     EXPECT_EQ(fired(2), 0);  // a despawn is not a death
@@ -297,17 +311,27 @@ TEST_F(EventClasses, RepeatedSpawnSkipsASideSpawnNearThatEdgeButKeepsItsRhythm) 
 }
 
 TEST_F(EventClasses, RepeatedSpawnDrawsItsSpreadYBeforeX) {
-    static int draws = 0;
-    draws = 0;
-    Quorvan::setRandomSource([] { return draws++ == 0 ? 2047 : 0; });
-    load(
-        kPlayer +
-            "RepeatedSpawn{ pos 30 0 0 rot 0 0 1 0 mesh enemy type 213 size 10 20 spawntype 0 interval 5 }\n",
-        "2 0 1");
-    step();
-    ASSERT_EQ(enemies().size(), 1u);
-    EXPECT_NEAR(enemies()[0]->unit->position.x, 30.0f, 1e-4f);
-    EXPECT_NEAR(enemies()[0]->unit->position.y, 20.0f, 1e-4f);
+    struct Case {
+        int firstDraw;  // the y offset's; the second is the x offset's
+        float x, y;
+    };
+    // Each offset runs from 0 to the whole size, both ends included.
+    const Case cases[] = {{2047, 30, 20}, {0, 40, 0}};
+    for (const Case& c : cases) {
+        static int draws = 0, first = 0;
+        draws = 0;
+        first = c.firstDraw;
+        Quorvan::setRandomSource([] { return draws++ == 0 ? first : 2047 - first; });
+        load(
+            kPlayer +
+                "RepeatedSpawn{ pos 30 0 0 rot 0 0 1 0 mesh enemy type 213 size 10 20 spawntype 0 interval 5 "
+                "}\n",
+            "2 0 1");
+        step();
+        ASSERT_EQ(enemies().size(), 1u);
+        EXPECT_NEAR(enemies()[0]->unit->position.x, c.x, 1e-4f) << c.firstDraw;
+        EXPECT_NEAR(enemies()[0]->unit->position.y, c.y, 1e-4f) << c.firstDraw;
+    }
 }
 
 TEST_F(EventClasses, SpawnThingySpawnsOnDemandAndOnlyWhileItHoldsNone) {

@@ -20,6 +20,7 @@
 #include "game/shell/Settings.h"
 #include "tests/support/MenuRig.h"
 #include "tests/support/SceneKit.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tools/writers/FileWriter.h"
 #include "tools/writers/MeshWriter.h"
 
@@ -65,6 +66,12 @@ class LevelSelect : public ::testing::Test {
         for (Quorvan::GuiObject* object : menu->boardWorkspace->panel.children)
             if (object->type == Quorvan::kGuiBitmap && object->colour[0] == 0) ++count;
         return count;
+    }
+    float lastHoleTurn() {
+        float turn = -1.0f;
+        for (Quorvan::GuiObject* object : menu->boardWorkspace->panel.children)
+            if (object->type == Quorvan::kGuiBitmap && object->colour[0] == 0) turn = object->rotation;
+        return turn;
     }
 
     testkit::MenuRig rig;
@@ -148,10 +155,15 @@ TEST_F(LevelSelect, ConfirmLaunchesAfterATenthOfASecondAndAClickAtOnce) {
     EXPECT_LT(m.launchCountdown, 0.0f);
     EXPECT_EQ(holes(), 0);
 
+    // Each hole turns by a draw of 0 to 2 pi: the lowest here, the highest below.
+    testkit::ScriptedDraws draws;
+    draws.script({0});
     clickItem(2);  // level 2, still early
     EXPECT_EQ(m.selection, 2);
     EXPECT_GT(m.launchCountdown, 0.0f);
     EXPECT_EQ(holes(), 1);
+    EXPECT_FLOAT_EQ(lastHoleTurn(), 0.0f);
+    draws.stop();
     EXPECT_TRUE(rig.played("shot1"));
     // Nothing during the countdown.
     clickItem(3);
@@ -175,9 +187,11 @@ TEST_F(LevelSelect, ConfirmLaunchesAfterATenthOfASecondAndAClickAtOnce) {
     steps(4);
     rig.forgetSounds();
     tap(testkit::kVkRight);
+    draws.script({2047});
     tap(testkit::kVkReturn);
     EXPECT_GT(again.launchCountdown, 0.0f);
     EXPECT_EQ(holes(), 1);
+    EXPECT_FLOAT_EQ(lastHoleTurn(), 2.0f * Quorvan::kPi);
     EXPECT_TRUE(rig.played("shot1"));
 }
 

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Timer.h"
+#include "engine/scene/Unit.h"
 #include "game/menus/LevelStartMenu.h"
 #include "game/menus/MenuButton3D.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
 #include "game/shell/MenuStack.h"
 #include "tests/support/MenuRig.h"
+#include "tests/support/ScriptedDraws.h"
 
 namespace {
 
@@ -71,7 +75,15 @@ TEST_F(Pause, ItGivesBackItsOwnHoldsOnly) {
 }
 
 TEST_F(Pause, AFreshMenuShowsNoHighlightAndConfirmResumes) {
+    // Each balloon tilts by its own draw, -3 to 3 degrees: RESUME the lowest, OPTIONS the highest.
+    testkit::ScriptedDraws draws;
+    draws.script({0, 2047, 1024});
     PauseMenu& m = open();
+    EXPECT_EQ(draws.drawn(), 3u);
+    draws.stop();
+    const float half = 1.5f * Quorvan::kPi / 180.0f;
+    EXPECT_NEAR(m.resumeButton->unit->rotation.z, -std::sin(half), 1e-6f);
+    EXPECT_NEAR(m.optionsButton->unit->rotation.z, std::sin(half), 1e-6f);
     steps(7);
     EXPECT_FALSE(m.resumeButton->highlighted);
     EXPECT_FALSE(m.optionsButton->highlighted);

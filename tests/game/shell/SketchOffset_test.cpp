@@ -4,19 +4,14 @@
 
 #include <memory>
 
-#include "engine/math/Random.h"
 #include "engine/render/MaterialManager.h"
 #include "game/shell/Game.h"
 #include "game/shell/Settings.h"
 #include "platform/Platform.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
-
-int gNext = 0;
-int steppingSource() {
-    return gNext++;
-}
 
 TEST(SketchFlicker, GivesOffsetsOnlyToMaterialsOfBuiltFlickerShaders) {
     testkit::HeadlessEngine engine;
@@ -29,20 +24,26 @@ TEST(SketchFlicker, GivesOffsetsOnlyToMaterialsOfBuiltFlickerShaders) {
     Quorvan::Material* plain = materials.getMaterial("plain");
     ASSERT_EQ(plain->shader, -1);
 
-    Quorvan::setRandomSource(steppingSource);
-    gNext = 0;
-    Platform::advanceClock(100);
-    game->update();
-    Quorvan::setRandomSource(nullptr);
-
-    // "sketchstatic" is the third shader: its draws are a = 4 and b = 5 (two per shader, the
-    // failed second one included, so the sequence does not shift).
-    Quorvan::ShaderParam* offset = lit->findShaderParam("sketchOffset");
-    ASSERT_NE(offset, nullptr);
-    EXPECT_FLOAT_EQ(offset->values[0], 5 / 128.0f);
-    EXPECT_FLOAT_EQ(offset->values[1], 4 / 128.0f);
-    EXPECT_EQ(plain->findShaderParam("sketchOffset"), nullptr);
-    EXPECT_EQ(gNext, 22);
+    // "sketchstatic" is the third shader: its draws are the fifth (a) and the sixth (b), two per
+    // shader, the failed second one included, so the sequence does not shift. Each offset keeps the
+    // draw's low seven bits: from 0 up to 127 / 128.
+    struct Case {
+        int a, b;
+        float x, y;  // the offset is (b, a) / 128
+    };
+    const Case cases[] = {{0x7FFF, 0x80, 0.0f, 127 / 128.0f}, {0x80, 0x7FFF, 127 / 128.0f, 0.0f}};
+    testkit::ScriptedDraws draws;
+    for (const Case& c : cases) {
+        draws.script({0, 0, 0, 0, c.a, c.b});
+        Platform::advanceClock(100);
+        game->update();
+        Quorvan::ShaderParam* offset = lit->findShaderParam("sketchOffset");
+        ASSERT_NE(offset, nullptr);
+        EXPECT_FLOAT_EQ(offset->values[0], c.x) << c.a;
+        EXPECT_FLOAT_EQ(offset->values[1], c.y) << c.a;
+        EXPECT_EQ(plain->findShaderParam("sketchOffset"), nullptr);
+        EXPECT_EQ(draws.drawn(), 22u);
+    }
 }
 
 }  // namespace

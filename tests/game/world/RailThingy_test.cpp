@@ -51,6 +51,18 @@ TEST_F(RailTest, LaysStretchedAndShearedPiecesLeftToRight) {
          {{0, 0, 0}, {130, 0, 0}},
          {{"mcrail8", 0, 0, 1, 0}, {"mcrail4", 80, 0, 1, 0}, {"mcrail05", 120, 0, 2, 0}}},
         {"60 units", {{0, 0, 0}, {60, 0, 0}}, {{"mcrail4", 0, 0, 1, 0}, {"mcrail2", 40, 0, 1, 0}}},
+        // Each edge of the piece table from both sides: above 70, 33 and 14 the longer piece; a whole
+        // piece and the rest from 100, 50 and 30.
+        {"71 units", {{0, 0, 0}, {71, 0, 0}}, {{"mcrail8", 0, 0, 0.8875f, 0}}},
+        {"70 units",
+         {{0, 0, 0}, {70, 0, 0}},
+         {{"mcrail4", 0, 0, 1, 0}, {"mcrail2", 40, 0, 1, 0}, {"mcrail05", 60, 0, 2, 0}}},
+        {"50 units", {{0, 0, 0}, {50, 0, 0}}, {{"mcrail4", 0, 0, 1, 0}, {"mcrail05", 40, 0, 2, 0}}},
+        {"49 units", {{0, 0, 0}, {49, 0, 0}}, {{"mcrail4", 0, 0, 1.225f, 0}}},
+        {"33.5 units", {{0, 0, 0}, {33.5f, 0, 0}}, {{"mcrail4", 0, 0, 0.8375f, 0}}},
+        {"33 units", {{0, 0, 0}, {33, 0, 0}}, {{"mcrail2", 0, 0, 1, 0}, {"mcrail05", 20, 0, 2.6f, 0}}},
+        {"30 units", {{0, 0, 0}, {30, 0, 0}}, {{"mcrail2", 0, 0, 1, 0}, {"mcrail05", 20, 0, 2, 0}}},
+        {"29 units", {{0, 0, 0}, {29, 0, 0}}, {{"mcrail2", 0, 0, 1.45f, 0}}},
         {"rising 50 over 100: each piece ends on the line",
          {{10, 20, 0}, {110, 70, 0}},
          {{"mcrail8", 10, 20, 1, 0.5f}, {"mcrail2", 90, 60, 1, 0.5f}}},

@@ -17,6 +17,7 @@
 #include "game/level/TileMap.h"
 #include "game/world/World.h"
 #include "tests/support/SceneKit.h"
+#include "tests/support/ScriptedDraws.h"
 #include "tests/support/TileGrid.h"
 
 namespace {
@@ -123,14 +124,20 @@ TEST_F(ThingyTest, BloodDecalsTurnByTheSideOfTheHit) {
     struct Case {
         int side;
         Quat turn;
+        int draw;  // the decal is "blood" + (1 + draw % 3)
+        const char* mesh;
     };
     const float h = std::sqrt(0.5f);
-    const Case cases[] = {{1, {1, 0, 0, 0}}, {-1, {0, 0, -1, 0}}, {0, {h, 0, -h, 0}}};
+    const Case cases[] = {
+        {1, {1, 0, 0, 0}, 0, "blood1"}, {-1, {0, 0, -1, 0}, 2, "blood3"}, {0, {h, 0, -h, 0}, 3, "blood1"}};
+    testkit::ScriptedDraws draws;
     for (const Case& c : cases) {
+        draws.script({c.draw});
         spawnBlood(&world, 1, 2, 3, c.side);
+        EXPECT_EQ(draws.drawn(), 1u) << c.side;
         EXPECT_NEAR(gLastBloodTurn.w, c.turn.w, 1e-6) << c.side;
         EXPECT_NEAR(gLastBloodTurn.y, c.turn.y, 1e-6) << c.side;
-        EXPECT_TRUE(gLastBloodMesh == "blood1" || gLastBloodMesh == "blood2" || gLastBloodMesh == "blood3");
+        EXPECT_EQ(gLastBloodMesh, c.mesh) << c.side;
     }
     EXPECT_EQ(world.groups[4].size(), 3u);
     EXPECT_FLOAT_EQ(world.groups[4][0]->unit->position.z, 3.0f);

@@ -316,13 +316,16 @@ TEST_F(WorldTest, NearestGroupRadiusAndBoxQueries) {
     EXPECT_EQ(out, (std::vector<Thingy*>{a, b}));
 
     Probe* p = spawn(kPlayerId, "p", {5, 5, 0});
-    spawn(kPlayerId, "q", {10, 5, 0});
+    // One player on each face of the box: all of them out.
+    for (const Vec3 onFace :
+         {Vec3{10, 5, 0}, Vec3{0, 5, 0}, Vec3{5, 10, 0}, Vec3{5, 0, 0}, Vec3{5, 5, 1}, Vec3{5, 5, -1}})
+        spawn(kPlayerId, "q", onFace);
     out.clear();
-    world.collectInBox(out, {0, 0, -1}, {10, 10, 1});  // q lies on a face: out
+    world.collectInBox(out, {0, 0, -1}, {10, 10, 1});
     EXPECT_EQ(out, (std::vector<Thingy*>{p}));
     out.clear();
     world.collectInBox(out, {-20, -20, -20}, {20, 20, 20});  // players only
-    EXPECT_EQ(out.size(), 2u);
+    EXPECT_EQ(out.size(), 7u);
     out.clear();
     world.collectInBox(2, {-20, -20, -20}, {20, 20, 20}, out);  // the form with a group
     EXPECT_EQ(out, (std::vector<Thingy*>{a, b}));

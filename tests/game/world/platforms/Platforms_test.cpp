@@ -156,7 +156,11 @@ TEST_F(PlatformTest, BoxesArePushedToTheNearestSideAndMarkTheTop) {
     };
     const Case cases[] = {
         {"beside, not touching", 18, {-10, 8, 0}, false, {-10, 8, 0}, {0, 0, 0}, 0},
+        // Touching edges count as touching, on each face.
         {"an edge touch is pushed", 18, {-9.5f, 8, 0}, true, {-9.5f, 8, 0}, {-1, 0, 0}, 0},
+        {"a touch on the right edge", 18, {19.5f, 9, 0}, true, {19.5f, 9, 0}, {1, 0, 0}, 0},
+        {"a touch on the bottom edge", 18, {5, -13, 0}, true, {5, -13, 0}, {0, -1, 0}, 0},
+        {"a touch on the top edge stands", 18, {5, 15, 0}, true, {5, 15, 0}, {0, 1, 0}, 1},
         {"landing on top", 18, {5, 14, 0}, true, {5, 15, 0}, {0, 1, 0}, 1},
         {"a tie of top and left goes on top", 18, {-6.5f, 12, 0}, true, {-6.5f, 15, 0}, {0, 1, 0}, 1},
         {"head from below", 18, {5, -10, 0}, true, {5, -13, 0}, {0, -1, 0}, 0},
@@ -186,7 +190,10 @@ TEST_F(PlatformTest, BoxesArePushedToTheNearestSideAndMarkTheTop) {
     expectNear(out, {1, 2, 3}, 0.0f, "delta");
     EXPECT_TRUE(p->containsPoint(0, 10, 77));
     EXPECT_TRUE(p->containsPoint(14.9f, 14.9f, 0));
-    EXPECT_FALSE(p->containsPoint(-5, 10, 0));  // on the border
+    // The border is outside, on every side.
+    EXPECT_FALSE(p->containsPoint(-5, 10, 0));
+    EXPECT_FALSE(p->containsPoint(15, 10, 0));
+    EXPECT_FALSE(p->containsPoint(0, 5, 0));
     EXPECT_FALSE(p->containsPoint(0, 15, 0));
     EXPECT_TRUE(bed.world().isPointInPlatform(0, 10, 0));
     EXPECT_EQ(bed.world().hitBox(3, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);

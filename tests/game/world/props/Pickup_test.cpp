@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyDeath.h"
+#include "game/shell/GameCamera.h"
 #include "game/shell/Session.h"
 #include "game/world/World.h"
 #include "game/world/props/Pickup.h"
@@ -149,7 +150,12 @@ TEST_F(PickupTest, ItIsGoneOffScreenOrWhenTakenAndItsEventHearsItOnce) {
     off->linkedEvent = event;
     bed.step(kStep);
     EXPECT_FALSE(off->dead);
-    off->basePosition = off->unit->position = Vec3{3000, 24, 0};  // the view moved away
+    // The view moved away: at a screen distance of 1.49 it stays, beyond 1.5 it is gone.
+    const float perUnit = bed.camera->screenDistance(Vec3{100, 0, 0}) / 100;
+    off->basePosition = off->unit->position = Vec3{1.49f / perUnit, 24, 0};
+    bed.step(kStep);
+    ASSERT_EQ(lying().size(), 1u);
+    off->basePosition = off->unit->position = Vec3{1.51f / perUnit, 24, 0};
     bed.step(kStep);
     EXPECT_TRUE(lying().empty());
     EXPECT_EQ(notified(event), 1);
@@ -243,17 +249,33 @@ TEST_F(DropTest, CakesByHealthAndGunsByLevelInTheOrderOfTheDraws) {
         {"no health left: only ever the small cake", true, 0, 4, 12, {700}, "pickups/cake1", 1},
         {"level 1: one gun in five", true, 4, 4, 1, {2047, 409, 2047}, "spreadgun", 3},
         {"level 1: the gate", true, 4, 4, 1, {2047, 410, 0}, nullptr, 2},
+        // Each band of levels on both sides of its edges, and each band of u on both sides of its own.
+        {"level 2: spread even at the top", true, 4, 4, 2, {2047, 0, 2047}, "spreadgun", 3},
+        {"level 3: homing above 0.75", true, 4, 4, 3, {2047, 0, 1536}, "hominggun", 3},
         {"level 5: homing above 0.75", true, 4, 4, 5, {2047, 0, 1536}, "hominggun", 3},
         {"level 5: else spread", true, 4, 4, 5, {2047, 0, 1535}, "spreadgun", 3},
+        {"level 8: homing above 0.75", true, 4, 4, 8, {2047, 0, 1536}, "hominggun", 3},
+        {"level 9: rocket at 0.75", true, 4, 4, 9, {2047, 0, 1536}, "rocketgun", 3},
         {"level 10: homing above 0.8", true, 4, 4, 10, {2047, 0, 1638}, "hominggun", 3},
         {"level 10: rocket up to 0.8", true, 4, 4, 10, {2047, 0, 1637}, "rocketgun", 3},
         {"level 10: rocket above 0.45", true, 4, 4, 10, {2047, 0, 922}, "rocketgun", 3},
         {"level 10: else spread", true, 4, 4, 10, {2047, 0, 921}, "spreadgun", 3},
+        {"level 11: rocket at 0.6", true, 4, 4, 11, {2047, 0, 1229}, "rocketgun", 3},
+        {"level 12: laser at 0.6", true, 4, 4, 12, {2047, 0, 1229}, "lasergun", 3},
+        {"level 12: homing above 0.75", true, 4, 4, 12, {2047, 0, 1536}, "hominggun", 3},
+        {"level 12: laser up to 0.75", true, 4, 4, 12, {2047, 0, 1535}, "lasergun", 3},
         {"level 12: laser above 0.5", true, 4, 4, 12, {2047, 0, 1024}, "lasergun", 3},
+        {"level 12: rocket up to 0.5", true, 4, 4, 12, {2047, 0, 1023}, "rocketgun", 3},
         {"level 12: rocket above 0.25", true, 4, 4, 12, {2047, 0, 512}, "rocketgun", 3},
         {"level 15: spread", true, 4, 4, 15, {2047, 0, 511}, "spreadgun", 3},
+        {"level 15: laser at 0.5", true, 4, 4, 15, {2047, 0, 1024}, "lasergun", 3},
+        {"level 16: rocket at 0.5", true, 4, 4, 16, {2047, 0, 1024}, "rocketgun", 3},
+        {"level 16: homing above 0.8", true, 4, 4, 16, {2047, 0, 1638}, "hominggun", 3},
+        {"level 16: laser up to 0.8", true, 4, 4, 16, {2047, 0, 1637}, "lasergun", 3},
         {"level 16: laser above 0.6", true, 4, 4, 16, {2047, 0, 1229}, "lasergun", 3},
         {"level 16: rocket above 0.4", true, 4, 4, 16, {2047, 0, 1228}, "rocketgun", 3},
+        {"level 19: rocket above 0.4", true, 4, 4, 19, {2047, 0, 819}, "rocketgun", 3},
+        {"level 19: bounce up to 0.4", true, 4, 4, 19, {2047, 0, 818}, "bouncegun", 3},
         {"level 19: bounce above 0.2", true, 4, 4, 19, {2047, 0, 410}, "bouncegun", 3},
         {"level 19: else spread", true, 4, 4, 19, {2047, 0, 409}, "spreadgun", 3},
     };

@@ -278,21 +278,31 @@ int queuedDraw() {
 }
 
 TEST_F(PropsTest, ABrokenBridgeDropsTwoTumblingPlanksThatDrawTheirThrowInOrder) {
-    gDraws = {2047, 0, 0, 1023, 2047};  // U1 = 1, U2 = 0, U3 = 0, U4 = 1023 / 2047, U5 = 1
-    gDrawn = 0;
-    Quorvan::setRandomSource(queuedDraw);
-    auto* plank = bed.spawnAs<TileFallThingy>(102, "tiles/tiles6/bridge_plank", {0, 0, 0});
-    Quorvan::setRandomSource(nullptr);
-    EXPECT_EQ(gDrawn, 5u);
-    EXPECT_FLOAT_EQ(plank->velocity.x, 40.0f);
-    EXPECT_FLOAT_EQ(plank->velocity.y, 20.0f);
-    EXPECT_FLOAT_EQ(plank->velocity.z, 20.0f);
-    EXPECT_FLOAT_EQ(plank->spinRate, -9.0f);
-    // The axis takes U5, U4, U3 for x, y, z.
-    EXPECT_NEAR(plank->spinAxis.x, 1.0f / std::sqrt(2.0f), 1e-3f);
-    EXPECT_NEAR(plank->spinAxis.y, 0.0f, 1e-3f);
-    EXPECT_NEAR(plank->spinAxis.z, -1.0f / std::sqrt(2.0f), 1e-3f);
-    plank->dead = true;
+    struct Throw {
+        std::vector<int> draws;  // U1 .. U5, each (r & 2047) / 2047
+        float vx, spin;
+        Vec3 axis;  // the axis takes U5, U4, U3 for x, y, z
+    };
+    // Each draw at its lowest and its highest end; U4 in the middle.
+    const float h = 1.0f / std::sqrt(2.0f);
+    const Throw throws[] = {{{2047, 0, 0, 1023, 2047}, 40, -9, {h, 0, -h}},
+                            {{0, 2047, 2047, 1023, 0}, -40, 9, {-h, 0, h}}};
+    for (const Throw& t : throws) {
+        gDraws = t.draws;
+        gDrawn = 0;
+        Quorvan::setRandomSource(queuedDraw);
+        auto* plank = bed.spawnAs<TileFallThingy>(102, "tiles/tiles6/bridge_plank", {0, 0, 0});
+        Quorvan::setRandomSource(nullptr);
+        EXPECT_EQ(gDrawn, 5u);
+        EXPECT_FLOAT_EQ(plank->velocity.x, t.vx);
+        EXPECT_FLOAT_EQ(plank->velocity.y, 20.0f);
+        EXPECT_FLOAT_EQ(plank->velocity.z, 20.0f);
+        EXPECT_FLOAT_EQ(plank->spinRate, t.spin);
+        EXPECT_NEAR(plank->spinAxis.x, t.axis.x, 1e-3f);
+        EXPECT_NEAR(plank->spinAxis.y, t.axis.y, 1e-3f);
+        EXPECT_NEAR(plank->spinAxis.z, t.axis.z, 1e-3f);
+        plank->dead = true;
+    }
 
     bed.tiles.placeByName("tiles/tiles6/bridge", {50, 10, 0});
     ASSERT_NE(cellAt(50, 10), nullptr);
