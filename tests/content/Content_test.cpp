@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Managers.h"
@@ -21,8 +22,10 @@
 #include "engine/render/Tga.h"
 #include "engine/scene/UnitManager.h"
 #include "game/shell/Preloads.h"
+#include "game/world/World.h"
 #include "platform/Audio.h"
 #include "platform/Platform.h"
+#include "tests/support/LevelBed.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEngine.h"
 #include "tools/content/Check.h"
@@ -85,6 +88,34 @@ TEST_F(GeneratedContent, EveryEnemyMeshHoldsWhatItsClassIsStruckBy) {
         for (const std::string& problem : Content::checkReach(reach, *row, *mesh))
             ADD_FAILURE() << reach.mesh << ": " << problem;
     }
+}
+
+// Every class the factory puts in the enemies' group has its rows in the reach table, so the test
+// above holds its mesh box to its hit; a row that says no shot strikes the class is held to that.
+TEST(EnemyReaches, EveryClassOfTheEnemiesGroupHasItsRows) {
+    testkit::LevelBed bed;
+    int enemies = 0;
+    for (int id = 0; id <= 1000; ++id) {
+        if (!findThingyClass(id)) continue;
+        Thingy* t = bed.spawn(id, "props/marker", {0, 0, 0});
+        ASSERT_NE(t, nullptr) << id;
+        if (t->group == 2) {
+            ++enemies;
+            std::vector<const Content::ClassReach*> rows;
+            for (const Content::ClassReach& reach : Content::classReaches())
+                if (reach.type == id) rows.push_back(&reach);
+            EXPECT_FALSE(rows.empty()) << "type " << id << " (" << typeid(*t).name() << ") has no reach row";
+            for (const Content::ClassReach* row : rows)
+                if (!row->struck) {
+                    EXPECT_EQ(bed.world().hitBox(2, nullptr, {-1000, -1000, -1000}, {1000, 1000, 1000}, 1, 0,
+                                                 {}, true),
+                              0)
+                        << row->className << " is struck";
+                }
+        }
+        bed.world().clear();
+    }
+    EXPECT_GT(enemies, 30);
 }
 
 TEST_F(GeneratedContent, EveryNameTheGamePreloadsIsThere) {

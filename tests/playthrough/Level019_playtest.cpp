@@ -1,12 +1,16 @@
-// level019's script plays the giant robot's fight to the ending: the player box wakes the robot,
-// whose intro steers the player (nothing paused) to within 8 of it and hands the input back; it
-// demolishes the tiles of its box and no others; the player's shots bring it down while its head
-// leans to the play plane; the wreck sinks below y -150, and its one notice opens the ending (menu
-// 13) with the player alive.
+// level019's script plays the giant robot's fight to the ending: the player box wakes the robot and
+// frames the camera on its arena, whose bounds hold the player in its view; its intro steers the
+// player (nothing paused) to within 8 of it and hands the input back; it demolishes the tiles of its
+// box and no others; it punches, claps and fires from its mouth, always on the screen, and the
+// player's shots bring it down while its head leans to the play plane; the wreck sinks below y -150,
+// and its one notice opens the ending (menu 13) with the player alive. A player who only runs right
+// past it is held by the arena and keeps it on the screen through every attack until it dies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,21 +21,61 @@
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
+#include "game/shell/GameCamera.h"
 #include "game/shell/Level.h"
+#include "game/shell/Session.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
 namespace {
 
-const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/playthrough/level019.script";
+const std::string kScriptFolder = std::string(QV_SOURCE_DIR) + "/tests/playthrough";
+
+const MechBoss* findBoss(World& world) {
+    std::vector<Thingy*> enemies;
+    world.collectGroup(2, enemies);
+    for (const Thingy* t : enemies)
+        if (t->typeId == 54) return static_cast<const MechBoss*>(t);
+    return nullptr;
+}
+
+// The robot's steps in its attacks and those in which its feet or its head point were off the
+// screen, with the first of them, and the arena's bounds the camera had in them.
+struct AttackView {
+    std::set<int> attacks;
+    int steps = 0, offScreen = 0;
+    std::string firstOffScreen;
+    float arenaMin = 0.0f, arenaMax = 0.0f;
+
+    void watch(Playthrough::Run& run, const MechBoss& b) {
+        if (b.frame.state < MechBoss::kPunch || b.frame.state > MechBoss::kMouthFire) return;
+        attacks.insert(b.frame.state);
+        const GameCamera& camera = *run.game().session->gameCamera;
+        arenaMin = camera.boundsMin.x;
+        arenaMax = camera.boundsMax.x;
+        const float feet = camera.screenDistance(b.unit->position);
+        const float head = camera.screenDistance(b.headPoint());
+        ++steps;
+        if ((feet > 1.0f || head > 1.0f) && offScreen++ == 0)
+            firstOffScreen = "step " + std::to_string(run.result().steps) + ", state " +
+                             std::to_string(b.frame.state) + ", screen distances " + std::to_string(feet) +
+                             " and " + std::to_string(head);
+    }
+    void expectOnScreenInItsArena() const {
+        EXPECT_EQ(offScreen, 0) << "of " << steps << " attack steps; the first: " << firstOffScreen;
+        EXPECT_FLOAT_EQ(arenaMin, -52.0f);
+        EXPECT_FLOAT_EQ(arenaMax, 133.0f);
+    }
+};
 
 TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTheEnding) {
     Playthrough::Script script;
     std::string error;
-    ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level019.script", script, error)) << error;
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     Playthrough::Run run(script);
     World& world = *run.game().world;
@@ -40,13 +84,7 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
         world.collectGroup(0, players);
         return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
     };
-    const auto boss = [&world]() -> const MechBoss* {
-        std::vector<Thingy*> enemies;
-        world.collectGroup(2, enemies);
-        for (const Thingy* t : enemies)
-            if (t->typeId == 54) return static_cast<const MechBoss*>(t);
-        return nullptr;
-    };
+    const auto boss = [&world] { return findBoss(world); };
     ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
     const float bossX = boss()->unit->position.x;
     // Tiles of the level inside the demolition box (x -160 .. 240, y 10 .. 100) and outside it.
@@ -60,11 +98,13 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
     bool pausedInIntro = false;
     const Quorvan::Timer* playerTimer = Quorvan::TimerManager::instance()->getTimer("player");
     float playerXAtHandBack = 0;
+    AttackView view;
     while (run.step()) {
         const int step = run.result().steps;
         const MechBoss* b = boss();
         const PlayerStandard* p = player();
         ASSERT_NE(p, nullptr) << "step " << step;
+        if (b) view.watch(run, *b);
         if (b && b->frame.state == BossState::Intro) {
             if (wokenAt < 0) wokenAt = step;
             // The camera's glide into the arena holds "game" a while; only a boss intro holds "player".
@@ -92,6 +132,8 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
     EXPECT_NEAR(steeredAt - wokenAt, 2.0 * 60, 2) << "steered 2 s after waking";
     EXPECT_LE(std::fabs(playerXAtHandBack - bossX), 8.0f) << "walked in front of the robot";
     ASSERT_GT(killedAt, handedBackAt);
+    EXPECT_EQ(view.attacks, (std::set<int>{MechBoss::kPunch, MechBoss::kClap, MechBoss::kMouthFire}));
+    view.expectOnScreenInItsArena();
     // From y 5 below -150 at 30 a second; the ending in the same step as the removal.
     EXPECT_NEAR(goneAt - killedAt, 155.0 / 30 * 60, 2);
     const auto ending = std::find_if(result.menus.begin(), result.menus.end(),
@@ -108,6 +150,29 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
     const PlayerStandard* p = player();
     ASSERT_NE(p, nullptr);
     EXPECT_GT(p->health, 0.0f);
+}
+
+// Only running right from the start: past the robot the arena holds the player in its view, and the
+// robot stays on the screen in every step of its attacks, ten seconds of them and more, until they
+// kill the player.
+TEST(PlaythroughOfLevel019, RunningRightPastTheRobotKeepsItOnTheScreenThroughItsAttacks) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level019_right.script", script, error)) << error;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    World& world = *run.game().world;
+    AttackView view;
+    float rightmost = -1000.0f;
+    while (run.step()) {
+        if (const MechBoss* b = findBoss(world)) view.watch(run, *b);
+        if (const PlayerStandard* p = testkit::onlyPlayer(world))
+            rightmost = std::max(rightmost, p->unit->position.x);
+    }
+    EXPECT_EQ(run.result().stop, Playthrough::Stop::Death) << run.result().describe();
+    EXPECT_GT(view.steps, 10 * 60);
+    view.expectOnScreenInItsArena();
+    EXPECT_LE(rightmost, 133.0f - 5.0f) << "held inside the arena";
 }
 
 }  // namespace

@@ -293,6 +293,8 @@ TEST(ContentReach, AMeshBoxHoldsTheReachInEveryPoseOrFailsOnTheAxisItMisses) {
         HitBox reach = {-4, 4, 0, 9};
         float grow = 0;
         float scale = 1;
+        bool struck = true;
+        float classScale = 0;  // the class's own unit scale, 0 for the row's
     };
     const Case cases[] = {
         {"unturned", Turning::None, Facing::None, {-4, 0, 0}, {4, 9, 0}, ""},
@@ -335,6 +337,20 @@ TEST(ContentReach, AMeshBoxHoldsTheReachInEveryPoseOrFailsOnTheAxisItMisses) {
          {-4, 4, 0, 4.5f},
          0,
          0.5f},
+        // A class that sets its own scale is held at that scale, not the row's.
+        {"scaled down by its class",
+         Turning::None,
+         Facing::None,
+         {-4, 0, 0},
+         {4, 9, 0},
+         "box x",
+         {-4, 4, 0, 4.5f},
+         0,
+         1,
+         true,
+         0.5f},
+        // A class no shot strikes needs no box.
+        {"never struck", Turning::None, Facing::None, {0, 0, 0}, {0, 0, 0}, "", {-4, 4, 0, 9}, 0, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +360,8 @@ TEST(ContentReach, AMeshBoxHoldsTheReachInEveryPoseOrFailsOnTheAxisItMisses) {
         Quorvan::MeshData mesh;
         mesh.boxMin = c.lo;
         mesh.boxMax = c.hi;
-        const ClassReach reach{"Enemy", "enemy", c.reach, c.turning, c.grow, c.grow};
+        const ClassReach reach{0,      "Enemy", "enemy",  c.reach,     c.turning,
+                               c.grow, c.grow,  c.struck, c.classScale};
         const std::vector<std::string> problems = checkReach(reach, row, mesh);
         if (*c.problem == '\0') {
             EXPECT_EQ(problems, std::vector<std::string>{});

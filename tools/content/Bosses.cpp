@@ -275,6 +275,10 @@ void mech(ShapeBuilder& b) {
     b.colour(kInk).box(neck + Vec3{-3.5f, -2.5f, 16.8f}, neck + Vec3{3.5f, 0, 17.3f});
     b.colour(kGlow).box(neck + Vec3{-3.6f, 1.5f, 16.8f}, neck + Vec3{-1.2f, 3.2f, 17.4f});
     b.box(neck + Vec3{1.2f, 1.5f, 16.8f}, neck + Vec3{3.6f, 3.2f, 17.4f});
+    // The class takes shots 10 either side of its head point and up to 50 above it, where the head
+    // shows nothing: the box holds that whole reach, with the sweep of the mouth fire and the unit's
+    // growth of 4, in every pose (the head stands highest at rest).
+    b.include(Vec3{-13, 0, 0}, Vec3{13, neck.y + 40, 0});
 }
 
 // The mech's fists fly out on their collars to where they land: the near variants ("1") on the

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/animation/Skeleton.h"
+#include "game/world/ThingyType.h"
 
 namespace Content {
 namespace {
@@ -108,41 +109,62 @@ std::vector<AxisNeed> needsOf(const ClassReach& c, Facing modelled) {
 }  // namespace
 
 const std::vector<ClassReach>& classReaches() {
+    namespace T = ThingyType;
     // The numbers are the hits' boxes; where a box follows the body (the bandit's throw, the horses'
-    // bones) its farthest reach over the class's animations.
+    // bones, the bosses' bones) its farthest reach over the class's animations.
     static const std::vector<ClassReach> table = {
         // 3 either side of the body, which the throw moves from 0.2 behind to 2.6 ahead of the feet.
-        {"Bandit1", "enemies/bandit", {-3.2f, 5.6f, 0, 20}, Turning::AboutY},
-        {"HatchBandit", "enemies/hatchbandit", {-3, 3, 0, 9}, Turning::Placed},
+        {T::Bandit1, "Bandit1", "enemies/bandit", {-3.2f, 5.6f, 0, 20}, Turning::AboutY},
+        {T::HatchBandit, "HatchBandit", "enemies/hatchbandit", {-3, 3, 0, 9}, Turning::Placed},
         // The part of the body that shows in the window, 5 behind the origin.
-        {"WindowBandit", "enemies/windowbandit", {-8, -2, 8, 19}, Turning::Placed},
-        {"CarrierBird", "carrierbird", {-3, 3, -4, 4}, Turning::Placed},
-        {"EnemyBat", "enemies/bat", {-3, 3, -4, 4}, Turning::AboutY, 10, 10},
+        {T::WindowBandit, "WindowBandit", "enemies/windowbandit", {-8, -2, 8, 19}, Turning::Placed},
+        {T::CarrierBird, "CarrierBird", "carrierbird", {-3, 3, -4, 4}, Turning::Placed},
+        {T::EnemyBat, "EnemyBat", "enemies/bat", {-3, 3, -4, 4}, Turning::AboutY, 10, 10},
         // Within 5 of its centre (5 times its size, which scales its unit alike).
-        {"EnemyAsteroid", "enemies/asteroid", {-5, 5, -5, 5}, Turning::Any},
-        {"EnemyBarrel", "enemies/barrel", {-7, 7, -7, 7}, Turning::Any},
-        {"EnemyBunny", "enemies/bunny", {-3, 3, 0, 6}, Turning::AboutY, 10, 10},
-        {"FireBallCannon", "enemies/cannon", {-4, 4, 1, 19}, Turning::Placed},
+        {T::EnemyAsteroid, "EnemyAsteroid", "enemies/asteroid", {-5, 5, -5, 5}, Turning::Any},
+        {T::EnemyBarrel, "EnemyBarrel", "enemies/barrel", {-7, 7, -7, 7}, Turning::Any},
+        {T::EnemyBunny, "EnemyBunny", "enemies/bunny", {-3, 3, 0, 6}, Turning::AboutY, 10, 10},
+        {T::FireBallCannon, "FireBallCannon", "enemies/cannon", {-4, 4, 1, 19}, Turning::Placed},
         // From its origin to 4 toward +x whichever way it faces.
-        {"Goomba", "enemies/goomba", {0, 4, -4, 9}, Turning::AboutY},
-        {"EnemyDuck", "enemies/duck", {-4, 4, 0, 9}, Turning::AboutY},
-        {"MedusaHead", "enemies/medusa", {-4, 4, -4, 4}, Turning::Placed},
+        {T::Goomba, "Goomba", "enemies/goomba", {0, 4, -4, 9}, Turning::AboutY},
+        {T::EnemyDuck, "EnemyDuck", "enemies/duck", {-4, 4, 0, 9}, Turning::AboutY},
+        {T::MedusaHead, "MedusaHead", "enemies/medusa", {-4, 4, -4, 4}, Turning::Placed},
         // The contact box grown by 2: on a floor 0..9 up; placed on a right wall 0..13 out.
-        {"OctoBattery", "enemies/octo", {-5, 5, 0, 13}, Turning::None},
-        {"PlatformScanner", "enemies/scanner", {-4, 4, -4, 4}, Turning::Placed},
-        {"EnemyWolf", "enemies/wolf", {0, 4, -1, 13.5f}, Turning::AboutY, 2, 5},
-        {"FlyingRobotHead", "enemies/robothead", {-3, 3, -2, 9}, Turning::Placed},
-        {"RotatingBall", "enemies/ball", {-8, 8, -8, 8}, Turning::None},
-        {"RotatingTurret", "enemies/rotturret", {-8, 8, -8, 8}, Turning::None},
-        {"EnemySawBlade", "enemies/saw", {-4, 4, -4, 4}, Turning::AboutZ},
-        {"EnemySawBladePath", "enemies/saw", {-4, 4, -4, 4}, Turning::AboutZ},
+        {T::OctoBattery, "OctoBattery", "enemies/octo", {-5, 5, 0, 13}, Turning::None},
+        {T::PlatformScanner, "PlatformScanner", "enemies/scanner", {-4, 4, -4, 4}, Turning::Placed},
+        {T::EnemyWolf, "EnemyWolf", "enemies/wolf", {0, 4, -1, 13.5f}, Turning::AboutY, 2, 5},
+        {T::FlyingRobotHead, "FlyingRobotHead", "enemies/robothead", {-3, 3, -2, 9}, Turning::Placed},
+        {T::RotatingBall, "RotatingBall", "enemies/ball", {-8, 8, -8, 8}, Turning::None},
+        {T::RotatingTurret, "RotatingTurret", "enemies/rotturret", {-8, 8, -8, 8}, Turning::None},
+        {T::EnemySawBlade, "EnemySawBlade", "enemies/saw", {-4, 4, -4, 4}, Turning::AboutZ},
+        {T::EnemySawBladePath, "EnemySawBladePath", "enemies/saw", {-4, 4, -4, 4}, Turning::AboutZ},
         // Its body 11 either side and 23 up, its rider and its horse's head beyond, as they run and leap.
-        {"EnemyHorseBandit", "horsebandit", {-12, 21, 0, 29}, Turning::Placed, 2, 5},
+        {T::EnemyHorseBandit, "EnemyHorseBandit", "horsebandit", {-12, 21, 0, 29}, Turning::Placed, 2, 5},
         // The cubes about its bones, 28 at the farthest from its unit as it tumbles.
-        {"SpaceHorse", "horsebandit", {-28, 28, -28, 28}, Turning::Any, 2, 5},
-        {"Robot1", "enemies/robot1", {-3, 3, 0, 27}, Turning::AboutY},
+        {T::SpaceHorse, "SpaceHorse", "horsebandit", {-28, 28, -28, 28}, Turning::Any, 2, 5},
+        {T::Robot1, "Robot1", "enemies/robot1", {-3, 3, 0, 27}, Turning::AboutY},
         // On a floor 3 either side and 9 up, on a wall 5 either side; twisted on its mount as it sinks.
-        {"Turret", "enemies/turret", {-5, 5, 0, 9}, Turning::AboutY},
+        {T::Turret, "Turret", "enemies/turret", {-5, 5, 0, 9}, Turning::AboutY},
+        // Looking along its rails, tilted with their slope (up to 60 degrees the grown box holds it).
+        {T::MinecartBandit, "MinecartBandit", "enemies/cartbandit", {-3, 3, -4, 20}, Turning::Placed, 10, 10},
+        // 2 about its centre as it tumbles, on the bomb grown 2.1 times.
+        {T::TrainBomb, "TrainBomb", "bomb1", {-2, 2, -2, 2}, Turning::Any, 0, 0, true, 2.1f},
+        // Its body 10 either side up to the neck and its head up to the pompadour, as it turns and jumps.
+        {T::BigMacBoss, "BigMacBoss", "bosses/bigmac", {-10, 10, 0, 38}, Turning::AboutY, 40, 200},
+        // Its armour and its head in their bones' frames, as it punches and leans to fire.
+        {T::TrainBoss, "TrainBoss", "bosses/trainboss", {-60, 48, -4, 80}, Turning::Placed, 40, 200},
+        // Five boxes up its body from its root, rolled as it swings and turned to its look.
+        {T::BionicBoss, "BionicBoss", "bosses/bionic", {-24, 24, -8, 31}, Turning::Any, 40, 200},
+        {T::CloneBoss, "CloneBoss", "player", {-4, 4, 0, 20}, Turning::AboutY, 4, 4},
+        // The head box, 10 either side of the head point and 50 up from it, as the head leans to the
+        // play plane for a resting fist and sweeps across in the mouth fire (7.5 to either side), and
+        // while it stands back at its highest (a robot placed nearer takes hits there too).
+        {T::MechBoss, "MechBoss", "bosses/mech", {-17.5f, 17.5f, 27, 98.1f}, Turning::None, 4, 4},
+        // Never struck: their hits refuse every shot.
+        {T::FlyingRobotHeadBomb, "FlyingRobotHeadBomb", "bomb1", {}, Turning::None, 0, 0, false},
+        {T::RotatingBeam, "RotatingBeam", "tiles/base/hub", {}, Turning::None, 0, 0, false},
+        {T::ElecBeam, "ElecBeam", "tiles/base/emitter", {}, Turning::None, 0, 0, false},
+        {T::WindFan, "WindFan", "enemies/fan", {}, Turning::None, 0, 0, false},
     };
     return table;
 }
@@ -150,11 +172,11 @@ const std::vector<ClassReach>& classReaches() {
 std::vector<std::string> checkReach(const ClassReach& reach, const MeshRow& row,
                                     const Quorvan::MeshData& mesh) {
     static const char* const axes[] = {"x", "y", "z"};
-    const float lo[3] = {mesh.boxMin.x * row.unitScale.x, mesh.boxMin.y * row.unitScale.y,
-                         mesh.boxMin.z * row.unitScale.z};
-    const float hi[3] = {mesh.boxMax.x * row.unitScale.x, mesh.boxMax.y * row.unitScale.y,
-                         mesh.boxMax.z * row.unitScale.z};
+    const Vec3 scale = reach.scale > 0 ? Vec3{reach.scale, reach.scale, reach.scale} : row.unitScale;
+    const float lo[3] = {mesh.boxMin.x * scale.x, mesh.boxMin.y * scale.y, mesh.boxMin.z * scale.z};
+    const float hi[3] = {mesh.boxMax.x * scale.x, mesh.boxMax.y * scale.y, mesh.boxMax.z * scale.z};
     std::vector<std::string> problems;
+    if (!reach.struck) return problems;
     for (const AxisNeed& need : needsOf(reach, row.facing))
         if (lo[need.axis] > need.from || hi[need.axis] < need.to)
             problems.push_back(reach.className + ": box " + axes[need.axis] + " " + text(lo[need.axis]) +

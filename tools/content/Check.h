@@ -49,19 +49,25 @@ enum class Turning {
 // query box meets the unit's bounds (the mesh box scaled and turned as the unit is, grown by the
 // class's boxHalfExtents), so the bounds must hold the whole reach in every pose: for a turned class
 // the box must hold it at every angle (the circle of its farthest reach in the plane it turns in).
+// A class whose hit refuses every shot has no reach: its row holds nothing.
 struct ClassReach {
+    int type = 0;  // its type id (ThingyType)
     std::string className;
     std::string mesh;  // the row the levels and the spawners give the class
     HitBox reach;
     Turning turning = Turning::None;
     float growX = 0, growY = 0;  // the class's boxHalfExtents in x and y
+    bool struck = true;          // false: no shot ever strikes it
+    float scale = 0;             // the unit scale the class sets where it differs from its row's, else 0
 };
 
-// Every class of the enemies' group that a shot can strike, once per mesh it is given.
+// Every class of the enemies' group, once per mesh it is given; those that no shot strikes too.
 const std::vector<ClassReach>& classReaches();
 
-// The class's reach against the mesh of its row (the row's unit scale is the one the class sets):
-// one line per axis of the mesh box that misses part of it; none when the bounds hold it.
+// The class's reach against the mesh of its row, at the class's unit scale (its row's unless it sets
+// its own):
+// one line per axis of the mesh box that misses part of it; none when the bounds hold it, or when
+// no shot strikes the class.
 std::vector<std::string> checkReach(const ClassReach& reach, const MeshRow& row,
                                     const Quorvan::MeshData& mesh);
 

@@ -66,30 +66,42 @@ class Engine {
     Quorvan::Managers* managers_ = nullptr;
 };
 
-// Watches the objects of one type: once seen on the screen, each must stay on it while it lives.
+// Watches the objects of one type: once seen on the screen, each must stay on it while it lives, up
+// to its fall once the health it had runs out.
 class ViewWatch {
   public:
     explicit ViewWatch(int typeId) : typeId_(typeId) {}
 
-    // False when a watched object that was seen is now off the screen.
+    // False when a watched object that was seen is now off the screen while it still fights.
     bool check(Game& game) {
         if (typeId_ < 0 || !game.world || !game.session || !game.session->gameCamera) return true;
         const GameCamera& camera = *game.session->gameCamera;
         for (int g = 0; g < game.world->groupCount; ++g) {
             for (const Thingy* t : game.world->groups[g]) {
                 if (!t || t->typeId != typeId_ || t->dead || !t->unit) continue;
+                auto seen = std::find_if(seen_.begin(), seen_.end(),
+                                         [t](const Seen& s) { return s.serial == t->serial; });
                 const bool onScreen = camera.screenDistance(t->unit->position + t->boxOffset) <= 1.0f;
-                const bool known = std::find(seen_.begin(), seen_.end(), t->serial) != seen_.end();
-                if (onScreen && !known) seen_.push_back(t->serial);
-                if (!onScreen && known) return false;
+                if (seen == seen_.end()) {
+                    if (onScreen) seen_.push_back(Seen{t->serial, t->health > 0.0f});
+                    continue;
+                }
+                // Struck down, its wreck may sink or fall out of the view.
+                if (seen->hadHealth && t->health <= 0.0f) continue;
+                seen->hadHealth = seen->hadHealth || t->health > 0.0f;
+                if (!onScreen) return false;
             }
         }
         return true;
     }
 
   private:
+    struct Seen {
+        std::uint64_t serial;
+        bool hadHealth;  // it has had health since it was first seen
+    };
     int typeId_;
-    std::vector<std::uint64_t> seen_;
+    std::vector<Seen> seen_;
 };
 
 float playerHealth(Game& game) {

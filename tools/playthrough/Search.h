@@ -48,7 +48,8 @@ struct SearchOptions {
     int maxBacktracks = 100;
     std::vector<Pattern> patterns;  // empty: defaultPatterns()
     // A type id, or -1: every object of this type must stay on the screen (its box centre within
-    // the game camera's view) from the first step it is seen on it until it is dead.
+    // the game camera's view) from the first step it is seen on it until it is dead, or until the
+    // health it had then runs out (the wreck of a boss may sink or fall out of the view).
     int inView = -1;
     bool verbose = false;  // a line on stderr per choice
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,49 @@ TEST_F(MechTest, ItsHeadIsBackAtRestAndReachesThePlayPlaneWhileAFistRestsAndWhil
             EXPECT_EQ(b.headPoint().z >= -8.0f, c.forward) << b.headPoint().z << " at step " << i;
         }
     }
+}
+
+// World::hitBox asks the robot's hit only where a shot meets its bounds: shots just inside each
+// corner of the head box reach it through the world in every step of its fight, at rest and leaning
+// in, through punches near and far, claps and mouth fires from either side. At the play plane's depth
+// the head takes hits in every pose.
+TEST_F(MechTest, ShotsInsideItsHeadBoxReachItThroughTheWorldInEveryPoseOfItsFight) {
+    testkit::StandInPlayer& p = player(0);
+    MechBoss& b = fighting(Vec3{0, 5, 0});
+    std::set<int> attacks;
+    std::set<bool> fireFromTheRight;
+    int probes = 0, refused = 0;
+    std::string firstRefused;
+    // The player stands far to either side (far punches and claps), then close in (the mouth fire).
+    for (const float x : {-90.0f, 90.0f, -40.0f, 40.0f, -10.0f, 10.0f}) {
+        p.moveTo(Vec3{x, 5, 0});
+        for (int i = 0; i < 20 * 60; ++i) {
+            p.hits.clear();
+            for (Thingy* ball : fireBalls()) ball->dead = true;
+            bed.step(kStep);
+            if (!b.frame.fighting()) continue;
+            attacks.insert(b.frame.state);
+            if (b.frame.state == MechBoss::kMouthFire) fireFromTheRight.insert(x > 0);
+            const Vec3 h = b.headPoint();
+            for (const float cx : {h.x - 9.8f, h.x + 9.8f})
+                for (const float cy : {h.y + 0.2f, h.y + 49.8f}) {
+                    const Vec3 at{cx, cy, 0};
+                    const Vec3 half{0.1f, 0.1f, 0.1f};
+                    ++probes;
+                    if (bed.world().hitBox(2, nullptr, at - half, at + half, 0.0f, 0, Vec3{}, false) == 1)
+                        continue;
+                    if (refused++ == 0)
+                        firstRefused = "state " + std::to_string(b.frame.state) + ", head point " +
+                                       std::to_string(h.x) + " " + std::to_string(h.y) + ", shot at " +
+                                       std::to_string(cx) + " " + std::to_string(cy);
+                }
+        }
+    }
+    EXPECT_EQ(attacks,
+              (std::set<int>{BossState::Wait, MechBoss::kPunch, MechBoss::kClap, MechBoss::kMouthFire}));
+    EXPECT_EQ(fireFromTheRight, (std::set<bool>{false, true}));
+    EXPECT_EQ(refused, 0) << "of " << probes << " shots; the first: " << firstRefused;
+    EXPECT_FLOAT_EQ(b.health, 17.0f) << "shots of no damage";
 }
 
 TEST_F(MechTest, ChoosesOneToThreePunchAttacksThenAClapOrAMouthFire) {

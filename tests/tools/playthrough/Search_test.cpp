@@ -2,7 +2,8 @@
 // a step and hurts the enemy with a shot only from 10 units in, while standing beyond 20 units in
 // between 0.5 s and 1 s kills him, so that neither standing nor running in wins: the search must
 // time its moves. The rows it prints, runs of taps as repeat rows, win when the level is played
-// afresh. A watched enemy that leaves the screen rules a win out. And the pattern syntax.
+// afresh. A watched enemy that leaves the screen rules a win out, unless it is its wreck that falls
+// out of it. And the pattern syntax.
 #include "tools/playthrough/Search.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kEnemyType = 990;
 constexpr int kFleeingEnemyType = 991;
+constexpr int kSinkingEnemyType = 992;
 
 Thingy* findEnemy() {
     std::vector<Thingy*> enemies;
@@ -70,6 +72,18 @@ class FleeingTarget : public Target {
     }
 };
 
+// Out of health, its wreck falls far off the screen and goes ten steps later.
+class SinkingTarget : public Target {
+  public:
+    using Target::Target;
+    void update(float time, float dt) override {
+        if (health > 0.0f || dead) return;
+        unit->position.x = 5000.0f;
+        if (++sunk >= 10) Target::update(time, dt);
+    }
+    int sunk = 0;
+};
+
 template <class T>
 Thingy* make(Quorvan::Unit* unit) {
     return new T(unit);
@@ -81,11 +95,13 @@ class FightSearch : public ::testing::Test {
         setThingyClass(ThingyType::PlayerStandard, make<Duellist>);
         setThingyClass(kEnemyType, make<Target>);
         setThingyClass(kFleeingEnemyType, make<FleeingTarget>);
+        setThingyClass(kSinkingEnemyType, make<SinkingTarget>);
     }
     ~FightSearch() override {
         setThingyClass(ThingyType::PlayerStandard, nullptr);
         setThingyClass(kEnemyType, nullptr);
         setThingyClass(kFleeingEnemyType, nullptr);
+        setThingyClass(kSinkingEnemyType, nullptr);
     }
     void writeLevel(int enemyType) {
         folder.write("data/levels/level990.level", "0 0 1 1\n");
@@ -166,6 +182,15 @@ TEST_F(FightSearch, AWatchedEnemyLeavingTheScreenRulesTheWinOut) {
     const Playthrough::SearchResult watched = Playthrough::searchFight(given, options);
     EXPECT_FALSE(watched.found);
     EXPECT_FALSE(watched.error.empty());
+}
+
+TEST_F(FightSearch, AWatchedEnemysWreckMayFallOutOfTheScreen) {
+    writeLevel(kSinkingEnemyType);
+    Playthrough::SearchOptions options = window();
+    options.inView = kSinkingEnemyType;
+    const Playthrough::SearchResult watched = Playthrough::searchFight(script("0\n"), options);
+    EXPECT_TRUE(watched.found) << watched.error;
+    EXPECT_EQ(watched.result.stop, Playthrough::Stop::EndMenu) << watched.result.describe();
 }
 
 TEST(FightSearchPattern, ReadsPhasesOfKeysAndStepCountsAndNamesFaults) {
