@@ -60,16 +60,15 @@ Quorvan::Vec3 MenuButton::toScreen(float x, float y, float z) const {
     return guiToScreen(workspace, Quorvan::Vec3{x, y, z});
 }
 
-bool MenuButton::hovers(float left, float top, float right, float bottom) const {
+ScreenRect MenuButton::hitArea() const {
     const Quorvan::GuiPanel& p = *panel;
-    const Quorvan::Vec3 a = toScreen(p.x + left, p.y + top, p.z);
-    const Quorvan::Vec3 b = toScreen(p.x + p.width + right, p.y + p.height + bottom, p.z);
-    const float px = pointerX(), py = pointerY();
-    return a.x < px && px < b.x && a.y < py && py < b.y;
+    const Quorvan::Vec3 a = toScreen(p.x + hitMargins[0], p.y + hitMargins[1], p.z);
+    const Quorvan::Vec3 b = toScreen(p.x + p.width + hitMargins[2], p.y + p.height + hitMargins[3], p.z);
+    return ScreenRect{a.x, a.y, b.x, b.y};
 }
 
 bool MenuButton::hovers() const {
-    return hovers(-0.015f, -0.005f, 0.015f, 0.025f);
+    return pointerInside(hitArea());
 }
 
 void MenuButton::tint(bool lit) {
@@ -264,6 +263,8 @@ MenuKeyBindBtn::MenuKeyBindBtn(Quorvan::GuiObject* parentObject, const std::stri
     panel->width = 80.0f;
     panel->height = kTextSize;
     keyText = createText(keyName(bindingSlot), 60, 0);
+    const float margins[4] = {0.0f, -0.005f, 0.05f, 0.025f};
+    std::copy(margins, margins + 4, hitMargins);
 }
 
 void MenuKeyBindBtn::openAssignPopup() {
@@ -272,7 +273,7 @@ void MenuKeyBindBtn::openAssignPopup() {
 }
 
 bool MenuKeyBindBtn::update(bool selected) {
-    const bool hover = hovers(0.0f, -0.005f, 0.05f, 0.025f);
+    const bool hover = hovers();
     if (mousePressed() && hover) pressArmed = true;
     // Read again every update, so a new binding shows at once.
     keyText->setText(keyName(bindingSlot));
@@ -314,6 +315,8 @@ MenuSlider::MenuSlider(Quorvan::GuiObject* parentObject, const std::string& capt
     fill = static_cast<GuiBitmap*>(panel->createObject(kGuiBitmap, 0, 0, 0, value * kTrackWidth, 10));
     fill->setTexture("volume");
     fill->setTexRect(0, 0, value, kTrackV);
+    const float margins[4] = {-0.015f, -0.015f, 0.015f, 0.03f};
+    std::copy(margins, margins + 4, hitMargins);
 }
 
 void MenuSlider::storeValue() {
@@ -329,7 +332,7 @@ void MenuSlider::storeValue() {
 bool MenuSlider::update(bool selected) {
     using namespace Quorvan;
     tint(highlighted || toggled || dragging);
-    const bool hover = hovers(-0.015f, -0.015f, 0.015f, 0.03f);
+    const bool hover = hovers();
     if (mousePressed() && hover) {
         dragging = true;
         click();

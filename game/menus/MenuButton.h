@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/MenuServices.h"
+
 namespace Quorvan {
 class GuiBitmap;
 class GuiObject;
@@ -40,6 +42,10 @@ class MenuButton {
     // over it, or on confirm while selected.
     virtual bool update(bool selected);
 
+    // Where the pointer hovers the control: the panel's corners grown by the form's margins,
+    // carried onto the screen.
+    ScreenRect hitArea() const;
+
     float normalColour[3] = {1, 1, 1};
     float highlightColour[3] = {2, 2, 2};
     Quorvan::GuiObject* parent = nullptr;  // borrowed
@@ -57,10 +63,7 @@ class MenuButton {
     MenuButton(Quorvan::GuiObject* parentObject, float x, float y, float z,
                Quorvan::GuiSceneWorkspace* sceneWorkspace);
 
-    // The pointer lies strictly inside the rectangle from the panel's corners grown by the
-    // margins (left, top, right, bottom), carried onto the screen.
-    bool hovers(float left, float top, float right, float bottom) const;
-    // The panel's hit rectangle of the caption forms.
+    // The pointer lies strictly inside hitArea.
     bool hovers() const;
     // A GUI point of the panel's parent on the screen.
     Quorvan::Vec3 toScreen(float x, float y, float z) const;
@@ -70,6 +73,9 @@ class MenuButton {
     // The caption (the face) at (0, 0), and a text of the same look 1 wide.
     Quorvan::GuiText* createCaption(const std::string& text);
     Quorvan::GuiText* createText(const std::string& text, float x, float y);
+
+    // Added to the panel's left, top, right and bottom edges, in the parent's units.
+    float hitMargins[4] = {-0.015f, -0.005f, 0.015f, 0.025f};
 };
 
 // A caption that acts as a push button: a mouse press over it counts at once.

@@ -1,5 +1,7 @@
 #include "game/menus/MenuButton3D.h"
 
+#include <algorithm>
+
 #include "engine/core/Managers.h"
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
@@ -78,19 +80,19 @@ void MenuButton3D::setRotation(float w, float x, float y, float z) {
     place(unit->position);
 }
 
-bool MenuButton3D::hovered() const {
+ScreenRect MenuButton3D::hitArea() const {
     using namespace Quorvan;
     const Vec3 a = projectToScreen(unit->position);
     Vec3 corner;
     quatRotateVec3(corner, unit->rotation, Vec3{caption->width, -caption->height, 0.0f});
     const Vec3 b = projectToScreen(unit->position + corner);
-    const float px = pointerX(), py = pointerY();
-    return a.x - hitMarginX < px && px < b.x + hitMarginX && a.y - hitMarginY < py && py < b.y + hitMarginY;
+    return ScreenRect{std::max(a.x - hitMarginX, hitClip.left), std::max(a.y - hitMarginY, hitClip.top),
+                      std::min(b.x + hitMarginX, hitClip.right), std::min(b.y + hitMarginY, hitClip.bottom)};
 }
 
 bool MenuButton3D::update(bool selected) {
     using namespace Quorvan;
-    const bool hover = hovered();
+    const bool hover = pointerInside(hitArea());
     if (mousePressed() && hover) pressArmed = true;
 
     const float lit[4] = {1.0f, 0.7f, 0.7f, 1.0f};

@@ -7,9 +7,11 @@
 // The button owns its unit and its caption workspace, both in the menu scene, and removes them
 // in its destructor; the owning menu deletes its buttons in its own destructor.
 
+#include <limits>
 #include <string>
 
 #include "engine/math/Math.h"
+#include "game/menus/MenuServices.h"
 
 namespace Quorvan {
 class GuiSceneWorkspace;
@@ -41,8 +43,17 @@ class MenuButton3D {
     // pressed; that update leaves the unit at position without the pop-out.
     virtual bool update(bool selected);
 
+    // Where the pointer hovers the button: the projected caption box grown by the margins, cut to
+    // hitClip.
+    ScreenRect hitArea() const;
+
     float hitMarginX = 0.1f;  // screen fractions around the projected caption box
     float hitMarginY = 0.02f;
+    // The part of the screen the hit area keeps to, so an owner can keep the margins off the
+    // neighbours' (the options tabs share the gaps between them and stop short of the board's
+    // controls); the whole plane by default.
+    ScreenRect hitClip{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     Quorvan::Scene* scene = nullptr;                  // the menu scene, borrowed
     Quorvan::Unit* unit = nullptr;                    // owned, in scene
     Quorvan::GuiSceneWorkspace* workspace = nullptr;  // owned, in scene's workspace list
@@ -62,5 +73,4 @@ class MenuButton3D {
   private:
     // The unit at that point, the caption workspace on it.
     void place(Quorvan::Vec3 at);
-    bool hovered() const;
 };

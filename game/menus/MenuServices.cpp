@@ -60,6 +60,10 @@ bool mousePressed() {
     return input()->pressedThisFrame(Quorvan::kCodeMouseLeft);
 }
 
+bool pointerInside(const ScreenRect& area) {
+    return area.contains(pointerX(), pointerY());
+}
+
 Quorvan::Vec3 workspaceToWorld(const Quorvan::GuiSceneWorkspace& workspace, Quorvan::Vec3 point) {
     using namespace Quorvan;
     Vec3 turned;

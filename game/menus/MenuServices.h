@@ -36,6 +36,18 @@ float pointerY();
 bool mouseDown();
 bool mousePressed();
 
+// A control's hit rectangle on the screen, in fractions with the origin at the top left. The
+// pointer hovers it when it lies strictly inside.
+struct ScreenRect {
+    float left = 0, top = 0, right = 0, bottom = 0;
+
+    bool contains(float x, float y) const { return left < x && x < right && top < y && y < bottom; }
+    bool overlaps(const ScreenRect& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+bool pointerInside(const ScreenRect& area);
+
 // A point of a scene workspace's GUI (x right, y as the workspace's scale turns it) in the world:
 // scaled per axis, turned by the workspace's rotation and moved to its position.
 Quorvan::Vec3 workspaceToWorld(const Quorvan::GuiSceneWorkspace& workspace, Quorvan::Vec3 point);

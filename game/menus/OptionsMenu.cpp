@@ -1,6 +1,8 @@
 #include "game/menus/OptionsMenu.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "engine/core/Managers.h"
 #include "engine/gui/GuiWorkspace.h"
@@ -261,7 +263,34 @@ void OptionsMenu::moveFocus() {
     }
 }
 
+void OptionsMenu::fenceTabs() {
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    // The margins alone would let a tab reach over the next tab's and over the board's first
+    // column, so a click there pressed both: neighbours share the gap between them, and no tab
+    // reaches the page's controls.
+    float pageLeft = kFar;
+    if (page)
+        for (const MenuButton* control : page->controls)
+            pageLeft = std::min(pageLeft, control->hitArea().left);
+    std::vector<ScreenRect> free;
+    for (int i = 0; i < kTabCount; ++i) {
+        MenuButton3D* tab = buttons[static_cast<size_t>(i)];
+        tab->hitClip = ScreenRect{-kFar, -kFar, kFar, kFar};
+        free.push_back(tab->hitArea());
+    }
+    for (int i = 0; i < kTabCount; ++i) {
+        ScreenRect clip{-kFar, -kFar, pageLeft, kFar};
+        // The tabs stand one under another, SOUND at the top.
+        if (i > 0)
+            clip.top = 0.5f * (free[static_cast<size_t>(i - 1)].bottom + free[static_cast<size_t>(i)].top);
+        if (i + 1 < kTabCount)
+            clip.bottom = 0.5f * (free[static_cast<size_t>(i)].bottom + free[static_cast<size_t>(i + 1)].top);
+        buttons[static_cast<size_t>(i)]->hitClip = clip;
+    }
+}
+
 void OptionsMenu::updateButtons(float dt) {
+    if (!closing) fenceTabs();
     for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
         MenuButton3D* button = buttons[static_cast<size_t>(i)];
         if (!closing) {

@@ -101,6 +101,8 @@ class OptionsMenu : public MenuBase {
     void moveBoard(float dt);
     void moveFocus();
     void updateButtons(float dt);
+    // Keeps each tab's hit area off its neighbours' and off the page's controls.
+    void fenceTabs();
     // The page of the tab (none for BACK) replaces the current one.
     void showPage(int tab);
     void placeWorkspace();

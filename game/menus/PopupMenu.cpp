@@ -13,6 +13,10 @@
 namespace {
 
 constexpr float kTextSize = 0.05f;
+// Screen GUI units are fractions of the width and of the height, so a glyph laid out at its own
+// aspect would stand 16/9 too wide on the screen and the key-assign message would run past both
+// ends of its band; this keeps the letters their shape, as the other screen texts do.
+constexpr float kTextWidthScale = 0.5625f;
 // The codes a binding may take: the keyboard and the pads, not the mouse.
 constexpr int kBindableCodes = 512;
 
@@ -31,6 +35,7 @@ PopupMenu::PopupMenu(const std::string& message) {
     text = static_cast<GuiText*>(panel.createObject(kGuiText, 0, 0.45f, 1, 0, kTextSize));
     text->setFont("FONT2");
     text->setTextSize(kTextSize);
+    text->setTextWidthScale(kTextWidthScale);
     text->setText(message);
     text->width = text->getTextWidth() * kTextSize;
     text->x = 0.5f - text->width / 2.0f;

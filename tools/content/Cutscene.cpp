@@ -101,16 +101,22 @@ const Rig& wagonRig() {
         buildRig({"WAGON",
                   "root\nroot|front_wheel\nroot|back_wheel\n",
                   {},
-                  {{"root", {0, 0, 0}}, {"front_wheel", {7, 3.5f, 0}}, {"back_wheel", {-7, 3.5f, 0}}}});
+                  {{"root", {0, 0, 0}}, {"front_wheel", {7, 0, 0}}, {"back_wheel", {-7, 0, 0}}}});
     return rig;
 }
 
-// A covered wagon running along x, its wheels on bones 1 and 2; its bed at y 5.
+// A covered wagon running along x, its wheels on bones 1 and 2; its bed at y 5. The cutscene
+// carries it 5 above the road its horse runs on, so its origin is at the axles and its wheels,
+// 5 across the radius, reach down to y -5.
 void wagon(ShapeBuilder& b) {
-    b.bone("root").colour(kWood).box({-10, 3.5f, -4.5f}, {10, 5, 4.5f});
+    b.bone("root").colour(kWood).box({-10, 2.5f, -4.5f}, {10, 5, 4.5f});
     b.box({-10, 5, -4.5f}, {10, 7, -4})
         .box({-10, 5, 4}, {10, 7, 4.5f})
         .box({-10.5f, 5, -4.5f}, {-10, 7, 4.5f});
+    // The axles, and the bolsters the bed rests on.
+    for (float x : {-7.0f, 7.0f})
+        b.cylinder({x, 0, -5.2f}, {x, 0, 5.2f}, 0.45f, 8)
+            .box({x - 0.7f, 0.3f, -3.5f}, {x + 0.7f, 2.5f, 3.5f});
     b.colour(kWhite);
     for (int i = 0; i < 5; ++i) {
         const float x = -8 + 3.0f * static_cast<float>(i);
@@ -120,11 +126,11 @@ void wagon(ShapeBuilder& b) {
     for (const char* wheel : {"root|front_wheel", "root|back_wheel"}) {
         const float x = wheel[5] == 'f' ? 7.0f : -7.0f;
         for (float z : {-5.0f, 5.0f}) {
-            b.bone(wheel).colour(kBoots).cylinder({x, 3.5f, z - 0.4f}, {x, 3.5f, z + 0.4f}, 3.5f, 14);
-            b.colour(kWood).cylinder({x, 3.5f, z - 0.6f}, {x, 3.5f, z + 0.6f}, 0.8f, 8);
+            b.bone(wheel).colour(kBoots).cylinder({x, 0, z - 0.4f}, {x, 0, z + 0.4f}, 5.0f, 16);
+            b.colour(kWood).cylinder({x, 0, z - 0.6f}, {x, 0, z + 0.6f}, 1.0f, 8);
             for (int k = 0; k < 4; ++k)
-                b.frame({x, 3.5f, z}, turn(45.0f * static_cast<float>(k), {0, 0, 1}))
-                    .box({-3.2f, -0.25f, -0.5f}, {3.2f, 0.25f, 0.5f});
+                b.frame({x, 0, z}, turn(45.0f * static_cast<float>(k), {0, 0, 1}))
+                    .box({-4.6f, -0.25f, -0.5f}, {4.6f, 0.25f, 0.5f});
             b.resetFrame();
         }
     }

@@ -429,13 +429,22 @@ Canvas platformRails() {
     return c;
 }
 
+// The gravity field's stripes: the sprite tints the picture black and scrolls it along v, the way
+// the field pulls, so two wavy bands a tile lie across v; between them the picture is clear, so
+// the level shows through untouched and the field's box has no edge of its own.
 Canvas gravityField() {
     Canvas c(64, 64, kClear, true);
+    constexpr float kHalfWidth = 2.5f, kAlpha = 0.7f;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            const float u = x * 2 * kPi / 64, v = y * 2 * kPi / 64;
-            const float s = std::sin(u + std::sin(v) * 1.5f) * std::cos(v * 2 + std::cos(u));
-            c.paint(x, y, kWhite, std::clamp(std::fabs(s) < 0.15f ? 0.7f : 0.1f, 0.0f, 1.0f));
+            const float u = (x + 0.5f) * 2 * kPi / 64;
+            float cover = 0;
+            for (int band = 0; band < 2; ++band) {
+                const float centre = 16.0f + 32.0f * band + 3.0f * std::sin(u + kPi * band);
+                const float d = std::fabs(std::remainder(y + 0.5f - centre, 64.0f));
+                cover = std::max(cover, std::clamp(kHalfWidth + 0.5f - d, 0.0f, 1.0f));
+            }
+            if (cover > 0) c.paint(x, y, kWhite, kAlpha * cover);
         }
     return c;
 }

@@ -1,6 +1,7 @@
 // Menu texts and marks drawn under Xvfb with the sample content and its fonts, through the game
 // camera's frame in both chains: the map's stage label on its light board and the bullet hole a
-// launch punches into an icon, and the cutscenes' floating letters over a white sky, upright.
+// launch punches into an icon, the cutscenes' floating letters over a white sky, upright, and the
+// key-assign popup's message within its dark band.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -11,10 +12,12 @@
 
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
+#include "engine/gui/OverlayManager.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/scene/Camera.h"
 #include "game/menus/CutsceneParts.h"
 #include "game/menus/LevelSelectMenu.h"
+#include "game/menus/PopupMenu.h"
 #include "game/shell/Game.h"
 #include "game/shell/GameCamera.h"
 #include "game/shell/MenuStack.h"
@@ -75,6 +78,17 @@ class MenuMarks : public testkit::GlLevelTest {
         game->settings->options[Settings::kPostProcessing] = post;
         game->settings->options[Settings::kViewSize] = 100;
         camera->renderFrame();
+        glFinish();
+    }
+    // The whole frame as the game draws it: the level and the menus' 3D pass, then the screen
+    // overlays (the popups' panels) over a cleared depth.
+    void drawWithOverlays(int post) {
+        game->settings->options[Settings::kPostProcessing] = post;
+        game->settings->options[Settings::kViewSize] = 100;
+        camera->renderFrame();
+        if (post == 0) engine.renderer->clearDepth();
+        engine.managers->overlayManager->renderFirstPass();
+        engine.managers->overlayManager->renderSecondPass();
         glFinish();
     }
     void run(float seconds) {
@@ -167,6 +181,39 @@ TEST_F(MenuMarks, ALaunchPunchesABlackHoleIntoTheIconInBothChains) {
         EXPECT_EQ(darkShare(), 8) << "post " << post;
         EXPECT_LT(before, 6) << "the icon alone is light there";
         game->menuStack->closeAllExcept(nullptr, true);
+    }
+}
+
+TEST_F(MenuMarks, TheKeyPopupsBandHoldsItsMessageInBothChains) {
+    auto* popup = new BtnAssignPopup(Settings::kKeyJump);
+    game->menuStack->pushMenu(popup);
+    run(0.5f);  // fully open
+    ASSERT_FLOAT_EQ(popup->text->colour[3], 1.0f);
+    const Quorvan::GuiRect& band = *popup->balloon;
+    Region whole;
+    whole.width = engine.renderer->width;
+    whole.height = engine.renderer->height;
+    for (int post : kPostChains) {
+        Region hidden = whole, shown = whole;
+        popup->text->visible = false;
+        drawWithOverlays(post);
+        hidden.read();
+        popup->text->visible = true;
+        drawWithOverlays(post);
+        shown.read();
+        // The pixels the message lightens, inside the band's columns and outside them.
+        int inside = 0, outside = 0;
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x) {
+                if (luma(shown.at(x, y)) < luma(hidden.at(x, y)) + 60) continue;
+                const float sx = (x + 0.5f) / static_cast<float>(whole.width);
+                const float sy = 1.0f - (y + 0.5f) / static_cast<float>(whole.height);
+                const bool within =
+                    band.x < sx && sx < band.x + band.width && band.y < sy && sy < band.y + band.height;
+                ++(within ? inside : outside);
+            }
+        EXPECT_GT(inside, whole.width * whole.height / 400) << "post " << post;
+        EXPECT_EQ(outside, 0) << "post " << post;
     }
 }
 

@@ -1,7 +1,8 @@
 // The options menu: the focus model between the tab row and the pages (a scripted table of
 // moves), editing holding the focus, controls unlit until the cursor shows, the edited slider's
 // speed, the tabs' mouse presses, what each control writes, the freeze under another menu, the
-// board and the close.
+// board and the close; no two hit areas overlap on any page at any window shape, and a click on a
+// control of the board never reaches a tab.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "game/menus/MenuButton3D.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/OptionsMenu.h"
+#include "game/menus/PopupMenu.h"
 #include "game/shell/MenuStack.h"
 #include "game/shell/Settings.h"
 #include "tests/support/MenuRig.h"
@@ -60,6 +62,26 @@ class Options : public ::testing::Test {
         ASSERT_EQ(focus(), "2 page " + std::to_string(index));
     }
     int& option(int index) { return rig.settings().options[index]; }
+    // The menu opened anew in a window of that shape (the tabs' places follow it).
+    void reopen(float aspect) {
+        rig.stack().closeAllExcept(nullptr, true);
+        rig.stack().pushMenu(new testkit::ScriptedMenu("frame", nullptr));
+        rig.stack().render3D(aspect, 0, 0, 1, 1);
+        rig.stack().closeAllExcept(nullptr, true);
+        rig.stack().openMenu(kMenuOptions);
+        menu = static_cast<OptionsMenu*>(rig.stack().menus.back());
+    }
+    // Every hit area the pointer can meet, by name: the four buttons and the page's controls.
+    std::vector<std::pair<std::string, ScreenRect>> hitAreas() {
+        std::vector<std::pair<std::string, ScreenRect>> areas;
+        const char* const names[] = {"SOUND", "INPUT", "GRAPHICS", "BACK"};
+        for (size_t i = 0; i < menu->buttons.size(); ++i)
+            areas.emplace_back(names[i], menu->buttons[i]->hitArea());
+        if (menu->page)
+            for (size_t i = 0; i < menu->page->controls.size(); ++i)
+                areas.emplace_back("control " + std::to_string(i), menu->page->controls[i]->hitArea());
+        return areas;
+    }
 
     testkit::MenuRig rig;
     OptionsMenu* menu = nullptr;
@@ -202,6 +224,41 @@ TEST_F(Options, ClickingTheShownTabKeepsItsPageAndAnotherTabBuildsItsOwn) {
     EXPECT_EQ(menu->tabIndex, 2);
     EXPECT_FALSE(menu->pageFocused);
     EXPECT_TRUE(rig.played("fullballoon"));
+}
+
+TEST_F(Options, NoTwoHitAreasOverlapOnAnyPageInAnyWindowShape) {
+    for (float aspect : {16.0f / 9.0f, 16.0f / 10.0f, 4.0f / 3.0f, 5.0f / 4.0f, 21.0f / 9.0f}) {
+        reopen(aspect);
+        steps(64);  // the board has landed and the buttons have flown in
+        // Down the tab row: each page with its tab lit and popped out, then BACK without a page.
+        for (int tab = 0; tab < 4; ++tab) {
+            if (tab > 0) tap(testkit::kVkDown);
+            steps(2);
+            ASSERT_EQ(menu->tabIndex, tab);
+            const auto areas = hitAreas();
+            for (size_t i = 0; i < areas.size(); ++i)
+                for (size_t j = i + 1; j < areas.size(); ++j)
+                    EXPECT_FALSE(areas[i].second.overlaps(areas[j].second))
+                        << areas[i].first << " and " << areas[j].first << " on tab " << tab << ", aspect "
+                        << aspect;
+        }
+    }
+}
+
+TEST_F(Options, AClickAtTheLeftEndOfAKeyRowAsksForTheKeyAndKeepsTheTab) {
+    steps(64);
+    tap(testkit::kVkDown);
+    ASSERT_EQ(menu->page->pageIndex, 1);
+    for (int row = 0; row < 6; ++row) {
+        const Quorvan::GuiPanel& p = *menu->page->controls[static_cast<size_t>(row)]->panel;
+        clickAt(rig.screenOf(*menu->boardWorkspace, Vec3{p.x + 0.5f, p.y + p.height / 2, p.z}));
+        ASSERT_EQ(rig.stack().menus.size(), 2u) << "row " << row;
+        EXPECT_NE(dynamic_cast<BtnAssignPopup*>(rig.stack().menus.back()), nullptr) << "row " << row;
+        EXPECT_EQ(menu->tabIndex, 1) << "row " << row;
+        rig.stack().menus.back()->finished = true;
+        steps(1);
+        ASSERT_EQ(rig.stack().menus.size(), 1u);
+    }
 }
 
 TEST_F(Options, TheGraphicsControlsWriteTheirOptions) {

@@ -1,8 +1,13 @@
 // The trail panel drawn under Xvfb with the sample content: a standard shot's head and tail show
 // where the shot flies, pink on the paper; in a tile, a standard shot is hidden by the tile's face
 // while the laser's cyan head is drawn in front of it; a gravity field's dark stripes show over the
-// paper through either frame chain.
+// paper through either frame chain, which shows untouched between them.
 #include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/render/MaterialManager.h"
@@ -100,30 +105,51 @@ TEST_F(BulletTrails, TheLaserShowsInFrontOfATileThatHidesAStandardShot) {
     EXPECT_TRUE(cyan(open)) << open.r << " " << open.g << " " << open.b;
 }
 
-TEST_F(BulletTrails, AGravityFieldsStripesShowOverThePaperInBothChains) {
+TEST_F(BulletTrails, AGravityFieldsStripesShowDarkAndTheLevelShowsUntouchedBetweenThemInBothChains) {
     EventBlock block;
     block.name = "Field";
     block.boxMin = Vec3{-60, -20, -1000};
     block.boxMax = Vec3{-20, 20, 1000};
     block.direction = 1;
     FieldEvent field(block);
-    // The dark pixels of a patch of the field's box, which the stripes cross every 10 units.
-    auto darkPixels = [&](int post) {
+    // The window pixels of a patch inside the field's box, which the stripes cross twice every 10
+    // units.
+    const Vec3 low = camera->camera->project(Vec3{-50, -10, -10}),
+               high = camera->camera->project(Vec3{-30, 10, -10});
+    const int w = engine.renderer->width, h = engine.renderer->height;
+    const int x0 = static_cast<int>(low.x * w), x1 = static_cast<int>(high.x * w);
+    const int y0 = static_cast<int>((1 - low.y) * h), y1 = static_cast<int>((1 - high.y) * h);
+    ASSERT_GT(x1 - x0, 20);
+    ASSERT_GT(y1 - y0, 20);
+    auto patch = [&](int post) {
         draw(post);  // the post chain's targets are made by the first frame that uses them
         draw(post);
-        int dark = 0;
-        for (float x = -50; x < -30; x += 1.0f)
-            for (float y = -10; y < 10; y += 1.0f) {
-                const testkit::Pixel p = at(Vec3{x, y, 0});
-                if (p.r + p.g + p.b < 3 * 110) ++dark;
-            }
-        return dark;
+        std::vector<unsigned char> rgba(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
     };
     for (int post : {0, 1}) {
-        const int paper = darkPixels(post);
+        const std::vector<unsigned char> paper = patch(post);
         field.activate();
+        field.update(0.0f, 0.0f);
         ASSERT_NE(field.sprite, nullptr);
-        EXPECT_GT(darkPixels(post), paper + 40) << "post " << post;
+        const std::vector<unsigned char> shown = patch(post);
+        int dark = 0, untouched = 0;
+        const int count = static_cast<int>(shown.size() / 4);
+        for (size_t i = 0; i < shown.size(); i += 4) {
+            int luma = 0, change = 0;
+            for (size_t c = 0; c < 3; ++c) {
+                luma += shown[i + c];
+                change += std::abs(shown[i + c] - paper[i + c]);
+            }
+            if (luma < 3 * 110) ++dark;
+            if (change <= 9) ++untouched;
+        }
+        EXPECT_GT(dark, count / 10) << "post " << post;
+        // A field that tinted its whole box would leave no pixel as it was; the post chain's soft
+        // edge takes a little of the room between the stripes.
+        EXPECT_GT(untouched, count / 3) << "post " << post;
         field.reset();
     }
 }
