@@ -142,10 +142,7 @@ void BigMacBoss::updateIntro(float dt) {
 
 void BigMacBoss::updateWait(float dt) {
     frame.stateTime -= dt;
-    if (frame.stateTime < 0.0f) {
-        frame.state = chooseAttack();
-        frame.step = 0;
-    }
+    if (frame.stateTime < 0.0f) frame.beginKeepingTime(chooseAttack());
 }
 
 int BigMacBoss::chooseAttack() {

@@ -402,10 +402,7 @@ void BionicBoss::updateIntro(float dt) {
 
 void BionicBoss::updateWait(float dt) {
     frame.stateTime -= dt;
-    if (frame.stateTime < 0.0f) {
-        frame.state = chooseAttack();
-        frame.step = 0;
-    }
+    if (frame.stateTime < 0.0f) frame.beginKeepingTime(chooseAttack());
     hangFromBody();
 }
 
@@ -625,9 +622,7 @@ void BionicBoss::updateSwing(float dt) {
                 }
                 if (turnsLeft <= 0 && mayLetGo) {
                     velocity = Vec3{facing * 80.0f, 70.0f, 0.0f};
-                    playAnimation(unit, "fall", 0.2f);
-                    clawReturn = 0.0f;
-                    frame.state = kLand;
+                    beginLand(0.2f);
                 } else {
                     --turnsLeft;
                     facing = -facing;
@@ -650,6 +645,14 @@ void BionicBoss::updateSwing(float dt) {
             break;
         }
     }
+}
+
+void BionicBoss::beginLand(float fallBlend) {
+    playAnimation(unit, "fall", fallBlend);
+    clawReturn = 0.0f;
+    // The step and the state time go on as the attack left them: the land's first update in the
+    // air sets both to 0.
+    frame.state = kLand;
 }
 
 void BionicBoss::updateLand(float dt) {
@@ -726,9 +729,7 @@ void BionicBoss::updateClimb(float dt) {
             } else if (frame.stateTime > 0.5f && shotsLeft <= 0) {
                 // The drop: it falls from the rope and the land state brings the claw home.
                 frame.stateTime = nextWaitTime();
-                clawReturn = 0.0f;
-                frame.state = kLand;
-                playAnimation(unit, "fall", 0.1f);
+                beginLand(0.1f);
             }
             break;
         }

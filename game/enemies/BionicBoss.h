@@ -128,5 +128,8 @@ class BionicBoss : public Thingy {
     bool shootClaw(float dt, Quorvan::Vec3 reach, float time, float hold, bool grapple);
     // The climb's child weights: (1 - w, w) in both mixes.
     void weighHangMixes(float w);
+    // The fall into the land state from the swing's let-go or the climb's drop, "fall" blending in;
+    // the claw's flight home begins again.
+    void beginLand(float fallBlend);
     void endAttack();
 };

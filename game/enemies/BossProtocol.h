@@ -57,6 +57,13 @@ struct BossFrame {
         stateTime = 0.0f;
         step = 0;
     }
+    // The state begun at step 0 with the state time as it stands: the bosses whose wait hands its
+    // overrun on to the attack it chose (BigMacBoss, BionicBoss); their attacks set the time in
+    // their first step.
+    void beginKeepingTime(int newState) {
+        state = newState;
+        step = 0;
+    }
     // The wait of that many seconds (the step is left as it is).
     void beginWait(float seconds) {
         state = BossState::Wait;

@@ -181,8 +181,7 @@ void CloneBoss::thinkIntro(float dt) {
     if (frame.stateTime >= 1.0f) stick = Vec3{0.0f, -1.0f, 0.0f};
     if (before <= 1.5f && frame.stateTime > 1.5f) showBossBar(frame);
     if (frame.stateTime > 2.0f) {
-        frame.stateTime = 0.0f;
-        frame.state = kMove;
+        frame.begin(kMove);
         shotsFired = 0;
         releaseIntroTimers(*this);
         pickWaypoint(true);
@@ -202,8 +201,7 @@ void CloneBoss::thinkMove(float dt) {
     }
     if (stateIndex == kOnGround && Quorvan::floatAbs(p.x - tx) < 2.0f) {
         if (distance(p, goal) < 2.0f) {
-            frame.state = kShoot;
-            frame.stateTime = 0.0f;
+            frame.begin(kShoot);
             shotsFired = 0;
             fireTime = 0.0f;
         } else {

@@ -61,91 +61,108 @@ void EnemyWolf::findSpans(Vec3 at) {
 }
 
 void EnemyWolf::update(float time, float dt) {
-    const float f = static_cast<float>(facing);
-    const Vec3 p = unit->position;
-    Vec3 next = p + velocity * dt;
+    const Vec3 next = unit->position + velocity * dt;
     if (const GameCamera* camera = level::camera(); camera && camera->camera) {
         const Vec3 s = camera->camera->project(next);
         if (Quorvan::floatAbs(2.0f * s.x - 1.0f) < 1.1f) seen = true;
     }
-
-    if (state == kDying) {
-        unit->position = next;
-        velocity.y -= kGravity * dt;
-        const float a = -4.0f * f * dt;
-        const Quorvan::Quat tumble{Quorvan::floatCos(a / 2.0f), 0.0f, 0.0f, Quorvan::floatSin(a / 2.0f)};
-        Quorvan::Quat turned;
-        Quorvan::quatMultiply(turned, unit->rotation, tumble);
-        Quorvan::quatNormalize(turned);
-        unit->rotation = turned;
-        Vec3 head;
-        Quorvan::quatRotateVec3(head, unit->rotation, Vec3{0.0f, 4.0f, 0.0f});
-        if (solidAt(next.x + head.x, next.y + head.y)) {
-            // Its blood and its event's notice came with the killing hit: only the burst is left.
-            EnemyDeath burst;
-            burst.effect = "animal_death";
-            killEnemy(*this, burst, 1);
-        }
-        updateHitFlash(time, dt);
-        return;
+    switch (state) {
+        case kRunning:
+            updateRunning(dt, next);
+            break;
+        case kJumping:
+            updateJumping(dt, next);
+            break;
+        case kDying:
+            updateDying(dt, next);
+            break;
+        default:  // kFalling
+            updateFalling(dt, next);
+            break;
     }
+    updateHitFlash(time, dt);
+}
 
-    if (state == kRunning) {
-        const bool atEnd =
-            (next.x < spanLeft + 10.0f && f < 0.0f) || (next.x > spanRight - 10.0f && f > 0.0f);
-        bool jumped = false;
-        if (atEnd) {
-            std::vector<Thingy*> behind;
-            if (const World* world = level::world()) {
-                const float x0 = f > 0.0f ? p.x - 910.0f : p.x + 10.0f;
-                world->collectInBox(behind, Vec3{x0, p.y - 200.0f, p.z - 40.0f},
-                                    Vec3{x0 + 900.0f, p.y + 200.0f, p.z + 40.0f});
-            }
-            if (behind.empty() && timer <= 0.0f) jumped = tryJump();
-            if (!jumped) {
-                if ((spanRight - spanLeft > 21.0f || !behind.empty()) && timer <= 0.0f && seen)
-                    facing = -facing;
-                velocity.x = 0.0f;
-                next.x = p.x;
-            }
-        }
-        unit->position = next;
-        timer -= dt;
-        if (timer <= 0.0f) {
-            const float target = kRunSpeed * static_cast<float>(facing);
-            const float most = 160.0f * dt;
-            velocity.x += Quorvan::floatClamp(target - velocity.x, -most, most);
-        }
-        hurtPlayers();
-        faceRunningDirection(dt);
-        updateHitFlash(time, dt);
-        return;
+void EnemyWolf::updateRunning(float dt, Vec3 next) {
+    const float f = static_cast<float>(facing);
+    const Vec3 p = unit->position;
+    const bool atEnd = (next.x < spanLeft + 10.0f && f < 0.0f) || (next.x > spanRight - 10.0f && f > 0.0f);
+    if (atEnd && !leaveStretchEnd()) next.x = p.x;
+    unit->position = next;
+    timer -= dt;
+    if (timer <= 0.0f) {
+        const float target = kRunSpeed * static_cast<float>(facing);
+        const float most = 160.0f * dt;
+        velocity.x += Quorvan::floatClamp(target - velocity.x, -most, most);
     }
+    hurtPlayers();
+    faceRunningDirection(dt);
+}
 
-    // In the air.
-    if (state == kJumping && velocity.y < 30.0f) {
+bool EnemyWolf::leaveStretchEnd() {
+    const float f = static_cast<float>(facing);
+    const Vec3 p = unit->position;
+    std::vector<Thingy*> behind;
+    if (const World* world = level::world()) {
+        const float x0 = f > 0.0f ? p.x - 910.0f : p.x + 10.0f;
+        world->collectInBox(behind, Vec3{x0, p.y - 200.0f, p.z - 40.0f},
+                            Vec3{x0 + 900.0f, p.y + 200.0f, p.z + 40.0f});
+    }
+    if (behind.empty() && timer <= 0.0f && tryJump()) return true;
+    if ((spanRight - spanLeft > 21.0f || !behind.empty()) && timer <= 0.0f && seen) facing = -facing;
+    velocity.x = 0.0f;
+    return false;
+}
+
+void EnemyWolf::updateJumping(float dt, Vec3 next) {
+    if (velocity.y < 30.0f) {
         playThen(unit, "fall", 0.15f, 0.5f, "fall_loop", 0.02f);
         state = kFalling;
     }
+    updateFalling(dt, next);
+}
+
+void EnemyWolf::updateFalling(float dt, Vec3 next) {
+    const float f = static_cast<float>(facing);
     timer -= dt;
     if (timer > 0.0f)
-        next.y = p.y;
+        next.y = unit->position.y;
     else
         velocity.y -= kGravity * dt;
     unit->position = next;
     hurtPlayers();
     Vec3 normal;
     collideBoxWithTiles(this, normal, Vec3{11.0f, 10.0f, 0.0f}, Vec3{-4.0f * f, 0.0f, 0.0f});
-    if (normal.y > 0.0f && velocity.y <= 0.0f) {
-        velocity.y = 0.0f;
-        state = kRunning;
-        findSpans(Vec3{next.x, next.y - 5.0f, next.z});
-        playThen(unit, "land", 0.05f, 0.9f, "run", 0.1f);
-        velocity.x *= 0.4f;
-        timer = 0.06f;
-    }
+    if (normal.y > 0.0f && velocity.y <= 0.0f) land(next);
     faceRunningDirection(dt);
-    updateHitFlash(time, dt);
+}
+
+void EnemyWolf::land(Vec3 at) {
+    velocity.y = 0.0f;
+    state = kRunning;
+    findSpans(Vec3{at.x, at.y - 5.0f, at.z});
+    playThen(unit, "land", 0.05f, 0.9f, "run", 0.1f);
+    velocity.x *= 0.4f;
+    timer = 0.06f;
+}
+
+void EnemyWolf::updateDying(float dt, Vec3 next) {
+    unit->position = next;
+    velocity.y -= kGravity * dt;
+    const float a = -4.0f * static_cast<float>(facing) * dt;
+    const Quorvan::Quat tumble{Quorvan::floatCos(a / 2.0f), 0.0f, 0.0f, Quorvan::floatSin(a / 2.0f)};
+    Quorvan::Quat turned;
+    Quorvan::quatMultiply(turned, unit->rotation, tumble);
+    Quorvan::quatNormalize(turned);
+    unit->rotation = turned;
+    Vec3 head;
+    Quorvan::quatRotateVec3(head, unit->rotation, Vec3{0.0f, 4.0f, 0.0f});
+    if (solidAt(next.x + head.x, next.y + head.y)) {
+        // Its blood and its event's notice came with the killing hit: only the burst is left.
+        EnemyDeath burst;
+        burst.effect = "animal_death";
+        killEnemy(*this, burst, 1);
+    }
 }
 
 bool EnemyWolf::tryJump() {

@@ -33,6 +33,20 @@ class EnemyWolf : public Thingy {
     bool tryJump();
 
   private:
+    // The states' updates, each from `next`, the unit position moved by this step's velocity.
+    void updateRunning(float dt, Quorvan::Vec3 next);
+    // Rising: the fall begins once the upward speed is below 30, and the flight goes on.
+    void updateJumping(float dt, Quorvan::Vec3 next);
+    // In the air (rising or falling): held at its height just after a take-off, else under gravity,
+    // until it lands on a tile.
+    void updateFalling(float dt, Quorvan::Vec3 next);
+    // Tumbling until its head meets a solid tile, where it bursts.
+    void updateDying(float dt, Quorvan::Vec3 next);
+    // At a stretch's end: true when a jump began; else false, having turned back or not, and it
+    // holds still this step.
+    bool leaveStretchEnd();
+    // Back to running on the floor at the point, with the stretch under it found again.
+    void land(Quorvan::Vec3 at);
     // The ends of the floor stretch under the point.
     void findSpans(Quorvan::Vec3 feet);
     // Contact damage with its box: 3 to either side, its feet to 6 above.

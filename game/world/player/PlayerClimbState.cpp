@@ -134,15 +134,61 @@ Quorvan::Animation* PlayerClimbState::shoot() {
     return pose;
 }
 
-void PlayerClimbState::update(float /*time*/, float dt) {
-    const float stepTime = 0.3f / speedFactor;
-    const float restTime = (19.0f / 60.0f) / speedFactor;
+float PlayerClimbState::stepTime() const {
+    return 0.3f / speedFactor;
+}
 
+float PlayerClimbState::restTime() const {
+    return (19.0f / 60.0f) / speedFactor;
+}
+
+void PlayerClimbState::update(float /*time*/, float dt) {
     Vec3 reference;
     float cells = 1.0f;
+    if (!followLadder(dt, reference, cells)) return;
+    if (climbingOver) {
+        climbOverTop(dt);
+        return;
+    }
+
+    const Vec3 stick = input->getStick();
+    const int facingBefore = player->facing;
+    if (stick.x > 0.5f) player->facing = 1;
+    if (stick.x < -0.5f) player->facing = -1;
+    if (input->wasPressed(kPlayerJump) || unit->position.y < reference.y - 6.5f) {
+        letGo();  // with no upward speed
+        return;
+    }
+    if (input->wasPressed(kPlayerFire)) shootRequested = true;
+    runShotClock(dt);
+
+    float targetY = stepTargetY;
+    switch (rungs()) {
+        case Rungs::Stepping:
+            targetY = continueStep(stick);
+            // Only a step down ends on the ground below the ladder.
+            if (climbDirection < 0 && tileAt(unit->position, kTileSolid)) {
+                player->changeState(PlayerStandard::kOnGround);
+                return;
+            }
+            break;
+        case Rungs::StepEnding:
+            stepDone = true;
+            secondPose = !secondPose;
+            break;
+        case Rungs::HeldByShot:
+        case Rungs::AtRest:
+            break;
+    }
+    moveUnitTo(Vec3{unit->position.x, Quorvan::floatApproach(unit->position.y, targetY, 50.0f * dt),
+                    unit->position.z});
+    if (stepDone) rest(stick, facingBefore, reference.y + 10.0f * cells);
+}
+
+bool PlayerClimbState::followLadder(float dt, Vec3& reference, float& cells) {
     if (!findLadder(reference, cells)) {
         letGo();
-        return;
+        return false;
     }
     if (MovingLadder* ladder = player->movingLadder()) {
         Vec3 d;
@@ -155,117 +201,109 @@ void PlayerClimbState::update(float /*time*/, float dt) {
     stepTimer += dt;
     moveUnitTo(Vec3{Quorvan::floatApproach(unit->position.x, reference.x, 30.0f * dt), unit->position.y,
                     unit->position.z});
-    const float top = reference.y + 10.0f * cells;
+    return true;
+}
 
-    if (climbingOver) {
-        climbOverTop(dt);
-        return;
-    }
-
-    float targetY = stepTargetY;
-    const Vec3 stick = input->getStick();
-    const int facingBefore = player->facing;
-    if (stick.x > 0.5f) player->facing = 1;
-    if (stick.x < -0.5f) player->facing = -1;
-
-    if (input->wasPressed(kPlayerJump) || unit->position.y < reference.y - 6.5f) {
-        letGo();  // with no upward speed
-        return;
-    }
-    if (input->wasPressed(kPlayerFire)) shootRequested = true;
+void PlayerClimbState::runShotClock(float dt) {
     if (shootTimer > 0.0f) {
         shootTimer -= dt;
     } else if (gunShown) {
         showGun(false);
         gunShown = false;
     }
+}
 
+PlayerClimbState::Rungs PlayerClimbState::rungs() const {
     // The first 0.1 s after a shot hold the rungs still.
-    if (!(shootTimer > 0.9f)) {
-        if (stepTimer < stepTime) {
-            shootTimer = 0.0f;
-            targetY =
-                stepTargetY - (1.0f - stepTimer / stepTime) * kRung * static_cast<float>(climbDirection);
-            const bool reverse =
-                (stick.y > 0.5f && climbDirection < 0) || (stick.y < -0.5f && climbDirection > 0);
-            if (reverse) {
-                climbDirection = -climbDirection;
-                stepTimer = stepTime - stepTimer;
-                secondPose = !secondPose;
-                const bool up = climbDirection > 0;
-                const char* name = (up && !secondPose) || (!up && secondPose) ? "climb1" : "climb2";
-                // The step runs back from where the animation stood.
-                float at = 0.0f;
-                Quorvan::Skeleton* skeleton = unit->skeleton;
-                if (skeleton && skeleton->isPlaying(name))
-                    if (Quorvan::Animation* playing = skeleton->getAnimation(name);
-                        playing && playing->weight > 0.0f)
-                        at = playing->time;
-                Quorvan::Animation* step =
-                    up ? playAnimation(unit, name, 0.01f) : playAnimationReversed(unit, name, 0.01f);
-                if (step && at > 0.0f) step->setTime(at);
-                stepTargetY += static_cast<float>(climbDirection) * kRung;
-                queue(step, secondPose ? "climb_idle1" : "climb_idle2", 0.02f);
-                setSpeed(step, static_cast<float>(climbDirection) * speedFactor);
-            }
-            // Only a step down ends on the ground below the ladder.
-            if (climbDirection < 0 && tileAt(unit->position, kTileSolid)) {
-                player->changeState(PlayerStandard::kOnGround);
-                return;
-            }
-        } else if (!stepDone) {
-            stepDone = true;
-            secondPose = !secondPose;
-        }
-    }
+    if (shootTimer > 0.9f) return Rungs::HeldByShot;
+    if (stepTimer < stepTime()) return Rungs::Stepping;
+    return stepDone ? Rungs::AtRest : Rungs::StepEnding;
+}
 
-    moveUnitTo(Vec3{unit->position.x, Quorvan::floatApproach(unit->position.y, targetY, 50.0f * dt),
-                    unit->position.z});
+float PlayerClimbState::continueStep(Vec3 stick) {
+    shootTimer = 0.0f;
+    const float targetY =
+        stepTargetY - (1.0f - stepTimer / stepTime()) * kRung * static_cast<float>(climbDirection);
+    if ((stick.y > 0.5f && climbDirection < 0) || (stick.y < -0.5f && climbDirection > 0)) reverseStep();
+    return targetY;
+}
 
-    if (!stepDone) return;
+void PlayerClimbState::reverseStep() {
+    climbDirection = -climbDirection;
+    stepTimer = stepTime() - stepTimer;
+    secondPose = !secondPose;
+    const bool up = climbDirection > 0;
+    // The step runs back from where the animation stood.
+    float at = 0.0f;
+    Quorvan::Skeleton* skeleton = unit->skeleton;
+    const char* name = stepAnimation(up);
+    if (skeleton && skeleton->isPlaying(name))
+        if (Quorvan::Animation* playing = skeleton->getAnimation(name); playing && playing->weight > 0.0f)
+            at = playing->time;
+    stepTargetY += static_cast<float>(climbDirection) * kRung;
+    playStep(up, 0.01f, at);
+}
+
+void PlayerClimbState::rest(Vec3 stick, int facingBefore, float top) {
     if (player->facing != facingBefore && gunShown) {
         // Turning with the gun out swaps hands mid-pose.
         if (Quorvan::Animation* pose = shoot()) pose->setTime(0.2f);
         shootTimer = 0.9f;
     }
     if (shootRequested) {
-        shootRequested = false;
-        if (player->shoot(player->facing < 0, Vec3{})) {
-            shootTimer = 1.0f;
-            gunShown = true;
-            showGun(true);
-            if (Quorvan::Animation* pose = shoot()) pose->setTime(0.0f);
-        }
+        fireFromRung();
         return;
     }
-    if (stepTimer >= restTime && shootTimer <= 0.9f) {
-        if (stick.y < -0.5f) {
-            stepTargetY -= kRung;
-            Quorvan::Animation* step = playAnimationReversed(unit, secondPose ? "climb1" : "climb2", 0.02f);
-            queue(step, secondPose ? "climb_idle1" : "climb_idle2", 0.02f);
-            setSpeed(step, -speedFactor);
-            stepDone = false;
-            climbDirection = -1;
-            stepTimer = 0.0f;
-        } else if (stick.y > 0.5f) {
-            const float reach = platformAtTop ? -13.0f : -25.0f;
-            if (unit->position.y < top + reach) {
-                stepTargetY += kRung;
-                Quorvan::Animation* step = play(secondPose ? "climb2" : "climb1", 0.02f);
-                queue(step, secondPose ? "climb_idle1" : "climb_idle2", 0.02f);
-                setSpeed(step, speedFactor);
-                stepDone = false;
-                climbDirection = 1;
-                stepTimer = 0.0f;
-            } else if (platformAtTop) {
-                stepTimer = 0.0f;
-                climbDirection = 1;
-                queue(play("climb_up", 0.033f), "idle", 0.1f);
-                climbingOver = true;
-            }
-            // Without a platform at the top the climber stays on the top rung.
-        }
+    if (stepTimer >= restTime() && shootTimer <= 0.9f) {
+        if (stick.y < -0.5f)
+            beginStep(-1);
+        else if (stick.y > 0.5f)
+            stepUpOrClimbOver(top);
     }
+}
+
+void PlayerClimbState::fireFromRung() {
+    shootRequested = false;
+    if (player->shoot(player->facing < 0, Vec3{})) {
+        shootTimer = 1.0f;
+        gunShown = true;
+        showGun(true);
+        if (Quorvan::Animation* pose = shoot()) pose->setTime(0.0f);
+    }
+}
+
+void PlayerClimbState::stepUpOrClimbOver(float top) {
+    const float reach = platformAtTop ? -13.0f : -25.0f;
+    if (unit->position.y < top + reach) {
+        beginStep(1);
+    } else if (platformAtTop) {
+        stepTimer = 0.0f;
+        climbDirection = 1;
+        queue(play("climb_up", 0.033f), "idle", 0.1f);
+        climbingOver = true;
+    }
+    // Without a platform at the top the climber stays on the top rung.
+}
+
+void PlayerClimbState::beginStep(int direction) {
+    stepTargetY += static_cast<float>(direction) * kRung;
+    playStep(direction > 0, 0.02f, 0.0f);
+    stepDone = false;
+    climbDirection = direction;
+    stepTimer = 0.0f;
+}
+
+const char* PlayerClimbState::stepAnimation(bool up) const {
+    return up != secondPose ? "climb1" : "climb2";
+}
+
+void PlayerClimbState::playStep(bool up, float crossfade, float at) {
+    const char* name = stepAnimation(up);
+    Quorvan::Animation* step = up ? play(name, crossfade) : playAnimationReversed(unit, name, crossfade);
+    // Set before the queue and the speed, which both change what a new time does at the ends.
+    if (step && at > 0.0f) step->setTime(at);
+    queue(step, secondPose ? "climb_idle1" : "climb_idle2", 0.02f);
+    setSpeed(step, up ? speedFactor : -speedFactor);
 }
 
 void PlayerClimbState::climbOverTop(float dt) {

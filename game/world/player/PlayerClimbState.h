@@ -42,6 +42,40 @@ class PlayerClimbState : public PlayerState {
     bool platformAtTop = false;  // a one-way tile crowns the ladder tile
 
   private:
+    // What the rungs do in an update on the ladder (outside the climb over).
+    enum class Rungs {
+        HeldByShot,  // the first 0.1 s after a shot
+        Stepping,    // a step under way: the feet follow it, the stick may reverse it
+        StepEnding,  // the step's time is up: it ends in this update
+        AtRest,
+    };
+
+    // A step's duration, and the time from one step's start to the next.
+    float stepTime() const;
+    float restTime() const;
+    // The ladder held and followed: carried by a moving one, the unit's x drawn to the ladder's, the
+    // step clock run. False, having let go, when the ladder is gone.
+    bool followLadder(float dt, Quorvan::Vec3& reference, float& cells);
+    // The shot's countdown; once it has run out, the gun is put away.
+    void runShotClock(float dt);
+    Rungs rungs() const;
+    // The y the feet follow in this update of the step, which the stick may reverse.
+    float continueStep(Quorvan::Vec3 stick);
+    // The step runs back toward the rung it left, from where its animation stood.
+    void reverseStep();
+    // Resting between steps: the gun changes hands on a turn, a waiting shot leaves, or the stick
+    // starts the next step or the climb over the top.
+    void rest(Quorvan::Vec3 stick, int facingBefore, float top);
+    void fireFromRung();
+    // A step up while below the highest rung, else the climb over onto a platform at the top.
+    void stepUpOrClimbOver(float top);
+    // A step of one rung, +1 up or -1 down.
+    void beginStep(int direction);
+    // "climb1" or "climb2": the step animation of the direction from the pose held.
+    const char* stepAnimation(bool up) const;
+    // The step animation started (forwards up, backwards down), from `at` when above 0, at the
+    // climb's speed, with the next resting pose queued.
+    void playStep(bool up, float crossfade, float at);
     // The ladder in use: its reference point (the centre of its lowest cell) and its length in
     // cells; the unit position and 1 while no ladder is grabbed. False when the grabbed ladder is
     // gone.

@@ -1,8 +1,9 @@
 // The frame every boss shares, one table row per boss (the later bosses add theirs): the activation
 // starts the intro once and only from dormant, holding "game" and "player" once; a boss deleted in
-// mid-intro leaves no timer held; the wait by health; every attack begins at step 0; the bar's
-// target follows the health before the bar shows, and the bar's rectangle leaves the HUD panel with
-// the boss; the death's notices reach only events 0 .. count - 1.
+// mid-intro leaves no timer held; the wait by health; every attack begins at step 0, with the wait's
+// overrun or at time 0 by the boss; the bar's target follows the health before the bar shows, and
+// the bar's rectangle leaves the HUD panel with the boss; the death's notices reach only events
+// 0 .. count - 1.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -46,6 +47,8 @@ struct BossRow {
     std::function<bool(Thingy&)> dying;      // its death has begun
     // The killing hit, where a hit over the whole arena is not one (none: that hit).
     std::function<void(Thingy&)> kill;
+    // The wait hands its overrun on to the attack it chose; the others begin it at time 0.
+    bool attackKeepsWaitTime = false;
 };
 
 void PrintTo(const BossRow& row, std::ostream* out) {
@@ -57,11 +60,13 @@ const std::vector<BossRow>& bossRows() {
         {"BigMacBoss", 50, "bosses/bigmac", 80.0f, true, 2,
          [](Thingy& t) -> BossFrame& { return static_cast<BigMacBoss&>(t).frame; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).nextWaitTime(); },
-         [](Thingy& t) { return static_cast<BigMacBoss&>(t).frame.state == BossState::Death; }, nullptr},
+         [](Thingy& t) { return static_cast<BigMacBoss&>(t).frame.state == BossState::Death; }, nullptr,
+         true},
         {"BionicBoss", 52, "bosses/bionic", 80.0f, true, 1,
          [](Thingy& t) -> BossFrame& { return static_cast<BionicBoss&>(t).frame; },
          [](Thingy& t) { return static_cast<BionicBoss&>(t).nextWaitTime(); },
-         [](Thingy& t) { return static_cast<BionicBoss&>(t).frame.state == BossState::Death; }, nullptr},
+         [](Thingy& t) { return static_cast<BionicBoss&>(t).frame.state == BossState::Death; }, nullptr,
+         true},
         // The locomotive's armour spends a shot centred in it: the killing hit is a small one on
         // the front of its head. Its wait is drawn (its own test checks the range).
         {"TrainBoss", 51, "bosses/trainboss", 60.0f, true, 1,
@@ -202,7 +207,7 @@ TEST_P(BossProtocol, WaitsByHealth) {
     EXPECT_FLOAT_EQ(GetParam().nextWait(b), 0.5f);
 }
 
-TEST_P(BossProtocol, EveryAttackBeginsAtItsFirstStep) {
+TEST_P(BossProtocol, EveryAttackBeginsAtItsFirstStepWithTheTimeItsWaitLeaves) {
     if (GetParam().typeId == 53) GTEST_SKIP() << "the clone moves and shoots by its AI: no attacks";
     Thingy& b = spawnBoss();
     b.activate();
@@ -218,6 +223,7 @@ TEST_P(BossProtocol, EveryAttackBeginsAtItsFirstStep) {
         EXPECT_GE(frame.state, BossState::FirstAttack);
         EXPECT_LT(frame.state, BossState::Death);
         EXPECT_EQ(frame.step, 0);
+        EXPECT_FLOAT_EQ(frame.stateTime, GetParam().attackKeepsWaitTime ? 0.001f - kStep : 0.0f);
     }
 }
 

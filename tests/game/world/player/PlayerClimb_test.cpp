@@ -1,8 +1,8 @@
 // The running player's climbing state over small tile grids (TileGrid.h) with one tall ladder
-// record: the rung steps and their timing, the snap to a rung on grabbing, the shot that waits for
-// the end of a step, the gun changing hands, the top rung, the climb over a one-way top and down
-// through it, the ground ending only a downward step, a moving ladder carrying its climber, and the
-// ladder that goes away under the climber.
+// record: the rung steps and their timing, a step reversed midway, the snap to a rung on grabbing,
+// the shot that waits for the end of a step, the gun changing hands, the top rung, the climb over a
+// one-way top and down through it, the ground ending only a downward step, a moving ladder carrying
+// its climber, and the ladder that goes away under the climber.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -114,6 +114,39 @@ TEST(PlayerClimb, EachStepTakesAFifthOfARungTimeAndCovers4Point5TheNextStartsAft
         EXPECT_NEAR(starts[k] - starts[k - 1], kRestTime, kStep + 1e-4f);
     ASSERT_GE(ends.size(), 3u);
     for (size_t k = 0; k < ends.size(); ++k) EXPECT_NEAR(ends[k] - starts[k], kStepTime, kStep + 1e-4f) << k;
+}
+
+TEST(PlayerClimb, AStepReversedMidwayRunsBackToItsRungFromWhereItsAnimationStood) {
+    LadderLevel l;
+    PlayerStandard& p = l.climbing(27.0f);
+    PlayerClimbState& c = l.climb(p);
+    const float rung = c.stepTargetY;
+    l.level.hold(kUp);
+    l.level.step(kStep);
+    ASSERT_FALSE(c.stepDone);
+    ASSERT_FLOAT_EQ(c.stepTargetY, rung + 4.5f);
+    l.level.steps(6, kStep);
+    Quorvan::Animation* up = p.unit->skeleton->getAnimation("climb1");
+    ASSERT_NE(up, nullptr);
+    ASSERT_TRUE(p.unit->skeleton->isPlaying("climb1"));
+    // The kit runs no animation pass: the step's clip as that pass would have left it by now.
+    up->time = 0.1f;
+    up->weight = 1.0f;
+    const float timer = c.stepTimer + kStep;
+    l.level.hold(kDown);
+    l.level.step(kStep);
+    EXPECT_EQ(c.climbDirection, -1);
+    EXPECT_TRUE(c.secondPose);
+    EXPECT_NEAR(c.stepTimer, kStepTime - timer, 1e-5f) << "what is left of the step runs back";
+    EXPECT_FLOAT_EQ(c.stepTargetY, rung);
+    // Down in the second pose the step is "climb1" backwards, on from the time it stood at.
+    EXPECT_TRUE(p.unit->skeleton->isPlaying("climb1"));
+    EXPECT_LT(up->speed, 0.0f);
+    EXPECT_FLOAT_EQ(up->time, 0.1f);
+    EXPECT_EQ(up->nextName, "climb_idle1");
+    l.until([&] { return c.stepDone; });
+    EXPECT_FALSE(c.secondPose);
+    EXPECT_NEAR(p.unit->position.y, rung, 0.3f);
 }
 
 TEST(PlayerClimb, GrabbingSnapsToTheRungAtOrBelowTheFeetRoundingUpwardBelowTheReference) {
