@@ -14,8 +14,9 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kFlying = 0;   // the submesh of the flying bat
-constexpr int kHanging = 1;  // the submesh of the hanging bat
+constexpr int kFlying = 0;              // the submesh of the flying bat
+constexpr int kHanging = 1;             // the submesh of the hanging bat
+constexpr float kBehindWalls = -50.0f;  // the depth it dodges to
 
 // A solid tile at one of the five points about p (its centre, then the four corners 10 off), at
 // its depth.
@@ -69,8 +70,10 @@ void EnemyBat::update(float time, float dt) {
             unit->rotation = turned;
         }
         const Vec3 moved = p + velocity * dt;
-        // Behind a wall it flies at depth 50; in the open it comes back to the play plane.
-        const float depth = solidNear(level::tileMap(), moved) ? 50.0f : 0.0f;
+        // Behind a wall it flies 50 deep, away from the camera (which looks at the play plane from
+        // +z): nearer than the wall it would hang in front of it, drawn large and low as if lying in
+        // the floor. In the open it comes back to the play plane.
+        const float depth = solidNear(level::tileMap(), moved) ? kBehindWalls : 0.0f;
         unit->position = Vec3{moved.x, moved.y, moved.z * (1.0f - 2.0f * dt) + depth * 2.0f * dt};
     }
 

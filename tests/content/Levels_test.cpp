@@ -1,7 +1,8 @@
 // The level files as the game reads them: every level of data/levels loads headless with no skipped
 // word and no object left unspawned, its trigger indices name events, its start-up list reaches the
 // player's spawn, the camera bounds and the music, an end menu is fired by some trigger, every
-// layout cell on the play plane sits on a multiple of 10, and every door opens into a wall.
+// layout cell on the play plane sits on a multiple of 10, every door opens into a wall, and every
+// hatch bandit a level spawns hides, in its hidden pose, wholly inside the solid tiles under its hatch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +16,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TextReader.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Unit.h"
 #include "game/level/EventBlock.h"
 #include "game/level/EventFile.h"
 #include "game/level/EventManager.h"
+#include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
 #include "game/shell/Session.h"
+#include "game/world/Thingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/TestEngine.h"
@@ -204,6 +209,58 @@ TEST(LevelFiles, EveryLevelIndexHasItsFiles) {
                            fs::exists(std::string(QV_RUN_DIR) + "/data/levels/" + name + ".event");
         EXPECT_TRUE(there) << name;
     }
+}
+
+// The hatch bandit waits in its floor with its body and rifle posed in "idle_down" and nothing but
+// the hatch drawn: any part of them outside the level's solid tiles shows, below a floor too thin for
+// it as much as above the floor's top.
+TEST(LevelFiles, EveryHatchBanditHidesWithinTheSolidTilesUnderItsHatch) {
+    constexpr int kHatchBandit = 21;
+    int hatches = 0;
+    for (const std::string& name : levelNames()) {
+        const EventFileText events =
+            readEventFile(std::string(QV_RUN_DIR) + "/data/levels/" + name + ".event");
+        std::vector<EventBlock> spawns;
+        for (const Block& block : events.blocks)
+            if (block.fields.name == "SpawnEnemy" && block.fields.typeId == kHatchBandit)
+                spawns.push_back(block.fields);
+        if (spawns.empty()) continue;
+
+        testkit::HeadlessEngine engine{testkit::Workdir::Run};
+        Playthrough::Script script;
+        script.level = name;
+        Playthrough::Run run(script);
+        ASSERT_TRUE(run.result().levelFound) << name;
+        const TileMap& tiles = *run.game().session->tileMap;
+        World& world = *run.game().world;
+        for (const EventBlock& spawn : spawns) {
+            SCOPED_TRACE(name + " hatch at x " + std::to_string(spawn.position.x));
+            Thingy* bandit = world.spawnThingy(kHatchBandit, spawn.meshName, spawn.position, spawn.rotation);
+            ASSERT_NE(bandit, nullptr);
+            Quorvan::Unit& unit = *bandit->unit;
+            unit.update(unit.lastUpdateFrame + 1);
+            ++hatches;
+            int outside = 0;
+            Quorvan::Vec3 first;
+            for (const Quorvan::SubMeshInstance& instance : unit.submeshes) {
+                // The hatch's frame and lid are what shows of it.
+                const std::string material = instance.material ? instance.material->name : "";
+                if (material == "metal" || material == "wood") continue;
+                // Its triangles' corners, in the vertex pool its submeshes share.
+                for (int v : instance.submesh->indices) {
+                    const Quorvan::Vec3 local = instance.skinned.getVertex(instance.skinned.stride * v);
+                    Quorvan::Vec3 turned;
+                    Quorvan::quatRotateVec3(turned, unit.rotation,
+                                            Quorvan::componentProduct(unit.scale, local));
+                    const Quorvan::Vec3 at = unit.position + turned;
+                    if (!tiles.getTileAt(at.x, at.y, 0.0f, kTileSolid) && outside++ == 0) first = at;
+                }
+            }
+            EXPECT_EQ(outside, 0) << "the first at " << first.x << " " << first.y;
+        }
+        world.clear();
+    }
+    EXPECT_GT(hatches, 0) << "no level spawns a hatch bandit";
 }
 
 }  // namespace

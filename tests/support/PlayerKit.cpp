@@ -3,6 +3,7 @@
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/input/ControllerManager.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
@@ -96,6 +97,8 @@ bool PlayerLevel::step(float dt) {
     timers->step = dt;
     timers->substeps = 1;
     timers->updateTimers();
+    // As the game loop counts them: units animate once per count.
+    ++Quorvan::gManagers->renderer->updateCounter;
     if (game().menuStack->update(static_cast<float>(timers->getTimer("main")->total), dt)) return true;
     session().update(timers->getTimer("game")->dt);
     return false;

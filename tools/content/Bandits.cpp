@@ -1,8 +1,8 @@
 // The bandits, on the bandit rig (list BANDIT: "gunJoint" and three paths, then the limbs): a
 // poncho, a wide hat and a green bandana, a rifle in the right hand. Bandit1 (type 20) and the cart
 // bandit (43) share one skeleton file. The hatch bandit (21) and the window bandit (22) have their
-// own on the same rig: the hatch bandit's "idle_down" is its hidden pose (the body sunk into its
-// hatch) where Bandit1's aims down, and the window bandit stands 5 units behind its origin, so the
+// own on the same rig: the hatch bandit's "idle_down" is its hidden pose (the body crouched down in
+// its hatch) where Bandit1's aims down, and the window bandit stands 5 units behind its origin, so the
 // bind pose of its bones differs from Bandit1's.
 #include <cmath>
 #include <string>
@@ -137,21 +137,25 @@ void banditFigure(ShapeBuilder& b, const Rig& rig, const std::string& body, cons
     b.colour(kGunMetal).cylinder(hand + Vec3{0, -0.6f, 0}, hand + Vec3{0, -6.4f, 0}, 0.22f, 6);
 }
 
+// Hidden, the bandit crouches in his hatch 6.5 lower than he stands up in it: his hat stays under
+// the hatch's frame and his boots above the bottom of the two floor cells he waits in (standing,
+// he is taller than the floor is thick).
 std::vector<Motion> hatchMotions() {
     const Biped b = biped(20, true);
-    const float down = -12, open = -110;
+    const float down = -6.5f, open = -110;
     auto with = [](Motion m, std::vector<Channel> more) {
         m.channels.insert(m.channels.end(), more.begin(), more.end());
         return m;
     };
     const Motion stand = *bipedMotion(b, "idle");
-    Motion hidden("idle_down", 1, holdPose(standPose(b)));
+    const Pose crouched = crouchPose(b), standing = standPose(b);
+    Motion hidden("idle_down", 1, holdPose(crouched));
     hidden.channels.push_back(hold("bandit_rig", Axis::MoveY, down));
     hidden.channels.push_back(hold("hatch|lid", Axis::TurnX, 0));
-    Motion up("up", 0.6f, holdPose(standPose(b)));
+    Motion up("up", 0.6f, easePose(crouched, standing));
     up.channels.push_back(ease("bandit_rig", Axis::MoveY, down, 0));
     up.channels.push_back(ease("hatch|lid", Axis::TurnX, 0, open));
-    Motion sink("down", 0.5f, holdPose(standPose(b)));
+    Motion sink("down", 0.5f, easePose(standing, crouched));
     sink.channels.push_back(ease("bandit_rig", Axis::MoveY, 0, down));
     sink.channels.push_back(ease("hatch|lid", Axis::TurnX, open, 0));
     Motion die("die", 0.8f, holdPose(standPose(b)));

@@ -247,13 +247,13 @@ Vec3 Player::collidePlatformsAt(Vec3 p, float sink) {
     return p;
 }
 
-void Player::clampToSideBounds(GameCamera& camera, Vec3& p) {
-    if (p.x < camera.boundsMin.x + 5.0f && !camera.cameraEdgeHit(GameCamera::kSideLeft, p)) {
-        p.x = camera.boundsMin.x + 5.0f;
+void Player::clampToSideBounds(GameCamera& camera, Vec3& p, float inset) {
+    if (p.x < camera.boundsMin.x + inset && !camera.cameraEdgeHit(GameCamera::kSideLeft, p)) {
+        p.x = camera.boundsMin.x + inset;
         if (velocity.x < 0.0f) velocity.x = 0.0f;
     }
-    if (p.x > camera.boundsMax.x - 5.0f && !camera.cameraEdgeHit(GameCamera::kSideRight, p)) {
-        p.x = camera.boundsMax.x - 5.0f;
+    if (p.x > camera.boundsMax.x - inset && !camera.cameraEdgeHit(GameCamera::kSideRight, p)) {
+        p.x = camera.boundsMax.x - inset;
         if (velocity.x > 0.0f) velocity.x = 0.0f;
     }
 }

@@ -85,9 +85,9 @@ class Player : public Thingy, public WeaponHolder {
     // (lowered by sink, so that the push finds the feet standing again), then pushed out of every
     // platform within 100; platform and contactNormal take what the pushes say. The new feet.
     Quorvan::Vec3 collidePlatformsAt(Quorvan::Vec3 p, float sink);
-    // Both forms' clamp to the left and right camera bounds, 5 inside, unless an edge of that side
-    // claims the point; the velocity into a bound it was held at is stopped.
-    void clampToSideBounds(GameCamera& camera, Quorvan::Vec3& p);
+    // Both forms' clamp to the left and right camera bounds, `inset` inside, unless an edge of that
+    // side claims the point; the velocity into a bound it was held at is stopped.
+    void clampToSideBounds(GameCamera& camera, Quorvan::Vec3& p, float inset);
 
     // The running player's body box in the world: 4 to each side along gravityRight, from the feet
     // up 18 along gravityUp (10.5 crouching).

@@ -206,7 +206,7 @@ void PlayerRocket::clampToCamera() {
     Vec3 p = unit->position;
     const Vec3 lo = camera->boundsMin;
     const Vec3 hi = camera->boundsMax;
-    clampToSideBounds(*camera, p);
+    clampToSideBounds(*camera, p, 5.0f);
     if (p.y > hi.y - 10.0f && !camera->cameraEdgeHit(GameCamera::kSideTop, p)) {
         p.y = hi.y - 10.0f;
         if (velocity.y > 0.0f) velocity.y = 0.0f;

@@ -27,6 +27,12 @@ using Quorvan::Vec3;
 
 namespace {
 
+// How far inside the left and right camera bounds the player stops. The bounds are the screen's
+// edges once the camera stands against them: here his body, whose strides and flung arms reach about
+// 10 to either side, stays on the screen and clear of the health bars along its sides (his own on
+// the left, a boss's on the right, each within 6 of the edge at the camera's distance).
+constexpr float kSideBoundInset = 15.0f;
+
 // The bone whose sub-tree the arm recoil moves: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";
 
@@ -207,7 +213,7 @@ void PlayerStandard::clampToCamera() {
     Vec3 p = unit->position;
     const Vec3& lo = camera->boundsMin;
     const Vec3& hi = camera->boundsMax;
-    clampToSideBounds(*camera, p);
+    clampToSideBounds(*camera, p, kSideBoundInset);
     if (p.y > hi.y - 10.0f) camera->cameraEdgeHit(GameCamera::kSideTop, p);
     if (p.y < lo.y && !camera->cameraEdgeHit(GameCamera::kSideBottom, p) && p.y < lo.y - 20.0f) die(false);
     centre += p - unit->position;

@@ -1,12 +1,14 @@
 // The carrier bird and the bat at a fixed step: the bird's facing and its removal past the far
 // screen edge, its rider carried and "fly2" taking over once at the wing beat "fly" had reached;
-// the bat waking at 79.9 and not 80, coasting within 15, dodging into depth behind walls; the hit
-// they share, which a box 3.5 to the side misses inside the bat's widened bounds; a hanging bandit
-// and its bird, either of which may go first.
+// the bat waking at 79.9 and not 80, coasting within 15, dodging into depth behind walls (away from
+// the camera, so that over the floor it shows above it); the hit they share, which a box 3.5 to the
+// side misses inside the bat's widened bounds; a hanging bandit and its bird, either of which may go
+// first.
 #include "game/enemies/CarrierBird.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -244,13 +246,40 @@ TEST_F(CarrierBirdTest, ABatDodgesIntoDepthBehindWallsAndComesBackInTheOpen) {
     b.sleeping = false;
     b.velocity = Vec3{};
     bed.step(kStep);
-    EXPECT_NEAR(b.unit->position.z, 50.0f * 2.0f * kStep, 1e-4f) << "a fifteenth of the way";
+    // Away from the camera, which looks at the play plane from +z.
+    ASSERT_GT(bed.camera->camera->position.z, 0.0f);
+    EXPECT_NEAR(b.unit->position.z, -50.0f * 2.0f * kStep, 1e-4f) << "a fifteenth of the way";
     bed.run(3.0f, kStep);
-    EXPECT_GT(b.unit->position.z, 49.0f);
+    EXPECT_LT(b.unit->position.z, -49.0f);
     // In the open it returns toward the play plane.
-    b.unit->position = Vec3{300, 300, 40};
+    b.unit->position = Vec3{300, 300, -40};
     bed.step(kStep);
-    EXPECT_NEAR(b.unit->position.z, 40.0f * (1.0f - 2.0f * kStep), 1e-4f);
+    EXPECT_NEAR(b.unit->position.z, -40.0f * (1.0f - 2.0f * kStep), 1e-4f);
+}
+
+// Seen from above, as the game camera sees the player's floor, a bat flying low over the floor shows
+// over it: a dodge toward the camera would draw it large and sunk into the floor.
+TEST_F(CarrierBirdTest, ABatFlyingLowOverTheFloorShowsAboveTheFloorsTop) {
+    // A floor row from x 0 to 40, its top at y 5.
+    testkit::fillTileGrid(bed.tiles, {"#####"});
+    Quorvan::Camera& view = *bed.camera->camera;
+    view.position = Vec3{20, 30, 180};
+    // No player: an awake bat keeps its velocity (none) and only dodges.
+    EnemyBat& b = bat({20, 12, 0});
+    b.sleeping = false;
+    b.velocity = Vec3{};
+    bed.run(3.0f, kStep);
+    ASSERT_NEAR(b.unit->position.y, 12.0f, 1e-4f);
+    ASSERT_NE(b.unit->position.z, 0.0f) << "it dodged";
+    // Screen y grows downward: every corner of the bat's box shows higher than the floor's top.
+    const Quorvan::Bounds box = b.unit->updateWorldBounds();
+    float lowest = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 c{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                     corner & 4 ? box.max.z : box.min.z};
+        lowest = std::max(lowest, view.project(c).y);
+    }
+    EXPECT_LT(lowest, view.project(Vec3{20, 5, 0}).y);
 }
 
 TEST_F(CarrierBirdTest, TheSharedHitKillsAtOnceAndABox3Point5AsideMissesInsideTheWidenedBounds) {

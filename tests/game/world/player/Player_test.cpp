@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/animation/Skeleton.h"
+#include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiPanel.h"
 #include "engine/gui/GuiWorkspace.h"
+#include "engine/input/ControllerManager.h"
 #include "engine/render/Material.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
@@ -284,7 +288,7 @@ TEST(PlayerBounds, TheLeftBoundStopsTheWalkUnlessALeftEdgeSpansTheBody) {
         float vx;
     };
     const Case cases[] = {
-        {"", 5.0f, 0.0f},
+        {"", 15.0f, 0.0f},  // 15 inside
         {"CameraEdge{ min 0 0 max 0 40 dir 1 }\n", 2.0f, -10.0f},
     };
     for (const Case& c : cases) {
@@ -295,6 +299,73 @@ TEST(PlayerBounds, TheLeftBoundStopsTheWalkUnlessALeftEdgeSpansTheBody) {
         EXPECT_FLOAT_EQ(p.unit->position.x, c.x) << c.edge;
         EXPECT_FLOAT_EQ(p.centre.x, c.x) << c.edge;
         EXPECT_EQ(p.velocity.x, c.vx) << c.edge;
+    }
+}
+
+// The screen span (x, 0 at the left edge, 1 at the right) of a unit's triangles and of the units hung
+// on it, through the camera.
+void widenScreenSpan(const Quorvan::Unit& unit, const Quorvan::Camera& view, float& left, float& right) {
+    for (const Quorvan::SubMeshInstance& instance : unit.submeshes) {
+        if (!instance.visible || !instance.submesh) continue;
+        for (int v : instance.submesh->indices) {
+            const Vec3 local =
+                instance.skinned.empty()
+                    ? Vec3{instance.submesh->positions[3 * v], instance.submesh->positions[3 * v + 1],
+                           instance.submesh->positions[3 * v + 2]}
+                    : instance.skinned.getVertex(instance.skinned.stride * v);
+            Vec3 turned;
+            Quorvan::quatRotateVec3(turned, unit.rotation, Quorvan::componentProduct(unit.scale, local));
+            const float x = view.project(unit.position + turned).x;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    for (const Quorvan::Attachment& a : unit.attachments) widenScreenSpan(*a.child, view, left, right);
+}
+
+// Running on against a side of the camera bounds (the claw boss's arena), and jumping there, the
+// player keeps his whole body on the screen, clear of the health bars along its sides: his own on
+// the left, a boss's on the right.
+TEST(PlayerBounds, PressedAgainstASideBoundTheBodyStaysOnScreenClearOfTheHealthBars) {
+    const std::string arena =
+        "{\nCameraBounds{ min -160 -20 max 25 170 instant 1 }\nStartupTriggers 1 0\n}\n";
+    constexpr int kJump = 0x5A;  // Z
+    for (const float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side > 0 ? "right" : "left");
+        testkit::PlayerLevel level({std::string(22, '#')}, -180, 0, arena);
+        HealthBar boss(true);
+        PlayerStandard& p = level.spawn(Vec3{-70, 5, 0});
+        // Held on the keyboard, read as the game loop reads it: the input override of the cutscenes
+        // would lift the clamp.
+        Quorvan::ControllerManager& keys = *Quorvan::gManagers->controllerManager;
+        auto steps = [&](int count, float& left, float& right) {
+            for (int i = 0; i < count; ++i) {
+                keys.update();
+                level.step();
+                keys.endFrame();
+                widenScreenSpan(*p.unit, *level.camera().camera, left, right);
+            }
+        };
+        const int run = side > 0 ? 0x27 : 0x25;  // the right and left arrows
+        keys.setCode(run, 1);
+        float left = 1.0f, right = 0.0f;
+        steps(240, left, right);
+        ASSERT_EQ(p.velocity.x, 0.0f) << "held at the bound";
+        // A stride of running on the spot, then a jump.
+        left = 1.0f, right = 0.0f;
+        steps(60, left, right);
+        keys.setCode(kJump, 1);
+        steps(60, left, right);
+        keys.setCode(kJump, 0);
+        keys.setCode(run, 0);
+        keys.update();
+        const Quorvan::GuiObject& own = *p.healthBar->rect;
+        if (side > 0) {
+            EXPECT_LT(right, boss.rect->x) << "under the boss's bar";
+        } else {
+            EXPECT_GT(left, own.x + own.width) << "under the player's bar";
+        }
+        level.game().menuStack->hudWorkspace->panel.removeObject(boss.rect);
     }
 }
 
