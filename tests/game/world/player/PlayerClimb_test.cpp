@@ -129,9 +129,8 @@ TEST(PlayerClimb, AStepReversedMidwayRunsBackToItsRungFromWhereItsAnimationStood
     Quorvan::Animation* up = p.unit->skeleton->getAnimation("climb1");
     ASSERT_NE(up, nullptr);
     ASSERT_TRUE(p.unit->skeleton->isPlaying("climb1"));
-    // The kit runs no animation pass: the step's clip as that pass would have left it by now.
-    up->time = 0.1f;
-    up->weight = 1.0f;
+    const float stood = up->time;  // where the step's clip stands as the key turns
+    ASSERT_GT(stood, 2.0f * kStep);
     const float timer = c.stepTimer + kStep;
     l.level.hold(kDown);
     l.level.step(kStep);
@@ -142,7 +141,9 @@ TEST(PlayerClimb, AStepReversedMidwayRunsBackToItsRungFromWhereItsAnimationStood
     // Down in the second pose the step is "climb1" backwards, on from the time it stood at.
     EXPECT_TRUE(p.unit->skeleton->isPlaying("climb1"));
     EXPECT_LT(up->speed, 0.0f);
-    EXPECT_FLOAT_EQ(up->time, 0.1f);
+    // On from where it stood: one step of the backward clip behind it.
+    EXPECT_LT(up->time, stood);
+    EXPECT_GT(up->time, stood - 3.0f * kStep);
     EXPECT_EQ(up->nextName, "climb_idle1");
     l.until([&] { return c.stepDone; });
     EXPECT_FALSE(c.secondPose);
