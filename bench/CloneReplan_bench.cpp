@@ -15,9 +15,9 @@
 
 #include "bench/LevelRun.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 namespace {

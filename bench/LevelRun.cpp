@@ -17,11 +17,11 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
+#include "game/level/GameCamera.h"
+#include "game/level/Session.h"
 #include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Session.h"
-#include "game/shell/Settings.h"
 #include "platform/Platform.h"
 
 namespace Bench {

@@ -7,9 +7,9 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
+#include "game/level/GameCamera.h"
 #include "game/world/Thingy.h"
 #include "game/world/player/HealthBar.h"
 

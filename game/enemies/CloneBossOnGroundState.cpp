@@ -1,8 +1,8 @@
 #include "game/enemies/CloneBossOnGroundState.h"
 
 #include "engine/animation/Animation.h"
+#include "game/base/Level.h"
 #include "game/enemies/CloneBoss.h"
-#include "game/shell/Level.h"
 
 using Quorvan::kPi;
 

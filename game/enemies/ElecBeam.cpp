@@ -8,9 +8,9 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;

@@ -4,10 +4,10 @@
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyProtocol.h"
+#include "game/level/GameCamera.h"
 #include "game/level/TileMap.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;

@@ -1,11 +1,11 @@
 #include "game/enemies/EnemyBat.h"
 
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/CarrierBird.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;

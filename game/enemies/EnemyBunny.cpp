@@ -3,11 +3,11 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;

@@ -1,7 +1,7 @@
 #include "game/enemies/EnemyDeath.h"
 
 #include "engine/scene/Unit.h"
-#include "game/shell/Level.h"
+#include "game/base/Level.h"
 #include "game/world/Effects.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"

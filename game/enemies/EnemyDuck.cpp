@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 #include "game/world/props/Pickup.h"
 

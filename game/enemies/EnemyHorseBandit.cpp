@@ -8,10 +8,10 @@
 #include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/enemies/HorseRider.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 #include "game/world/props/Pickup.h"
 

@@ -3,8 +3,8 @@
 #include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
+#include "game/base/Level.h"
+#include "game/level/GameCamera.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 

@@ -6,9 +6,9 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 

@@ -1,9 +1,9 @@
 #include "game/enemies/FlyingRobotHeadBomb.h"
 
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
+#include "game/level/GameCamera.h"
 #include "game/level/TileMap.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;

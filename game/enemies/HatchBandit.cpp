@@ -4,12 +4,12 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 #include "game/world/props/Pickup.h"
 

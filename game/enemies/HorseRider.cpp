@@ -5,8 +5,8 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
+#include "game/base/Level.h"
+#include "game/level/GameCamera.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 

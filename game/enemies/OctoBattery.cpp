@@ -3,9 +3,9 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 
 using Quorvan::Vec3;
 

@@ -1,9 +1,9 @@
 #include "game/enemies/PlatformScanner.h"
 
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 
 using Quorvan::Vec3;
 

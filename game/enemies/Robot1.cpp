@@ -6,10 +6,10 @@
 #include "engine/animation/Animation.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::kPi;

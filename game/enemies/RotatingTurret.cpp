@@ -4,9 +4,9 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyProtocol.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
+#include "game/level/GameCamera.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 

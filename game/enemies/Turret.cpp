@@ -5,10 +5,10 @@
 #include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyProtocol.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
+#include "game/level/GameCamera.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 

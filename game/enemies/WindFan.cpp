@@ -6,8 +6,8 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 

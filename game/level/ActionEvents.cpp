@@ -2,10 +2,10 @@
 
 #include "engine/core/Managers.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
 #include "game/level/EventBlock.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Session.h"
+#include "game/level/Session.h"
 
 OpenMenuEvent::OpenMenuEvent(const EventBlock& block) : menuId(block.menuId) {
     position = block.position;

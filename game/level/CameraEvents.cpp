@@ -1,8 +1,8 @@
 #include "game/level/CameraEvents.h"
 
+#include "game/base/Level.h"
 #include "game/level/EventBlock.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
+#include "game/level/GameCamera.h"
 
 CameraBoundsEvent::CameraBoundsEvent(const EventBlock& block)
     : boxMin(block.boxMin), boxMax(block.boxMax), instant(block.instant != 0) {}

@@ -1,5 +1,6 @@
 #include "game/level/EventBlock.h"
 
+#include "game/base/ClassTable.h"
 #include "game/level/ActionEvents.h"
 #include "game/level/CameraEvents.h"
 #include "game/level/Event.h"
@@ -7,7 +8,6 @@
 #include "game/level/LogicEvents.h"
 #include "game/level/PlayerEvents.h"
 #include "game/level/SpawnEvents.h"
-#include "game/shell/ClassTable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //
 // The reader fills one EventBlock per block word with the fields that block reads (the others keep
 // their defaults) and hands it to the class registered for the block's name. The registered classes
-// stand in EventBlock.cpp's class table (game/shell/ClassTable.h), one line per class; a block whose
+// stand in EventBlock.cpp's class table (game/base/ClassTable.h), one line per class; a block whose
 // class is not registered becomes a plain Event carrying the block's position and rotation, so the
 // numbering of the events never shifts.
 

@@ -5,8 +5,8 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/level/EventBlock.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 

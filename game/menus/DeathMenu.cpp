@@ -1,10 +1,10 @@
 #include "game/menus/DeathMenu.h"
 
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
+#include "game/level/Session.h"
 #include "game/menus/MenuTable.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Session.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 

@@ -9,8 +9,8 @@
 // It holds no timer, so it releases none.
 
 #include "engine/math/Math.h"
+#include "game/base/MenuBase.h"
 #include "game/menus/ScreenFade.h"
-#include "game/shell/MenuBase.h"
 
 class DeathMenu : public MenuBase {
   public:

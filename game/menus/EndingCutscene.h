@@ -11,8 +11,8 @@
 // letters, hands the controls back, lets the camera's pan go and gives back its hold.
 
 #include "engine/math/Math.h"
+#include "game/base/MenuBase.h"
 #include "game/menus/CutsceneParts.h"
-#include "game/shell/MenuBase.h"
 
 namespace Quorvan {
 class Unit;

@@ -14,8 +14,8 @@
 // It owns its props (units in the level scene) and letters; its destructor removes them, hands
 // the controls back and lets the camera's pan go.
 
+#include "game/base/MenuBase.h"
 #include "game/menus/CutsceneParts.h"
-#include "game/shell/MenuBase.h"
 
 namespace Quorvan {
 class Unit;

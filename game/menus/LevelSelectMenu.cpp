@@ -14,11 +14,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Settings.h"
 #include "game/menus/MenuButton3D.h"
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
-#include "game/shell/Settings.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "game/menus/LevelStartMenu.h"
 
 #include "engine/core/Timer.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
+#include "game/level/Session.h"
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/TitleMenu.h"
 #include "game/shell/Game.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Session.h"
 
 LevelStartMenu::LevelStartMenu(int startMode) : mode(startMode) {
     menuId = kMenuLevelStart;

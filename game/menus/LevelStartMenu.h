@@ -13,8 +13,8 @@
 // lose the level change that Game::currentLevel already names. Its black frame removes every other
 // menu at once (the at-once removal of another fade still deletes it).
 
+#include "game/base/MenuBase.h"
 #include "game/menus/ScreenFade.h"
-#include "game/shell/MenuBase.h"
 
 class LevelStartMenu : public MenuBase {
   public:

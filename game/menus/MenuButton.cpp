@@ -9,10 +9,10 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Math.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
 #include "game/menus/MenuServices.h"
 #include "game/menus/PopupMenu.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Settings.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuStack.h"
 #include "game/shell/Game.h"
-#include "game/shell/MenuStack.h"
 
 namespace {
 

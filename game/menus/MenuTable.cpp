@@ -1,5 +1,6 @@
 #include "game/menus/MenuTable.h"
 
+#include "game/base/ClassTable.h"
 #include "game/menus/DeathMenu.h"
 #include "game/menus/EndingCutscene.h"
 #include "game/menus/IntroCutscene.h"
@@ -11,7 +12,6 @@
 #include "game/menus/StageClearMenu.h"
 #include "game/menus/StartLoadMenu.h"
 #include "game/menus/TitleMenu.h"
-#include "game/shell/ClassTable.h"
 
 namespace {
 

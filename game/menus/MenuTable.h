@@ -1,8 +1,8 @@
 #pragma once
-// The one class table (game/shell/ClassTable.h) that turns a menu id (game/shell/MenuIds.h) into a
+// The one class table (game/base/ClassTable.h) that turns a menu id (game/base/MenuIds.h) into a
 // menu object: MenuStack::openMenu (the game, level events) creates menus only through createMenu.
 
-#include "game/shell/MenuIds.h"
+#include "game/base/MenuIds.h"
 
 class MenuBase;
 

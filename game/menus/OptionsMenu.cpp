@@ -12,11 +12,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Settings.h"
 #include "game/menus/MenuButton.h"
 #include "game/menus/MenuButton3D.h"
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
-#include "game/shell/Settings.h"
 
 namespace {
 

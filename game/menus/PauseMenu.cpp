@@ -9,13 +9,13 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/MenuStack.h"
 #include "game/menus/MenuButton3D.h"
 #include "game/menus/MenuLetters.h"
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/OptionsMenu.h"
 #include "game/shell/Game.h"
-#include "game/shell/MenuStack.h"
 
 using Quorvan::Vec3;
 

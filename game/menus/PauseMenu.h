@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "game/shell/MenuBase.h"
+#include "game/base/MenuBase.h"
 
 namespace Quorvan {
 class Unit;

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "game/shell/MenuBase.h"
+#include "game/base/MenuBase.h"
 
 namespace Quorvan {
 class GuiRect;

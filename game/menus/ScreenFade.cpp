@@ -1,8 +1,8 @@
 #include "game/menus/ScreenFade.h"
 
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
+#include "game/level/GameCamera.h"
 
 ScreenFade::Step ScreenFade::advance(MenuBase& owner, float dt, bool mayStart) {
     if (!switched) {

@@ -16,8 +16,8 @@
 
 #include "engine/effects/Effect.h"
 #include "engine/math/Math.h"
+#include "game/base/MenuBase.h"
 #include "game/menus/CutsceneParts.h"
-#include "game/shell/MenuBase.h"
 
 namespace Quorvan {
 class Unit;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "game/shell/MenuBase.h"
+#include "game/base/MenuBase.h"
 
 namespace Quorvan {
 class Unit;

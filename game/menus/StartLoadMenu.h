@@ -5,7 +5,7 @@
 // title over it), once; then the black and the text fade away over the running level and the
 // menu finishes. It never blocks the level and keeps the base close (finished at once).
 
-#include "game/shell/MenuBase.h"
+#include "game/base/MenuBase.h"
 
 namespace Quorvan {
 class GuiRect;

@@ -11,6 +11,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
 #include "game/menus/LevelSelectMenu.h"
 #include "game/menus/MenuButton.h"
 #include "game/menus/MenuButton3D.h"
@@ -19,8 +21,6 @@
 #include "game/menus/MenuTable.h"
 #include "game/menus/OptionsMenu.h"
 #include "game/shell/Game.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 

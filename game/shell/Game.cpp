@@ -14,14 +14,16 @@
 #include "engine/scene/UnitManager.h"
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
+#include "game/base/MenuIds.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
+#include "game/level/GameCamera.h"
+#include "game/level/Session.h"
 #include "game/level/TileMap.h"
 #include "game/menus/LevelStartMenu.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/MenuIds.h"
-#include "game/shell/MenuStack.h"
+#include "game/menus/MenuTable.h"
 #include "game/shell/Preloads.h"
-#include "game/shell/Session.h"
-#include "game/shell/Settings.h"
 #include "game/world/World.h"
 
 namespace {
@@ -37,6 +39,33 @@ const char* const kSketchShaders[] = {
 };
 
 constexpr float kFlickerPeriod = 0.09f;
+
+// The level's services as the registered game has them at the moment of asking.
+class GameServices : public level::Services {
+  public:
+    World* world() const override { return gInstance ? gInstance->world : nullptr; }
+    Quorvan::Scene* scene() const override {
+        World* current = world();
+        return current ? current->levelScene : nullptr;
+    }
+    Session* session() const override { return gInstance ? gInstance->session : nullptr; }
+    GameCamera* camera() const override {
+        Session* current = session();
+        return current ? current->gameCamera : nullptr;
+    }
+    TileMap* tileMap() const override {
+        Session* current = session();
+        return current ? current->tileMap : nullptr;
+    }
+    EventManager* events() const override {
+        Session* current = session();
+        return current ? current->eventManager : nullptr;
+    }
+    MenuStack* menus() const override { return gInstance ? gInstance->menuStack : nullptr; }
+    Settings* settings() const override { return gInstance ? gInstance->settings : nullptr; }
+};
+
+const GameServices gServices;
 
 }  // namespace
 
@@ -64,8 +93,9 @@ Game::Game() {
     gameTimer_ = timers->getTimer("game");
 
     gInstance = this;
+    level::installServices(&gServices);
 
-    menuStack = new MenuStack();
+    menuStack = new MenuStack(createMenu);
     // The world looks up the timer "game", which exists from here on.
     world = new World();
     // Particles collide with the tiles of whatever level runs.

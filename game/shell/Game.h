@@ -1,7 +1,7 @@
 #pragma once
 // Game: the one object of the game. It owns the world, the menu stack, the settings and the
 // current level session, and runs the frame. Every other part reaches it through Game::instance;
-// game objects and level events reach the level's parts through game/shell/Level.h. The level's
+// game objects and level events reach the level's parts through game/base/Level.h. The level's
 // tile map, game camera and events belong to the session and are read from it, never copied here.
 
 #include <string>

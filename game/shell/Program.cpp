@@ -11,8 +11,8 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Settings.h"
 #include "game/shell/Game.h"
-#include "game/shell/Settings.h"
 
 namespace {
 

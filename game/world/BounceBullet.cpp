@@ -2,8 +2,8 @@
 
 #include "engine/gui/GuiObject.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 

@@ -3,9 +3,9 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
+#include "game/level/GameCamera.h"
 #include "game/level/TileMap.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;

@@ -2,7 +2,7 @@
 
 #include "engine/gui/GuiObject.h"
 #include "engine/scene/Unit.h"
-#include "game/shell/Level.h"
+#include "game/base/Level.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerWeapon.h"
 

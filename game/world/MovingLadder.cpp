@@ -5,7 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
-#include "game/shell/Level.h"
+#include "game/base/Level.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 

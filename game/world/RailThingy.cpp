@@ -8,7 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
-#include "game/shell/Level.h"
+#include "game/base/Level.h"
 
 using Quorvan::Vec3;
 

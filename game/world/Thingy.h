@@ -74,6 +74,9 @@ class Thingy {
     // Fades the hit tint by 3 per second and writes it into the unit's materials. Most classes call it
     // at the end of their update; time is not used.
     virtual void updateHitFlash(float time, float dt);
+    // What the game camera adds to the unit's position when it follows the object. Base: nothing;
+    // the players look ahead by their camera offset.
+    virtual Quorvan::Vec3 cameraLookOffset() const { return Quorvan::Vec3{}; }
 
     // colour from the unit's materials: the last material named exactly "edge" whose colour is not
     // white; white otherwise.

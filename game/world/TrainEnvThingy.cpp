@@ -6,8 +6,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
+#include "game/base/Level.h"
+#include "game/level/GameCamera.h"
 
 using Quorvan::Vec3;
 

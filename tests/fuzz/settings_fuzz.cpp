@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/base/Settings.h"
 #include "game/shell/Program.h"
-#include "game/shell/Settings.h"
 #include "tests/fuzz/FuzzKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/scene/Unit.h"
+#include "game/level/Session.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
-#include "game/shell/Session.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerStandard.h"

@@ -13,10 +13,10 @@
 
 #include "engine/scene/Unit.h"
 #include "game/enemies/OctoBattery.h"
+#include "game/level/GameCamera.h"
+#include "game/level/Session.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Session.h"
 #include "game/world/TrainEnvThingy.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"

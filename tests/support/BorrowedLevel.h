@@ -1,8 +1,8 @@
 #pragma once
 // Level parts a test owns, put into the game as its session's for the life of the object, so that
-// the game objects and the game read them through game/shell/Level.h as in a running level; no
+// the game objects and the game read them through game/base/Level.h as in a running level; no
 // level file is read. The game's own session, if any, is put back afterwards.
-#include "game/shell/Session.h"
+#include "game/level/Session.h"
 
 class EventManager;
 class Game;

@@ -2,11 +2,11 @@
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "game/base/MenuBase.h"
+#include "game/base/MenuStack.h"
+#include "game/level/GameCamera.h"
+#include "game/level/Session.h"
 #include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/MenuBase.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Session.h"
 #include "tests/support/TileGrid.h"
 
 namespace testkit {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
+#include "game/level/GameCamera.h"
 #include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
 #include "tests/support/BorrowedLevel.h"
 #include "tests/support/GlEngine.h"
 

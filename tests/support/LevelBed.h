@@ -1,7 +1,7 @@
 #pragma once
 // Test kit of single game objects in a level: the engine headless in the build's run folder (the
 // sample content's meshes, skeletons and sounds), a game, and level parts the test owns that the game
-// hands out as its session's (game/shell/Level.h): a scene the world spawns into, a tile map that
+// hands out as its session's (game/base/Level.h): a scene the world spawns into, a tile map that
 // stays empty until the test fills it (tiles placed by name go into the scene), a game camera whose engine
 // camera stands at (0, 0, 400), and an event manager. step() runs one world pass after the timers "game",
 // "boss" and "player" advanced by a step of the test's choice (a timer held paused stands still, as
@@ -15,9 +15,9 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Scene.h"
 #include "game/level/EventManager.h"
+#include "game/level/GameCamera.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
 #include "game/world/Thingy.h"
 #include "tests/support/BorrowedLevel.h"
 #include "tests/support/TestEngine.h"

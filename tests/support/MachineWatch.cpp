@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/enemies/Robot1.h"
 #include "game/level/Event.h"
 #include "game/level/EventManager.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 namespace testkit {

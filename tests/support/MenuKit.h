@@ -8,7 +8,7 @@
 
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Camera.h"
-#include "game/shell/MenuBase.h"
+#include "game/base/MenuBase.h"
 #include "tests/support/TestEngine.h"
 
 namespace testkit {

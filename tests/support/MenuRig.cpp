@@ -7,10 +7,10 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
 #include "game/menus/MenuButton3D.h"
 #include "game/shell/Game.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Settings.h"
 #include "platform/Audio.h"
 #include "tests/support/SoundFixtures.h"
 

@@ -2,10 +2,10 @@
 
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
 #include "game/level/EventManager.h"
 #include "game/shell/Game.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "game/level/GameCamera.h"
 #include "game/level/TileMap.h"
-#include "game/shell/GameCamera.h"
 #include "game/world/Thingy.h"
 #include "tests/support/BorrowedLevel.h"
 #include "tests/support/ShellKit.h"

@@ -10,12 +10,12 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
 #include "engine/render/Renderer.h"
+#include "game/base/MenuBase.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
-#include "game/shell/MenuBase.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Settings.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 #include "platform/Inject.h"
@@ -91,10 +91,11 @@ MenuBase* makeWatched() {
     return real ? real() : nullptr;
 }
 
-// The menus a level's end plays as in the game: the stage clear and the cutscenes.
+// The menus that play as in the game: the death screen a dying player opens, and at a level's end the
+// stage clear and the cutscenes.
 constexpr bool playsForReal(int id) {
-    return id == kMenuStageClear || id == kMenuIntroCutscene || id == kMenuSpaceCutscene ||
-           id == kMenuEndingCutscene;
+    return id == kMenuDeath || id == kMenuStageClear || id == kMenuIntroCutscene ||
+           id == kMenuSpaceCutscene || id == kMenuEndingCutscene;
 }
 
 enum class Makers { None, Level, Game };
@@ -249,10 +250,6 @@ bool Run::step() {
         result_.endMenu = kMenuStageClear;
     }
     stageClearShown_ = stageClear;
-    // The death screen the dying player pushes is opened by no id: it is seen on the stack.
-    const bool deathScreen = stack && stack->hasMenu(kMenuDeath);
-    if (deathScreen && !deathScreenShown_ && options_.deathMenuIsDeath) died = true;
-    deathScreenShown_ = deathScreen;
     const bool alive = playerAlive();
     // A new level deletes the old one's player with it.
     const bool sameLevel = game_->sessionsStarted == sessionsSeen_;

@@ -119,11 +119,10 @@ class Run {
     std::vector<int> held_;
     size_t menusSeen_ = 0;  // recorded menus already looked at
     bool playerWasAlive_ = false;
-    bool deathScreenShown_ = false;  // a death menu was on the stack after the last step
-    bool stageClearShown_ = false;   // a stage clear was on the stack after the last step
-    int sessionsSeen_ = 0;           // sessions started by the last step: a new one brings a new player
-    int scriptStart_ = 0;            // the step at which the script in use began
-    int clockStart_ = 0;             // the step from which the steps' lengths are counted
+    bool stageClearShown_ = false;  // a stage clear was on the stack after the last step
+    int sessionsSeen_ = 0;          // sessions started by the last step: a new one brings a new player
+    int scriptStart_ = 0;           // the step at which the script in use began
+    int clockStart_ = 0;            // the step from which the steps' lengths are counted
     bool switchedClock_ = false;
 };
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "game/shell/Settings.h"
+#include "game/base/Settings.h"
 
 namespace Playthrough {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::floatClamp;

@@ -1,8 +1,8 @@
 #include "game/world/platforms/MovingPlatform.h"
 
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/ThingyType.h"
 
 using Quorvan::Vec3;

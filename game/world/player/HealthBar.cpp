@@ -3,8 +3,8 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/math/Math.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
 
 namespace {
 

@@ -8,12 +8,11 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
-#include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Session.h"
-#include "game/shell/Settings.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
+#include "game/level/GameCamera.h"
+#include "game/level/Session.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
@@ -58,8 +57,7 @@ Player::Player(Quorvan::Unit* unit, int playerKind) : Thingy(unit, 0), kind(play
     contactNormal = Vec3{};
 
     // The weapon the last stage clear stored is taken over, once.
-    Game* game = Game::current();
-    Settings* settings = game ? game->settings : nullptr;
+    Settings* settings = level::settings();
     setWeapon(settings ? settings->carriedWeapon : kDefaultGun);
     if (settings) settings->carriedWeapon = kDefaultGun;
 

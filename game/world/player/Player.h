@@ -52,6 +52,7 @@ class Player : public Thingy, public WeaponHolder {
     // The pulse toward dark red after a hit: the flash falls by 0.6 a second while the player lives
     // (a dead player's stays), and the tint pulses about five times a second, at most half way.
     void updateHitFlash(float time, float dt) override;
+    Quorvan::Vec3 cameraLookOffset() const override { return cameraOffset; }
 
     // Keeps the player inside the camera bounds.
     virtual void clampToCamera() = 0;

@@ -7,7 +7,7 @@
 #include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
-#include "game/shell/Level.h"
+#include "game/base/Level.h"
 #include "game/world/RailThingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"

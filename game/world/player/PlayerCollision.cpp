@@ -8,8 +8,8 @@
 
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/MovingLadder.h"
 #include "game/world/ThingyType.h"
 #include "game/world/TilePush.h"

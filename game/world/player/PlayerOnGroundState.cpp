@@ -2,8 +2,8 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/ThingyType.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerInput.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
-#include "game/shell/Level.h"
+#include "game/base/Level.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 #include "game/world/props/Pickup.h"

@@ -9,11 +9,11 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
+#include "game/base/MenuIds.h"
+#include "game/base/MenuStack.h"
+#include "game/level/GameCamera.h"
 #include "game/level/TileMap.h"
-#include "game/menus/DeathMenu.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
 #include "game/world/TilePush.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerInput.h"
@@ -295,6 +295,6 @@ void PlayerRocket::explode() {
     if (dead) return;
     dead = true;
     if (Quorvan::Scene* scene = level::scene()) spawnEffect(scene, "bomb1_explosion", unit->position, Quat{});
-    if (MenuStack* menus = level::menus()) menus->pushMenu(new DeathMenu());
+    if (MenuStack* menus = level::menus()) menus->openMenu(kMenuDeath);
     tellSpawningEventAndForget(*this);
 }

@@ -6,10 +6,10 @@
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
-#include "game/menus/DeathMenu.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
+#include "game/base/Level.h"
+#include "game/base/MenuIds.h"
+#include "game/base/MenuStack.h"
+#include "game/level/GameCamera.h"
 #include "game/world/MovingLadder.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
@@ -270,7 +270,7 @@ void PlayerStandard::die(bool skipReaction) {
             if (Quorvan::Animation* hurt = skeleton->getAnimation(name)) hurt->speed = 0.01f;
     }
     health = 0.0f;
-    if (MenuStack* menus = level::menus()) menus->pushMenu(new DeathMenu());
+    if (MenuStack* menus = level::menus()) menus->openMenu(kMenuDeath);
 }
 
 bool PlayerStandard::shoot(bool leftHand, Vec3 shooterVelocity) {

@@ -1,7 +1,7 @@
 #include "game/world/player/PlayerWeapon.h"
 
 #include "engine/math/Random.h"
-#include "game/shell/Level.h"
+#include "game/base/Level.h"
 #include "game/world/Bullet.h"
 #include "game/world/HomingBullet.h"
 #include "game/world/PlayerStandardBullet.h"

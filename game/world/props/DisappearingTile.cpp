@@ -3,8 +3,8 @@
 #include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 #include "game/world/World.h"
 
 using Quorvan::Vec3;

@@ -1,8 +1,8 @@
 #include "game/world/props/Door.h"
 
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/level/TileMap.h"
-#include "game/shell/Level.h"
 
 using Quorvan::Vec3;
 

@@ -3,10 +3,10 @@
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
+#include "game/level/GameCamera.h"
+#include "game/level/Session.h"
 #include "game/level/TileMap.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
-#include "game/shell/Session.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 

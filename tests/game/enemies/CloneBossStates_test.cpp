@@ -8,11 +8,11 @@
 
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuStack.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/enemies/CloneBossHurt.h"
 #include "game/enemies/CloneBossInAirState.h"
 #include "game/enemies/CloneBossOnGroundState.h"
-#include "game/shell/MenuStack.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/MenuKit.h"

@@ -13,10 +13,10 @@
 
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuStack.h"
+#include "game/level/GameCamera.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/MenuStack.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/PlayerKit.h"

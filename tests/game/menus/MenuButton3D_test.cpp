@@ -9,8 +9,8 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuStack.h"
 #include "game/menus/MenuButton3D.h"
-#include "game/shell/MenuStack.h"
 #include "tests/support/MenuRig.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
 #include "game/menus/MenuButton.h"
 #include "game/menus/MenuTable.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Settings.h"
 #include "tests/support/MenuRig.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
 #include "game/menus/MenuButton.h"
 #include "game/menus/MenuButton3D.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/OptionsMenu.h"
 #include "game/menus/PopupMenu.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Settings.h"
 #include "tests/support/MenuRig.h"
 
 namespace {

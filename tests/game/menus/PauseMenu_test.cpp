@@ -10,11 +10,11 @@
 
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuStack.h"
 #include "game/menus/LevelStartMenu.h"
 #include "game/menus/MenuButton3D.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
-#include "game/shell/MenuStack.h"
 #include "tests/support/MenuRig.h"
 #include "tests/support/ScriptedDraws.h"
 

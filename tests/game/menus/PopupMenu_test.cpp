@@ -8,11 +8,11 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/input/ControllerManager.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
 #include "game/menus/MenuButton.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/PopupMenu.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Settings.h"
 #include "tests/support/MenuRig.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "engine/core/Timer.h"
 #include "engine/input/ControllerManager.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Settings.h"
 #include "platform/Platform.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/TempDir.h"

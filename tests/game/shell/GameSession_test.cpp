@@ -7,12 +7,12 @@
 
 #include "engine/core/Timer.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
+#include "game/level/GameCamera.h"
+#include "game/level/Session.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Session.h"
-#include "game/shell/Settings.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/ShellKit.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/input/ControllerManager.h"
+#include "game/base/Settings.h"
 #include "game/shell/Game.h"
-#include "game/shell/Settings.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/core/Timer.h"
 #include "engine/math/Random.h"
+#include "game/base/Settings.h"
 #include "game/shell/Game.h"
-#include "game/shell/Settings.h"
 #include "platform/Platform.h"
 #include "tests/support/TestEngine.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/render/MaterialManager.h"
+#include "game/base/Settings.h"
 #include "game/shell/Game.h"
-#include "game/shell/Settings.h"
 #include "platform/Platform.h"
 #include "tests/support/ScriptedDraws.h"
 #include "tests/support/TestEngine.h"

@@ -11,9 +11,9 @@
 
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
+#include "game/level/GameCamera.h"
+#include "game/level/Session.h"
 #include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Session.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 #include "tests/support/ShellKit.h"

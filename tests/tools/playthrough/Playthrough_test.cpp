@@ -13,12 +13,12 @@
 
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
+#include "game/base/MenuBase.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/PauseMenu.h"
 #include "game/shell/Game.h"
-#include "game/shell/MenuBase.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Settings.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
@@ -49,22 +49,14 @@ Thingy* makeDiesOnJump(Quorvan::Unit* unit) {
     return new DiesOnJump(unit);
 }
 
-// The screen a dying player pushes itself, by no id: it stays until the run ends.
-class PushedDeathScreen : public MenuBase {
-  public:
-    PushedDeathScreen() { menuId = kMenuDeath; }
-    void update(float, float, bool) override {}
-    bool isBlocking() override { return false; }
-};
-
-// A player that stays in the world and pushes its death screen when jump goes down, as the running
+// A player that stays in the world and opens its death screen when jump goes down, as the running
 // player does.
 class ShowsDeathOnJump : public DiesOnJump {
   public:
     using DiesOnJump::DiesOnJump;
     void update(float, float) override {
         const Quorvan::VirtualController* pad = Quorvan::gManagers->controllerManager->getController();
-        if (pad->pressed(pad->jumpMask)) Game::current()->menuStack->pushMenu(new PushedDeathScreen());
+        if (pad->pressed(pad->jumpMask)) Game::current()->menuStack->openMenu(kMenuDeath);
     }
 };
 Thingy* makeShowsDeathOnJump(Quorvan::Unit* unit) {
@@ -209,13 +201,15 @@ TEST_F(Harness, ADeathMenuIsADeathUnlessTheOptionsSayOtherwise) {
         EXPECT_EQ(run.result().deaths, 0);
     }
 
-    // The death screen the player pushes itself, opened by no id, with the player still there.
+    // The death screen the player opens itself, with the player still there: the game's own, which
+    // plays as in the game.
     setThingyClass(ThingyType::PlayerStandard, makeShowsDeathOnJump);
     freshEngine();
     writePlayerLevel();
     const Result shown = playThroughDeaths("limit 30\n0\n10 jump\n");
     EXPECT_EQ(shown.deaths, 1) << "one death for as long as the screen stays";
-    EXPECT_TRUE(shown.menus.empty()) << "nothing was opened by id";
+    ASSERT_EQ(shown.menus.size(), 1u);
+    EXPECT_EQ(shown.menus[0].menuId, kMenuDeath);
     freshEngine();
     writePlayerLevel();
     Playthrough::Run run(script("0\n10 jump\n"));

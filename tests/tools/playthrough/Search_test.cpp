@@ -13,8 +13,8 @@
 
 #include "engine/input/ControllerManager.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuStack.h"
 #include "game/shell/Game.h"
-#include "game/shell/MenuStack.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"

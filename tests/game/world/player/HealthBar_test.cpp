@@ -6,8 +6,8 @@
 
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
+#include "game/base/MenuStack.h"
 #include "game/shell/Game.h"
-#include "game/shell/MenuStack.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

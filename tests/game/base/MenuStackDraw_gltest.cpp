@@ -13,7 +13,7 @@
 #include "engine/render/MaterialManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
-#include "game/shell/MenuStack.h"
+#include "game/base/MenuStack.h"
 #include "tests/support/GlEngine.h"
 #include "tests/support/GlFixtures.h"
 #include "tests/support/MenuKit.h"

@@ -1,6 +1,6 @@
 // The one factory shape: a table line's maker makes its class from the table's arguments, a stand-in
 // wins over the line until it is taken out, and a key without a line has no maker.
-#include "game/shell/ClassTable.h"
+#include "game/base/ClassTable.h"
 
 #include <gtest/gtest.h>
 

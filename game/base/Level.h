@@ -1,14 +1,15 @@
 #pragma once
 // The running level's services, the one way game objects and level events reach them: the world and
-// its level scene, the current session and the parts it owns (game camera, tile map, events), and the
-// menu stack.
+// its level scene, the current session and the parts it owns (game camera, tile map, events), the
+// menu stack and the settings.
 //
-// Each answer is read afresh from the registered Game at every call. Never keep one across updates,
+// The game above everything installs what answers (level::Services); each answer is read afresh
+// from the registered Game at every call. Never keep one across updates,
 // and ask for it at the moment of use (in a destructor too): a restart keeps the parts, but a new
 // level replaces every one of them except the world and the menus.
 //
 // When an answer is null; every caller tests it, object code included:
-//   - world() and menus(): while no Game is registered;
+//   - world(), menus() and settings(): while no Game is registered;
 //   - scene(): also while the world has no level scene (no session has handed it one);
 //   - session(), camera(), tileMap() and events(): also while the game has no session.
 // The game always has a Game, and a session while a level runs, but the tests of a single object,
@@ -22,10 +23,30 @@ class EventManager;
 class GameCamera;
 class MenuStack;
 class Session;
+class Settings;
 class TileMap;
 class World;
 
 namespace level {
+
+// What answers: the Game, which installs it before anything below can ask. Each call reads its
+// part afresh; null where the part is missing.
+class Services {
+  public:
+    virtual World* world() const = 0;
+    virtual Quorvan::Scene* scene() const = 0;
+    virtual Session* session() const = 0;
+    virtual GameCamera* camera() const = 0;
+    virtual TileMap* tileMap() const = 0;
+    virtual EventManager* events() const = 0;
+    virtual MenuStack* menus() const = 0;
+    virtual Settings* settings() const = 0;
+
+  protected:
+    ~Services() = default;
+};
+// Installs what answers from now on; null makes every answer null.
+void installServices(const Services* services);
 
 World* world();
 // The world's level scene, where objects put their units and effects.
@@ -35,6 +56,7 @@ GameCamera* camera();
 TileMap* tileMap();
 EventManager* events();
 MenuStack* menus();
+Settings* settings();
 
 // The title menu is open over a live level: its players and the boss clone then keep still instead of
 // following the controls. False while there is no game.

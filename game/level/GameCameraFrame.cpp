@@ -11,11 +11,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/sound/SoundManager.h"
-#include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
-#include "game/shell/Settings.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
+#include "game/base/Settings.h"
+#include "game/level/GameCamera.h"
 
 namespace {
 
@@ -105,8 +104,7 @@ void GameCamera::initFrameChain() {
 void GameCamera::renderFrame() {
     Quorvan::Renderer* r = Quorvan::gManagers->renderer;
     if (!camera) return;
-    Game* game = Game::current();
-    Settings* settings = game ? game->settings : nullptr;
+    const Settings* settings = level::settings();
     const int superSample = settings ? settings->options[Settings::kSuperSample] : 0;
     const int post = settings ? settings->options[Settings::kPostProcessing] : 0;
     const int viewSize = settings ? settings->options[Settings::kViewSize] : 100;

@@ -15,8 +15,8 @@
 #include "engine/gui/OverlayManager.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/scene/Camera.h"
+#include "game/base/MenuStack.h"
 #include "game/menus/MenuTable.h"
-#include "game/shell/MenuStack.h"
 #include "tests/support/GlFixtures.h"
 #include "tests/support/MenuKit.h"
 
@@ -31,7 +31,7 @@ class MenuStackTest : public ::testing::Test {
   protected:
     testkit::MenuEngine engine;
     MenuJournal journal;  // outlives the stack: menus write into it as they are deleted
-    std::unique_ptr<MenuStack> stack = std::make_unique<MenuStack>();
+    std::unique_ptr<MenuStack> stack = std::make_unique<MenuStack>(createMenu);
 
     ScriptedMenu* push(const std::string& name, int id = -1) {
         auto* menu = new ScriptedMenu(name, &journal, id);
@@ -128,7 +128,7 @@ TEST_F(MenuStackTest, UpdatesBottomToTopAndOnlyTheLastAtThatMomentIsTop) {
         {"none", {"A update below", "B update top"}},
     };
     for (const Case& c : cases) {
-        stack = std::make_unique<MenuStack>();
+        stack = std::make_unique<MenuStack>(createMenu);
         journal.clear();
         ScriptedMenu* a = push("A");
         ScriptedMenu* b = push("B");
@@ -165,7 +165,7 @@ TEST_F(MenuStackTest, BlockingCountsOnlyTheMenusLeftAfterThePass) {
         {"a blocking bottom that finishes, a top that does not block", true, true, false, false, false},
     };
     for (const Case& c : cases) {
-        stack = std::make_unique<MenuStack>();
+        stack = std::make_unique<MenuStack>(createMenu);
         ScriptedMenu* bottom = push("bottom");
         ScriptedMenu* top = push("top");
         bottom->blocking = c.bottomBlocks;
@@ -174,10 +174,10 @@ TEST_F(MenuStackTest, BlockingCountsOnlyTheMenusLeftAfterThePass) {
         top->finishesInUpdate = c.topFinishes;
         EXPECT_EQ(stack->update(0, 0.01f), c.expected) << c.what;
     }
-    EXPECT_FALSE(std::make_unique<MenuStack>()->update(0, 0.01f)) << "no menu";
+    EXPECT_FALSE(std::make_unique<MenuStack>(createMenu)->update(0, 0.01f)) << "no menu";
 
     // A blocking menu pushed during the walk blocks in this same pass.
-    stack = std::make_unique<MenuStack>();
+    stack = std::make_unique<MenuStack>(createMenu);
     push("A")->onUpdate = [this](ScriptedMenu& self) {
         auto* popup = new ScriptedMenu("popup", &journal);
         popup->blocking = true;
@@ -365,7 +365,7 @@ TEST_F(MenuStackTest, BlendCamerasCombinesTheOverridesByWeight) {
         {"no shortest path", {{1.0f, p1, q2}, {0.5f, p2, q3}}, 1.0f, p1 * 0.5f + p2 * 0.5f, longWay},
     };
     for (const Case& c : cases) {
-        stack = std::make_unique<MenuStack>();
+        stack = std::make_unique<MenuStack>(createMenu);
         for (const Layer& l : c.layers) {
             ScriptedMenu* m = push("m");
             m->weight = l.weight;
@@ -423,7 +423,7 @@ class MenuStackLayers : public ::testing::Test {
     void SetUp() override {
         testkit::writeTexture(folder, "sprites/mouse",
                               testkit::solidPicture(16, 32, Writers::TgaFormat::Rgba32, 255, 255, 255));
-        stack = std::make_unique<MenuStack>();
+        stack = std::make_unique<MenuStack>(createMenu);
     }
     std::vector<Quorvan::GuiObject*>& drawnPanels() {
         return engine.managers->overlayManager->root.workspacePanels;

@@ -1,6 +1,7 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
+#include "game/base/ClassTable.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/BionicBoss.h"
@@ -38,7 +39,6 @@
 #include "game/enemies/Turret.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
-#include "game/shell/ClassTable.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
 #include "game/world/HomingBullet.h"

@@ -1,4 +1,4 @@
-#include "game/shell/Settings.h"
+#include "game/base/Settings.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "game/base/Settings.h"
 #include "game/shell/Game.h"
 #include "game/shell/Program.h"
-#include "game/shell/Settings.h"
 #include "platform/Inject.h"
 #include "platform/Platform.h"
 #include "tests/support/GlEngine.h"

@@ -12,9 +12,9 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Settings.h"
+#include "game/level/GameCamera.h"
 #include "game/shell/Game.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Settings.h"
 #include "tests/support/ShellKit.h"
 
 namespace {

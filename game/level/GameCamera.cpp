@@ -1,4 +1,4 @@
-#include "game/shell/GameCamera.h"
+#include "game/level/GameCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +12,10 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
 #include "game/level/CameraEvents.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
-#include "game/world/player/Player.h"
+#include "game/world/Thingy.h"
 
 using Quorvan::Vec3;
 
@@ -131,10 +131,7 @@ void GameCamera::update() {
 
 Vec3 GameCamera::followPosition() const {
     if (!target || !target->unit) return goal;
-    Vec3 offset;
-    // The camera follows players only (they make themselves its target).
-    if (target->group == 0) offset = static_cast<const Player*>(target)->cameraOffset;
-    return target->unit->position + Vec3{0, 0, kFollowDistance} + offset;
+    return target->unit->position + Vec3{0, 0, kFollowDistance} + target->cameraLookOffset();
 }
 
 void GameCamera::followTarget(float dt) {

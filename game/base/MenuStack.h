@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "game/shell/CameraViewport.h"
+#include "game/base/CameraViewport.h"
 
 namespace Quorvan {
 class Camera;
@@ -27,14 +27,19 @@ class MenuBase;
 
 class MenuStack {
   public:
-    MenuStack();
+    // Makes the menu of an id, or null for an id without one; the caller owns the result.
+    using MenuMaker = MenuBase* (*)(int menuId);
+
+    // A stack that opens menus by id through maker (the Game gives it the menu table's); without
+    // one, openMenu opens nothing.
+    explicit MenuStack(MenuMaker maker = nullptr);
     ~MenuStack();
     MenuStack(const MenuStack&) = delete;
     MenuStack& operator=(const MenuStack&) = delete;
 
     // Puts a menu the caller created with new on top; the stack owns it from then on.
     void pushMenu(MenuBase* menu);
-    // Creates the menu of that id (MenuTable.h) and pushes it; an id without a menu opens nothing.
+    // Creates the menu of that id through the maker and pushes it; an id without a menu opens nothing.
     void openMenu(int menuId);
     // One pass over the menus with the total time and the step of the timer "main"; true when a
     // menu still on the stack afterwards blocks the level.
@@ -64,6 +69,7 @@ class MenuStack {
     Quorvan::Scene* menuScene = nullptr;     // owned
     CameraViewport* menuViewport = nullptr;  // owned; where the menus' 3D pass was drawn
     Quorvan::Camera* menuCamera = nullptr;   // owned
+    MenuMaker makeMenu = nullptr;            // openMenu's
 
   private:
     // Takes every menu but keep off the stack, then deletes them bottom to top.

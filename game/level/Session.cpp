@@ -1,14 +1,14 @@
-#include "game/shell/Session.h"
+#include "game/level/Session.h"
 
 #include "engine/core/Log.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Scene.h"
+#include "game/base/Level.h"
+#include "game/base/MenuStack.h"
 #include "game/level/Event.h"
 #include "game/level/EventManager.h"
+#include "game/level/GameCamera.h"
 #include "game/level/TileMap.h"
-#include "game/shell/GameCamera.h"
-#include "game/shell/Level.h"
-#include "game/shell/MenuStack.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/sound/SoundManager.h"
-#include "game/shell/Settings.h"
+#include "game/base/Settings.h"
 #include "platform/Platform.h"
 #include "tests/support/TestEngine.h"
 

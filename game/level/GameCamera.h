@@ -7,7 +7,7 @@
 // Contract:
 // - The Session creates it, calls initForLevel once and then update() in every update step that no
 //   menu blocks; Game::update calls renderFrame() once per frame while the session lives. Every
-//   other part reaches it through the session (level::camera(), game/shell/Level.h).
+//   other part reaches it through the session (level::camera(), game/base/Level.h).
 // - update() runs on the timer "main", so it goes on while "game" is paused. Each step either
 //   follows the target inside the bounds (with pan, shake and the menus' pose on top), or flies to
 //   new bounds while the camera holds "game" (Timer::hold): on arrival, and when the camera is
@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "game/shell/CameraViewport.h"
+#include "game/base/CameraViewport.h"
 
 namespace Quorvan {
 class Camera;

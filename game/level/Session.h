@@ -4,7 +4,7 @@
 // request without reading any file again, and tears it all down when the Game replaces it.
 //
 // Ownership: the session owns the tile map, the camera, the event manager and the level scene; every
-// other part reads them from the session (game/shell/Level.h) and keeps no copy. The world
+// other part reads them from the session (game/base/Level.h) and keeps no copy. The world
 // is the Game's: the session only gives it the level (scene, trail workspace, screen distance) and
 // takes it back at the end, so the world never keeps a pointer into a level that is gone.
 

@@ -1,4 +1,4 @@
-#include "game/shell/MenuBase.h"
+#include "game/base/MenuBase.h"
 
 #include "engine/gui/GuiWorkspace.h"
 

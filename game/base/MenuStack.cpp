@@ -1,4 +1,4 @@
-#include "game/shell/MenuStack.h"
+#include "game/base/MenuStack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
-#include "game/menus/MenuTable.h"
-#include "game/shell/MenuBase.h"
+#include "game/base/MenuBase.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr float kMenuFovY = 30.0f;
 
 }  // namespace
 
-MenuStack::MenuStack() {
+MenuStack::MenuStack(MenuMaker maker) : makeMenu(maker) {
     using namespace Quorvan;
     menuScene = new Scene();
     menuCamera = new Camera();
@@ -62,7 +61,7 @@ void MenuStack::pushMenu(MenuBase* menu) {
 }
 
 void MenuStack::openMenu(int menuId) {
-    pushMenu(createMenu(menuId));
+    if (makeMenu) pushMenu(makeMenu(menuId));
 }
 
 bool MenuStack::update(float time, float dt) {
