@@ -68,7 +68,7 @@ class Pacer : public Thingy {
 };
 
 Quat facingTurn(int facing) {
-    const float half = static_cast<float>(facing) * 0.78539816f;
+    const float half = static_cast<float>(facing) * Quorvan::kPi / 4.0f;
     return Quat{Quorvan::floatCos(half), 0.0f, Quorvan::floatSin(half), 0.0f};
 }
 

@@ -241,7 +241,7 @@ void Bandit1::update(float time, float dt) {
     }
     unit->position = p;
 
-    const float half = static_cast<float>(facing) * 0.78539816f;
+    const float half = static_cast<float>(facing) * Quorvan::kPi / 4.0f;
     const Quat target{Quorvan::floatCos(half), 0.0f, Quorvan::floatSin(half), 0.0f};
     Quorvan::quatSlerp(unit->rotation, unit->rotation, target, 7.0f * dt, false);
     Quorvan::quatNormalize(unit->rotation);

@@ -428,9 +428,8 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
 void BigMacBoss::updateDeath(float dt) {
     const float before = frame.stateTime;
     frame.stateTime += dt;
-    const auto passes = [&](float cue) { return before <= cue && frame.stateTime > cue; };
-    if (passes(kDeathShake)) shakeCamera(2.0f, 2.0f);
-    if (passes(kDeathBlasts)) {
+    if (frame.passed(before, kDeathShake)) shakeCamera(2.0f, 2.0f);
+    if (frame.passed(before, kDeathBlasts)) {
         World* world = level::world();
         if (world && world->levelScene) {
             const Vec3 p = unit->position;
@@ -441,7 +440,7 @@ void BigMacBoss::updateDeath(float dt) {
         }
         shakeCamera(2.0f, 2.0f);
     }
-    if (passes(kDeathEnd)) {
+    if (frame.passed(before, kDeathEnd)) {
         dead = true;
         // The second notice, at the removal, as every boss gives it.
         tellSpawningEventAndForget(*this);

@@ -36,7 +36,7 @@ constexpr float kClawOut = 0.3f;
 constexpr float kHangAbove = 20.0f;  // the hang point above the unit's origin along the body
 constexpr float kGravity = 300.0f;
 constexpr float kClimbReach = 38.0f;
-constexpr float kAimLow = 0.5235988f;   // 30 degrees from straight down
+constexpr float kAimLow = kPi / 6.0f;   // 30 degrees from straight down
 constexpr float kAimHigh = 1.3962634f;  // 80 degrees
 constexpr float kAimSpread = 0.8726646f;
 

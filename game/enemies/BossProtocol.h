@@ -69,6 +69,9 @@ struct BossFrame {
         state = BossState::Wait;
         stateTime = seconds;
     }
+    // True in the step that carried the state time from at most cue, where it stood before the step,
+    // to beyond it: a cue passes once.
+    bool passed(float before, float cue) const { return before <= cue && stateTime > cue; }
     // Wait up to the last attack: the states in which most bosses hurt by contact and take hits.
     bool fighting() const { return state >= BossState::Wait && state < BossState::Death; }
 };

@@ -179,7 +179,7 @@ void CloneBoss::thinkIntro(float dt) {
     const float before = frame.stateTime;
     frame.stateTime += dt;
     if (frame.stateTime >= 1.0f) stick = Vec3{0.0f, -1.0f, 0.0f};
-    if (before <= 1.5f && frame.stateTime > 1.5f) showBossBar(frame);
+    if (frame.passed(before, 1.5f)) showBossBar(frame);
     if (frame.stateTime > 2.0f) {
         frame.begin(kMove);
         shotsFired = 0;

@@ -250,7 +250,7 @@ void EnemyWolf::hurtPlayers() {
 }
 
 void EnemyWolf::faceRunningDirection(float dt) {
-    const float half = static_cast<float>(facing) * 0.78539816f;  // a quarter turn about y, halved
+    const float half = static_cast<float>(facing) * Quorvan::kPi / 4.0f;  // a quarter turn about y, halved
     const Quorvan::Quat goal{Quorvan::floatCos(half), 0.0f, Quorvan::floatSin(half), 0.0f};
     Quorvan::Quat blended;
     Quorvan::quatSlerp(blended, unit->rotation, goal, 7.0f * dt, false);

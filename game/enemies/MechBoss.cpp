@@ -80,11 +80,6 @@ void easeColour(float* colour, const float* target, float k) {
     for (int i = 0; i < 4; ++i) colour[i] = colour[i] * (1.0f - k) + target[i] * k;
 }
 
-// A stepped time passes a cue when it was at or below it before the step and is above it after.
-bool passes(float before, float after, float cue) {
-    return before <= cue && after > cue;
-}
-
 }  // namespace
 
 MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
@@ -465,7 +460,7 @@ void MechBoss::updateClap(float dt) {
     }
     const float before = frame.stateTime;
     frame.stateTime += dt;
-    if (passes(before, frame.stateTime, 0.75f)) playUnplaced("boss2punch");
+    if (frame.passed(before, 0.75f)) playUnplaced("boss2punch");
     if (frame.stateTime > 0.5f && frame.stateTime < 1.125f) {
         setFistTargets(kChargedFist);
         World* world = level::world();
@@ -508,7 +503,7 @@ void MechBoss::updateMouthFire(float dt) {
     }
     const float before = frame.stateTime;
     frame.stateTime += dt;
-    if (passes(before, frame.stateTime, 0.25f)) playUnplaced("boss2fire");
+    if (frame.passed(before, 0.25f)) playUnplaced("boss2fire");
     if (frame.stateTime > 0.3f) {
         fireTimer += dt;
         if (fireTimer > 0.05f) {

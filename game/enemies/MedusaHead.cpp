@@ -15,7 +15,7 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717959f;
+constexpr float kTwoPi = 2.0f * Quorvan::kPi;
 
 }  // namespace
 

@@ -21,7 +21,7 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kHalfPi = 1.57079632679f;
+constexpr float kHalfPi = Quorvan::kPi / 2.0f;
 
 Quat turnAbout(float angle, Vec3 axis) {
     Quat q;

@@ -38,7 +38,7 @@ PlatformScanner::PlatformScanner(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     Quorvan::quatAxisX(axis, unit->rotation);
     velocity = axis * kSpeed;
     unit->scale = Vec3{1.2f, 1.2f, 1.2f};
-    const float half = -0.78539816f;  // a quarter turn about y: the mesh's side to the camera
+    const float half = -Quorvan::kPi / 4.0f;  // a quarter turn about y: the mesh's side to the camera
     unit->rotation = Quorvan::Quat{Quorvan::floatCos(half), 0.0f, Quorvan::floatSin(half), 0.0f};
     Quorvan::quatNormalize(unit->rotation);
     direction = velocity.x >= 0.0f ? 1 : -1;

@@ -74,11 +74,6 @@ Quorvan::Timer* timerNamed(const char* name) {
     return Quorvan::TimerManager::instance()->getTimer(name);
 }
 
-// A cue at `at` seconds passes in the step that goes from at most `at` to beyond it.
-bool passes(float before, float after, float at) {
-    return before <= at && after > at;
-}
-
 }  // namespace
 
 TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
@@ -466,7 +461,7 @@ void TrainBoss::updatePunch(float dt) {
             break;
         case 1:
             frame.stateTime += dt;
-            if (passes(before, frame.stateTime, 0.3f)) playBossSound("boss2punchload", unit->position);
+            if (frame.passed(before, 0.3f)) playBossSound("boss2punchload", unit->position);
             if (frame.stateTime > 0.5f) {
                 const bool high = Quorvan::randomInt() % 2 == 0;
                 if (Quorvan::Animation* punch = playAnimation(unit, high ? "punch_high" : "punch", 0.03f))
@@ -477,8 +472,8 @@ void TrainBoss::updatePunch(float dt) {
             break;
         default:
             frame.stateTime += dt;
-            if (passes(before, frame.stateTime, 0.4f)) playBossSound("boss2punch", unit->position);
-            if (passes(before, frame.stateTime, 0.8f) && punchRepeats > 0)
+            if (frame.passed(before, 0.4f)) playBossSound("boss2punch", unit->position);
+            if (frame.passed(before, 0.8f) && punchRepeats > 0)
                 playBossSound("boss2punchload", unit->position);
             hurtWithFist();
             if (frame.stateTime > 0.98f) {

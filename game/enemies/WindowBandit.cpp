@@ -22,7 +22,7 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kQuarterPi = 0.785398163397448f;
+constexpr float kQuarterPi = Quorvan::kPi / 4.0f;
 
 // A mix of three named children (level, up, down), those the skeleton has, in that order.
 Quorvan::AnimationMixState* makeAimMix(Quorvan::Skeleton* skeleton, const char* name,

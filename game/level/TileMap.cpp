@@ -7,20 +7,13 @@
 
 #include "engine/core/Log.h"
 #include "game/level/LevelText.h"
+#include "game/world/Thingy.h"  // paramToInt
 #include "platform/Platform.h"
 
 using Quorvan::TextReader;
 using Quorvan::Vec3;
 
 namespace {
-
-// Float to int toward zero, for values already known to be in range; NaN gives 0.
-int truncToInt(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 // The number of cells k >= 0 with k < size (compared as floats): 1.5 covers two cells, 0 covers none.
 long long cellSpan(float size) {
@@ -324,7 +317,7 @@ TileRayHit TileMap::raycast(Vec3 start, Vec3 end) const {
 
 int TileMap::findFreeSpan(float x, float y, float /*z*/, int direction, int rows) const {
     int ix, iy;
-    if (!cellOf(x, y, ix, iy) || !inGrid(ix, iy)) return truncToInt(x);
+    if (!cellOf(x, y, ix, iy) || !inGrid(ix, iy)) return paramToInt(x);
     auto occupied = [this](int cx, int cy) { return cellAt(cx, cy) != nullptr; };
     if (direction > 0) {
         int limit = ix;
@@ -336,7 +329,7 @@ int TileMap::findFreeSpan(float x, float y, float /*z*/, int direction, int rows
             while (c < width && c < limit && !occupied(c, row)) ++c;
             limit = c;
         }
-        return truncToInt(originX + 10.0f * static_cast<float>(limit) - 5.0f);
+        return paramToInt(originX + 10.0f * static_cast<float>(limit) - 5.0f);
     }
     int limit = ix;
     while (limit >= 0 && occupied(limit, iy)) --limit;
@@ -348,5 +341,5 @@ int TileMap::findFreeSpan(float x, float y, float /*z*/, int direction, int rows
         while (c > 0 && c > limit && !occupied(c, row)) --c;
         limit = c;
     }
-    return truncToInt(originX + 10.0f * static_cast<float>(limit) + 5.0f);
+    return paramToInt(originX + 10.0f * static_cast<float>(limit) + 5.0f);
 }

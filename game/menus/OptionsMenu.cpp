@@ -157,7 +157,7 @@ OptionsMenu::OptionsMenu() {
         tab->openSpeed = tab->closeSpeed = 500.0f;
         // A tilt of up to 3 degrees either way, one draw per tab in order.
         const float r = static_cast<float>(randomInt() & 2047) / 2047.0f;
-        const float a = r * 0.10471975803375244f - 0.05235987901687622f;
+        const float a = r * (Quorvan::kPi / 30.0f) - Quorvan::kPi / 60.0f;
         tab->setRotation(floatCos(a / 2.0f), 0, 0, floatSin(a / 2.0f));
         // The tabs make no click of their own.
         tab->clickSound = gManagers->soundManager->getSound("");

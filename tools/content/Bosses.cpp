@@ -432,7 +432,7 @@ Vec3 trainTurned(Vec3 design) {
 
 Quat trainTurn() {
     Quat q;
-    return Quorvan::quatFromAxisAngle(q, 3.14159265f, Vec3{0, 1, 0});
+    return Quorvan::quatFromAxisAngle(q, Quorvan::kPi, Vec3{0, 1, 0});
 }
 
 // The joints as designed (facing +x, design size); the head hangs low at the front of the boiler.

@@ -27,7 +27,7 @@ class RigMaker {
         }
         RigBone bone{name, parent, jointOf(name, parent)};
         for (const RigSpec::Turn& t : spec_.turns)
-            if (t.bone == name) bone.angle = t.degrees * 3.14159265f / 180.0f, bone.axis = t.axis;
+            if (t.bone == name) bone.angle = t.degrees * Quorvan::kPi / 180.0f, bone.axis = t.axis;
         rig_.bones.push_back(bone);
         return static_cast<int>(rig_.bones.size()) - 1;
     }
@@ -90,7 +90,7 @@ RigSpec::Turn turnTaking(const std::string& bone, Quorvan::Vec3 from, Quorvan::V
     Quorvan::Vec3 axis = Quorvan::vec3Cross(from, to);
     const float s = Quorvan::vec3Length(axis), c = Quorvan::vec3Dot(from, to);
     if (s < 1e-6f) return {bone, c > 0 ? 0.0f : 180.0f, {0, 1, 0}};
-    return {bone, std::atan2(s, c) * 180.0f / 3.14159265f, axis / s};
+    return {bone, std::atan2(s, c) * 180.0f / Quorvan::kPi, axis / s};
 }
 
 Quorvan::Vec3 jointOf(const Rig& rig, const std::string& name) {

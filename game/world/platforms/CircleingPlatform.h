@@ -20,10 +20,10 @@ class CircleingPlatform : public MovingPlatform {
 
     Quorvan::Vec3 centre;  // the unit position at construction
     float radius = 35.0f;
-    bool arcMode = false;                // false: full circles; true: swings between two angles
-    float angle = 0.0f;                  // current angle, radians
-    float arcTo = 1.57079632679490f;     // where the first leg of a swing ends
-    float arcFrom = -1.57079632679490f;  // where the first leg of a swing starts
+    bool arcMode = false;                  // false: full circles; true: swings between two angles
+    float angle = 0.0f;                    // current angle, radians
+    float arcTo = Quorvan::kPi / 2.0f;     // where the first leg of a swing ends
+    float arcFrom = -Quorvan::kPi / 2.0f;  // where the first leg of a swing starts
 
     // The phase both ways around 0..2, the placement and the displacement; no bone spin.
     void update(float time, float dt) override;

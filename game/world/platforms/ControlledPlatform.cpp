@@ -14,7 +14,7 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr float kLean = 0.06283186f;  // pi / 50
+constexpr float kLean = Quorvan::kPi / 50.0f;
 const char* const kRailTexture = "town/platformrails";
 
 Quorvan::GuiObject* createCap(World* world, Vec3 at) {

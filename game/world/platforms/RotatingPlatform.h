@@ -32,8 +32,8 @@ class RotatingPlatform : public MovingPlatform {
     float angle = 0.0f;  // about z, radians
     float previousAngle = 0.0f;
     float angularSpeed = 0.0f;  // radians a second
-    float minAngle = -1.5707963f;
-    float maxAngle = 1.5707963f;
+    float minAngle = -Quorvan::kPi / 2.0f;
+    float maxAngle = Quorvan::kPi / 2.0f;
     bool swinging = true;
     float stiffness = 20.0f;
     float restAngle = 0.0f;

@@ -151,7 +151,7 @@ TEST(Unit, SkinningBlendsWeightGroupsAndSkipsWhatIsOutOfRange) {
     Unit mapped("mapped", Vec3{}, Quat{});
     Mat4 turn;
     Quat q;
-    mat4FromQuat(turn, quatFromAxisAngle(q, 1.5707963f, Vec3{0, 0, 1}));
+    mat4FromQuat(turn, quatFromAxisAngle(q, Quorvan::kPi / 2.0f, Vec3{0, 0, 1}));
     mapped.skeleton->palette[1] = turn;
     mapped.submeshes[0].skinned.skin(mapped.submeshes[0]);
     const SkinnedSubmesh& axes = mapped.submeshes[0].skinned;
