@@ -172,7 +172,7 @@ TEST(PlaythroughOfLevel019, RunningRightPastTheRobotKeepsItOnTheScreenThroughIts
     EXPECT_EQ(run.result().stop, Playthrough::Stop::Death) << run.result().describe();
     EXPECT_GT(view.steps, 10 * 60);
     view.expectOnScreenInItsArena();
-    EXPECT_LE(rightmost, 133.0f - 5.0f) << "held inside the arena";
+    EXPECT_LE(rightmost, 133.0f - 15.0f) << "held inside the arena";
 }
 
 }  // namespace
