@@ -81,7 +81,7 @@ bool passes(float before, float after, float at) {
 
 }  // namespace
 
-TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     unit->makeMaterialsUnique();
     Quorvan::Skeleton* skeleton = unit->skeleton;
