@@ -22,6 +22,7 @@
 #include "game/enemies/TrainBoss.h"
 #include "game/shell/Game.h"
 #include "game/world/Thingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 namespace {
@@ -35,7 +36,7 @@ constexpr float kStep = 1.0f / 60.0f;
 // The player of level000, which nothing may hurt while it is tinted.
 Thingy* levelPlayer(World* world) {
     std::vector<Thingy*> players;
-    world->collectGroup(0, players);
+    world->collectGroup(ThingyGroup::Players, players);
     return players.empty() ? nullptr : players[0];
 }
 
@@ -64,13 +65,17 @@ void BM_BossArenaUpdateStep(benchmark::State& state) {
     const auto shield = [player] { player->hitFlash = 1.0f; };
     // The crowd goes by refs: a rider may leave or be shot between steps.
     std::vector<ThingyRef> horses, others;
-    auto* boss = static_cast<BigMacBoss*>(world->spawnThingy(50, "bosses/bigmac", Vec3{-200, 5, 0}, Quat{}));
+    auto* boss = static_cast<BigMacBoss*>(
+        world->spawnThingy(ThingyType::BigMacBoss, "bosses/bigmac", Vec3{-200, 5, 0}, Quat{}));
     const ThingyRef bossRef = world->ref(boss);
     for (int i = 0; i < 10; ++i) {
         const float x = -310.0f + 16.0f * static_cast<float>(i);
-        horses.push_back(world->ref(world->spawnThingy(32, "horsebandit", Vec3{x, 5, 0}, Quat{})));
-        others.push_back(world->ref(world->spawnThingy(3, "enemies/robot1", Vec3{x + 4.0f, 5, 0}, Quat{})));
-        others.push_back(world->ref(world->spawnThingy(6, "enemies/turret", Vec3{x + 8.0f, 5, 0}, Quat{})));
+        horses.push_back(world->ref(
+            world->spawnThingy(ThingyType::EnemyHorseBandit, "horsebandit", Vec3{x, 5, 0}, Quat{})));
+        others.push_back(world->ref(
+            world->spawnThingy(ThingyType::Robot1, "enemies/robot1", Vec3{x + 4.0f, 5, 0}, Quat{})));
+        others.push_back(world->ref(
+            world->spawnThingy(ThingyType::Turret, "enemies/turret", Vec3{x + 8.0f, 5, 0}, Quat{})));
     }
     const auto each = [world](const std::vector<ThingyRef>& refs, auto&& what) {
         for (ThingyRef ref : refs)
@@ -106,7 +111,7 @@ void BM_BossArenaUpdateStep(benchmark::State& state) {
     const double perStep = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0;
     state.counters["percent_of_60Hz_frame"] = perStep * 60.0 * 100.0;
     std::vector<Thingy*> bullets;
-    world->collectGroup(1, bullets);
+    world->collectGroup(ThingyGroup::Bullets, bullets);
     state.counters["bullets"] = static_cast<double>(bullets.size());
     int crowd = 0;
     each(horses, [&crowd](Thingy*) { ++crowd; });
@@ -129,9 +134,10 @@ void trainArena(benchmark::State& state, bool frame) {
     if (!player) return;
     World* world = run->game->world;
     const Vec3 p = player->unit->position;
-    auto* boss =
-        static_cast<TrainBoss*>(world->spawnThingy(51, "bosses/trainboss", p + Vec3{90, 0, 0}, Quat{}));
-    auto* bomb = static_cast<TrainBomb*>(world->spawnThingy(40, "bomb1", p + Vec3{40, 20, 0}, Quat{}));
+    auto* boss = static_cast<TrainBoss*>(
+        world->spawnThingy(ThingyType::TrainBoss, "bosses/trainboss", p + Vec3{90, 0, 0}, Quat{}));
+    auto* bomb = static_cast<TrainBomb*>(
+        world->spawnThingy(ThingyType::TrainBomb, "bomb1", p + Vec3{40, 20, 0}, Quat{}));
     const ThingyRef bombRef = world->ref(bomb);
     bomb->velocity = Vec3{};
     // The camera where the intro would have left it: the arena's framing.
@@ -164,9 +170,9 @@ void trainArena(benchmark::State& state, bool frame) {
     const double perIteration = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0;
     state.counters["percent_of_60Hz_frame"] = perIteration * 60.0 * 100.0;
     std::vector<Thingy*> shots;
-    world->collectGroup(1, shots);
+    world->collectGroup(ThingyGroup::Bullets, shots);
     int fireballs = 0;
-    for (const Thingy* t : shots) fireballs += t && t->typeId == 12 ? 1 : 0;
+    for (const Thingy* t : shots) fireballs += t && t->typeId == ThingyType::FireBallCannonShot ? 1 : 0;
     state.counters["fireballs"] = fireballs;
     const auto* b = static_cast<TrainBomb*>(world->resolve(bombRef));
     state.counters["bomb_burning"] = b && b->exploded ? 1 : 0;

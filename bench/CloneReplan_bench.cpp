@@ -18,6 +18,7 @@
 #include "game/base/Level.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/level/TileMap.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 namespace {
@@ -61,8 +62,8 @@ void replan(benchmark::State& state, Vec3 goal) {
     }
     if (!laid) layMaze(*map);
     laid = true;
-    auto* clone =
-        static_cast<CloneBoss*>(world->spawnThingy(53, "player", Vec3{kMazeX + 322, 14.99f, 0}, Quat{}));
+    auto* clone = static_cast<CloneBoss*>(
+        world->spawnThingy(ThingyType::CloneBoss, "player", Vec3{kMazeX + 322, 14.99f, 0}, Quat{}));
     if (!clone) {
         state.SkipWithError("no clone");
         return;

@@ -218,7 +218,7 @@ constexpr int kStandInType = 990;
 
 class StandIn : public Thingy {
   public:
-    explicit StandIn(Quorvan::Unit* unit) : Thingy(unit, 2) {
+    explicit StandIn(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Enemies) {
         playAnimation(unit, "run", 0.0f);
         velocity.x = unit->position.x < 300 ? 40.0f : -40.0f;
     }

@@ -29,6 +29,7 @@
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "platform/Platform.h"
 
@@ -47,7 +48,7 @@ constexpr int kBandits = 40, kPacers = 20, kPlatforms = 20, kBullets = 100;
 // A plain enemy of the protocol: paces its floor, rams the player, answers hits with its body box.
 class Pacer : public Thingy {
   public:
-    explicit Pacer(Quorvan::Unit* unit) : Thingy(unit, 2) {
+    explicit Pacer(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Enemies) {
         health = 3.0f;
         facing = facingFromAxis(unit->rotation);
         home = unit->position.x;
@@ -103,12 +104,13 @@ class Crowd {
             }
         }
 
-        Thingy* player = world->spawnThingy(1, "player", Vec3{0, 6, 0}, Quat{}, 0);
+        Thingy* player = world->spawnThingy(ThingyType::PlayerStandard, "player", Vec3{0, 6, 0}, Quat{}, 0);
         player->health = player->maxHealth = 1e9f;  // it takes the hits without dying
         for (int i = 0; i < 60; ++i) step();        // the camera settles on the player
 
         for (int i = 0; i < kPlatforms; ++i) {
-            const int types[4] = {18, 37, 45, 46};
+            const int types[4] = {ThingyType::MovingPlatform, ThingyType::CircleingPlatform,
+                                  ThingyType::BounceShroom, ThingyType::FallPlatform};
             const char* meshes[4] = {"platforms/platform", "platforms/platform", "platforms/shroom",
                                      "platforms/fallplatform"};
             const float x = -380.0f + 40.0f * static_cast<float>(i);
@@ -135,9 +137,9 @@ class Crowd {
     // Replaces the bullets and the bandits that have gone.
     void topUp() {
         int bandits = 0, bullets = 0;
-        for (Thingy* t : world->groups[2])
-            if (t && t->typeId == 20) ++bandits;
-        for (Thingy* t : world->groups[1])
+        for (Thingy* t : world->groups[ThingyGroup::Enemies])
+            if (t && t->typeId == ThingyType::Bandit1) ++bandits;
+        for (Thingy* t : world->groups[ThingyGroup::Bullets])
             if (t) ++bullets;
         const int modes[6] = {Bandit1::kStand, Bandit1::kCrouch,     Bandit1::kCover,
                               Bandit1::kRun,   Bandit1::kJumpAttack, Bandit1::kFall};
@@ -145,14 +147,14 @@ class Crowd {
             const float x = Quorvan::randomRange(-400.0f, 400.0f);
             const int mode = modes[nextBandit_++ % 6];
             const float y = mode == Bandit1::kFall ? 60.0f : 5.0f;
-            Thingy* bandit =
-                world->spawnThingy(20, "enemies/bandit", Vec3{x, y, 0}, facingTurn(x > 0 ? -1 : 1), 0);
+            Thingy* bandit = world->spawnThingy(ThingyType::Bandit1, "enemies/bandit", Vec3{x, y, 0},
+                                                facingTurn(x > 0 ? -1 : 1), 0);
             if (bandit) bandit->setParam(0, static_cast<float>(mode));
         }
         for (; bullets < kBullets; ++bullets) {
             const float a = Quorvan::randomRange(-3.14159f, 3.14159f);
             const Vec3 at{Quorvan::randomRange(-150.0f, 150.0f), Quorvan::randomRange(10.0f, 90.0f), 0};
-            world->spawnThingy(2, "bullet", at,
+            world->spawnThingy(ThingyType::Bullet, "bullet", at,
                                Quat{Quorvan::floatCos(a / 2), 0, 0, Quorvan::floatSin(a / 2)}, 0);
         }
     }

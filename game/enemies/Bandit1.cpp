@@ -53,7 +53,7 @@ bool solidAt(const TileMap* map, float x, float y, float z) {
 
 }  // namespace
 
-Bandit1::Bandit1(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+Bandit1::Bandit1(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     setAnimation(unit, "idle");
     unit->makeMaterialsUnique();
 
@@ -85,7 +85,7 @@ Bandit1::Bandit1(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
     }
 
     if (World* world = level::world()) {
-        MovingPlatform* under = asPlatform(world->findNearest(3, p.x, p.y, p.z));
+        MovingPlatform* under = asPlatform(world->findNearest(ThingyGroup::Platforms, p.x, p.y, p.z));
         if (under && under->containsPoint(p.x, p.y - 2.0f, p.z)) {
             platform = world->ref(under);
             patrolLeft = p.x - 5.0f;
@@ -260,7 +260,7 @@ void Bandit1::updateStand(float dt) {
     const Vec3 p = unit->position;
     if (timer < 0.5f && !aimed && shots % 2 == 0) {
         aimed = true;
-        const Thingy* player = world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+        const Thingy* player = world ? world->findNearest(ThingyGroup::Players, p.x, p.y, p.z) : nullptr;
         if (player) {
             const float dx = player->unit->position.x - p.x;
             const float dy = player->unit->position.y - p.y;
@@ -410,7 +410,7 @@ void Bandit1::updateDynamite(float dt) {
     const float f = static_cast<float>(facing);
     timer += dt;
     if (step == 0) {
-        const Thingy* player = world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+        const Thingy* player = world ? world->findNearest(ThingyGroup::Players, p.x, p.y, p.z) : nullptr;
         bool inReach = false;
         if (player) {
             const Vec3 q = player->unit->position;
@@ -563,7 +563,7 @@ void Bandit1::updateHang(float dt) {
     timer += dt;
     if (timer >= 1.2f) {
         timer = 0.0f;
-        const Thingy* player = world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+        const Thingy* player = world ? world->findNearest(ThingyGroup::Players, p.x, p.y, p.z) : nullptr;
         if (player && player->unit->position.y < p.y - 15.0f) {
             playAnimation(unit, "hangfire", 0.05f);
             // 25 degrees below the horizontal.

@@ -1,5 +1,5 @@
 #pragma once
-// Bandit1: the ordinary armed bandit on the bandit rig (type id 20, group 2, health 1). Its level
+// Bandit1: the ordinary armed bandit on the bandit rig (type id 20, group Enemies, health 1). Its level
 // event chooses one of eight behaviours through key 0: standing and shooting aimed pairs (0),
 // crouching and shooting (1), shooting from cover (2), running to a point (3), throwing dynamite
 // (4), running and jumping at the player (5), falling (6) and hanging under a carrier bird (7); a

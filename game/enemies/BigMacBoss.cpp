@@ -39,7 +39,7 @@ constexpr float kDeathEnd = 1.1805555f;
 
 }  // namespace
 
-BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     unit->makeMaterialsUnique();
     velocity = Vec3{};

@@ -1,5 +1,5 @@
 #pragma once
-// BigMacBoss: the first boss (type id 50, group 2), a big gunman who hangs dormant 150 above his spawn
+// BigMacBoss: the first boss (type id 50, group Enemies), a big gunman who hangs dormant 150 above his spawn
 // point until his level event wakes him, drops into the arena, then by turns jumps at the player and
 // fires bullet streams from his gun, upward standing ("upfire") or forward from a crouch
 // ("crouchfire"), throwing shell casings while he fires. Body, head and gun hurt by contact; body and

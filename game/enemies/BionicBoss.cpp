@@ -70,7 +70,7 @@ float unitDraw() {
 
 }  // namespace
 
-BionicBoss::BionicBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+BionicBoss::BionicBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     unit->makeMaterialsUnique();
     velocity = Vec3{};

@@ -1,5 +1,5 @@
 #pragma once
-// BionicBoss: the claw boss (type id 52, group 2), a figure whose left hand is a separate claw unit
+// BionicBoss: the claw boss (type id 52, group Enemies), a figure whose left hand is a separate claw unit
 // ("bionicclaw") that it fires off on a rope ("bionicrope") and pulls back. It hangs dormant 50 above
 // and 80 behind its spawn point until its level event wakes it; it leaps down, shows its claw and
 // then by turns punches with the flying claw, grapples a point above and ahead to swing across the

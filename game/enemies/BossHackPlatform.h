@@ -1,5 +1,5 @@
 #pragma once
-// BossHackPlatform (type id 39, group 3): the invisible platform on a giant robot's resting fist. It
+// BossHackPlatform (type id 39, group Platforms): the invisible platform on a giant robot's resting fist. It
 // never moves by itself: its owner (MechBoss) places it with place() on the fist and parks it out of
 // reach again. Its update reports no displacement, so a player standing on it is never carried; when
 // the owner takes it away the player simply loses it and falls.

@@ -1,6 +1,6 @@
 #pragma once
 // The frame the five bosses share, as helpers each boss calls at its own points: there is no boss base
-// class, so a boss is a Thingy of group 2 like any enemy and keeps the Thingy slot order. Each boss
+// class, so a boss is a Thingy of group Enemies like any enemy and keeps the Thingy slot order. Each boss
 // holds one BossFrame (its state, state time, step and health bar), which the helpers below take.
 //
 // The life of a boss: its level's ThingyEvent spawns it dormant at level start (putOnBossTimer in its

@@ -18,7 +18,7 @@ int carrierBirdHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax,
                        EnemyDeath{"animal_death"}, direction);
 }
 
-CarrierBird::CarrierBird(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+CarrierBird::CarrierBird(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 1.0f;
     rider = ThingyRef{};
     if (Quorvan::Animation* fly = setAnimation(unit, "fly")) fly->speed = 2.4f;

@@ -1,5 +1,5 @@
 #pragma once
-// CarrierBird (type id 36, group 2): a bird that flies straight across the screen at 40 units a
+// CarrierBird (type id 36, group Enemies): a bird that flies straight across the screen at 40 units a
 // second, carrying a hanging bandit 25 below and 4 behind it, and is gone once it has passed the
 // far screen edge in its direction of flight (projected x beyond 1.4, or below -0.4 flying left).
 // Without a rider (a level spawned it alone, or its rider is gone) it switches once to its

@@ -62,7 +62,7 @@ std::uint64_t pointKey(Vec3 p) {
 
 }  // namespace
 
-CloneBoss::CloneBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+CloneBoss::CloneBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     velocity = Vec3{};
     unit->setMaterial("edge");
@@ -82,7 +82,7 @@ CloneBoss::CloneBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
         world->levelScene->attachUnit(unit, gunUnit, kCloneHandBone);
     }
     weapon = new DefaultWeapon(this, gunUnit);
-    weapon->targetGroup = 0;
+    weapon->targetGroup = ThingyGroup::Players;
 
     facing = facingFromAxis(unit->rotation);
     targetAngle = currentAngle = static_cast<float>(facing) * kPi / 2.0f;
@@ -112,7 +112,7 @@ PlayerWeapon* CloneBoss::heldWeapon(std::uint64_t serial) const {
 void CloneBoss::activate() {
     if (!activateBoss(*this, frame)) return;
     std::vector<Thingy*> markers;
-    if (World* world = level::world()) world->collectGroup(6, markers);
+    if (World* world = level::world()) world->collectGroup(ThingyGroup::Rails, markers);
     for (const Thingy* marker : markers) {
         waypoints.push_back(marker->unit->position);
         lowestFloor = std::min(lowestFloor, marker->unit->position.y);

@@ -1,10 +1,10 @@
 #pragma once
-// CloneBoss: the boss that is a copy of the player (type id 53, group 2), in the player's skeleton
+// CloneBoss: the boss that is a copy of the player (type id 53, group Enemies), in the player's skeleton
 // and animations, tinted pink, firing the player's default gun from its right hand. It has no attack
 // states: its AI fills a small virtual controller (a jump button, a fire button, a stick) every
 // update, and three movement states (CloneBossOnGroundState, CloneBossInAirState, CloneBossHurt)
 // turn that into motion as the player's states do. The AI walks it between the waypoints the level
-// placed in its arena (every object of world group 6: the bare markers of type 200, and rails), finds
+// placed in its arena (every object of world group Rails: the bare markers of type 200, and rails), finds
 // its way over ledges and gaps with a bounded search over the tile map, and stops at each waypoint
 // for a burst of three fire presses.
 //
@@ -54,7 +54,7 @@ class CloneBoss : public Thingy, public WeaponHolder {
     explicit CloneBoss(Quorvan::Unit* unit);
     ~CloneBoss() override;
 
-    // Only when dormant: the intro, holding "game" and "player"; the waypoints from world group 6.
+    // Only when dormant: the intro, holding "game" and "player"; the waypoints from world group Rails.
     void activate() override;
     void update(float time, float dt) override;
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,

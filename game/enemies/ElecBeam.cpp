@@ -40,7 +40,7 @@ void setColour(Quorvan::GuiBitmap* bitmap, float alpha) {
 
 }  // namespace
 
-ElecBeam::ElecBeam(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+ElecBeam::ElecBeam(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     unit->makeMaterialsUnique();
     updateHitFlash(0.0f, 0.1f);
     isOn = false;

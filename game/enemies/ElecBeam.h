@@ -1,5 +1,5 @@
 #pragma once
-// ElecBeam (type id 16, group 2): a timed electric barrier. The emitter's unit is a tile of the tile
+// ElecBeam (type id 16, group Enemies): a timed electric barrier. The emitter's unit is a tile of the tile
 // map (an owned tile: never merged, never broken, removed by the beam's destructor), and a beam 40
 // long along the emitter's local y is off for 2.5 s and on for 1.2 s, over and over, against the
 // total time of the unit's timer, so the cycle stops while "game" is paused. While on (until 0.125 s

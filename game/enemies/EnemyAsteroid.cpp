@@ -13,7 +13,7 @@
 
 using Quorvan::Vec3;
 
-EnemyAsteroid::EnemyAsteroid(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+EnemyAsteroid::EnemyAsteroid(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     spinAngle = 0.0f;
     scale = 1.0f;
     health = 3.0f;

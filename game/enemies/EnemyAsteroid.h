@@ -1,5 +1,5 @@
 #pragma once
-// EnemyAsteroid (type id 29, group 2): a tumbling rock that drifts in a straight line along its
+// EnemyAsteroid (type id 29, group Enemies): a tumbling rock that drifts in a straight line along its
 // spawn rotation's local x (10 per second unless key 1 sets the speed; key 0 its size), bursts where
 // it runs into a solid tile and can be shot apart (health 3, or 2 for a rock drifting downward). Its
 // hit tests how near the query box comes to its centre, z included. A rock more than a screen height

@@ -14,7 +14,7 @@ using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
-EnemyBarrel::EnemyBarrel(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+EnemyBarrel::EnemyBarrel(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     Vec3 roll;
     Quorvan::quatAxisY(roll, unit->rotation);
     velocity = roll * 50.0f;
@@ -71,7 +71,9 @@ void EnemyBarrel::explode() {
     const Vec3 p = unit->position;
     if (TileMap* map = level::tileMap()) map->destroyTilesInRadius(p.x, p.y, p.z, 12.0f, 1.0f);
     World* world = level::world();
-    if (world) world->hitBox(0, this, p - Vec3{5, 5, 10}, p + Vec3{5, 5, 10}, 1.0f, 0, Vec3{}, true);
+    if (world)
+        world->hitBox(ThingyGroup::Players, this, p - Vec3{5, 5, 10}, p + Vec3{5, 5, 10}, 1.0f, 0, Vec3{},
+                      true);
     if (world && world->levelScene) spawnEffect(world->levelScene, "bomb1_explosion", p, Quat{});
     if (GameCamera* camera = level::camera()) {
         camera->shakeAmount = 0.6f;
@@ -87,7 +89,7 @@ void EnemyBarrel::update(float /*time*/, float dt) {
     const Vec3 boxMax{p.x + 3.0f, p.y + 3.0f, p.z + 3.0f};
     contactDamage(*this, boxMin, boxMax);
     if (World* world = level::world()) {
-        if (world->hitBox(2, this, boxMin, boxMax, 1.0f, 0, Vec3{}, false) != 0) {
+        if (world->hitBox(ThingyGroup::Enemies, this, boxMin, boxMax, 1.0f, 0, Vec3{}, false) != 0) {
             explode();
             return;
         }

@@ -1,7 +1,7 @@
 #pragma once
-// EnemyBarrel (type id 33, group 2): a barrel that rolls and bounces along the tile map under gravity
+// EnemyBarrel (type id 33, group Enemies): a barrel that rolls and bounces along the tile map under gravity
 // 300, first along its spawn rotation's local y at 50. It hurts the players it touches, and explodes
-// when anything strikes it (whatever the damage) or when its box meets an object of group 2: the blast
+// when anything strikes it (whatever the damage) or when its box meets an object of group Enemies: the blast
 // breaks breakable tiles within 12, strikes every player near it and shakes the camera. One screen
 // size beyond the bottom, right or left edge it goes. It has no health and never flashes.
 

@@ -30,7 +30,7 @@ bool solidNear(const TileMap* map, Vec3 p) {
 
 }  // namespace
 
-EnemyBat::EnemyBat(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+EnemyBat::EnemyBat(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 1.0f;
     setAnimation(unit, "sleep");
     unit->makeMaterialsUnique();
@@ -45,7 +45,7 @@ EnemyBat::EnemyBat(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
 void EnemyBat::update(float time, float dt) {
     const Vec3 p = unit->position;
     const World* world = level::world();
-    const Thingy* player = world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+    const Thingy* player = world ? world->findNearest(ThingyGroup::Players, p.x, p.y, p.z) : nullptr;
 
     if (sleeping) {
         if (player && Quorvan::vec3Length(player->unit->position - p) < 80.0f) {

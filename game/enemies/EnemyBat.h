@@ -1,5 +1,5 @@
 #pragma once
-// EnemyBat (type id 35, group 2): a bat that hangs asleep until a player comes within 80, then drops
+// EnemyBat (type id 35, group Enemies): a bat that hangs asleep until a player comes within 80, then drops
 // and chases the point 10 above the player with a lagging steering (toward 50 units a second at a
 // rate of 1 a second), leaning toward its side, and slips behind solid tiles (50 deep, on the far
 // side of the play plane from the camera) instead of colliding with them. It shares the carrier

@@ -14,7 +14,7 @@ using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
-EnemyBunny::EnemyBunny(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+EnemyBunny::EnemyBunny(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 1.0f;
     hopTimer = 1.0f;
     onGround = true;
@@ -33,7 +33,7 @@ void EnemyBunny::update(float time, float dt) {
     World* world = level::world();
     const Vec3 p = unit->position;
     if (waiting) {
-        const Thingy* player = world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+        const Thingy* player = world ? world->findNearest(ThingyGroup::Players, p.x, p.y, p.z) : nullptr;
         if (player && Quorvan::vec3Length(player->unit->position - p) < 87.0f) {
             waiting = false;
             hopTimer = 0.1f;

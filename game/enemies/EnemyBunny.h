@@ -1,5 +1,5 @@
 #pragma once
-// EnemyBunny (type id 44, group 2): sits still until a player comes nearer than 87, then hops toward
+// EnemyBunny (type id 44, group Enemies): sits still until a player comes nearer than 87, then hops toward
 // its facing side for ever: a 0.1 s crouch, a flight under gravity 300 (at most 150 down), a landing
 // and 0.25 s on the ground. A wall in mid-air sends it back at half speed, facing the other way. It
 // hurts the players it touches and dies to one hit.

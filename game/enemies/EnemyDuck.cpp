@@ -14,7 +14,7 @@ using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
-EnemyDuck::EnemyDuck(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+EnemyDuck::EnemyDuck(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 1.0f;
     facing = facingFromAxis(unit->rotation, kFacingAxisX);
     velocity = Vec3{20.0f * static_cast<float>(facing), 0.0f, 0.0f};

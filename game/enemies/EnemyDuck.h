@@ -1,5 +1,5 @@
 #pragma once
-// EnemyDuck (type id 30, group 2): walks to and fro at 20 along the stretch of floor it was placed
+// EnemyDuck (type id 30, group Enemies): walks to and fro at 20 along the stretch of floor it was placed
 // on (the span from TileMap::findFreeSpan under its feet), turning 2 short of each end. The killing
 // hit throws it into the air along the hit's direction, tumbling, drops its pickup, bleeds and tells
 // its event at once; it bursts into "animal_death" where the tumble meets a solid tile. Refuses hits

@@ -37,7 +37,7 @@ BodyBox spanBox(Vec3 a, Vec3 b, float wide, float below, float above, float z) {
 
 }  // namespace
 
-EnemyHorseBandit::EnemyHorseBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+EnemyHorseBandit::EnemyHorseBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     health = 5.0f;
     deathEffectsDone = false;

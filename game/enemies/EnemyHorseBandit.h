@@ -1,5 +1,5 @@
 #pragma once
-// EnemyHorseBandit: a bandit on a galloping horse (type id 32, group 2). It runs along a straight line
+// EnemyHorseBandit: a bandit on a galloping horse (type id 32, group Enemies). It runs along a straight line
 // at its spawn height, leaps whenever a player comes within 70 in x, hurts by four boxes on the horse's
 // and the rider's bones, and, killed, finishes its leap, collapses held red in a short dying sequence
 // and is removed; far off the screen it is removed at once. It takes no parameters. It tells its

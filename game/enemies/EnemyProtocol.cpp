@@ -27,7 +27,7 @@ bool bodyBoxStruck(const BodyBox& body, Vec3 boxMin, Vec3 boxMax) {
 int contactDamage(Thingy& enemy, Vec3 boxMin, Vec3 boxMax) {
     World* world = level::world();
     if (!world) return 0;
-    return world->hitBox(0, &enemy, boxMin, boxMax, 1.0f, 0, Vec3{}, false);
+    return world->hitBox(ThingyGroup::Players, &enemy, boxMin, boxMax, 1.0f, 0, Vec3{}, false);
 }
 
 int strikeEnemy(Thingy& enemy, Vec3 boxMin, Vec3 boxMax, float damage, const BodyBox& body,
@@ -69,7 +69,7 @@ Vec3 queryCentre(Vec3 boxMin, Vec3 boxMax) {
 Thingy* nearestPlayer(const Thingy& object) {
     const World* world = level::world();
     const Vec3& p = object.unit->position;
-    return world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+    return world ? world->findNearest(ThingyGroup::Players, p.x, p.y, p.z) : nullptr;
 }
 
 void shakeCamera(float amount, float decay) {

@@ -2,7 +2,7 @@
 // The common enemy protocol: what every ordinary enemy and hazard does the same way, so that each
 // class states only its own numbers (its boxes, its axis, its death) and calls these:
 //   - its first facing, from one local axis of its spawn rotation;
-//   - contact damage, a box query on the players (group 0) with damage 1;
+//   - contact damage, a box query on the players (group Players) with damage 1;
 //   - the body-box test of a hit, strict in x and y, z never compared;
 //   - the answer of a damageable enemy to a hit: box, health, "hit", death at or below 0, flash, 1;
 //   - the answer of a blocker: the box alone, 1 without any change, so the bullet is spent.
@@ -77,6 +77,6 @@ Quorvan::Vec3 queryCentre(Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
 // The level camera's shake: its amplitude and its decay per second; nothing without a camera.
 void shakeCamera(float amount, float decay);
 
-// The player nearest the object's unit (World::findNearest over group 0), or null when there is none
+// The player nearest the object's unit (World::findNearest over group Players), or null when there is none
 // or no world.
 Thingy* nearestPlayer(const Thingy& object);

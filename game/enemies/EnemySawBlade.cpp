@@ -6,7 +6,7 @@
 using Quorvan::kPi;
 using Quorvan::Vec3;
 
-EnemySawBlade::EnemySawBlade(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+EnemySawBlade::EnemySawBlade(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     path = pathFromUnit(*unit);
     unit->rotation = Quorvan::Quat{};
     // Homing shots never steer at a saw.

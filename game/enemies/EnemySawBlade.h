@@ -1,5 +1,5 @@
 #pragma once
-// EnemySawBlade: an indestructible spinning saw (type id 24, group 2) that runs back and forth along
+// EnemySawBlade: an indestructible spinning saw (type id 24, group Enemies) that runs back and forth along
 // a straight line with eased turns, the moving platform's path: it keeps a path record of its own and
 // runs the platform's parameter keys and placing on it (PlatformPath.h). It hurts the players it
 // touches and stops their shots without taking damage (squareBlockerHit). It never dies, never flashes and
@@ -11,7 +11,7 @@
 
 class EnemySawBlade : public Thingy {
   public:
-    // The Thingy part in group 2 and the path from the spawn position along the spawn rotation's x
+    // The Thingy part in group Enemies and the path from the spawn position along the spawn rotation's x
     // axis (range 60, period 4, ease 0.4); the mesh is then shown unturned and stays at its spawn
     // point until the first update or parameter.
     explicit EnemySawBlade(Quorvan::Unit* unit);

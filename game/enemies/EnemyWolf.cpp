@@ -36,7 +36,7 @@ void playThen(Quorvan::Unit* unit, const char* name, float crossfade, float spee
 
 }  // namespace
 
-EnemyWolf::EnemyWolf(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+EnemyWolf::EnemyWolf(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 2.0f;
     facing = facingFromAxis(unit->rotation);
     velocity = Vec3{kRunSpeed * static_cast<float>(facing), 0.0f, 0.0f};

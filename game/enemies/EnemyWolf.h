@@ -1,5 +1,5 @@
 #pragma once
-// EnemyWolf: a wolf (type id 31, group 2) that runs along the stretch of floor it stands on. At either
+// EnemyWolf: a wolf (type id 31, group Enemies) that runs along the stretch of floor it stands on. At either
 // end it looks at the tiles ahead and jumps when it can: up a wall of up to three cells, across a gap
 // onto floor up to four cells away, or down onto lower floor. When it cannot, it turns back if the
 // stretch is longer than two cells or a player is behind it, else it waits at the end; it turns only
@@ -14,7 +14,7 @@ class EnemyWolf : public Thingy {
   public:
     enum State : int { kRunning = 0, kJumping = 1, kFalling = 2, kDying = 100 };
 
-    // The Thingy part in group 2, health 2, running at 80 toward the side its spawn rotation's z axis
+    // The Thingy part in group Enemies, health 2, running at 80 toward the side its spawn rotation's z axis
     // points to, and the floor stretch under it.
     explicit EnemyWolf(Quorvan::Unit* unit);
 

@@ -29,7 +29,7 @@ bool playerWithin(Vec3 p, float halfWidth, float below, float above) {
 
 }  // namespace
 
-FireBallCannon::FireBallCannon(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+FireBallCannon::FireBallCannon(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     unit->makeMaterialsUnique();
     fireTimer = 0.0f;
     health = 4.0f;

@@ -9,7 +9,7 @@
 
 using Quorvan::Vec3;
 
-FireBallCannonShot::FireBallCannonShot(Quorvan::Unit* unitArg) : Thingy(unitArg, 1) {
+FireBallCannonShot::FireBallCannonShot(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Bullets) {
     Vec3 along;
     Quorvan::quatAxisX(along, unit->rotation);
     velocity = along * 80.0f;
@@ -51,8 +51,8 @@ void FireBallCannonShot::update(float time, float dt) {
     World* world = level::world();
     Quorvan::Scene* scene = world ? world->levelScene : nullptr;
     const float r = fullSize / 4.0f;
-    if (world &&
-        world->hitBox(0, this, p - Vec3{r, r, r}, p + Vec3{r, r, r}, 1.0f, 0, velocity, false) != 0) {
+    if (world && world->hitBox(ThingyGroup::Players, this, p - Vec3{r, r, r}, p + Vec3{r, r, r}, 1.0f, 0,
+                               velocity, false) != 0) {
         markDead(*this);
         if (scene) spawnEffect(scene, "bullet_hit", p, unit->rotation);
         return;

@@ -1,5 +1,5 @@
 #pragma once
-// FireBallCannonShot (type id 12, group 1): the fireball of the cannon and of the bosses' fire
+// FireBallCannonShot (type id 12, group Bullets): the fireball of the cannon and of the bosses' fire
 // attacks. It leaves along the local x axis of its spawn rotation at 80, grows to its full size,
 // falls under gravity to at most 100 a second, drifts toward depth 6, strikes a player it touches
 // (once) and bursts there or at a solid tile, and is gone beyond 1.5 screen distances. Nothing can

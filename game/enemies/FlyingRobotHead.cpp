@@ -22,7 +22,7 @@ const char* const kBombBone = "root|neck|head|head1|head2";
 
 }  // namespace
 
-FlyingRobotHead::FlyingRobotHead(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+FlyingRobotHead::FlyingRobotHead(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     Quorvan::Animation* fly = setAnimation(unit, "fly");
     if (Quorvan::Skeleton* skeleton = unit->skeleton) {
         // Bone -1 would reach the whole skeleton: without a beak bone no mask is narrowed to it.

@@ -8,7 +8,7 @@
 
 using Quorvan::Vec3;
 
-FlyingRobotHeadBomb::FlyingRobotHeadBomb(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+FlyingRobotHeadBomb::FlyingRobotHeadBomb(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     const TileMap* map = level::tileMap();
     const Vec3 p = unit->position;
     inStartTile = map && map->getTileAt(p.x, p.y, p.z, kTileSolid);
@@ -53,8 +53,8 @@ void FlyingRobotHeadBomb::update(float /*time*/, float dt) {
     next.z = Quorvan::floatApproach(next.z, inStartTile ? 8.0f : 3.0f, 10.0f * dt);
     unit->position = next;
 
-    if (world &&
-        world->hitBox(0, this, next - Vec3{1, 1, 1}, next + Vec3{1, 1, 1}, 1.0f, 0, Vec3{}, false) != 0)
+    if (world && world->hitBox(ThingyGroup::Players, this, next - Vec3{1, 1, 1}, next + Vec3{1, 1, 1}, 1.0f,
+                               0, Vec3{}, false) != 0)
         explode();  // the update goes on
     const GameCamera* camera = level::camera();
     if (camera && camera->screenDistance(unit->position) > 1.5f) dead = true;
@@ -65,7 +65,8 @@ void FlyingRobotHeadBomb::explode() {
     if (TileMap* map = level::tileMap()) map->destroyTilesInRadius(q.x, q.y, q.z, 5.0f, 1.0f);
     World* world = level::world();
     if (world) {
-        world->hitBox(0, this, q - Vec3{5, 5, 10}, q + Vec3{5, 5, 10}, 1.0f, 0, Vec3{}, true);
+        world->hitBox(ThingyGroup::Players, this, q - Vec3{5, 5, 10}, q + Vec3{5, 5, 10}, 1.0f, 0, Vec3{},
+                      true);
         if (world->levelScene) spawnEffect(world->levelScene, "bomb1_explosion", q, Quorvan::Quat{});
     }
     if (GameCamera* camera = level::camera()) {

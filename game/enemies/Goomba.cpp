@@ -23,7 +23,7 @@ const TileDef* solidAt(const TileMap* map, float x, float y, float z) {
 
 }  // namespace
 
-Goomba::Goomba(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+Goomba::Goomba(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 3.0f;
     facing = facingFromAxis(unit->rotation, kFacingAxisX);
     velocity = Vec3{kWalkSpeed * static_cast<float>(facing), 0.0f, 0.0f};

@@ -1,5 +1,5 @@
 #pragma once
-// Goomba (type id 13, group 2): the plain walking enemy. It walks the floor at 20 units a second,
+// Goomba (type id 13, group Enemies): the plain walking enemy. It walks the floor at 20 units a second,
 // falls off ledges (gravity 200, at most 150 a second), turns back where a solid tile or a moving
 // platform stands 4 ahead and 3 above its feet, hurts a player it touches and takes three hits. Its
 // facing comes from its local x axis: the model faces +x when unturned.

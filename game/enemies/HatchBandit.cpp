@@ -38,7 +38,7 @@ void hideBanditBody(Quorvan::Unit* unit) {
         if (instance.material && instance.material->name == "bandit1") instance.visible = false;
 }
 
-HatchBandit::HatchBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+HatchBandit::HatchBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     setAnimation(unit, "idle_down");
     unit->makeMaterialsUnique();
     health = 1.0f;
@@ -71,7 +71,7 @@ void HatchBandit::update(float time, float dt) {
 void HatchBandit::watch(float dt) {
     World* world = level::world();
     const Vec3 p = unit->position;
-    const Thingy* player = world ? world->findNearest(0, p.x, p.y, p.z) : nullptr;
+    const Thingy* player = world ? world->findNearest(ThingyGroup::Players, p.x, p.y, p.z) : nullptr;
     if (!player) return;
     const float dx = player->unit->position.x - p.x, dy = player->unit->position.y - p.y;
     if (Quorvan::floatAbs(dx) < 40.0f && Quorvan::floatAbs(dy) < 40.0f) {

@@ -1,5 +1,5 @@
 #pragma once
-// HatchBandit (type id 21, group 2, health 1): a bandit hiding in a hatch. It pops up when a player
+// HatchBandit (type id 21, group Enemies, health 1): a bandit hiding in a hatch. It pops up when a player
 // in the 40-unit square in front of it has stood there 0.35 s (or comes within 7 across), fires two
 // shots of the bandit gun, ducks again, and can only be struck while up. When its dying animation has
 // played it tells its event and hides the bandit's body (the submeshes of material "bandit1") but stays

@@ -82,7 +82,7 @@ void easeColour(float* colour, const float* target, float k) {
 
 }  // namespace
 
-MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     unit->makeMaterialsUnique();
     velocity = Vec3{};
@@ -213,7 +213,7 @@ void MechBoss::parkPlatforms() {
 }
 
 Player* MechBoss::nearestPlayerObject() const {
-    return static_cast<Player*>(nearestPlayer(*this));
+    return asPlayer(nearestPlayer(*this));
 }
 
 float MechBoss::playerOffset(float draw) const {
@@ -230,7 +230,7 @@ void MechBoss::steer(Player* player) {
 void MechBoss::releaseSteering() {
     World* world = level::world();
     if (!world || steeredPlayer.empty()) return;
-    if (auto* player = static_cast<Player*>(world->resolve(steeredPlayer)); player && player->input) {
+    if (Player* player = asPlayer(world->resolve(steeredPlayer)); player && player->input) {
         player->input->overrideActive = false;
         player->input->overrideStick = Vec3{};
     }
@@ -404,7 +404,8 @@ void MechBoss::updatePunch(float dt) {
                 if (BossHackPlatform* fist = platform(punchLeft))
                     fist->place(impact.x, impact.y, impact.z, 18.0f, 26.0f, 10.0f);
                 if (World* world = level::world())
-                    world->hitBox(0, this, Vec3{impact.x - 7.5f, impact.y - 8.0f, impact.z - 20.0f},
+                    world->hitBox(ThingyGroup::Players, this,
+                                  Vec3{impact.x - 7.5f, impact.y - 8.0f, impact.z - 20.0f},
                                   Vec3{impact.x + 7.5f, impact.y + 40.0f, impact.z + 20.0f}, 1.0f, 0,
                                   Vec3{0.0f, -1.0f, 0.0f}, true);
                 shakeCamera(3.0f, 5.0f);
@@ -468,10 +469,10 @@ void MechBoss::updateClap(float dt) {
         const float r = unit->getBonePosition(kRightFinger).x * unit->scale.x + p.x;
         const float l = unit->getBonePosition(kLeftFinger).x * unit->scale.x + p.x;
         if (world) {
-            world->hitBox(0, this, Vec3{r - 5.0f, p.y, -20.0f}, Vec3{r + 5.0f, p.y + 25.0f, -20.0f}, 1.0f, 0,
-                          Vec3{1.0f, 0.0f, 0.0f}, true);
-            world->hitBox(0, this, Vec3{l - 5.0f, p.y, -20.0f}, Vec3{l + 5.0f, p.y + 25.0f, -20.0f}, 1.0f, 0,
-                          Vec3{-1.0f, 0.0f, 0.0f}, true);
+            world->hitBox(ThingyGroup::Players, this, Vec3{r - 5.0f, p.y, -20.0f},
+                          Vec3{r + 5.0f, p.y + 25.0f, -20.0f}, 1.0f, 0, Vec3{1.0f, 0.0f, 0.0f}, true);
+            world->hitBox(ThingyGroup::Players, this, Vec3{l - 5.0f, p.y, -20.0f},
+                          Vec3{l + 5.0f, p.y + 25.0f, -20.0f}, 1.0f, 0, Vec3{-1.0f, 0.0f, 0.0f}, true);
         }
     } else {
         setFistTargets(colour);

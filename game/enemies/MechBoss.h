@@ -1,5 +1,5 @@
 #pragma once
-// MechBoss: the giant robot (type id 54, group 2) that stands behind the play plane. It punches the
+// MechBoss: the giant robot (type id 54, group Enemies) that stands behind the play plane. It punches the
 // floor with one fist or the other, up to three blows in a row, and a resting fist carries an
 // invisible platform (BossHackPlatform) the player can stand on; it claps its hands over the floor;
 // it sprays fireballs (FireBallCannonShot) from its mouth while its head sweeps the arena. From its
@@ -97,7 +97,7 @@ class MechBoss : public Thingy {
     float accentColour[4] = {};
 
   private:
-    // The nearest player, as a Player (group 0 holds only players), or null.
+    // The nearest player, as a Player (asPlayer), or null.
     Player* nearestPlayerObject() const;
     // x of the nearest player minus the boss's x; with no player, the draw.
     float playerOffset(float draw) const;

@@ -19,7 +19,7 @@ constexpr float kTwoPi = 2.0f * Quorvan::kPi;
 
 }  // namespace
 
-MedusaHead::MedusaHead(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+MedusaHead::MedusaHead(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     startPosition = unit->position;
     period = 2.5f;
     amplitude = 20.0f;

@@ -1,5 +1,5 @@
 #pragma once
-// MedusaHead (type id 9, group 2): flies along its spawn rotation's local x at 25 on a sine weave
+// MedusaHead (type id 9, group Enemies): flies along its spawn rotation's local x at 25 on a sine weave
 // (20 high, 2.5 s a cycle), its three neck bones posed by code so that the neck trails the head, and
 // trails the "medusa_smoke" effect, which it holds (an EffectHandle) and stops when it goes. Where
 // solid tiles lie on or just ahead of its path it slips in front of them (z 12), back to z 4 after,

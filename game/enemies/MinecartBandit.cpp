@@ -39,7 +39,7 @@ void tint(Quorvan::Unit* unit, const float base[4], float f) {
 
 }  // namespace
 
-MinecartBandit::MinecartBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+MinecartBandit::MinecartBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 3.0f;
     setAnimation(unit, "idle");
     unit->makeMaterialsUnique();
@@ -91,7 +91,7 @@ void MinecartBandit::ride(float dt, Vec3& position) {
     bool onRail = false;
     if (world) {
         std::vector<Thingy*> rails;
-        world->collectGroup(6, rails);
+        world->collectGroup(ThingyGroup::Rails, rails);
         for (Thingy* rail : rails) {
             if (!rail || rail->typeId != ThingyType::RailThingy) continue;
             if (static_cast<RailThingy*>(rail)->sampleAt(position, velocity, targetSlopeAngle, airborne)) {
@@ -118,11 +118,13 @@ void MinecartBandit::ride(float dt, Vec3& position) {
     if (!world) return;
     // Ramming: a narrow tall box, then a wide low one; either strike knocks him out.
     const Vec3 none{};
-    int struck = world->hitBox(0, this, Vec3{position.x - 2.0f, position.y - 1.0f, position.z},
-                               Vec3{position.x + 2.0f, position.y + 20.0f, position.z}, 1.0f, 0, none, false);
+    int struck =
+        world->hitBox(ThingyGroup::Players, this, Vec3{position.x - 2.0f, position.y - 1.0f, position.z},
+                      Vec3{position.x + 2.0f, position.y + 20.0f, position.z}, 1.0f, 0, none, false);
     if (struck == 0)
-        struck = world->hitBox(0, this, Vec3{position.x - 13.0f, position.y + 3.0f, position.z},
-                               Vec3{position.x + 13.0f, position.y + 8.0f, position.z}, 1.0f, 0, none, false);
+        struck =
+            world->hitBox(ThingyGroup::Players, this, Vec3{position.x - 13.0f, position.y + 3.0f, position.z},
+                          Vec3{position.x + 13.0f, position.y + 8.0f, position.z}, 1.0f, 0, none, false);
     if (struck != 0) knockOut();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// MinecartBandit: a bandit riding a mine cart of his own along the rails (type id 43, group 2). He
+// MinecartBandit: a bandit riding a mine cart of his own along the rails (type id 43, group Enemies). He
 // keeps to a cruising speed that slows uphill, leaves a rail's end along its slope, lands on the rails
 // below, and rams the player; rammed or shot down, he tumbles out of the level with his cart: the
 // body vanishes into "bandit_death" 0.6 s after the knock-out and the object is dead 0.5 s later,
@@ -13,7 +13,7 @@
 
 class MinecartBandit : public Thingy {
   public:
-    // The Thingy part in group 2, health 3, "idle", the cart at the unit, facing +1 when the spawn
+    // The Thingy part in group Enemies, health 3, "idle", the cart at the unit, facing +1 when the spawn
     // rotation's z axis points to +x.
     explicit MinecartBandit(Quorvan::Unit* unit);
     ~MinecartBandit() override;

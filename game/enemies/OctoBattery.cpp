@@ -28,7 +28,7 @@ float travelEnd(const TileMap* map, Vec3 start, Vec3 end, int axis) {
 
 }  // namespace
 
-OctoBattery::OctoBattery(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+OctoBattery::OctoBattery(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     unit->scale = Vec3{0.5f, 0.6f, 0.5f};
     const float height = 15.0f * unit->scale.y;  // 9
     Vec3 up;

@@ -1,5 +1,5 @@
 #pragma once
-// OctoBattery: a creature (type id 8, group 2) that clings to a floor, a ceiling or a wall and every
+// OctoBattery: a creature (type id 8, group Enemies) that clings to a floor, a ceiling or a wall and every
 // two seconds leaps straight across to the opposite surface at 40 units per second, clings there and
 // leaps back. The surface it starts on is the one below its local y axis as placed. Its rotation never
 // changes: the turns are in its animations, whose names say whether it leaves its starting surface
@@ -20,7 +20,7 @@ class OctoBattery : public Thingy {
     static constexpr float kJumpSpeed = 40.0f;
     static constexpr float kReach = 300.0f;
 
-    // The Thingy part in group 2, health 5, the side from the spawn rotation, the travel ends, "idle1"
+    // The Thingy part in group Enemies, health 5, the side from the spawn rotation, the travel ends, "idle1"
     // and the first take-off 2 s from now.
     explicit OctoBattery(Quorvan::Unit* unit);
 

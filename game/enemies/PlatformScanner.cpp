@@ -25,7 +25,7 @@ TileDef* surfaceAt(const TileMap* map, Vec3 p) {
 
 }  // namespace
 
-PlatformScanner::PlatformScanner(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+PlatformScanner::PlatformScanner(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     const TileMap* map = level::tileMap();
     Vec3 up;
     Quorvan::quatAxisY(up, unit->rotation);

@@ -1,5 +1,5 @@
 #pragma once
-// PlatformScanner: an indestructible wheeled hazard (type id 10, group 2) that crawls round a block of
+// PlatformScanner: an indestructible wheeled hazard (type id 10, group Enemies) that crawls round a block of
 // tiles at 50 units per second, hugging its surface: over outer edges it turns down the next face,
 // at walls it meets it turns to climb them. It hurts the players it touches and stops their shots
 // without taking damage (squareBlockerHit, which the saws share). It never turns its mesh: code spins its
@@ -16,7 +16,7 @@ class PlatformScanner : public Thingy {
   public:
     static constexpr float kSpeed = 50.0f;
 
-    // The Thingy part in group 2; finds the surface under its up axis (or, failing that, to one of
+    // The Thingy part in group Enemies; finds the surface under its up axis (or, failing that, to one of
     // the other three sides) and sets off along its x axis.
     explicit PlatformScanner(Quorvan::Unit* unit);
 

@@ -25,7 +25,7 @@ void playThen(Quorvan::Unit* unit, const char* name, const char* next) {
 
 }  // namespace
 
-Robot1::Robot1(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+Robot1::Robot1(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     setAnimation(unit, "idle");
     unit->scale = Vec3{2.6f, 2.6f, 2.6f};
@@ -84,7 +84,8 @@ bool Robot1::playerIn(float lo, float hi, Vec3 p, float top) const {
     const World* world = level::world();
     if (!world) return false;
     std::vector<Thingy*> found;
-    world->collectInBox(0, Vec3{lo, p.y - 10.0f, -10.0f}, Vec3{hi, p.y + top, 10.0f}, found);
+    world->collectInBox(ThingyGroup::Players, Vec3{lo, p.y - 10.0f, -10.0f}, Vec3{hi, p.y + top, 10.0f},
+                        found);
     return !found.empty();
 }
 

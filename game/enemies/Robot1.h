@@ -1,5 +1,5 @@
 #pragma once
-// Robot1: a big wheeled robot that keeps to its stretch of floor (type id 3, group 2). It idles and
+// Robot1: a big wheeled robot that keeps to its stretch of floor (type id 3, group Enemies). It idles and
 // looks about now and then, turning about when a player stands behind it; a player in front of it
 // within 80 sets it charging at up to 130 a second, until it nears the end of its floor, has passed
 // the player by 0.7 s, or has charged for 10 s. Its wheels throw dust while it rolls fast. It takes no

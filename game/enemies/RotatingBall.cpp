@@ -11,7 +11,7 @@ const float kColour[4] = {0.82f, 0.85f, 0.85f, 1.0f};
 
 }  // namespace
 
-RotatingBall::RotatingBall(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+RotatingBall::RotatingBall(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     centre = unit->position;
     angle = 0.0f;
     angularSpeed = 1.0f;

@@ -1,5 +1,5 @@
 #pragma once
-// RotatingBall: an indestructible spiked ball (type id 15, group 2) that circles its spawn point on a
+// RotatingBall: an indestructible spiked ball (type id 15, group Enemies) that circles its spawn point on a
 // radius and hurts the players it touches; it stops their shots without taking damage (the protocol's
 // blocker answer, a square of 8 about it). It never dies, drops or notifies.
 //
@@ -11,7 +11,7 @@
 
 class RotatingBall : public Thingy {
   public:
-    // The Thingy part in group 2, radius 30, angle 0, 1 radian a second, placed at once.
+    // The Thingy part in group Enemies, radius 30, angle 0, 1 radian a second, placed at once.
     explicit RotatingBall(Quorvan::Unit* unit);
 
     Quorvan::Vec3 centre;  // the spawn point it circles

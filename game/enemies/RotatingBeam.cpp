@@ -30,7 +30,7 @@ float flickerOffset() {
 
 }  // namespace
 
-RotatingBeam::RotatingBeam(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+RotatingBeam::RotatingBeam(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     unit->makeMaterialsUnique();
     updateHitFlash(0.0f, 0.1f);
     Vec3 up;
@@ -110,7 +110,7 @@ void RotatingBeam::update(float /*time*/, float dt) {
     const Vec3 hub = unit->position;
     const Vec3 along{-Quorvan::floatSin(angle), Quorvan::floatCos(angle), 0.0f};
     std::vector<Thingy*> players;
-    world->collectInRadius(0, players, hub.x, hub.y, hub.z, length + 30.0f);
+    world->collectInRadius(ThingyGroup::Players, players, hub.x, hub.y, hub.z, length + 30.0f);
     const Vec3 half{1.0f, 1.0f, 10.0f};
     for (Thingy* player : players)
         for (float s = 0.0f; s < length; s += 2.5f) {

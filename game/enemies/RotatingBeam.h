@@ -1,5 +1,5 @@
 #pragma once
-// RotatingBeam: an electric beam (type id 14, group 2) that sweeps round a hub. The hub is a solid
+// RotatingBeam: an electric beam (type id 14, group Enemies) that sweeps round a hub. The hub is a solid
 // tile of the level: the object's own unit, entered into the tile map as a tile it owns (never
 // merged, never broken, removed by the beam with itself), or, where the level already has a tile in
 // that cell, that tile, and then the beam's own unit is hidden and nothing is removed. The beam is
@@ -17,7 +17,7 @@ class GuiBitmap;
 
 class RotatingBeam : public Thingy {
   public:
-    // The Thingy part in group 2, the angle from the spawn rotation about z, the hub tile and the
+    // The Thingy part in group Enemies, the angle from the spawn rotation about z, the hub tile and the
     // strips; the unit is then shown unturned.
     explicit RotatingBeam(Quorvan::Unit* unit);
     // Removes its own hub tile (when it placed one) and its strips.

@@ -26,7 +26,7 @@ Quat turnAbout(float angle, Vec3 axis) {
 
 }  // namespace
 
-RotatingTurret::RotatingTurret(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+RotatingTurret::RotatingTurret(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     home = unit->position;
     unit->makeMaterialsUnique();
     health = 3.0f;

@@ -1,5 +1,5 @@
 #pragma once
-// RotatingTurret (type id 19, group 2): a turret that bobs about its home, spins its turning part
+// RotatingTurret (type id 19, group Enemies): a turret that bobs about its home, spins its turning part
 // four whole turns while it turns to one of four aims chosen at random (-pi/4, 0, pi/4, pi/2),
 // aims for 0.2 s, then fires two bullets in opposite directions across its aim when it is near the
 // screen, recovers for 0.2 s and turns again. It takes three hits, explodes and may drop a pickup.

@@ -24,7 +24,7 @@ BodyBox cubeAbout(Vec3 at, float half) {
 
 }  // namespace
 
-SpaceHorse::SpaceHorse(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+SpaceHorse::SpaceHorse(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     deathEffectsDone = false;
     state = kAlive;

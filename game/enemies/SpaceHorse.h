@@ -1,5 +1,5 @@
 #pragma once
-// SpaceHorse: a bandit's horse adrift in space (type id 28, group 2). It drifts slowly along its
+// SpaceHorse: a bandit's horse adrift in space (type id 28, group Enemies). It drifts slowly along its
 // facing while it tumbles about its own x axis around a centre 20 above its spawn point, hurts by
 // cubes on its bones and dies at once in mid-air, flying off while it vanishes into two
 // "bandit_death" effects. It takes no parameters; far off the screen it is removed. It tells its

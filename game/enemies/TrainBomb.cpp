@@ -23,12 +23,13 @@ constexpr float kReach = 100.0f;    // how far above and below the bomb a spot l
 
 // World::hitBox on the players with the bomb as attacker, damage 1, no push.
 void hurtPlayers(Thingy& bomb, Vec3 boxMin, Vec3 boxMax, bool all) {
-    if (World* world = level::world()) world->hitBox(0, &bomb, boxMin, boxMax, 1.0f, 0, Vec3{}, all);
+    if (World* world = level::world())
+        world->hitBox(ThingyGroup::Players, &bomb, boxMin, boxMax, 1.0f, 0, Vec3{}, all);
 }
 
 }  // namespace
 
-TrainBomb::TrainBomb(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+TrainBomb::TrainBomb(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     unit->scale = Vec3{2.1f, 2.1f, 2.1f};
     Vec3 z;

@@ -1,5 +1,5 @@
 #pragma once
-// TrainBomb: the fire bomb the locomotive boss drops from its belly hatch (type id 40, group 2, so the
+// TrainBomb: the fire bomb the locomotive boss drops from its belly hatch (type id 40, group Enemies, so the
 // player's shots can reach it). It tumbles and falls (gravity 200, at most 150 down, its sideways
 // speed braking at 30 a second), hurting a player it touches; on the first solid tile in its path it
 // bursts (blast, "firebomb", a small shake, the unit hidden) and then lays flames along the floor to

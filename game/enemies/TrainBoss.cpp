@@ -76,7 +76,7 @@ Quorvan::Timer* timerNamed(const char* name) {
 
 }  // namespace
 
-TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     unit->makeMaterialsUnique();
     Quorvan::Skeleton* skeleton = unit->skeleton;

@@ -1,5 +1,5 @@
 #pragma once
-// TrainBoss: the boss of the train level (type id 51, group 2), a locomotive that transforms into a
+// TrainBoss: the boss of the train level (type id 51, group Enemies), a locomotive that transforms into a
 // walking robot with piston limbs and spinning wheels at its joints. It keeps to the stretch from its
 // spawn point (the arena origin) to 100 units right of it, shuttles between 30 and 60 right of the
 // origin while it waits, drops fire bombs (TrainBomb) from its belly hatch, breathes a jet of

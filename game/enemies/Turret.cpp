@@ -26,7 +26,7 @@ Vec3 upOf(const Quat& rotation) {
 
 }  // namespace
 
-Turret::Turret(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+Turret::Turret(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
     unit->makeMaterialsUnique();
     nextVolleyTime = 0.0f;

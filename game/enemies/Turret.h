@@ -1,5 +1,5 @@
 #pragma once
-// Turret: a gun block fixed to a floor, a ceiling or a wall (type id 6, group 2); its unit's local y is
+// Turret: a gun block fixed to a floor, a ceiling or a wall (type id 6, group Enemies); its unit's local y is
 // its up axis, away from the face it is mounted on. Every 2 s it screws itself out of its base and
 // fires a fan of five bullets over the half-space in front of that face, while it is near the screen
 // (screen distance below 1.2); between volleys it sinks 3.5 into its base, turned by 270 degrees. It

@@ -26,7 +26,7 @@ void removeBodyCell(TileMap& map, float x, float y, float z) {
 
 }  // namespace
 
-WindFan::WindFan(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+WindFan::WindFan(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     const Vec3 p = unit->position;
     Vec3 axisX;
     Quorvan::quatAxisX(axisX, unit->rotation);
@@ -113,8 +113,8 @@ void WindFan::update(float time, float dt) {
     world->collectInBox(players, Vec3{columnMinX, p.y - 20.0f, -10.0f}, Vec3{columnMaxX, p.y + 5.0f, 10.0f});
     const float length = columnMaxX - columnMinX;
     for (Thingy* thingy : players) {
-        // Group 0 holds players only.
-        auto* player = static_cast<Player*>(thingy);
+        Player* player = asPlayer(thingy);
+        if (!player) continue;
         const float d = Quorvan::floatAbs(player->unit->position.x - p.x);
         const float f =
             length > 0.0f ? Quorvan::floatClamp((d - 0.9f * length) / (0.05f * length), 0.0f, 1.0f) : 1.0f;

@@ -1,5 +1,5 @@
 #pragma once
-// WindFan (type id 17, group 2): a fan set into the level that blows a horizontal column of wind to
+// WindFan (type id 17, group Enemies): a fan set into the level that blows a horizontal column of wind to
 // one side. Its body is two solid cells (added as unit-less cells at its y - 5 and y + 5), its blades
 // are a second unit of "fan_b" it owns, its "wind" material scrolls, and every player strictly inside
 // the column gets its push (Player::pushVelocity) for that update, fading out near the far end. It does

@@ -45,7 +45,7 @@ void weigh(Quorvan::AnimationMixState* mix, const char* const names[3], const fl
 
 }  // namespace
 
-WindowBandit::WindowBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, 2) {
+WindowBandit::WindowBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     unit->makeMaterialsUnique();
     aim = 0.0f;
     health = 1.0f;
@@ -95,7 +95,7 @@ void WindowBandit::update(float time, float dt) {
 void WindowBandit::aimAt(float dt) {
     World* world = level::world();
     const Vec3 p = unit->position;
-    const Thingy* player = world ? world->findNearest(0, p.x, p.y + 15.0f, p.z) : nullptr;
+    const Thingy* player = world ? world->findNearest(ThingyGroup::Players, p.x, p.y + 15.0f, p.z) : nullptr;
     const GameCamera* camera = level::camera();
     if (!player || !camera) return;
     // He aims and counts toward his shot only while he is on screen.

@@ -1,5 +1,5 @@
 #pragma once
-// WindowBandit (type id 22, group 2, health 1): a bandit in a window who aims up and down at the
+// WindowBandit (type id 22, group Enemies, health 1): a bandit in a window who aims up and down at the
 // player by weighting two mix states ("idle_aim", "fire_aim": level, up and down) and fires the
 // bandit gun every 1.5 s while he is on screen. He does no contact damage. When his dying animation
 // has played he shows "bandit_death", tells his event and hides his body (the submeshes of material

@@ -32,7 +32,7 @@ void PlayerInBoxEvent::update(float /*time*/, float /*dt*/) {
     World* target = level::world();
     if (!target) return;
     std::vector<Thingy*> inside;
-    target->collectInBox(0, boxMin, boxMax, inside);
+    target->collectInBox(ThingyGroup::Players, boxMin, boxMax, inside);
     const int count = static_cast<int>(inside.size());
     if (count > playerCount) fireTriggers();
     playerCount = count;
@@ -80,9 +80,11 @@ void FieldEvent::update(float time, float /*dt*/) {
     World* target = level::world();
     if (target) {
         std::vector<Thingy*> near;
-        target->collectInBox(0, boxMin - Vec3{30, 30, 30}, boxMax + Vec3{30, 30, 30}, near);
+        target->collectInBox(ThingyGroup::Players, boxMin - Vec3{30, 30, 30}, boxMax + Vec3{30, 30, 30},
+                             near);
         for (Thingy* object : near) {
-            auto* player = static_cast<Player*>(object);
+            Player* player = asPlayer(object);
+            if (!player) continue;
             // The rocket's velocity is in world axes and it has no gravity to turn.
             if (player->kind == 1) continue;
             const Vec3& c = player->centre;
@@ -137,6 +139,6 @@ void TeleportPlayerEvent::activate() {
     World* where = level::world();
     if (!where) return;
     std::vector<Thingy*> players;
-    where->collectGroup(0, players);
+    where->collectGroup(ThingyGroup::Players, players);
     for (Thingy* player : players) player->teleport(target.x, target.y, target.z);
 }

@@ -157,7 +157,7 @@ void RepeatedSpawnEvent::spawnOne() {
 
     World* target = level::world();
     GameCamera* camera = level::camera();
-    Thingy* player = target ? target->findNearest(0, p.x, p.y, p.z) : nullptr;
+    Thingy* player = target ? target->findNearest(ThingyGroup::Players, p.x, p.y, p.z) : nullptr;
     float screenX = 0.5f;
     if (player) {
         if (relativeToPlayer) p = player->unit->position + p;

@@ -33,13 +33,13 @@ void releaseCameraPan() {
 // ---- CutscenePlayer -------------------------------------------------------------------------
 
 CutscenePlayer::CutscenePlayer() {
-    if (const World* world = level::world()) ref = world->ref(world->findNearest(0, 0.0f, 0.0f, 0.0f));
+    if (const World* world = level::world())
+        ref = world->ref(world->findNearest(ThingyGroup::Players, 0.0f, 0.0f, 0.0f));
 }
 
 Player* CutscenePlayer::get() const {
     const World* world = level::world();
-    // Every object of the player group is a Player.
-    return world ? static_cast<Player*>(world->resolve(ref)) : nullptr;
+    return world ? asPlayer(world->resolve(ref)) : nullptr;
 }
 
 void CutscenePlayer::takeControls(Quorvan::Vec3 stick) {

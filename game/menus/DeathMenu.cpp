@@ -14,10 +14,10 @@ namespace {
 
 constexpr float kWait = 0.6f;
 
-// The player the screen frames: the nearest object of group 0 to the origin.
+// The player the screen frames: the nearest object of group Players to the origin.
 Thingy* nearestPlayer() {
     const World* world = level::world();
-    return world ? world->findNearest(0, 0.0f, 0.0f, 0.0f) : nullptr;
+    return world ? world->findNearest(ThingyGroup::Players, 0.0f, 0.0f, 0.0f) : nullptr;
 }
 
 }  // namespace

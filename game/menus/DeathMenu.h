@@ -14,7 +14,7 @@
 
 class DeathMenu : public MenuBase {
   public:
-    // Frames the player (the nearest object of group 0 to the origin), or the origin without one;
+    // Frames the player (the nearest object of group Players to the origin), or the origin without one;
     // every other open menu is asked to close.
     DeathMenu();
 

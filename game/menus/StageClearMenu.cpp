@@ -29,10 +29,10 @@ StageClearMenu::StageClearMenu() {
     game->settings->recordLevelResult(game->currentLevel, session ? session->playTime : 0.0f);
 
     const World* world = level::world();
-    if (const Thingy* found = world ? world->findNearest(0, 0.0f, 0.0f, 0.0f) : nullptr) {
+    if (const Player* found =
+            world ? asPlayer(world->findNearest(ThingyGroup::Players, 0.0f, 0.0f, 0.0f)) : nullptr) {
         cameraTarget = found->unit->position + Vec3{-10, 10, 0};
-        // Every object of the player group is a Player.
-        const PlayerWeapon* weapon = static_cast<const Player*>(found)->weapon;
+        const PlayerWeapon* weapon = found->weapon;
         game->settings->carriedWeapon = weapon ? weapon->weaponId : 0;
     }
 

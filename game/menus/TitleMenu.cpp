@@ -164,12 +164,12 @@ void TitleMenu::close() {
 
 void TitleMenu::getCameraOverride(float* weight, Vec3* position, Quorvan::Quat* rotation, float* /*colour*/) {
     const World* world = level::world();
-    const Thingy* player = world ? world->findNearest(0, 0.0f, 0.0f, 0.0f) : nullptr;
+    const Player* player =
+        world ? asPlayer(world->findNearest(ThingyGroup::Players, 0.0f, 0.0f, 0.0f)) : nullptr;
     if (!player) {
         *position = Vec3{0, 0, 40};
     } else {
-        // Every object of the player group is a Player.
-        const bool rocket = static_cast<const Player*>(player)->kind == kRocketPlayer;
+        const bool rocket = player->kind == kRocketPlayer;
         *position = player->unit->position + (rocket ? Vec3{14, 8, 42} : Vec3{12, 14, 42});
     }
     *rotation = Quorvan::Quat{};

@@ -26,9 +26,9 @@ Quorvan::GuiBitmap* makeSprite(Vec3 at, float width, float height, float u, floa
 
 }  // namespace
 
-Bullet::Bullet(Quorvan::Unit* unitArg) : Thingy(unitArg, 1) {
+Bullet::Bullet(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Bullets) {
     setVelocity(85.0f);
-    targetGroup = 0;
+    targetGroup = ThingyGroup::Players;
     unit->visible = false;  // seen only through its sprites
     headSprite = makeSprite(unit->position, 1.7f, 1.2f, 0.5f, 0.0f, 0.5f, 1.0f);
     tailSprite = makeSprite(unit->position, 6.0f, 2.2f, 0.01f, 0.0f, 0.47f, 1.0f);

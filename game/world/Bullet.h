@@ -1,5 +1,5 @@
 #pragma once
-// Bullet: the shot of every gun (type id 2, group 1), and the base of the five player shots. A bullet
+// Bullet: the shot of every gun (type id 2, group Bullets), and the base of the five player shots. A bullet
 // is drawn not by its unit, which stays hidden, but by two textured quads in the level scene's trail
 // workspace: a head centred on it and a tail streaking behind. It flies in a straight line, strikes
 // one object of its target group through World::hitBox and dies on the strike, on a solid tile, in a
@@ -21,7 +21,7 @@ class GuiBitmap;
 
 class Bullet : public Thingy {
   public:
-    // Group 1, 85 along the unit's x axis, striking the players (group 0); the unit hidden; the
+    // Group Bullets, 85 along the unit's x axis, striking the players (group Players); the unit hidden; the
     // head (1.7 x 1.2) and tail (6.0 x 2.2) of the "bullet" picture turned to the heading.
     explicit Bullet(Quorvan::Unit* unit);
     // Removes the two sprites from the trail panel.
@@ -34,7 +34,7 @@ class Bullet : public Thingy {
     // velocity = the unit rotation's x axis x speed (callers may add their own velocity after).
     void setVelocity(float speed);
 
-    int targetGroup = 0;  // the World group it strikes: 0 the players, 2 for the player's guns
+    int targetGroup = ThingyGroup::Players;  // the World group it strikes: Enemies for the player's guns
     Quorvan::GuiBitmap* headSprite = nullptr;
     Quorvan::GuiBitmap* tailSprite = nullptr;
     ThingyRef shooter;               // who fired it through a weapon; empty otherwise

@@ -2,6 +2,6 @@
 
 #include "engine/scene/Unit.h"
 
-Marker::Marker(Quorvan::Unit* unit) : Thingy(unit, 6) {
+Marker::Marker(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Rails) {
     unit->visible = false;
 }

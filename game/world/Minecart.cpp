@@ -1,6 +1,6 @@
 #include "game/world/Minecart.h"
 
-Minecart::Minecart(Quorvan::Unit* unitArg) : Thingy(unitArg, 7) {}
+Minecart::Minecart(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Carts) {}
 
 int Minecart::hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
                   Quorvan::Vec3 direction) {

@@ -1,5 +1,5 @@
 #pragma once
-// Minecart: the cart the player lands in (type id 41, group 7). It has no behaviour of its own: the
+// Minecart: the cart the player lands in (type id 41, group Carts). It has no behaviour of its own: the
 // player's cart-riding state finds it through the world's group-7 queries and moves and turns its
 // unit along the rails.
 
@@ -7,7 +7,7 @@
 
 class Minecart : public Thingy {
   public:
-    // The Thingy part in group 7; nothing else.
+    // The Thingy part in group Carts; nothing else.
     explicit Minecart(Quorvan::Unit* unit);
 
     // Never struck.

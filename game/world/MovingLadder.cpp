@@ -16,7 +16,7 @@ MovingLadder* asMovingLadder(Thingy* thingy) {
                                                                 : nullptr;
 }
 
-MovingLadder::MovingLadder(Quorvan::Unit* unitArg) : Thingy(unitArg, 7) {
+MovingLadder::MovingLadder(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Carts) {
     Quorvan::quatAxisX(axis, unit->rotation);
     startPosition = unit->position;
     unit->rotation = Quorvan::Quat{};
@@ -44,7 +44,7 @@ void MovingLadder::update(float /*time*/, float dt) {
     } else {
         World* world = level::world();
         const Vec3 at = unit->position;
-        Thingy* player = world ? world->findNearest(0, at.x, at.y, at.z) : nullptr;
+        Thingy* player = world ? world->findNearest(ThingyGroup::Players, at.x, at.y, at.z) : nullptr;
         if (!player) {
             steer = false;
         } else if (player->unit->position.x > at.x + 20.0f) {

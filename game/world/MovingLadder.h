@@ -1,5 +1,5 @@
 #pragma once
-// MovingLadder: a ladder 60 units long (type id 38, group 7) that slides along a straight axis. While
+// MovingLadder: a ladder 60 units long (type id 38, group Carts) that slides along a straight axis. While
 // nobody climbs it, it follows the nearest player sideways to stay within reach; while it is climbed
 // it carries the climber along its axis, in its own direction.
 //
@@ -7,16 +7,17 @@
 // hidden. The ladder that shows is a second unit of "tiles/area1/ladder", owned by the object, stretched
 // to the ladder's length with its texture repeated per rung ("scaleY").
 //
-// Riding: the World updates group 7 before the players, so the ladder moves first in each step and
+// Riding: the World updates group Carts before the players, so the ladder moves first in each step and
 // records its displacement; the climbing player then asks for it through getDelta, which also marks
 // the ladder as climbed for its next update.
 
 #include "engine/math/Math.h"
 #include "game/world/Thingy.h"
+#include "game/world/ThingyType.h"
 
 class MovingLadder : public Thingy {
   public:
-    // The Thingy part in group 7, the ladder unit in the level scene, the spawn unit hidden and
+    // The Thingy part in group Carts, the ladder unit in the level scene, the spawn unit hidden and
     // turned back to the identity (its rotation only gives the axis).
     explicit MovingLadder(Quorvan::Unit* unit);
     // Destroys the ladder unit; the spawn unit is the World's.
@@ -53,7 +54,7 @@ class MovingLadder : public Thingy {
     void updatePosition();
 };
 
-// The moving ladder an object is. Group 7 holds the mine carts too, so the type id decides: the
+// The moving ladder an object is. Group Carts holds the mine carts too, so the type id decides: the
 // factory table makes exactly a MovingLadder for ThingyType::MovingLadder. Null for null and for any
 // other object.
 MovingLadder* asMovingLadder(Thingy* thingy);

@@ -26,7 +26,7 @@ constexpr RailPiece kMcrail05{"tiles/cave/mcrail05", 5.0f};
 
 }  // namespace
 
-RailThingy::RailThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, 6) {
+RailThingy::RailThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Rails) {
     if (unit) unit->visible = false;
     for (const RailPiece& piece : {kMcrail8, kMcrail4, kMcrail2, kMcrail05}) {
         Quorvan::MeshData* mesh = Quorvan::gManagers->unitManager->getMesh(piece.mesh);

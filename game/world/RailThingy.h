@@ -1,5 +1,5 @@
 #pragma once
-// RailThingy: a mine-cart rail (type id 42, group 6), a polyline of points in world space fed by a
+// RailThingy: a mine-cart rail (type id 42, group Rails), a polyline of points in world space fed by a
 // level's chain of Rail events, drawn as a row of stretched and vertically sheared rail pieces, and
 // sampled by whatever rides it (the player's cart, the mine-cart bandit) for its height and slope.
 //
@@ -17,7 +17,7 @@
 
 class RailThingy : public Thingy {
   public:
-    // The Thingy part in group 6; the rail's own unit is never drawn.
+    // The Thingy part in group Rails; the rail's own unit is never drawn.
     explicit RailThingy(Quorvan::Unit* unit);
     // Destroys every piece unit.
     ~RailThingy() override;

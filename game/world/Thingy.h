@@ -20,6 +20,7 @@
 #include "engine/math/Math.h"
 #include "game/level/TileDef.h"
 #include "game/world/Effects.h"  // spawnEffect, shared by every game object
+#include "game/world/ThingyGroup.h"
 
 namespace Quorvan {
 class Animation;
@@ -32,7 +33,7 @@ class World;
 
 class Thingy {
   public:
-    // The base part of every object: its unit and its group (0..9, fixed by the class).
+    // The base part of every object: its unit and its group (a ThingyGroup, fixed by the class).
     Thingy(Quorvan::Unit* unit, int group);
     virtual ~Thingy();
     Thingy(const Thingy&) = delete;

@@ -20,7 +20,7 @@ const Vec3 kMonumentPositions[TrainEnvThingy::kSceneryCount] = {
 
 }  // namespace
 
-TrainEnvThingy::TrainEnvThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, 8) {
+TrainEnvThingy::TrainEnvThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::TrainScenery) {
     // The object is the scenery's keeper only: its own unit never shows.
     unit->visible = false;
     Quorvan::Scene* scene = level::scene();

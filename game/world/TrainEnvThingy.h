@@ -1,8 +1,8 @@
 #pragma once
-// TrainEnvThingy: the train scenery (type id 7, group 8). Six large monuments stream past behind the
-// track from right to left and wrap round ahead of the camera, and the camera shakes with the rattle
-// of the wheels in a fixed rhythm of four intervals. The object itself shows nothing (its own unit is
-// hidden) and is never in anyone's way.
+// TrainEnvThingy: the train scenery (type id 7, group TrainScenery). Six large monuments stream past
+// behind the track from right to left and wrap round ahead of the camera, and the camera shakes with
+// the rattle of the wheels in a fixed rhythm of four intervals. The object itself shows nothing (its own unit
+// is hidden) and is never in anyone's way.
 //
 // It owns the six monument units, placed at fixed world positions in the level scene, and destroys
 // them with itself. It runs on the timer "game", so the scenery and the rattle stop while it is
@@ -16,7 +16,7 @@ class TrainEnvThingy : public Thingy {
     // The rattle intervals in seconds, in order.
     static constexpr float kRattleIntervals[4] = {0.15f, 0.25f, 0.15f, 0.6f};
 
-    // The Thingy part in group 8 and the six monuments in "trainbg".
+    // The Thingy part in group TrainScenery and the six monuments in "trainbg".
     explicit TrainEnvThingy(Quorvan::Unit* unit);
     ~TrainEnvThingy() override;
 

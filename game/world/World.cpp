@@ -13,6 +13,7 @@
 #include "engine/scene/Unit.h"
 #include "game/world/Thingy.h"
 #include "game/world/platforms/MovingPlatform.h"
+#include "game/world/player/Player.h"
 
 using Quorvan::Vec3;
 
@@ -29,7 +30,15 @@ float distance(const Vec3& a, float x, float y, float z) {
 }  // namespace
 
 MovingPlatform* asPlatform(Thingy* thingy) {
-    return thingy && thingy->group == 3 ? static_cast<MovingPlatform*>(thingy) : nullptr;
+    return thingy && thingy->group == ThingyGroup::Platforms ? static_cast<MovingPlatform*>(thingy) : nullptr;
+}
+
+Player* asPlayer(Thingy* thingy) {
+    return thingy && thingy->group == ThingyGroup::Players ? static_cast<Player*>(thingy) : nullptr;
+}
+
+const Player* asPlayer(const Thingy* thingy) {
+    return thingy && thingy->group == ThingyGroup::Players ? static_cast<const Player*>(thingy) : nullptr;
 }
 
 World::World() {
@@ -191,7 +200,7 @@ void World::collectInRadius(int group, std::vector<Thingy*>& out, float x, float
 }
 
 void World::collectInBox(std::vector<Thingy*>& out, Vec3 boxMin, Vec3 boxMax) const {
-    collectInBox(0, boxMin, boxMax, out);
+    collectInBox(ThingyGroup::Players, boxMin, boxMax, out);
 }
 
 void World::collectInBox(int group, Vec3 boxMin, Vec3 boxMax, std::vector<Thingy*>& out) const {
@@ -238,7 +247,7 @@ int World::hitBox(int group, Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float d
 }
 
 bool World::isPointInPlatform(float x, float y, float z) const {
-    for (Thingy* thingy : groups[3])
+    for (Thingy* thingy : groups[ThingyGroup::Platforms])
         if (MovingPlatform* platform = asPlatform(thingy); platform && platform->containsPoint(x, y, z))
             return true;
     return false;

@@ -14,11 +14,11 @@
 // (null while no session gives a workspace) and removeTrailObject takes one out; clear() removes
 // every picture still there.
 //
-// Groups: 0 players, 1 bullets, 2 enemies and bosses, 3 moving platforms, 4 props, 5 pickups, 6 rails
-// (and the bare objects of id 200), 7 mine carts and moving ladders, 8 train scenery, 9 nothing. An
-// index into a group's list is the object's slot; objects never move to another slot. Every object of
-// group 3 is a MovingPlatform, read as one through asPlatform; group 7's two classes are told apart by
-// their type ids (asMovingLadder in game/world/MovingLadder.h).
+// The groups are named in game/world/ThingyGroup.h. An index into a group's list is the object's slot;
+// objects never move to another slot. Every object of the Platforms group is a MovingPlatform, read as
+// one through asPlatform, and every one of the Players group a Player, read through asPlayer; the two
+// classes of the Carts group are told apart by their type ids (asMovingLadder in
+// game/world/MovingLadder.h).
 //
 // Objects may spawn and kill others from inside their update or hit: an object appended during the
 // update pass is updated in the same pass once its slot comes; nothing is deleted except by the pass
@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "game/world/ThingyGroup.h"
 #include "game/world/ThingyRef.h"
 
 namespace Quorvan {
@@ -53,11 +54,17 @@ struct Timer;
 }  // namespace Quorvan
 
 class MovingPlatform;
+class Player;
 class Thingy;
 
-// The platform an object is, by its group alone: every object of group 3 is a MovingPlatform (the
-// factory table's test holds every class to it). Null for null and for an object of any other group.
+// The platform an object is, by its group alone: every object of the Platforms group is a
+// MovingPlatform (the factory table's test holds every class to it). Null for null and for an object
+// of any other group.
 MovingPlatform* asPlatform(Thingy* thingy);
+// The player an object is, by its group alone: every object of the Players group is a Player (the
+// factory table's test holds every class to it). Null for null and for an object of any other group.
+Player* asPlayer(Thingy* thingy);
+const Player* asPlayer(const Thingy* thingy);
 
 // Makes the object of one class around a new unit.
 using ThingyCreator = Thingy* (*)(Quorvan::Unit* unit);
@@ -79,7 +86,7 @@ class ClearWatcher {
 
 class World {
   public:
-    static constexpr int kGroupCount = 10;
+    static constexpr int kGroupCount = ThingyGroup::Count;
 
     // Ten empty groups and the timer "game", which must exist already.
     World();
@@ -114,11 +121,11 @@ class World {
     // deletes it.
     Thingy* resolve(ThingyRef ref) const;
 
-    // One pass over all objects: groups 9 down to 0, slots upward. An object on a paused timer is
-    // neither updated nor animated; an off-screen or dead one is deleted all the same. The dead rule:
-    // an object whose flag is already set when its slot comes is deleted without another update (one
-    // that sets its own flag in its update is deleted right after it), so no class ever runs once
-    // more after its end.
+    // One pass over all objects: the groups from the last down to the first (Players), slots upward.
+    // An object on a paused timer is neither updated nor animated; an off-screen or dead one is
+    // deleted all the same. The dead rule: an object whose flag is already set when its slot comes is
+    // deleted without another update (one that sets its own flag in its update is deleted right after
+    // it), so no class ever runs once more after its end.
     void update();
     // Tells the watchers (and lets them go), deletes every object (the players last) and empties every
     // list, then the pictures left in the trail panel.
@@ -135,7 +142,7 @@ class World {
     void collectGroup(int group, std::vector<Thingy*>& out) const;
     // Appends, in slot order, the objects of the group within radius of the point (distance <= radius).
     void collectInRadius(int group, std::vector<Thingy*>& out, float x, float y, float z, float radius) const;
-    // Appends, in slot order, the players (group 0) whose unit lies strictly inside the box.
+    // Appends, in slot order, the players (the Players group) whose unit lies strictly inside the box.
     void collectInBox(std::vector<Thingy*>& out, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax) const;
     // The same over any group, in the argument order some callers use.
     void collectInBox(int group, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, std::vector<Thingy*>& out) const;
@@ -148,7 +155,7 @@ class World {
     // The all flag of the hitBox query that is asking an object now (false outside one), for a
     // struck object that records how it was struck.
     bool queryStrikesAll() const { return queryAll_; }
-    // True when a moving platform (group 3) contains the point.
+    // True when a moving platform (of the Platforms group) contains the point.
     bool isPointInPlatform(float x, float y, float z) const;
 
     // A flat picture placed in the level: a bitmap of the texture in the trail panel at the point, of

@@ -99,7 +99,7 @@ TEST(EnemyReaches, EveryClassOfTheEnemiesGroupHasItsRows) {
         if (!findThingyClass(id)) continue;
         Thingy* t = bed.spawn(id, "props/marker", {0, 0, 0});
         ASSERT_NE(t, nullptr) << id;
-        if (t->group == 2) {
+        if (t->group == ThingyGroup::Enemies) {
             ++enemies;
             std::vector<const Content::ClassReach*> rows;
             for (const Content::ClassReach& reach : Content::classReaches())
@@ -107,8 +107,8 @@ TEST(EnemyReaches, EveryClassOfTheEnemiesGroupHasItsRows) {
             EXPECT_FALSE(rows.empty()) << "type " << id << " (" << typeid(*t).name() << ") has no reach row";
             for (const Content::ClassReach* row : rows)
                 if (!row->struck) {
-                    EXPECT_EQ(bed.world().hitBox(2, nullptr, {-1000, -1000, -1000}, {1000, 1000, 1000}, 1, 0,
-                                                 {}, true),
+                    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, {-1000, -1000, -1000},
+                                                 {1000, 1000, 1000}, 1, 0, {}, true),
                               0)
                         << row->className << " is struck";
                 }

@@ -143,7 +143,7 @@ TEST_P(LevelFile, LoadsCleanAndReachesItsStartAndItsEnd) {
                            [&](int i) { return is(events.blocks[i].fields); });
     };
     EXPECT_TRUE(reaches([](const EventBlock& b) {
-        return b.name == "SpawnPlayer" || (b.name == "SpawnThingy" && b.typeId == 27);
+        return b.name == "SpawnPlayer" || (b.name == "SpawnThingy" && b.typeId == ThingyType::PlayerRocket);
     })) << "no player spawn on the start-up list";
     EXPECT_TRUE(reaches([](const EventBlock& b) { return b.name == "CameraBounds"; }));
     EXPECT_TRUE(reaches([](const EventBlock& b) { return b.name == "Music"; }));
@@ -215,7 +215,7 @@ TEST(LevelFiles, EveryLevelIndexHasItsFiles) {
 // the hatch drawn: any part of them outside the level's solid tiles shows, below a floor too thin for
 // it as much as above the floor's top.
 TEST(LevelFiles, EveryHatchBanditHidesWithinTheSolidTilesUnderItsHatch) {
-    constexpr int kHatchBandit = 21;
+    constexpr int kHatchBandit = ThingyType::HatchBandit;
     int hatches = 0;
     for (const std::string& name : levelNames()) {
         const EventFileText events =

@@ -14,6 +14,7 @@
 #include "game/level/Session.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerStandard.h"
@@ -39,23 +40,23 @@ TEST(PlaythroughOfLevel005, TheMushroomBouncesThePlayerUpAndTheCapPlatformCarrie
     std::set<std::uint64_t> ducksShot, bunniesShot;
     while (run.step()) {
         std::vector<Thingy*> players, enemies;
-        run.game().world->collectGroup(0, players);
+        run.game().world->collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
         const auto* p = static_cast<const PlayerStandard*>(players[0]);
         const MovingPlatform* on = p->standingPlatform();
-        if (on && on->typeId == 45) offTheMushroom = true;
+        if (on && on->typeId == ThingyType::BounceShroom) offTheMushroom = true;
         if (offTheMushroom && !on && p->stateIndex == PlayerStandard::kInAir)
             bounceTop = std::max(bounceTop, p->unit->position.y);
         if (offTheMushroom && p->stateIndex == PlayerStandard::kOnGround && !on) offTheMushroom = false;
-        if (on && on->typeId == 18) {
+        if (on && on->typeId == ThingyType::MovingPlatform) {
             capFrom = std::min(capFrom, p->unit->position.x);
             capTo = std::max(capTo, p->unit->position.x);
         }
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* e : enemies) {
             if (e->health > 0.0f) continue;
-            if (e->typeId == 30) ducksShot.insert(e->serial);
-            if (e->typeId == 44) bunniesShot.insert(e->serial);
+            if (e->typeId == ThingyType::EnemyDuck) ducksShot.insert(e->serial);
+            if (e->typeId == ThingyType::EnemyBunny) bunniesShot.insert(e->serial);
         }
     }
     EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);
@@ -67,7 +68,7 @@ TEST(PlaythroughOfLevel005, TheMushroomBouncesThePlayerUpAndTheCapPlatformCarrie
     // The bunnies that hop at the player are shot on the way or hop over it; none touches it.
     EXPECT_GE(bunniesShot.size(), 1u);
     std::vector<Thingy*> players;
-    run.game().world->collectGroup(0, players);
+    run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0]->health, 4.0f);
 }
@@ -83,10 +84,10 @@ TEST(PlaythroughOfLevel006, TheCannonsAreShotDownAndTheFallingPlatformsDropBehin
     std::set<std::uint64_t> cannonsHit, cannonsLeft;
     while (run.step()) {
         std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         cannonsLeft.clear();
         for (const Thingy* t : enemies) {
-            if (t->typeId != 11) continue;
+            if (t->typeId != ThingyType::FireBallCannon) continue;
             cannonsLeft.insert(t->serial);
             if (t->health < 4.0f) cannonsHit.insert(t->serial);
         }
@@ -96,17 +97,17 @@ TEST(PlaythroughOfLevel006, TheCannonsAreShotDownAndTheFallingPlatformsDropBehin
     for (std::uint64_t cannon : cannonsHit)
         EXPECT_EQ(cannonsLeft.count(cannon), 0u) << "a cannon hit and left alive";
     std::vector<Thingy*> platforms;
-    run.game().world->collectGroup(3, platforms);
+    run.game().world->collectGroup(ThingyGroup::Platforms, platforms);
     int fallen = 0, falling = 0;
     for (const Thingy* t : platforms) {
-        if (t->typeId != 46) continue;
+        if (t->typeId != ThingyType::FallPlatform) continue;
         ++falling;
         if (t->unit->position.y < -20.0f) ++fallen;
     }
     EXPECT_EQ(falling, 17);
     EXPECT_EQ(fallen, falling) << "every falling platform was stood on and dropped";
     std::vector<Thingy*> players;
-    run.game().world->collectGroup(0, players);
+    run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0]->health, 4.0f);
 }
@@ -128,16 +129,17 @@ TEST(PlaythroughOfLevel008, TheBarrelsAreShotClearOfTheBridgesAndThePlatformsFal
     int stoodOnInThirdPit = 0;
     while (run.step()) {
         std::vector<Thingy*> players, enemies;
-        run.game().world->collectGroup(0, players);
+        run.game().world->collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
         const float playerX = players[0]->unit->position.x;
         const MovingPlatform* on = static_cast<const PlayerStandard*>(players[0])->standingPlatform();
-        if (on && on->typeId == 46 && stoodOn.insert(on->serial).second && on->unit->position.x > 1400.0f)
+        if (on && on->typeId == ThingyType::FallPlatform && stoodOn.insert(on->serial).second &&
+            on->unit->position.x > 1400.0f)
             ++stoodOnInThirdPit;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         std::vector<std::pair<std::uint64_t, float>> now;
         for (const Thingy* t : enemies)
-            if (t->typeId == 33) now.emplace_back(t->serial, t->unit->position.x);
+            if (t->typeId == ThingyType::EnemyBarrel) now.emplace_back(t->serial, t->unit->position.x);
         for (const auto& gone : last) {
             const bool stays =
                 std::any_of(now.begin(), now.end(), [&](const auto& b) { return b.first == gone.first; });
@@ -153,7 +155,7 @@ TEST(PlaythroughOfLevel008, TheBarrelsAreShotClearOfTheBridgesAndThePlatformsFal
     for (const auto& cell : bridges)
         EXPECT_NE(tiles.getTileAt(cell[0], cell[1], 0.0f, 0x100), nullptr) << "bridge at " << cell[0];
     std::vector<Thingy*> platforms;
-    run.game().world->collectGroup(3, platforms);
+    run.game().world->collectGroup(ThingyGroup::Platforms, platforms);
     for (const Thingy* t : platforms) {
         if (stoodOn.count(t->serial)) {
             EXPECT_LT(t->unit->position.y, -20.0f) << "stood on and never fell";
@@ -162,7 +164,7 @@ TEST(PlaythroughOfLevel008, TheBarrelsAreShotClearOfTheBridgesAndThePlatformsFal
     EXPECT_GE(stoodOnInThirdPit, 3) << "one of each pair of stones over the third pit";
     EXPECT_GE(stoodOn.size() - stoodOnInThirdPit, 4u) << "both rows over the second pit";
     std::vector<Thingy*> players;
-    run.game().world->collectGroup(0, players);
+    run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0]->health, 4.0f);
 }

@@ -17,6 +17,7 @@
 #include "game/enemies/WindowBandit.h"
 #include "game/shell/Game.h"
 #include "game/world/Thingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/MachineWatch.h"
 #include "tests/support/ScriptedLevel.h"
@@ -38,15 +39,16 @@ TEST(FortLevels, Level010ShootsEveryBanditAndTurretAndMeetsEveryMachine) {
     testkit::MachineWatch machines;
     while (level.run->step()) {
         machines.look(*level.run->game().world, level.player());
-        for (Thingy* t : level.group(2)) {
+        for (Thingy* t : level.group(ThingyGroup::Enemies)) {
             const int x = static_cast<int>(t->unit->position.x);
-            if (t->typeId == 21) {
+            if (t->typeId == ThingyType::HatchBandit) {
                 const auto* hatch = static_cast<const HatchBandit*>(t);
                 if (hatch->mode == HatchBandit::kUp) hatchesUp.insert(x);
                 if (hatch->mode == HatchBandit::kDying) hatchesDown.insert(x);
-            } else if (t->typeId == 22 && static_cast<const WindowBandit*>(t)->mode == WindowBandit::kDying) {
+            } else if (t->typeId == ThingyType::WindowBandit &&
+                       static_cast<const WindowBandit*>(t)->mode == WindowBandit::kDying) {
                 windowsDown.insert(x);
-            } else if (t->typeId == 19) {
+            } else if (t->typeId == ThingyType::RotatingTurret) {
                 noteLowestHealth(turrets, *t);
             }
         }
@@ -62,10 +64,14 @@ TEST(FortLevels, Level010ShootsEveryBanditAndTurretAndMeetsEveryMachine) {
     // rampart and two on the floors past the first pit and before the second.
     std::map<int, int> kinds;
     for (const auto& [x, m] : machines.machines) kinds[x] = m.typeId;
-    EXPECT_EQ(kinds, (std::map<int, int>{{270, 3}, {430, 6}, {610, 6}, {880, 6}, {1180, 3}}));
+    EXPECT_EQ(kinds, (std::map<int, int>{{270, ThingyType::Robot1},
+                                         {430, ThingyType::Turret},
+                                         {610, ThingyType::Turret},
+                                         {880, ThingyType::Turret},
+                                         {1180, ThingyType::Robot1}}));
     for (const auto& [x, m] : machines.machines) {
         EXPECT_TRUE(m.met()) << x;
-        if (m.typeId == 3) {
+        if (m.typeId == ThingyType::Robot1) {
             EXPECT_TRUE(m.charged) << x;
         }
     }
@@ -78,10 +84,10 @@ TEST(FortLevels, Level011ShootsTheCannonsPastTheBombsAndTheWeavingHeads) {
     std::map<int, std::pair<float, float>> weave;  // per medusa head (by its start x): lowest, highest
     std::set<int> inFront;                         // medusa heads seen out of the tile plane
     while (level.run->step()) {
-        for (Thingy* t : level.group(2)) {
-            if (t->typeId == 11) noteLowestHealth(cannons, *t);
-            bombs = bombs || t->typeId == 5;
-            if (t->typeId != 9) continue;
+        for (Thingy* t : level.group(ThingyGroup::Enemies)) {
+            if (t->typeId == ThingyType::FireBallCannon) noteLowestHealth(cannons, *t);
+            bombs = bombs || t->typeId == ThingyType::FlyingRobotHeadBomb;
+            if (t->typeId != ThingyType::MedusaHead) continue;
             const auto* head = static_cast<const MedusaHead*>(t);
             const int x = static_cast<int>(head->startPosition.x);
             const float y = t->unit->position.y;

@@ -17,6 +17,7 @@
 #include "game/level/Session.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/TrainEnvThingy.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
@@ -36,20 +37,20 @@ TEST(HazardLevels, Level013PassesEveryScannerAndSawAndRidesTheRailPlatforms) {
     std::map<int, float> platformTravel;
     std::map<const Thingy*, Quorvan::Vec3> platformStart;
     while (level.run->step()) {
-        for (Thingy* t : level.group(3)) {
-            if (t->typeId != 23) continue;
+        for (Thingy* t : level.group(ThingyGroup::Platforms)) {
+            if (t->typeId != ThingyType::ControlledPlatform) continue;
             const Quorvan::Vec3 start = platformStart.emplace(t, t->unit->position).first->second;
             float& travel = platformTravel[static_cast<int>(start.x)];
             travel = std::max(travel, Quorvan::vec3Length(t->unit->position - start));
         }
-        for (Thingy* t : level.group(2)) {
+        for (Thingy* t : level.group(ThingyGroup::Enemies)) {
             met.insert(t->typeId);
             auto [it, fresh] = first.emplace(t, t->unit->position);
             if (!fresh && Quorvan::vec3Length(t->unit->position - it->second) > 5.0f) moved.insert(t->typeId);
         }
     }
     level.expectEndAlive();
-    for (int type : {10, 24, 47}) {
+    for (int type : {ThingyType::PlatformScanner, ThingyType::EnemySawBlade, ThingyType::EnemySawBladePath}) {
         SCOPED_TRACE(type);
         EXPECT_TRUE(met.count(type));
         EXPECT_TRUE(moved.count(type));
@@ -78,8 +79,8 @@ TEST(HazardLevels, Level016WalksTheCeilingPastTheOctos) {
             ++upsideDownSteps;
             highestUpsideDown = std::max(highestUpsideDown, p->unit->position.y);
         }
-        for (Thingy* t : level.group(2))
-            if (t->typeId == 8) {
+        for (Thingy* t : level.group(ThingyGroup::Enemies))
+            if (t->typeId == ThingyType::OctoBattery) {
                 const auto* octo = static_cast<const OctoBattery*>(t);
                 if (Quorvan::vec3Length(octo->jumpVelocity) == 0.0f) octoSides.insert(octo->side);
             }
@@ -99,7 +100,7 @@ TEST(HazardLevels, Level009StreamsTheMonumentsPastAndRattles) {
     int wraps = 0;
     std::vector<float> lastX;
     while (level.run->step()) {
-        const std::vector<Thingy*> scenery = level.group(8);
+        const std::vector<Thingy*> scenery = level.group(ThingyGroup::TrainScenery);
         if (scenery.size() != 1) continue;
         const auto* train = static_cast<const TrainEnvThingy*>(scenery[0]);
         // The camera decays the shake in the step that starts it: a rattle is a rise.

@@ -16,6 +16,7 @@
 #include "game/enemies/ElecBeam.h"
 #include "game/enemies/WindFan.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/MachineWatch.h"
@@ -35,7 +36,7 @@ Playthrough::Script loaded(const std::string& name) {
 
 PlayerStandard* onlyPlayer(Playthrough::Run& run) {
     std::vector<Thingy*> players;
-    run.game().world->collectGroup(0, players);
+    run.game().world->collectGroup(ThingyGroup::Players, players);
     return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
 }
 
@@ -51,11 +52,12 @@ TEST(PlaythroughOfLevel012, ThePlayerPassesTheBeamsInTheirOffPartsAndMeetsTheMac
         machines.look(*run.game().world, p);
         ASSERT_FLOAT_EQ(p->health, p->maxHealth) << "struck at step " << run.result().steps;
         std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (Thingy* e : enemies) {
-            if (e && e->typeId == 14 && std::abs(e->unit->position.x - p->unit->position.x) < 48.5f)
+            if (e && e->typeId == ThingyType::RotatingBeam &&
+                std::abs(e->unit->position.x - p->unit->position.x) < 48.5f)
                 rotatingHubs.insert(static_cast<int>(e->unit->position.x));
-            if (!e || e->typeId != 16) continue;
+            if (!e || e->typeId != ThingyType::ElecBeam) continue;
             const auto* beam = static_cast<const ElecBeam*>(e);
             const float x = p->unit->position.x;
             // Never inside a beam's reach while it is on.
@@ -71,14 +73,17 @@ TEST(PlaythroughOfLevel012, ThePlayerPassesTheBeamsInTheirOffPartsAndMeetsTheMac
     // A turret and a robot on the floor before the rotating beams and after them.
     std::map<int, int> kinds;
     for (const auto& [x, m] : machines.machines) kinds[x] = m.typeId;
-    EXPECT_EQ(kinds, (std::map<int, int>{{560, 6}, {690, 3}, {1400, 6}, {1540, 3}}));
+    EXPECT_EQ(kinds, (std::map<int, int>{{560, ThingyType::Turret},
+                                         {690, ThingyType::Robot1},
+                                         {1400, ThingyType::Turret},
+                                         {1540, ThingyType::Robot1}}));
     for (const auto& [x, m] : machines.machines) {
         EXPECT_TRUE(m.met()) << x;
-        if (m.typeId == 3) {
+        if (m.typeId == ThingyType::Robot1) {
             EXPECT_TRUE(m.charged) << x;
         }
         // The turrets lie sunk in the floor between volleys: the player walks over them, unshot.
-        if (m.typeId == 6) {
+        if (m.typeId == ThingyType::Turret) {
             EXPECT_TRUE(m.passed && !m.shotDown) << x;
         }
     }
@@ -105,9 +110,9 @@ TEST(PlaythroughOfLevel016, TheFansPushThePlayerAlongAndHoldItBack) {
                            p->stateIndex == PlayerStandard::kOnGround});
         if (fans.empty()) {
             std::vector<Thingy*> enemies;
-            run.game().world->collectGroup(2, enemies);
+            run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
             for (const Thingy* e : enemies)
-                if (e && e->typeId == 17) fans.push_back(e->unit->position.x);
+                if (e && e->typeId == ThingyType::WindFan) fans.push_back(e->unit->position.x);
         }
     }
     EXPECT_EQ(run.result().stop, Playthrough::Stop::EndMenu);

@@ -45,7 +45,7 @@ TEST(PlaythroughOfLevel001, TheLaddersCarryThePlayerThroughTheDoorsHisBoxesOpenA
         const float x = p->unit->position.x;
 
         std::vector<Thingy*> props;
-        world.collectGroup(4, props);
+        world.collectGroup(ThingyGroup::Props, props);
         for (const Thingy* t : props) {
             const float at = t->unit->position.x;
             if (const auto* door = dynamic_cast<const Door*>(t)) {

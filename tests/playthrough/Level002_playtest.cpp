@@ -15,6 +15,7 @@
 #include "game/enemies/Goomba.h"
 #include "game/enemies/RotatingTurret.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/PlaythroughKit.h"
@@ -43,17 +44,17 @@ TEST(PlaythroughOfLevel002, ThePlayerRidesEveryPlatformKindPastTheBanditsToTheSt
         if (const Thingy* platform = world.resolve(p->platform)) ridden.insert(platform->typeId);
         furthestX = std::max(furthestX, p->unit->position.x);
         std::vector<Thingy*> enemies;
-        world.collectGroup(2, enemies);
+        world.collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* e : enemies) {
-            if (e->typeId == 20) banditModes.insert(static_cast<const Bandit1*>(e)->mode);
+            if (e->typeId == ThingyType::Bandit1) banditModes.insert(static_cast<const Bandit1*>(e)->mode);
             if (const auto* goomba = dynamic_cast<const Goomba*>(e))
                 goombaFacings[e->serial].insert(goomba->facing);
             if (dynamic_cast<const RotatingTurret*>(e) && e->health <= 0.0f) turretsShot.insert(e->serial);
         }
         std::vector<Thingy*> bullets;
-        world.collectGroup(1, bullets);
+        world.collectGroup(ThingyGroup::Bullets, bullets);
         for (const Thingy* b : bullets) {
-            if (b->typeId != 2 || !bulletsSeen.insert(b->serial).second) continue;
+            if (b->typeId != ThingyType::Bullet || !bulletsSeen.insert(b->serial).second) continue;
             for (const Thingy* e : enemies)
                 if (dynamic_cast<const RotatingTurret*>(e) &&
                     Quorvan::vec3Length(b->unit->position - e->unit->position) < 20.0f)

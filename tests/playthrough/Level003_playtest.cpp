@@ -39,7 +39,7 @@ TEST(PlaythroughOfLevel003, PastTheBirdsCarryingBanditsAndTheBatsToTheStageClear
     while (run.step()) {
         World& world = *run.game().world;
         std::vector<Thingy*> enemies;
-        world.collectGroup(2, enemies);
+        world.collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* e : enemies) {
             if (const auto* bat = dynamic_cast<const EnemyBat*>(e)) {
                 bats.insert(e->serial);
@@ -58,7 +58,7 @@ TEST(PlaythroughOfLevel003, PastTheBirdsCarryingBanditsAndTheBatsToTheStageClear
             }
         }
         std::vector<Thingy*> players;
-        world.collectGroup(0, players);
+        world.collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
         lowest = std::min(lowest, players[0]->health);
         if (const Thingy* platform = world.resolve(static_cast<const PlayerStandard*>(players[0])->platform))

@@ -11,6 +11,7 @@
 
 #include "engine/scene/Unit.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerStandard.h"
@@ -36,7 +37,7 @@ TEST(PlaythroughOfLevel007, OverThePlanksUpTheLadderIntoTheCartAndAlongTheRailsT
     const PlayerStandard* p = nullptr;
     while (run.step()) {
         std::vector<Thingy*> players;
-        run.game().world->collectGroup(0, players);
+        run.game().world->collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
         p = static_cast<const PlayerStandard*>(players[0]);
         if (states.empty() || states.back() != p->stateIndex) {
@@ -44,12 +45,13 @@ TEST(PlaythroughOfLevel007, OverThePlanksUpTheLadderIntoTheCartAndAlongTheRailsT
                 overTheTopY = p->unit->position.y;
             states.push_back(p->stateIndex);
         }
-        if (const MovingPlatform* platform = p->standingPlatform(); platform && platform->typeId == 25)
+        if (const MovingPlatform* platform = p->standingPlatform();
+            platform && platform->typeId == ThingyType::RotatingPlatform)
             planks.insert(platform->serial);
         std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* e : enemies) {
-            if (e->typeId != 43) continue;
+            if (e->typeId != ThingyType::MinecartBandit) continue;
             bandits.insert(e->serial);
             if (e->health <= 0.0f) knockedOut.insert(e->serial);
         }

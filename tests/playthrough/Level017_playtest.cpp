@@ -12,6 +12,7 @@
 
 #include "engine/scene/Unit.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/CylinderPlatform.h"
 #include "game/world/player/PlayerStandard.h"
@@ -38,21 +39,22 @@ TEST(PlaythroughOfLevel017, TheTurretsFallTheLogsCarryThePlayerOverTheWallAndAlo
     while (run.step()) {
         const int step = run.result().steps;
         std::vector<Thingy*> players;
-        world.collectGroup(0, players);
+        world.collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
         const auto* p = static_cast<const PlayerStandard*>(players[0]);
         ASSERT_EQ(p->health, 4.0f) << "struck at step " << step;
         highest = std::max(highest, p->unit->position.y);
         std::vector<Thingy*> enemies;
-        world.collectGroup(2, enemies);
+        world.collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* e : enemies)
-            if (e && e->typeId == 19 && e->dead && e->health <= 0.0f) turretsShot.insert(e->serial);
+            if (e && e->typeId == ThingyType::RotatingTurret && e->dead && e->health <= 0.0f)
+                turretsShot.insert(e->serial);
         if (const auto* log = dynamic_cast<const CylinderPlatform*>(world.resolve(p->platform))) {
             logsRidden.insert(log->serial);
             rodeTheSpinner = rodeTheSpinner || !log->rolling;
         }
         std::vector<Thingy*> platforms;
-        world.collectGroup(3, platforms);
+        world.collectGroup(ThingyGroup::Platforms, platforms);
         for (const Thingy* t : platforms) {
             const auto* log = dynamic_cast<const CylinderPlatform*>(t);
             if (log && log->origin.x == 1190.0f) pushedLogX = std::max(pushedLogX, log->unit->position.x);
@@ -69,7 +71,7 @@ TEST(PlaythroughOfLevel017, TheTurretsFallTheLogsCarryThePlayerOverTheWallAndAlo
     EXPECT_EQ(logsRidden.size(), 2u);
     // The last log, pushed away, has rolled its distance and is gone.
     std::vector<Thingy*> platforms;
-    world.collectGroup(3, platforms);
+    world.collectGroup(ThingyGroup::Platforms, platforms);
     EXPECT_TRUE(lastLogSeen);
     std::erase(platforms, nullptr);
     for (const Thingy* t : platforms) EXPECT_NE(static_cast<const CylinderPlatform*>(t)->origin.x, 1770.0f);

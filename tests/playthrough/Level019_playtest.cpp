@@ -24,6 +24,7 @@
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
@@ -37,9 +38,9 @@ const std::string kScriptFolder = std::string(QV_SOURCE_DIR) + "/tests/playthrou
 
 const MechBoss* findBoss(World& world) {
     std::vector<Thingy*> enemies;
-    world.collectGroup(2, enemies);
+    world.collectGroup(ThingyGroup::Enemies, enemies);
     for (const Thingy* t : enemies)
-        if (t->typeId == 54) return static_cast<const MechBoss*>(t);
+        if (t->typeId == ThingyType::MechBoss) return static_cast<const MechBoss*>(t);
     return nullptr;
 }
 
@@ -81,7 +82,7 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
     World& world = *run.game().world;
     const auto player = [&world]() -> PlayerStandard* {
         std::vector<Thingy*> players;
-        world.collectGroup(0, players);
+        world.collectGroup(ThingyGroup::Players, players);
         return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
     };
     const auto boss = [&world] { return findBoss(world); };

@@ -35,6 +35,7 @@
 #include "game/menus/IntroCutscene.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerRocket.h"
 #include "game/world/player/PlayerStandard.h"
@@ -105,10 +106,10 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToThe
         const int step = run.result().steps;
         // The enemies it shoots down, seen dead before the world's next pass deletes them.
         std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* e : enemies) {
-            if (e->dead && e->typeId == 13) shotGoombas.insert(e->serial);
-            if (e->dead && e->typeId == 35) shotBats.insert(e->serial);
+            if (e->dead && e->typeId == ThingyType::Goomba) shotGoombas.insert(e->serial);
+            if (e->dead && e->typeId == ThingyType::EnemyBat) shotBats.insert(e->serial);
         }
         const PlayerStandard* p = player();
         ASSERT_NE(p, nullptr) << "step " << step;
@@ -182,7 +183,7 @@ TEST(PlaythroughOfLevel000, FallingIntoThePitKillsThePlayerOnTheSpikes) {
     Playthrough::Run run(script);
     EXPECT_EQ(run.play().stop, Playthrough::Stop::Death);
     std::vector<Thingy*> players;
-    run.game().world->collectGroup(0, players);
+    run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
     const auto* p = static_cast<const PlayerStandard*>(players[0]);
     EXPECT_TRUE(p->dying);
@@ -207,7 +208,7 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeadsTheHorsesAndTh
     Playthrough::Run run(script);
     const auto rocket = [&run]() -> PlayerRocket* {
         std::vector<Thingy*> players;
-        run.game().world->collectGroup(0, players);
+        run.game().world->collectGroup(ThingyGroup::Players, players);
         return players.size() == 1 ? dynamic_cast<PlayerRocket*>(players[0]) : nullptr;
     };
     float highest = -100.0f, lowest = 100.0f;
@@ -225,9 +226,9 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeadsTheHorsesAndTh
         highest = std::max(highest, r->truePosition.y);
         lowest = std::min(lowest, r->truePosition.y);
         std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* e : enemies) {
-            if (e && e->typeId == 28) {
+            if (e && e->typeId == ThingyType::SpaceHorse) {
                 const auto* horse = static_cast<const SpaceHorse*>(e);
                 auto met = horses.find(e->serial);
                 if (met == horses.end()) {
@@ -240,7 +241,7 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeadsTheHorsesAndTh
                 else if (horse->anchor.x + 20.0f < r->truePosition.x)
                     met->second = 'p';
             }
-            if (!e || e->typeId != 29) continue;
+            if (!e || e->typeId != ThingyType::EnemyAsteroid) continue;
             if (e->dead && e->health <= 0.0f) rocksShot.insert(e->serial);
             const auto* rock = static_cast<const EnemyAsteroid*>(e);
             if (rock->scale > 2.0f && std::fabs(e->unit->position.x - r->truePosition.x) < 5.0f)
@@ -279,7 +280,7 @@ TEST(PlaythroughOfLevel015, TheCrashIntoTheSpikesRestartsTheFlightWhichThenReach
     while (run.step()) {
         const int step = run.result().steps;
         std::vector<Thingy*> players;
-        run.game().world->collectGroup(0, players);
+        run.game().world->collectGroup(ThingyGroup::Players, players);
         const auto* r = players.size() == 1 ? dynamic_cast<const PlayerRocket*>(players[0]) : nullptr;
         if (r && crashStep < 0) crashX = r->truePosition.x;
         if (!r && last && crashStep < 0) crashStep = step;
@@ -314,9 +315,9 @@ TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
     Playthrough::Run run(script);
     const auto boss = [&run]() -> const BigMacBoss* {
         std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* t : enemies)
-            if (t->typeId == 50) return static_cast<const BigMacBoss*>(t);
+            if (t->typeId == ThingyType::BigMacBoss) return static_cast<const BigMacBoss*>(t);
         return nullptr;
     };
     ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
@@ -343,7 +344,7 @@ TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
     EXPECT_NEAR(goneStep - killStep, 85.0 / 72 * 60, 2) << "removed 85/72 s after the kill";
     EXPECT_NEAR(result.steps - killStep, 1.5 * 60, 2) << "the stage clear 1.5 s after the first notice";
     std::vector<Thingy*> players;
-    run.game().world->collectGroup(0, players);
+    run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_GT(players[0]->health, 0.0f);
     EXPECT_GT(players[0]->unit->position.x, 400.0f) << "in the arena";
@@ -362,9 +363,9 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     Playthrough::Run run(script);
     const auto boss = [&run]() -> const BionicBoss* {
         std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* t : enemies)
-            if (t->typeId == 52) return static_cast<const BionicBoss*>(t);
+            if (t->typeId == ThingyType::BionicBoss) return static_cast<const BionicBoss*>(t);
         return nullptr;
     };
     ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
@@ -426,7 +427,7 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     EXPECT_EQ(cutscene->step + 1, goneStep) << "the cutscene opens with the notice";
     EXPECT_FLOAT_EQ(openedTo, 470.0f) << "opened to the rocket";
     std::vector<Thingy*> players;
-    run.game().world->collectGroup(0, players);
+    run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_GT(players[0]->health, 0.0f);
 }
@@ -442,9 +443,9 @@ TEST(PlaythroughOfLevel006, TheHorseBanditsComeAndAreShotDown) {
     std::set<std::uint64_t> seen, killed;
     while (run.step()) {
         std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* t : enemies) {
-            if (t->typeId != 32) continue;
+            if (t->typeId != ThingyType::EnemyHorseBandit) continue;
             const auto* horse = static_cast<const EnemyHorseBandit*>(t);
             seen.insert(t->serial);
             if (horse->state >= EnemyHorseBandit::kKilled) killed.insert(t->serial);
@@ -454,7 +455,7 @@ TEST(PlaythroughOfLevel006, TheHorseBanditsComeAndAreShotDown) {
     EXPECT_GE(seen.size(), 2u);
     EXPECT_EQ(killed.size(), 3u);
     std::vector<Thingy*> players;
-    run.game().world->collectGroup(0, players);
+    run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0]->health, 4.0f);
 }
@@ -471,9 +472,9 @@ TEST(PlaythroughOfLevel018, TheCloneClimbsItsBlocksIsKnockedBackAndFallsThroughT
     Playthrough::Run run(script);
     const auto clone = [&run]() -> const CloneBoss* {
         std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* t : enemies)
-            if (t->typeId == 53) return static_cast<const CloneBoss*>(t);
+            if (t->typeId == ThingyType::CloneBoss) return static_cast<const CloneBoss*>(t);
         return nullptr;
     };
     ASSERT_NE(clone(), nullptr) << "dormant from the level's start";
@@ -510,7 +511,7 @@ TEST(PlaythroughOfLevel018, TheCloneClimbsItsBlocksIsKnockedBackAndFallsThroughT
     EXPECT_NEAR(goneStep - killStep, 60, 2) << "removed 1 s after the killing hit";
     EXPECT_EQ(result.steps, goneStep) << "its notice ends the level";
     std::vector<Thingy*> players;
-    run.game().world->collectGroup(0, players);
+    run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_GT(players[0]->health, 0.0f);
 }
@@ -528,9 +529,9 @@ TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) 
     Playthrough::Run run(script);
     const auto boss = [&run]() -> const TrainBoss* {
         std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* t : enemies)
-            if (t && t->typeId == 51) return static_cast<const TrainBoss*>(t);
+            if (t && t->typeId == ThingyType::TrainBoss) return static_cast<const TrainBoss*>(t);
         return nullptr;
     };
     ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
@@ -542,12 +543,12 @@ TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) 
     while (run.step()) {
         const int step = run.result().steps;
         std::vector<Thingy*> shots, enemies;
-        run.game().world->collectGroup(1, shots);
-        run.game().world->collectGroup(2, enemies);
+        run.game().world->collectGroup(ThingyGroup::Bullets, shots);
+        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* t : shots)
-            if (t && t->typeId == 12) fireballs.insert(t->serial);
+            if (t && t->typeId == ThingyType::FireBallCannonShot) fireballs.insert(t->serial);
         for (const Thingy* t : enemies)
-            if (t && t->typeId == 40) bombs.insert(t->serial);
+            if (t && t->typeId == ThingyType::TrainBomb) bombs.insert(t->serial);
         const TrainBoss* b = boss();
         if (b && b->frame.state == BossState::Intro && introStep < 0) introStep = step;
         if (b && b->frame.state == BossState::Intro && run.game().world->gameTimer->paused != 0.0f)
@@ -578,7 +579,7 @@ TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) 
     EXPECT_NEAR(goneStep - killStep, 2.0 * 60, 2) << "removed 2 s after the kill";
     EXPECT_EQ(result.steps, goneStep) << "the stage clear at its notice";
     std::vector<Thingy*> players;
-    run.game().world->collectGroup(0, players);
+    run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0]->health, 4.0f) << "where the player stood, none of it reached";
     EXPECT_GT(players[0]->unit->position.x, 960.0f) << "on the flatcar";

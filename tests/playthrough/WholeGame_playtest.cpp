@@ -167,7 +167,7 @@ TEST(WholeGame, FromTheOpeningThroughEveryLevelToTheEnding) {
 
         // The gun carried in is the one the script was made with (the default one without a line).
         std::vector<Thingy*> players;
-        game.world->collectGroup(0, players);
+        game.world->collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
         const auto* player = dynamic_cast<const Player*>(players[0]);
         ASSERT_NE(player, nullptr);

@@ -7,7 +7,7 @@
 // "boss" and "player" advanced by a step of the test's choice (a timer held paused stands still, as
 // the timer manager keeps it; the game timer is stepped as given).
 //
-// A Target is a stand-in player (group 0) with a box of the test's choice that counts the hits it
+// A Target is a stand-in player (group Players) with a box of the test's choice that counts the hits it
 // takes, for objects that look for the player or ram it.
 #include <memory>
 #include <string>
@@ -31,7 +31,7 @@ namespace testkit {
 
 class Target : public Thingy {
   public:
-    explicit Target(Quorvan::Unit* unit) : Thingy(unit, 0) {}
+    explicit Target(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Players) {}
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 

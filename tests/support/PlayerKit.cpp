@@ -88,7 +88,7 @@ PlayerStandard& PlayerLevel::spawn(Quorvan::Vec3 feet) {
 }
 
 PlayerStandard* PlayerLevel::onlyPlayer() {
-    const std::vector<Thingy*> players = liveObjects(0);
+    const std::vector<Thingy*> players = liveObjects(ThingyGroup::Players);
     return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
 }
 

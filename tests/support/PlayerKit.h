@@ -76,7 +76,7 @@ class PlayerLevel {
     PlayerStandard* player = nullptr;
 };
 
-// A platform of group 3 (registered at a type id while the object lives): a flat top 40 wide at its
+// A platform of group Platforms (registered at a type id while the object lives): a flat top 40 wide at its
 // unit's height, which stands a box on it when the box's bottom lies within 5 below the top, and
 // moves by `move` in each of its updates.
 class StandInPlatform : public MovingPlatform {

@@ -22,7 +22,7 @@ Playthrough::Script playthroughScript(const std::string& name) {
 
 PlayerStandard* onlyPlayer(World& world) {
     std::vector<Thingy*> players;
-    world.collectGroup(0, players);
+    world.collectGroup(ThingyGroup::Players, players);
     return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
 }
 

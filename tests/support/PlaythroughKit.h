@@ -14,7 +14,7 @@ namespace testkit {
 // the result empty.
 Playthrough::Script playthroughScript(const std::string& name);
 
-// The player of the world's group 0 when it is the only one there, else null.
+// The player of the world's group Players when it is the only one there, else null.
 PlayerStandard* onlyPlayer(World& world);
 
 }  // namespace testkit

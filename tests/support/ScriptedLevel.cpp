@@ -17,7 +17,7 @@ ScriptedLevel::ScriptedLevel(const std::string& name) {
 
 PlayerStandard* ScriptedLevel::player() {
     std::vector<Thingy*> players;
-    run->game().world->collectGroup(0, players);
+    run->game().world->collectGroup(ThingyGroup::Players, players);
     return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
 }
 

@@ -145,7 +145,7 @@ void StandInPlayer::moveTo(Quorvan::Vec3 feet) {
     centre = feet + Quorvan::Vec3{0, 10, 0};
 }
 
-StandInEnemy::StandInEnemy(Quorvan::Unit* unit) : Thingy(unit, 2) {
+StandInEnemy::StandInEnemy(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Enemies) {
     ++gLiveEnemies;
 }
 
@@ -170,13 +170,13 @@ void StandInEnemy::activate() {
 StandIns::StandIns() {
     gLiveEnemies = 0;
     setThingyClass(ThingyType::PlayerStandard, makePlayer);
-    setThingyClass(42, makeRail);
+    setThingyClass(ThingyType::RailThingy, makeRail);
     setThingyClass(kStandInEnemyType, makeEnemy);
 }
 
 StandIns::~StandIns() {
     setThingyClass(ThingyType::PlayerStandard, nullptr);
-    setThingyClass(42, nullptr);
+    setThingyClass(ThingyType::RailThingy, nullptr);
     setThingyClass(kStandInEnemyType, nullptr);
 }
 

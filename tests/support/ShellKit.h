@@ -101,7 +101,7 @@ class StandInPlayer : public Player {
     std::vector<Hit> hits;
 };
 
-// An enemy stand-in (group 2): records its parameters and activations; once killed (kill()) it
+// An enemy stand-in (group Enemies): records its parameters and activations; once killed (kill()) it
 // tells its event in its next update, as every spawned object does.
 class StandInEnemy : public Thingy {
   public:

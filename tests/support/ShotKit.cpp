@@ -21,10 +21,10 @@ namespace testkit {
 namespace {
 
 Thingy* makeEnemyTarget(Quorvan::Unit* unit) {
-    return new ShotTarget(unit, 2);
+    return new ShotTarget(unit, ThingyGroup::Enemies);
 }
 Thingy* makePlayerTarget(Quorvan::Unit* unit) {
-    return new ShotTarget(unit, 0);
+    return new ShotTarget(unit, ThingyGroup::Players);
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ Bullet* ShotRange::spawnBullet(int typeId, Quorvan::Vec3 at, Quorvan::Quat rotat
 
 std::vector<Bullet*> ShotRange::bullets() {
     std::vector<Bullet*> out;
-    for (Thingy* thingy : world().groups[1])
+    for (Thingy* thingy : world().groups[ThingyGroup::Bullets])
         if (thingy) out.push_back(static_cast<Bullet*>(thingy));
     return out;
 }

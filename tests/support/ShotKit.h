@@ -39,7 +39,7 @@ class ShotTarget : public Thingy {
     std::vector<Strike> strikes;
 };
 
-// Type ids of the targets: an enemy (group 2) and one in group 0 beside the players.
+// Type ids of the targets: an enemy (group Enemies) and one in group Players beside the players.
 constexpr int kEnemyTargetType = 214;
 constexpr int kPlayerTargetType = 215;
 
@@ -58,7 +58,8 @@ class ShotRange {
     // A target of the type with its unit at the point.
     ShotTarget* spawnTarget(Quorvan::Vec3 at, int typeId = kEnemyTargetType);
     // A bullet of the type spawned through the world with mesh "bullet".
-    Bullet* spawnBullet(int typeId, Quorvan::Vec3 at, Quorvan::Quat rotation = {}, int targetGroup = 2);
+    Bullet* spawnBullet(int typeId, Quorvan::Vec3 at, Quorvan::Quat rotation = {},
+                        int targetGroup = ThingyGroup::Enemies);
     // The live bullets, in slot order.
     std::vector<Bullet*> bullets();
     // The point of the plane z = 0 at screen position (sx, sy): 0..1 across the view, y down.

@@ -206,7 +206,7 @@ void Run::pumpEvents() {
 
 bool Run::playerAlive() const {
     std::vector<Thingy*> players;
-    if (game_->world) game_->world->collectGroup(0, players);
+    if (game_->world) game_->world->collectGroup(ThingyGroup::Players, players);
     return std::any_of(players.begin(), players.end(), [](const Thingy* p) { return !p->dead; });
 }
 

@@ -106,7 +106,7 @@ class ViewWatch {
 
 float playerHealth(Game& game) {
     std::vector<Thingy*> players;
-    if (game.world) game.world->collectGroup(0, players);
+    if (game.world) game.world->collectGroup(ThingyGroup::Players, players);
     float sum = 0.0f;
     for (const Thingy* p : players)
         if (!p->dead) sum += p->health;
@@ -115,7 +115,7 @@ float playerHealth(Game& game) {
 
 float enemyHealth(Game& game) {
     std::vector<Thingy*> enemies;
-    if (game.world) game.world->collectGroup(2, enemies);
+    if (game.world) game.world->collectGroup(ThingyGroup::Enemies, enemies);
     float sum = 0.0f;
     for (const Thingy* e : enemies)
         if (!e->dead) sum += std::max(e->health, 0.0f);

@@ -9,7 +9,7 @@
 // candidate in a process of its own forked from the run at the choice, so a candidate costs only
 // its own steps. A candidate fails on a death (or on the watched object leaving the screen, see
 // SearchOptions::inView); among the rest the one that wins soonest is best, else the one that
-// leaves the enemies (group 2) the least health and the player the most. When no pattern survives,
+// leaves the enemies (group Enemies) the least health and the player the most. When no pattern survives,
 // the search goes back one chunk and takes that chunk's next best. After the window the script's
 // own rows follow. A level is won when the run stops at one of its end menus with no death.
 //

@@ -12,7 +12,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kEnemyGroup = 2;
 constexpr float kTopArc = 1.0367255f;    // 0.33 pi: how far round from the top a box may stand
 constexpr float kUnderArc = 2.3561945f;  // 3 pi / 4: a contact further round than this is under the log
 constexpr float kCrushDamage = 10.0f;
@@ -129,7 +128,7 @@ void CylinderPlatform::update(float /*time*/, float dt) {
         const Vec3 lo{std::fmin(p.x, p.x + lead), p.y - radius, p.z - 1.0f};
         const Vec3 hi{std::fmax(p.x, p.x + lead), p.y + 3.0f - radius, p.z + 1.0f};
         if (World* world = level::world())
-            world->hitBox(kEnemyGroup, this, lo, hi, kCrushDamage, 1, Vec3{1, 0, 0}, true);
+            world->hitBox(ThingyGroup::Enemies, this, lo, hi, kCrushDamage, 1, Vec3{1, 0, 0}, true);
     }
 
     angle += spin * dt * 0.75f;  // the roll shown is three quarters of the distance rolled

@@ -9,7 +9,7 @@ using Quorvan::Vec3;
 
 namespace {}  // namespace
 
-MovingPlatform::MovingPlatform(Quorvan::Unit* unitArg) : Thingy(unitArg, 3) {
+MovingPlatform::MovingPlatform(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Platforms) {
     boxSize = Vec3{20.0f, 10.0f, 20.0f};
     boxAnchor = Vec3{5.0f, 5.0f, 10.0f};
     path = pathFromUnit(*unit);

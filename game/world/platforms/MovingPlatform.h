@@ -1,5 +1,5 @@
 #pragma once
-// MovingPlatform: the base of every platform, the game objects of group 3 that the player stands on,
+// MovingPlatform: the base of every platform, the game objects of group Platforms that the player stands on,
 // is pushed by and rides, and itself the plain moving platform (type id 18), which runs its path
 // back and forth with eased turns and spins its mesh's second bone. It adds three operations to
 // Thingy through which the player's collision code and World::isPointInPlatform treat every platform
@@ -8,14 +8,14 @@
 // - collideBox: pushes a box out of the platform and says which way it went;
 // - containsPoint: whether a point lies strictly inside the platform's box.
 //
-// Riding runs in two halves each step: the World updates group 3 before the players, so a platform
+// Riding runs in two halves each step: the World updates group Platforms before the players, so a platform
 // records its displacement first; the player then asks the platform it stood on for it and pushes its
 // own box out, which marks the platform as stood on for its next update.
 //
 // The box spans x from unit.x - boxAnchor.x to that + boxSize.x and y from unit.y - boxAnchor.y to
 // that + boxSize.y; z is ignored. Platforms are never struck and never die by themselves.
 //
-// Every object of group 3 is a MovingPlatform, and this constructor is the only one that puts an
+// Every object of group Platforms is a MovingPlatform, and this constructor is the only one that puts an
 // object there: asPlatform (game/world/World.h) reads one from its group.
 
 #include "engine/math/Math.h"
@@ -24,7 +24,7 @@
 
 class MovingPlatform : public Thingy {
   public:
-    // The Thingy part in group 3, the box (20, 10, 20) from (5, 5, 10), the path from the spawn
+    // The Thingy part in group Platforms, the box (20, 10, 20) from (5, 5, 10), the path from the spawn
     // position along the spawn rotation's x axis; the mesh is then shown unturned. The unit stays at
     // its spawn point until the first update or parameter. The mesh "tiles/forest/p1shroom" gets the
     // box (10, 4, 20) from (5, 2, 10).

@@ -33,7 +33,7 @@ const char* const kHand[2] = {
 
 }  // namespace
 
-Player::Player(Quorvan::Unit* unit, int playerKind) : Thingy(unit, 0), kind(playerKind) {
+Player::Player(Quorvan::Unit* unit, int playerKind) : Thingy(unit, ThingyGroup::Players), kind(playerKind) {
     pushVelocity = Vec3{};
     cameraOffset = Vec3{0, 10, 0};
 
@@ -233,7 +233,7 @@ Vec3 Player::collidePlatformsAt(Vec3 p, float sink) {
 
     const Vec3 halfSize{4.5f, crouching ? 5.0f : 9.0f, 0.0f};
     std::vector<Thingy*> near;
-    world->collectInRadius(3, near, p.x, p.y, p.z, 100.0f);
+    world->collectInRadius(ThingyGroup::Platforms, near, p.x, p.y, p.z, 100.0f);
     for (Thingy* object : near) {
         MovingPlatform* other = asPlatform(object);
         Vec3 n;

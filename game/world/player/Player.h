@@ -1,5 +1,5 @@
 #pragma once
-// Player: the base of the player objects (group 0), the running player (PlayerStandard) and the
+// Player: the base of the player objects (group Players), the running player (PlayerStandard) and the
 // rocket player: what both forms share. It owns the player's input view (PlayerInput), makes itself
 // the object the game camera follows, keeps the gravity frame the player's velocity is local to,
 // and gives the hit-flash pulse, the gravity-frame change and the look offset the camera reads.
@@ -40,7 +40,7 @@ class Player : public Thingy, public WeaponHolder {
     static inline float jumpHoldGravity = 60.0f;  // while jump is held after a jump
     static inline float maxFallSpeed = 130.0f;    // fall-speed limit, units/s
 
-    // The Thingy part in group 0; kind 0 the running player, 1 the rocket player. Sets the
+    // The Thingy part in group Players; kind 0 the running player, 1 the rocket player. Sets the
     // class-wide physics from the session's physics factor (1 without a session).
     Player(Quorvan::Unit* unit, int kind);
     ~Player() override;

@@ -109,7 +109,7 @@ void PlayerCartState::driveCart(float dt) {
     const bool wasOnRails = !airborne;
     bool onRails = false;
     std::vector<Thingy*> rails;
-    world->collectGroup(6, rails);
+    world->collectGroup(ThingyGroup::Rails, rails);
     // Every rail is tried: the last one that takes the cart decides its height and slope.
     for (Thingy* thingy : rails) {
         if (thingy->typeId != ThingyType::RailThingy) continue;

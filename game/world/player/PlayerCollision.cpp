@@ -136,10 +136,10 @@ bool PlayerStandard::tryGrabLadder() {
         if (TileDef* ladderBelow = tileAt(below->position - Vec3{0, 10, 0}, kTileLadder))
             return grab(ladderBelow);
     }
-    // The moving ladder nearest a point 20 above the feet (group 7 also holds the carts).
+    // The moving ladder nearest a point 20 above the feet (group Carts also holds the carts).
     World* world = level::world();
     const MovingLadder* moving =
-        world ? asMovingLadder(world->findNearest(7, u.x, u.y + 20.0f, u.z)) : nullptr;
+        world ? asMovingLadder(world->findNearest(ThingyGroup::Carts, u.x, u.y + 20.0f, u.z)) : nullptr;
     if (!moving) return false;
     const Vec3 c = moving->getBottom();
     if (Quorvan::floatAbs(c.x - u.x) >= 2.0f || ladderCooldown > 0.0f) return false;

@@ -87,8 +87,9 @@ void PlayerInAirState::updateAirborne(float /*time*/, float dt) {
 bool PlayerInAirState::checkCartLanding() {
     const World* world = level::world();
     const Vec3 p = unit->position;
-    Thingy* cart = world ? world->findNearest(7, p.x, p.y, p.z) : nullptr;
-    if (!cart || cart->typeId != ThingyType::Minecart) return false;  // group 7 also holds the moving ladders
+    Thingy* cart = world ? world->findNearest(ThingyGroup::Carts, p.x, p.y, p.z) : nullptr;
+    // The Carts group also holds the moving ladders.
+    if (!cart || cart->typeId != ThingyType::Minecart) return false;
     const Vec3 c = cart->unit->position;
     if (!(c.y - 21.0f < p.y && p.y < c.y + 10.0f && Quorvan::floatAbs(p.x - c.x) < 14.0f)) return false;
 

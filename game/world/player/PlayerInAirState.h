@@ -16,7 +16,7 @@ class PlayerInAirState : public PlayerState {
     void enter(float time, int previousIndex) override;
 
     void updateAirborne(float time, float dt);
-    // Near the nearest cart of group 7 (type id 41): lands on top (true; then the cart is the
+    // Near the nearest cart of group Carts (type id 41): lands on top (true; then the cart is the
     // player's) or is pushed out beside or below it (false, with the contact written).
     bool checkCartLanding();
 

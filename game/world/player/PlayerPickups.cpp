@@ -14,7 +14,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kPickupGroup = 5;
 constexpr int kRocketKind = 1;
 
 }  // namespace
@@ -34,7 +33,7 @@ void Player::collectPickups() {
     if (!world) return;
     const Vec3 at = unit->position;
     std::vector<Thingy*> near;
-    world->collectInRadius(kPickupGroup, near, at.x, at.y + 7.0f, at.z, 40.0f);
+    world->collectInRadius(ThingyGroup::Pickups, near, at.x, at.y + 7.0f, at.z, 40.0f);
     if (near.empty()) return;
 
     Vec3 lo, hi;

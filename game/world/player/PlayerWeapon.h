@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "engine/math/Math.h"
+#include "game/world/ThingyGroup.h"
 #include "game/world/ThingyRef.h"
 
 namespace Quorvan {
@@ -39,7 +40,7 @@ constexpr int kWeaponCount = 6;
 
 class PlayerWeapon {
   public:
-    // targetGroup 2 (the enemies), the three slots never fired (-10).
+    // targetGroup Enemies, the three slots never fired (-10).
     PlayerWeapon(Thingy* owner, Quorvan::Unit* gunUnit, int weaponId);
     virtual ~PlayerWeapon() = default;
     PlayerWeapon(const PlayerWeapon&) = delete;
@@ -55,8 +56,8 @@ class PlayerWeapon {
     // number; the others ignore it. A number no slot holds changes nothing.
     virtual void bulletGone(int shotId);
 
-    int targetGroup = 2;  // the World group the bullets strike; the clone boss sets 0 (the players)
-    Thingy* owner;        // the shooter; its velocity.x moves the muzzle flash
+    int targetGroup = ThingyGroup::Enemies;  // the group the bullets strike; the clone boss sets Players
+    Thingy* owner;                           // the shooter; its velocity.x moves the muzzle flash
     Quorvan::Unit* gunUnit;
     int weaponId;
     float lastFireTime[3] = {-10.0f, -10.0f, -10.0f};  // per slot; -1 once its bullet is gone

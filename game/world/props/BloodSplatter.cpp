@@ -3,7 +3,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 
-BloodSplatter::BloodSplatter(Quorvan::Unit* unitArg) : Thingy(unitArg, 4) {
+BloodSplatter::BloodSplatter(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Props) {
     unit->makeMaterialsUnique();
 }
 

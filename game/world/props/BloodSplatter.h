@@ -1,5 +1,5 @@
 #pragma once
-// BloodSplatter (type id 100, group 4): the blood decal spawnBlood leaves at a hit ("blood1" to
+// BloodSplatter (type id 100, group Props): the blood decal spawnBlood leaves at a hit ("blood1" to
 // "blood3"). Its texture scrolls by 0.7 within its first 0.28 s through the shader parameter
 // "scroll" of its first submesh's material, and it is gone after half a second.
 
@@ -7,7 +7,7 @@
 
 class BloodSplatter : public Thingy {
   public:
-    // The Thingy part in group 4, with its own materials.
+    // The Thingy part in group Props, with its own materials.
     explicit BloodSplatter(Quorvan::Unit* unit);
 
     float age = 0.0f;

@@ -17,7 +17,7 @@ void clearCell(const Vec3& at) {
 
 }  // namespace
 
-DisappearingTile::DisappearingTile(Quorvan::Unit* unitArg) : Thingy(unitArg, 4) {
+DisappearingTile::DisappearingTile(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Props) {
     unit->position.z = -10.0f;
     unit->makeMaterialsUnique();
 }
@@ -68,7 +68,8 @@ void DisappearingTile::update(float /*time*/, float dt) {
         // The nearest player's feet inside the cell keep it passable.
         bool blocked = false;
         World* world = level::world();
-        if (const Thingy* player = world ? world->findNearest(0, at.x, at.y, at.z) : nullptr) {
+        if (const Thingy* player =
+                world ? world->findNearest(ThingyGroup::Players, at.x, at.y, at.z) : nullptr) {
             const Vec3& p = player->unit->position;
             blocked = Quorvan::floatAbs(p.x - at.x) < 7.0f && at.y - 18.0f < p.y && p.y < at.y + 3.0f;
         }

@@ -1,5 +1,5 @@
 #pragma once
-// DisappearingTile (type id 34, group 4): a tile that shows and vanishes on a cycle and is solid while
+// DisappearingTile (type id 34, group Props): a tile that shows and vanishes on a cycle and is solid while
 // shown. Its solid cell lags behind "shown" while the nearest player stands in it (the tile turns
 // solid once the player has left) and follows "hidden" at once. A hidden tile sits small behind the
 // play plane. The tile removes whatever covers its cell when it is deleted, so a tile removed by its
@@ -9,7 +9,7 @@
 
 class DisappearingTile : public Thingy {
   public:
-    // The Thingy part in group 4, hidden behind the play plane (z -10), with its own materials.
+    // The Thingy part in group Props, hidden behind the play plane (z -10), with its own materials.
     explicit DisappearingTile(Quorvan::Unit* unit);
     // Clears its cell in the tile map.
     ~DisappearingTile() override;

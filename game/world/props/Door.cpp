@@ -13,7 +13,7 @@ const Vec3 kCells[2] = {{0.0f, 5.0f, 0.0f}, {0.0f, 15.0f, 0.0f}};
 
 }  // namespace
 
-Door::Door(Quorvan::Unit* unitArg) : Thingy(unitArg, 4), basePosition(unitArg->position) {
+Door::Door(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Props), basePosition(unitArg->position) {
     setOpen(true, true);
 }
 

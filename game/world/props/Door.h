@@ -1,5 +1,5 @@
 #pragma once
-// Door (type id 70, group 4): a door one cell wide and two high that slides 18 units up to open and
+// Door (type id 70, group Props): a door one cell wide and two high that slides 18 units up to open and
 // frees its two cells, centred 5 and 15 above its spawn position. The cells change at once when the
 // state changes; the slide follows at 4 per second (a quarter second end to end). A door starts open;
 // the level event that owns it toggles it. A closed door's cells stay in the tile map after it is
@@ -10,7 +10,7 @@
 
 class Door : public Thingy {
   public:
-    // The Thingy part in group 4, open at once.
+    // The Thingy part in group Props, open at once.
     explicit Door(Quorvan::Unit* unit);
 
     bool open = true;

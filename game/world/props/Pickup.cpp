@@ -43,7 +43,7 @@ const char* gunFor(int level, float u) {
 const char* const Pickup::kKindMeshes[Pickup::kKindCount] = {
     "pickups/cake1", "pickups/cake2", "spreadgun", "hominggun", "rocketgun", "lasergun", "bouncegun"};
 
-Pickup::Pickup(Quorvan::Unit* unitArg) : Thingy(unitArg, 5) {
+Pickup::Pickup(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Pickups) {
     const std::string& mesh = unit->getMeshName();
     for (int i = 0; i < kKindCount; ++i)
         if (mesh == kKindMeshes[i]) {
@@ -141,7 +141,7 @@ int Pickup::getKind() {
 void dropPickup(Session* current, Vec3 position) {
     World* world = current ? current->world : nullptr;
     if (!world) return;
-    const Thingy* player = world->findNearest(0, 0.0f, 0.0f, 0.0f);
+    const Thingy* player = world->findNearest(ThingyGroup::Players, 0.0f, 0.0f, 0.0f);
     if (!player) return;
     const float health = player->maxHealth > 0.0f ? player->health / player->maxHealth : 1.0f;
     const float cakeChance = (1.1f - health) / 3.0f;

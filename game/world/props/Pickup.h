@@ -1,5 +1,5 @@
 #pragma once
-// Pickup (type id 71, group 5): a health cake or a gun lying in the level. It grows in, pops up and
+// Pickup (type id 71, group Pickups): a health cake or a gun lying in the level. It grows in, pops up and
 // falls onto the ground, bobs and turns, and is gone after 10 seconds or once it lies more than 1.5
 // screen distances off, unless the level placed it for good (key 1 = 0). The player takes it by
 // touch (Player::collectPickups) through getKind. Whichever way it goes, its spawning event hears it
@@ -21,7 +21,7 @@ class Pickup : public Thingy {
     static constexpr int kKindCount = 7;
     static const char* const kKindMeshes[kKindCount];
 
-    // The Thingy part in group 5, a pink tint on its own materials, popping up at 50 unless the
+    // The Thingy part in group Pickups, a pink tint on its own materials, popping up at 50 unless the
     // session's physics factor is 0 (then it hangs where it was spawned).
     explicit Pickup(Quorvan::Unit* unit);
 

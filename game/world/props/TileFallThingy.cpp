@@ -14,7 +14,7 @@ float draw() {
 
 }  // namespace
 
-TileFallThingy::TileFallThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, 4) {
+TileFallThingy::TileFallThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Props) {
     // Five draws in this order; the axis takes them z, y, x.
     const float u1 = draw(), u2 = draw(), u3 = draw(), u4 = draw(), u5 = draw();
     velocity = Vec3{u1 * 80.0f - 40.0f, 20.0f, 20.0f};

@@ -1,5 +1,5 @@
 #pragma once
-// TileFallThingy (type id 102, group 4): a tumbling piece of a broken tile (the two planks of a
+// TileFallThingy (type id 102, group Props): a tumbling piece of a broken tile (the two planks of a
 // broken bridge). It is thrown up with a random sideways speed and spin, falls through everything
 // and is gone after 1.5 s.
 
@@ -8,7 +8,7 @@
 
 class TileFallThingy : public Thingy {
   public:
-    // The Thingy part in group 4; five draws of the random generator choose the throw and the spin.
+    // The Thingy part in group Props; five draws of the random generator choose the throw and the spin.
     explicit TileFallThingy(Quorvan::Unit* unit);
 
     float age = 0.0f;

@@ -5,7 +5,7 @@
 
 using Quorvan::Vec3;
 
-WeaponDropThingy::WeaponDropThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, 4) {
+WeaponDropThingy::WeaponDropThingy(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Props) {
     velocity = Vec3{40.0f, 60.0f, 20.0f};
     unit->scale = Vec3{1.3f, 1.3f, 1.3f};
 }

@@ -36,9 +36,9 @@ using Recorded = testkit::StartRecorder::Kind;
 // later by rounding.
 constexpr float kStep = 1.0f / 128.0f;
 
-// Stand-ins for the classes the bandit spawns: a bird and a bomb that only sit in group 2.
+// Stand-ins for the classes the bandit spawns: a bird and a bomb that only sit in group Enemies.
 Thingy* makeStandIn(Quorvan::Unit* unit) {
-    return new Thingy(unit, 2);
+    return new Thingy(unit, ThingyGroup::Enemies);
 }
 
 Quat facingRight() {
@@ -71,7 +71,7 @@ class Bandit1Test : public ::testing::Test {
     }
 
     Bandit1* bandit(Vec3 at, Quat rotation = facingRight(), int mode = 0) {
-        auto* b = bed.spawnAs<Bandit1>(20, "enemies/bandit", at, rotation);
+        auto* b = bed.spawnAs<Bandit1>(ThingyType::Bandit1, "enemies/bandit", at, rotation);
         b->linkedEvent = 0;
         b->setParam(0, static_cast<float>(mode));
         return b;
@@ -90,7 +90,7 @@ class Bandit1Test : public ::testing::Test {
         return times;
     }
     int shoot(Vec3 boxMin, Vec3 boxMax, Vec3 direction = {1, 0, 0}) {
-        return bed.world().hitBox(2, nullptr, boxMin, boxMax, 1.0f, 0, direction, false);
+        return bed.world().hitBox(ThingyGroup::Enemies, nullptr, boxMin, boxMax, 1.0f, 0, direction, false);
     }
     std::vector<Thingy*> group(int g) {
         std::vector<Thingy*> out;
@@ -121,7 +121,7 @@ TEST_F(Bandit1Test, StandingItTurnsToAPlayerBehindItBeforeItShoots) {
     const std::vector<float> shots = shotTimes(1.0f);
     EXPECT_EQ(b->facing, -1);
     expectTimes(shots, {0.75f});
-    EXPECT_LT(group(1).back()->velocity.x, 0.0f);
+    EXPECT_LT(group(ThingyGroup::Bullets).back()->velocity.x, 0.0f);
 }
 
 TEST_F(Bandit1Test, WithRepositionItMovesAfterEachPairAndShootsSoonAfterArriving) {
@@ -187,7 +187,7 @@ TEST_F(Bandit1Test, OffScreenTheCrouchWaitsButTheCoverShootsAllTheSame) {
     Bandit1* cover = bandit({400, 5, 0}, facingLeft(), Bandit1::kCover);
     expectTimes(shotTimes(4.6f), {0.5f, 0.75f, 4.25f, 4.5f});
     EXPECT_TRUE(cover->crouched);
-    EXPECT_LT(group(1).back()->velocity.x, 0.0f);
+    EXPECT_LT(group(ThingyGroup::Bullets).back()->velocity.x, 0.0f);
 }
 
 // ---- Run, jump attack and fall -----------------------------------------------------------------
@@ -255,8 +255,8 @@ TEST_F(Bandit1Test, PlacedFallingItStartsSoftlyAndIsGoneWellBelowTheScreen) {
     EXPECT_NEAR(b->velocity.y, -60.0f, 0.01f);  // gravity 60 for its first 1.3 s
     EXPECT_EQ(b->step, 2);                      // "fall" and the arm shot on the way down
     const float start = bed.now();
-    while (!group(2).empty() && bed.now() - start < 5.0f) bed.step(kStep);
-    EXPECT_TRUE(group(2).empty());
+    while (!group(ThingyGroup::Enemies).empty() && bed.now() - start < 5.0f) bed.step(kStep);
+    EXPECT_TRUE(group(ThingyGroup::Enemies).empty());
     EXPECT_EQ(notified(), 1);
 }
 
@@ -264,8 +264,8 @@ TEST_F(Bandit1Test, RunningOffTheScreenSidewaysEndsItWithOneNotification) {
     testkit::fillTileGrid(bed.tiles, {std::string(200, '.'), std::string(200, '#')}, -200.0f, 0.0f);
     bandit({0, 5, 0}, facingRight(), Bandit1::kJumpAttack);
     const float start = bed.now();
-    while (!group(2).empty() && bed.now() - start < 30.0f) bed.step(kStep);
-    EXPECT_TRUE(group(2).empty());
+    while (!group(ThingyGroup::Enemies).empty() && bed.now() - start < 30.0f) bed.step(kStep);
+    EXPECT_TRUE(group(ThingyGroup::Enemies).empty());
     EXPECT_EQ(notified(), 1);
 }
 
@@ -274,14 +274,15 @@ TEST_F(Bandit1Test, RunningOffTheScreenSidewaysEndsItWithOneNotification) {
 TEST_F(Bandit1Test, HangingItHasOneBirdAndFallsOnceTheBirdIsGone) {
     Bandit1* b = bandit({0, 100, 0}, facingRight(), Bandit1::kHang);
     b->setParam(0, Bandit1::kHang);  // the mode given twice: still one bird
-    ASSERT_EQ(group(2).size(), 2u);
+    ASSERT_EQ(group(ThingyGroup::Enemies).size(), 2u);
     Thingy* bird = b->carrierBird();
     ASSERT_NE(bird, nullptr);
     EXPECT_EQ(bird->unit->getMeshName(), "carrierbird");
     EXPECT_EQ(bird->unit->position.y, 124.0f);
     bed.spawnTarget({30, 5, 0});
     expectTimes(shotTimes(1.25f), {1.2f});  // the player more than 15 below
-    EXPECT_NEAR(group(1).back()->velocity.y, -85.0f * std::sin(25.0f * 3.14159265f / 180.0f), 0.01f);
+    EXPECT_NEAR(group(ThingyGroup::Bullets).back()->velocity.y,
+                -85.0f * std::sin(25.0f * 3.14159265f / 180.0f), 0.01f);
     EXPECT_EQ(b->mode, Bandit1::kHang);
 
     bird->dead = true;
@@ -336,17 +337,17 @@ TEST_F(Bandit1Test, TheDynamiteBanditHoldsOneStickAndThrowsAfterThreeSecondsAlon
         const Throw& t = throws[n];
         draws.script({t.up, t.ahead});
         const float from = bed.now();
-        while (group(2).size() < n + 2 && bed.now() - from < 6.0f) {
+        while (group(ThingyGroup::Enemies).size() < n + 2 && bed.now() - from < 6.0f) {
             bed.step(kStep);
             thrown = bed.now() - start;
         }
-        ASSERT_EQ(group(2).size(), n + 2);
+        ASSERT_EQ(group(ThingyGroup::Enemies).size(), n + 2);
         // Its clock starts at the constructor's -1: held until it passes 3, then the throw's 0.75 s.
         if (n == 0) {
             EXPECT_NEAR(thrown, 4.0f + 0.75f, 2 * kStep);
         }
         EXPECT_FALSE(b->heldUnit->visible);
-        const Thingy* bomb = group(2)[n + 1];
+        const Thingy* bomb = group(ThingyGroup::Enemies)[n + 1];
         EXPECT_EQ(bomb->typeId, ThingyType::FlyingRobotHeadBomb);
         EXPECT_EQ(draws.drawn(), 2u);
         EXPECT_FLOAT_EQ(bomb->velocity.x, t.vx);
@@ -376,7 +377,8 @@ TEST_F(Bandit1Test, TheDynamiteBanditTurnsToAPlayerWellBehindIt) {
 // ---- Platform ----------------------------------------------------------------------------------
 
 TEST_F(Bandit1Test, OnAPlatformItPatrolsFiveEitherSideAndIsCarried) {
-    auto* platform = bed.spawnAs<MovingPlatform>(18, "platforms/platform", {0, 60, 0});
+    auto* platform =
+        bed.spawnAs<MovingPlatform>(ThingyType::MovingPlatform, "platforms/platform", {0, 60, 0});
     Bandit1* b = bandit({5, 65, 0});
     EXPECT_EQ(b->ridden(), platform);
     EXPECT_EQ(b->patrolLeft, 0.0f);
@@ -426,11 +428,11 @@ TEST_F(Bandit1Test, BothDeathsDropBleedAndNotifyOnceWhenTheAnimationEnds) {
         // A second shot in the step: refused, nothing repeated.
         EXPECT_EQ(shoot(c.boxMin, c.boxMax, c.direction), 0) << c.what;
 
-        const std::vector<Thingy*> cakes = group(5);
+        const std::vector<Thingy*> cakes = group(ThingyGroup::Pickups);
         ASSERT_EQ(cakes.size(), 1u) << c.what;
         EXPECT_NEAR(cakes[0]->unit->position.x, b->unit->position.x, 0.5f) << c.what;
         EXPECT_NEAR(cakes[0]->unit->position.y, 5.0f + 9.5f, 0.5f) << c.what;  // the pelvis
-        const std::vector<Thingy*> blood = group(4);
+        const std::vector<Thingy*> blood = group(ThingyGroup::Props);
         ASSERT_EQ(blood.size(), 1u) << c.what;
         EXPECT_FLOAT_EQ(blood[0]->unit->position.y, (c.boxMin.y + c.boxMax.y) / 2) << c.what;
         EXPECT_NEAR(std::fabs(blood[0]->unit->rotation.w), c.bloodW, 1e-5f) << c.what;
@@ -479,11 +481,11 @@ TEST_F(Bandit1Test, TheGunSoundsAtTheShooterFlashesAndFiresFromTheMuzzle) {
     Vec3 hand;
     Quorvan::quatRotateVec3(hand, b->unit->rotation, b->unit->getBonePosition("gunJoint"));
     const Vec3 muzzle = b->unit->position + hand + Vec3{5, 0, 4};
-    const std::vector<Thingy*> bullets = group(1);
+    const std::vector<Thingy*> bullets = group(ThingyGroup::Bullets);
     ASSERT_EQ(bullets.size(), 1u);
     const auto* bullet = static_cast<const Bullet*>(bullets[0]);
-    EXPECT_EQ(bullet->typeId, 2);
-    EXPECT_EQ(bullet->targetGroup, 0);
+    EXPECT_EQ(bullet->typeId, ThingyType::Bullet);
+    EXPECT_EQ(bullet->targetGroup, ThingyGroup::Players);
     EXPECT_NEAR(bullet->unit->position.x, muzzle.x, 1e-3f);
     EXPECT_NEAR(bullet->unit->position.y, muzzle.y, 1e-3f);
     EXPECT_NEAR(bullet->unit->position.z, muzzle.z, 1e-3f);
@@ -496,18 +498,18 @@ TEST_F(Bandit1Test, TheGunSoundsAtTheShooterFlashesAndFiresFromTheMuzzle) {
 TEST_F(Bandit1Test, AMeshWithoutSkeletonRunsEveryModeAndFiresFromItsOrigin) {
     bed.spawnTarget({30, 5, 0});
     for (int mode : {0, 1, 2, 3, 4, 5, 6, 7}) {
-        auto* b = bed.spawnAs<Bandit1>(20, "test/no_such_mesh", {0, 5, 0}, facingRight());
+        auto* b = bed.spawnAs<Bandit1>(ThingyType::Bandit1, "test/no_such_mesh", {0, 5, 0}, facingRight());
         b->setParam(0, static_cast<float>(mode));
         bed.run(0.5f, kStep);
         shoot({-1, 10, 0}, {1, 12, 0});
         bed.run(1.0f, kStep);
-        EXPECT_TRUE(group(2).size() <= 2u) << mode;
+        EXPECT_TRUE(group(ThingyGroup::Enemies).size() <= 2u) << mode;
         bed.world().clear();
         bed.spawnTarget({30, 5, 0});
     }
-    auto* b = bed.spawnAs<Bandit1>(20, "test/no_such_mesh", {0, 5, 0}, facingRight());
+    auto* b = bed.spawnAs<Bandit1>(ThingyType::Bandit1, "test/no_such_mesh", {0, 5, 0}, facingRight());
     fireBanditGun(b, Vec3{-1, 0, 0});
-    const std::vector<Thingy*> bullets = group(1);
+    const std::vector<Thingy*> bullets = group(ThingyGroup::Bullets);
     ASSERT_EQ(bullets.size(), 1u);
     // The bone counted at the origin, unturned: the offset (-4, 0, 5) in the bandit's frame.
     EXPECT_NEAR(bullets[0]->unit->position.x, 5.0f, 1e-3f);

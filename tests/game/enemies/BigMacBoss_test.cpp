@@ -16,6 +16,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "tests/support/EventKit.h"
@@ -41,14 +42,15 @@ class BigMacTest : public ::testing::Test {
 
     void script(std::vector<int> values) { draws.script(std::move(values)); }
     testkit::StandInPlayer& player(float x) {
-        auto* p = static_cast<testkit::StandInPlayer*>(bed.spawn(1, "player", Vec3{x, 0, 0}));
+        auto* p = static_cast<testkit::StandInPlayer*>(
+            bed.spawn(ThingyType::PlayerStandard, "player", Vec3{x, 0, 0}));
         return *p;
     }
     // Facing +1 unless the spawn rotation is the identity.
     BigMacBoss& boss(bool right = true) {
         Quat rotation;
         if (right) Quorvan::quatFromAxisAngle(rotation, kPi / 2, Vec3{0, 1, 0});
-        auto* b = bed.spawnAs<BigMacBoss>(50, "bosses/bigmac", Vec3{0, 0, 0}, rotation);
+        auto* b = bed.spawnAs<BigMacBoss>(ThingyType::BigMacBoss, "bosses/bigmac", Vec3{0, 0, 0}, rotation);
         b->linkedEvent = 0;
         return *b;
     }
@@ -62,7 +64,7 @@ class BigMacTest : public ::testing::Test {
     }
     std::vector<Bullet*> bullets() {
         std::vector<Thingy*> all;
-        bed.world().collectGroup(1, all);
+        bed.world().collectGroup(ThingyGroup::Bullets, all);
         std::vector<Bullet*> out;
         for (Thingy* t : all)
             if (!t->dead) out.push_back(static_cast<Bullet*>(t));
@@ -441,7 +443,7 @@ TEST_F(BigMacTest, TakesHitsOnlyWhileFightingOnItsBodyAndHead) {
     EXPECT_FLOAT_EQ(body.boxMin.x, -10.0f);
     EXPECT_FLOAT_EQ(body.damage, 1.0f);
     EXPECT_FALSE(body.all);
-    EXPECT_EQ(body.attackerType, 50);
+    EXPECT_EQ(body.attackerType, ThingyType::BigMacBoss);
 
     // Health exactly 0 starts the death; from then on hits pass.
     b.health = 1.0f;
@@ -460,7 +462,7 @@ TEST_F(BigMacTest, DiesOnItsTimelineTellingItsEventAtTheKillAndAtTheRemoval) {
     b.hit(nullptr, Vec3{-1, 1, -1}, Vec3{1, 2, 1}, 80, 0, Vec3{-1, 0, 0});
     EXPECT_EQ(b.frame.state, BossState::Death);
     EXPECT_EQ(told(), 1) << "told at the killing hit";
-    const auto blood = testkit::liveObjects(4);
+    const auto blood = testkit::liveObjects(ThingyGroup::Props);
     ASSERT_EQ(blood.size(), 1u) << "a blood decal at the hit";
     EXPECT_FLOAT_EQ(blood[0]->unit->position.y, 1.5f);
     EXPECT_TRUE(b.unit->skeleton->isPlaying("die"));

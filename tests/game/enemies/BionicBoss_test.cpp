@@ -21,6 +21,7 @@
 #include "game/enemies/BossProtocol.h"
 #include "game/shell/Game.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerStandard.h"
@@ -59,7 +60,8 @@ class BionicTest : public ::testing::Test {
 
     void script(std::vector<int> values) { draws.script(std::move(values)); }
     testkit::StandInPlayer& player(float x, float y = 0) {
-        return *static_cast<testkit::StandInPlayer*>(bed.spawn(1, "player", Vec3{x, y, 0}));
+        return *static_cast<testkit::StandInPlayer*>(
+            bed.spawn(ThingyType::PlayerStandard, "player", Vec3{x, y, 0}));
     }
     // A player that every query box reaches, wherever it is.
     testkit::StandInPlayer& everywherePlayer(float x) {
@@ -71,7 +73,7 @@ class BionicTest : public ::testing::Test {
     BionicBoss& boss(bool right = true) {
         Quat rotation{0, 0, 1, 0};
         if (right) Quorvan::quatFromAxisAngle(rotation, kPi / 2, Vec3{0, 1, 0});
-        auto* b = bed.spawnAs<BionicBoss>(52, "bosses/bionic", Vec3{0, 0, 0}, rotation);
+        auto* b = bed.spawnAs<BionicBoss>(ThingyType::BionicBoss, "bosses/bionic", Vec3{0, 0, 0}, rotation);
         b->linkedEvent = 0;
         return *b;
     }
@@ -94,7 +96,7 @@ class BionicTest : public ::testing::Test {
     }
     std::vector<Bullet*> bullets() {
         std::vector<Bullet*> out;
-        for (Thingy* t : testkit::liveObjects(1)) out.push_back(static_cast<Bullet*>(t));
+        for (Thingy* t : testkit::liveObjects(ThingyGroup::Bullets)) out.push_back(static_cast<Bullet*>(t));
         return out;
     }
     int told() { return static_cast<testkit::RecordingEvent*>(bed.events.events[0])->spawnDones; }
@@ -166,7 +168,7 @@ TEST_F(BionicTest, HangsDormantWithItsClawOnTheWristHurtsByContactButTakesNoHits
 
     // Its body hurts from the start; nothing hurts it.
     EXPECT_GE(p.hits.size(), 5u);
-    EXPECT_EQ(p.hits[0].attackerType, 52);
+    EXPECT_EQ(p.hits[0].attackerType, ThingyType::BionicBoss);
     EXPECT_FLOAT_EQ(p.hits[0].damage, 1.0f);
     EXPECT_FALSE(p.hits[0].all);
     EXPECT_EQ(b.hit(nullptr, Vec3{-1000, -1000, -1}, Vec3{1000, 1000, 1}, 5, 0, Vec3{}), 0);
@@ -367,13 +369,13 @@ TEST_F(BionicTest, AHitTestsTheBodyBoxesInOrderDealingEachToThePlayersFirst) {
     for (const auto& h : p.hits) {
         EXPECT_NEAR(halfOf(h).x, 4.0f, 1e-4f);
         EXPECT_NEAR(halfOf(h).y, 3.2f, 1e-4f);
-        EXPECT_EQ(h.attackerType, 52);
+        EXPECT_EQ(h.attackerType, ThingyType::BionicBoss);
     }
     EXPECT_NEAR(centreOf(p.hits[2]).y, c.y + 1.0f, 1e-3f);
     EXPECT_FLOAT_EQ(b.health, 79.0f);
     EXPECT_FLOAT_EQ(b.hitFlash, 1.0f);
     EXPECT_EQ(sounds("hit"), 1u);
-    EXPECT_EQ(testkit::liveObjects(4).size(), 1u) << "a blood decal";
+    EXPECT_EQ(testkit::liveObjects(ThingyGroup::Props).size(), 1u) << "a blood decal";
 
     EXPECT_EQ(query(0, -11.8f), 1);
     EXPECT_EQ(p.hits.size(), 1u) << "the first box struck ends the test";
@@ -782,8 +784,8 @@ const char* const kArenaEvents =
     "StartupTriggers 2 0 1\n}\n";
 
 BionicBoss* sessionBoss() {
-    for (Thingy* t : testkit::liveObjects(2))
-        if (t->typeId == 52) return static_cast<BionicBoss*>(t);
+    for (Thingy* t : testkit::liveObjects(ThingyGroup::Enemies))
+        if (t->typeId == ThingyType::BionicBoss) return static_cast<BionicBoss*>(t);
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/PlayerKit.h"
@@ -15,9 +16,10 @@ using Quorvan::Vec3;
 
 TEST(BossHackPlatform, HoldsThePlayerWithoutCarryingItAndDropsItWhenParked) {
     testkit::PlayerLevel level;
-    auto* fist = static_cast<BossHackPlatform*>(level.world().spawnThingy(39, "", Vec3{0, -100, 0}, {}, 0));
+    auto* fist = static_cast<BossHackPlatform*>(
+        level.world().spawnThingy(ThingyType::BossHackPlatform, "", Vec3{0, -100, 0}, {}, 0));
     ASSERT_NE(fist, nullptr);
-    EXPECT_EQ(fist->group, 3);
+    EXPECT_EQ(fist->group, ThingyGroup::Platforms);
     EXPECT_FALSE(fist->unit->visible);
     // Resting on the floor at y 50: 18 wide, 26 high.
     fist->place(0, 50, 0, 18, 26, 10);

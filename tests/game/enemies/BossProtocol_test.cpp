@@ -22,6 +22,7 @@
 #include "game/enemies/CloneBoss.h"
 #include "game/enemies/MechBoss.h"
 #include "game/enemies/TrainBoss.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "tests/support/EventKit.h"
@@ -57,19 +58,19 @@ void PrintTo(const BossRow& row, std::ostream* out) {
 
 const std::vector<BossRow>& bossRows() {
     static const std::vector<BossRow> rows = {
-        {"BigMacBoss", 50, "bosses/bigmac", 80.0f, true, 2,
+        {"BigMacBoss", ThingyType::BigMacBoss, "bosses/bigmac", 80.0f, true, 2,
          [](Thingy& t) -> BossFrame& { return static_cast<BigMacBoss&>(t).frame; },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).nextWaitTime(); },
          [](Thingy& t) { return static_cast<BigMacBoss&>(t).frame.state == BossState::Death; }, nullptr,
          true},
-        {"BionicBoss", 52, "bosses/bionic", 80.0f, true, 1,
+        {"BionicBoss", ThingyType::BionicBoss, "bosses/bionic", 80.0f, true, 1,
          [](Thingy& t) -> BossFrame& { return static_cast<BionicBoss&>(t).frame; },
          [](Thingy& t) { return static_cast<BionicBoss&>(t).nextWaitTime(); },
          [](Thingy& t) { return static_cast<BionicBoss&>(t).frame.state == BossState::Death; }, nullptr,
          true},
         // The locomotive's armour spends a shot centred in it: the killing hit is a small one on
         // the front of its head. Its wait is drawn (its own test checks the range).
-        {"TrainBoss", 51, "bosses/trainboss", 60.0f, true, 1,
+        {"TrainBoss", ThingyType::TrainBoss, "bosses/trainboss", 60.0f, true, 1,
          [](Thingy& t) -> BossFrame& { return static_cast<TrainBoss&>(t).frame; }, nullptr,
          [](Thingy& t) { return static_cast<TrainBoss&>(t).frame.state == BossState::Death; },
          [](Thingy& t) {
@@ -79,11 +80,11 @@ const std::vector<BossRow>& bossRows() {
          }},
         // The clone keeps its AI mode in the state's place (its move where the others wait) and dies
         // in its hurt state.
-        {"CloneBoss", 53, "player", 30.0f, true, 1,
+        {"CloneBoss", ThingyType::CloneBoss, "player", 30.0f, true, 1,
          [](Thingy& t) -> BossFrame& { return static_cast<CloneBoss&>(t).frame; }, nullptr,
          [](Thingy& t) { return static_cast<CloneBoss&>(t).dying; }, nullptr},
         // The giant robot's wait is drawn (its own test checks the ranges), so it has no wait by health.
-        {"MechBoss", 54, "bosses/mech", 17.0f, false, 1,
+        {"MechBoss", ThingyType::MechBoss, "bosses/mech", 17.0f, false, 1,
          [](Thingy& t) -> BossFrame& { return static_cast<MechBoss&>(t).frame; }, nullptr,
          [](Thingy& t) { return static_cast<MechBoss&>(t).frame.state == BossState::Death; }, nullptr},
     };
@@ -98,7 +99,8 @@ class BossProtocol : public ::testing::TestWithParam<BossRow> {
 
     // The player (with its own bar) 60 to the boss's right, unless one is there already.
     void spawnPlayer() {
-        if (testkit::liveObjects(0).empty()) bed.spawn(1, "player", Vec3{60, 0, 0});
+        if (testkit::liveObjects(ThingyGroup::Players).empty())
+            bed.spawn(ThingyType::PlayerStandard, "player", Vec3{60, 0, 0});
     }
     Thingy& spawnBoss() {
         spawnPlayer();
@@ -134,7 +136,7 @@ class BossProtocol : public ::testing::TestWithParam<BossRow> {
 
 TEST_P(BossProtocol, StartsItsIntroOnceFromDormantHoldingTheTimersOnce) {
     Thingy& b = spawnBoss();
-    EXPECT_EQ(b.group, 2);
+    EXPECT_EQ(b.group, ThingyGroup::Enemies);
     EXPECT_FLOAT_EQ(b.health, GetParam().health);
     EXPECT_FLOAT_EQ(b.maxHealth, GetParam().health);
     EXPECT_EQ(b.unit->timer, bed.bossTimer);
@@ -208,7 +210,8 @@ TEST_P(BossProtocol, WaitsByHealth) {
 }
 
 TEST_P(BossProtocol, EveryAttackBeginsAtItsFirstStepWithTheTimeItsWaitLeaves) {
-    if (GetParam().typeId == 53) GTEST_SKIP() << "the clone moves and shoots by its AI: no attacks";
+    if (GetParam().typeId == ThingyType::CloneBoss)
+        GTEST_SKIP() << "the clone moves and shoots by its AI: no attacks";
     Thingy& b = spawnBoss();
     b.activate();
     ASSERT_TRUE(runUntilState(BossState::Wait));

@@ -18,6 +18,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/EnemyBat.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -36,7 +37,7 @@ constexpr int kRiderType = 933;
 // Something hanging under a bird that does nothing of its own.
 class StandInRider : public Thingy {
   public:
-    explicit StandInRider(Quorvan::Unit* unit) : Thingy(unit, 2) {}
+    explicit StandInRider(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Enemies) {}
 };
 
 Quat facingRight() {
@@ -56,13 +57,13 @@ class CarrierBirdTest : public ::testing::Test {
     }
 
     CarrierBird& bird(Vec3 at, Quat rotation = {}) {
-        return *bed.spawnAs<CarrierBird>(36, "carrierbird", at, rotation);
+        return *bed.spawnAs<CarrierBird>(ThingyType::CarrierBird, "carrierbird", at, rotation);
     }
-    EnemyBat& bat(Vec3 at) { return *bed.spawnAs<EnemyBat>(35, "enemies/bat", at); }
+    EnemyBat& bat(Vec3 at) { return *bed.spawnAs<EnemyBat>(ThingyType::EnemyBat, "enemies/bat", at); }
     float screenX(Vec3 p) const { return bed.camera->camera->project(p).x; }
     // Compares pointers only: the object may be gone.
     bool alive(const Thingy* t) {
-        for (const Thingy* o : bed.world().groups[2])
+        for (const Thingy* o : bed.world().groups[ThingyGroup::Enemies])
             if (o == t) return true;
         return false;
     }
@@ -144,7 +145,7 @@ TEST_F(CarrierBirdTest, AHangingBanditAndItsBirdLinkBothWaysAndEitherMayGoFirst)
     enum End { kBirdRemoved, kBanditRemoved, kBanditShot };
     for (const End end : {kBirdRemoved, kBanditRemoved, kBanditShot}) {
         SCOPED_TRACE(end);
-        auto* bandit = bed.spawnAs<Bandit1>(20, "enemies/bandit", {0, 60, 0}, facingRight());
+        auto* bandit = bed.spawnAs<Bandit1>(ThingyType::Bandit1, "enemies/bandit", {0, 60, 0}, facingRight());
         bandit->setParam(0, Bandit1::kHang);
         auto* b = dynamic_cast<CarrierBird*>(bandit->carrierBird());
         ASSERT_NE(b, nullptr);
@@ -288,11 +289,15 @@ TEST_F(CarrierBirdTest, TheSharedHitKillsAtOnceAndABox3Point5AsideMissesInsideTh
     b.linkedEvent = 0;
     testkit::StartRecorder recorder;
     // The bat's bounds reach 10 further on each side, so the query asks it; its body is 3 across.
-    EXPECT_EQ(bed.world().hitBox(2, nullptr, {3.5f, 49, -1}, {6, 51, 1}, 1, 0, {}, false), 0);
-    EXPECT_EQ(bed.world().hitBox(2, nullptr, {-6, 49, -1}, {-3.5f, 51, 1}, 1, 0, {}, false), 0);
-    EXPECT_EQ(bed.world().hitBox(2, nullptr, {-1, 54, -1}, {1, 56, 1}, 1, 0, {}, false), 0);
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, {3.5f, 49, -1}, {6, 51, 1}, 1, 0, {}, false),
+              0);
+    EXPECT_EQ(
+        bed.world().hitBox(ThingyGroup::Enemies, nullptr, {-6, 49, -1}, {-3.5f, 51, 1}, 1, 0, {}, false), 0);
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, {-1, 54, -1}, {1, 56, 1}, 1, 0, {}, false),
+              0);
     EXPECT_TRUE(recorder.starts.empty());
-    EXPECT_EQ(bed.world().hitBox(2, nullptr, {2.9f, 49, -1}, {6, 51, 1}, 1, 0, {}, false), 1);
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, {2.9f, 49, -1}, {6, 51, 1}, 1, 0, {}, false),
+              1);
     EXPECT_TRUE(b.dead);
     EXPECT_EQ(recorder.names()[0], "sound hit");
     ASSERT_EQ(recorder.of(Kind::Effect, "animal_death").size(), 1u);
@@ -300,8 +305,8 @@ TEST_F(CarrierBirdTest, TheSharedHitKillsAtOnceAndABox3Point5AsideMissesInsideTh
     EXPECT_EQ(b.hit(nullptr, {-1, 49, -1}, {1, 51, 1}, 1, 0, {}), 0) << "dead already";
     EXPECT_EQ(static_cast<testkit::RecordingEvent*>(bed.events.getEvent(0))->spawnDones, 1);
     std::vector<Thingy*> dropped;
-    bed.world().collectGroup(4, dropped);
-    bed.world().collectGroup(5, dropped);
+    bed.world().collectGroup(ThingyGroup::Props, dropped);
+    bed.world().collectGroup(ThingyGroup::Pickups, dropped);
     EXPECT_TRUE(dropped.empty()) << "no blood, no pickup";
 
     CarrierBird& bird2 = bird({100, 50, 0});

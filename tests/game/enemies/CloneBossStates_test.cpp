@@ -13,6 +13,7 @@
 #include "game/enemies/CloneBossHurt.h"
 #include "game/enemies/CloneBossInAirState.h"
 #include "game/enemies/CloneBossOnGroundState.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/MenuKit.h"
@@ -33,7 +34,7 @@ class CloneStates : public ::testing::Test {
     CloneStates() {
         Quat right;
         Quorvan::quatFromAxisAngle(right, kPi / 2, Vec3{0, 1, 0});
-        c = bed.spawnAs<CloneBoss>(53, "player", Vec3{100, 50, 0}, right);
+        c = bed.spawnAs<CloneBoss>(ThingyType::CloneBoss, "player", Vec3{100, 50, 0}, right);
         bed.step(kStep);  // a posed skeleton for the muzzle
     }
     // One update of the current state at the next time.
@@ -52,7 +53,7 @@ class CloneStates : public ::testing::Test {
         c->changeState(CloneBoss::kInAir);
     }
     bool playing(const char* name) { return c->unit->skeleton->isPlaying(name); }
-    size_t shots() { return testkit::liveObjects(1).size(); }
+    size_t shots() { return testkit::liveObjects(ThingyGroup::Bullets).size(); }
 
     testkit::LevelBed bed;
     testkit::StandIns standIns;
@@ -196,7 +197,7 @@ TEST_F(CloneStates, AFirePressShootsStandingCrouchedAndInTheAirButNotRunningNorH
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         bed.world().clear();
-        c = bed.spawnAs<CloneBoss>(53, "player", Vec3{100, 50, 0});
+        c = bed.spawnAs<CloneBoss>(ThingyType::CloneBoss, "player", Vec3{100, 50, 0});
         bed.step(kStep);
         if (k.state != CloneBoss::kOnGround) c->changeState(k.state);
         if (k.handler) ground().subHandler = k.handler;

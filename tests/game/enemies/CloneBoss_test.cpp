@@ -15,6 +15,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/CloneBossState.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "tests/support/EventKit.h"
@@ -31,7 +32,7 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kMarker = 200;
+constexpr int kMarker = ThingyType::Marker;
 
 // A scripted draw: the values in order, then 0.
 std::vector<int> gDraws;
@@ -58,12 +59,12 @@ class CloneTest : public ::testing::Test {
     CloneBoss& clone(Vec3 feet, int facing = 1) {
         Quat rotation;
         Quorvan::quatFromAxisAngle(rotation, facing * kPi / 2, Vec3{0, 1, 0});
-        auto* c = bed.spawnAs<CloneBoss>(53, "player", feet, rotation);
+        auto* c = bed.spawnAs<CloneBoss>(ThingyType::CloneBoss, "player", feet, rotation);
         c->linkedEvent = 0;
         return *c;
     }
     testkit::StandInPlayer& player(Vec3 feet) {
-        return *static_cast<testkit::StandInPlayer*>(bed.spawn(1, "player", feet));
+        return *static_cast<testkit::StandInPlayer*>(bed.spawn(ThingyType::PlayerStandard, "player", feet));
     }
     void marker(Vec3 at) { bed.spawn(kMarker, "props/marker", at); }
     // A hit whose box is 2 wide and 2 high about the point.
@@ -78,7 +79,7 @@ class CloneTest : public ::testing::Test {
 
 TEST_F(CloneTest, StandsDormantInThePlayersShapeWithItsGunAtTheRightHand) {
     CloneBoss& c = clone({100, 30, 0});
-    EXPECT_EQ(c.group, 2);
+    EXPECT_EQ(c.group, ThingyGroup::Enemies);
     EXPECT_FLOAT_EQ(c.health, 30.0f);
     EXPECT_FLOAT_EQ(c.maxHealth, 30.0f);
     EXPECT_FLOAT_EQ(c.unit->scale.y, 1.5f);
@@ -99,7 +100,7 @@ TEST_F(CloneTest, StandsDormantInThePlayersShapeWithItsGunAtTheRightHand) {
     ASSERT_EQ(c.unit->attachments.size(), 1u);
     EXPECT_EQ(c.unit->attachments.front().child, c.gunUnit);
     EXPECT_EQ(c.unit->attachments.front().bone, hand);
-    EXPECT_EQ(c.weapon->targetGroup, 0);
+    EXPECT_EQ(c.weapon->targetGroup, ThingyGroup::Players);
     EXPECT_EQ(c.heldWeapon(c.weapon->serial), c.weapon);
     EXPECT_EQ(c.heldWeapon(c.weapon->serial + 1), nullptr);
 
@@ -545,10 +546,10 @@ TEST_F(CloneTest, ItsDyingBulletsFreeItsOwnSlotsNeverThePlayers) {
     EXPECT_TRUE(c.shoot());
     EXPECT_FALSE(c.shoot()) << "three slots";
     std::vector<Thingy*> shots;
-    bed.world().collectGroup(1, shots);
+    bed.world().collectGroup(ThingyGroup::Bullets, shots);
     ASSERT_EQ(shots.size(), 4u);
     auto* bullet = static_cast<Bullet*>(shots[1]);
-    EXPECT_EQ(bullet->targetGroup, 0);
+    EXPECT_EQ(bullet->targetGroup, ThingyGroup::Players);
     // The muzzle: ahead of the hand, at a standing height.
     EXPECT_GT(bullet->unit->position.x, 100.0f);
     EXPECT_GE(bullet->unit->position.y, 4.99f + 12.5f);

@@ -1,4 +1,4 @@
-// Every enemy class's contact damage, box by box: a player stand-in (group 0, a box 0.1 wide) just
+// Every enemy class's contact damage, box by box: a player stand-in (group Players, a box 0.1 wide) just
 // inside and just outside each side of each box the class strikes the players with, in each stance
 // that changes the boxes, counting the strikes the enemy makes on it through World::hitBox in one
 // world pass. Stances that never strike (a run, a hidden hatch, the window bandit, a death) get
@@ -26,6 +26,7 @@
 #include "game/enemies/HorseRider.h"
 #include "game/enemies/Robot1.h"
 #include "game/enemies/SpaceHorse.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/BoxProbe.h"
 #include "tests/support/LevelBed.h"
@@ -49,7 +50,7 @@ using testkit::turnZ;
 // a player it tests the box itself, for the enemies that call it without the world's query.
 class Toucher : public Thingy {
   public:
-    explicit Toucher(Quorvan::Unit* unit) : Thingy(unit, 0) {}
+    explicit Toucher(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Players) {}
     int hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float, int, Vec3) override {
         const Vec3& p = unit->position;
         if (!(boxMin.x < p.x + kHalf && boxMax.x > p.x - kHalf && boxMin.y < p.y + kHalf &&
@@ -147,86 +148,99 @@ void PrintTo(const ContactCase& c, std::ostream* out) {
 }
 
 const ContactCase kCases[] = {
-    {"BanditStanding", 20, "enemies/bandit", turnY(-90), banditIn(Bandit1::kStand, false),
+    {"BanditStanding", ThingyType::Bandit1, "enemies/bandit", turnY(-90), banditIn(Bandit1::kStand, false),
      about(-3, 3, 0, 20), true, true},
-    {"BanditCrouched", 20, "enemies/bandit", turnY(-90), banditIn(Bandit1::kCrouch, true), about(-3, 3, 0, 9),
-     true, true},
-    {"BanditUpFromItsCrouch", 20, "enemies/bandit", turnY(90), banditIn(Bandit1::kCrouch, false),
-     about(-3, 3, 0, 20), true, true},
-    {"BanditInCover", 20, "enemies/bandit", turnY(-90), banditIn(Bandit1::kCover, true), about(-3, 3, 0, 7),
-     true, true},
-    {"BanditThrowingDynamite", 20, "enemies/bandit", turnY(90), banditIn(Bandit1::kDynamite, false),
+    {"BanditCrouched", ThingyType::Bandit1, "enemies/bandit", turnY(-90), banditIn(Bandit1::kCrouch, true),
+     about(-3, 3, 0, 9), true, true},
+    {"BanditUpFromItsCrouch", ThingyType::Bandit1, "enemies/bandit", turnY(90),
+     banditIn(Bandit1::kCrouch, false), about(-3, 3, 0, 20), true, true},
+    {"BanditInCover", ThingyType::Bandit1, "enemies/bandit", turnY(-90), banditIn(Bandit1::kCover, true),
+     about(-3, 3, 0, 7), true, true},
+    {"BanditThrowingDynamite", ThingyType::Bandit1, "enemies/bandit", turnY(90),
+     banditIn(Bandit1::kDynamite, false),
      [](Thingy& t) {
          const Vec3 c = t.unit->position + static_cast<Bandit1&>(t).bodyOffset;
          return std::vector<PlaneBox>{testkit::boxAbout(c, -3, 3, 0, 18)};
      },
      true, true},
-    {"BanditJumpingAtThePlayer", 20, "enemies/bandit", turnY(-90), banditIn(Bandit1::kJumpAttack, false),
-     about(-3, 3, 0, 20), true, true},
-    {"BanditRunning", 20, "enemies/bandit", turnY(-90), banditIn(Bandit1::kRun, false), about(-3, 3, 0, 20),
-     false, true},
-    {"BanditDying", 20, "enemies/bandit", turnY(-90), banditIn(Bandit1::kDying, false), about(-3, 3, 0, 20),
-     false, true},
-    {"HatchBanditUp", 21, "enemies/hatchbandit", turnY(-90), as<HatchBandit>([](HatchBandit& h) {
+    {"BanditJumpingAtThePlayer", ThingyType::Bandit1, "enemies/bandit", turnY(-90),
+     banditIn(Bandit1::kJumpAttack, false), about(-3, 3, 0, 20), true, true},
+    {"BanditRunning", ThingyType::Bandit1, "enemies/bandit", turnY(-90), banditIn(Bandit1::kRun, false),
+     about(-3, 3, 0, 20), false, true},
+    {"BanditDying", ThingyType::Bandit1, "enemies/bandit", turnY(-90), banditIn(Bandit1::kDying, false),
+     about(-3, 3, 0, 20), false, true},
+    {"HatchBanditUp", ThingyType::HatchBandit, "enemies/hatchbandit", turnY(-90),
+     as<HatchBandit>([](HatchBandit& h) {
          h.mode = HatchBandit::kUp;
          h.timer = 0;
      }),
      about(-3, 3, 0, 9)},
-    {"HatchBanditHidden", 21, "enemies/hatchbandit", turnY(-90),
+    {"HatchBanditHidden", ThingyType::HatchBandit, "enemies/hatchbandit", turnY(-90),
      as<HatchBandit>([](HatchBandit& h) { h.mode = HatchBandit::kHidden; }), about(-3, 3, 0, 9), false},
-    {"WindowBandit", 22, "enemies/windowbandit", turnY(-90), nullptr, about(2, 8, 8, 19), false},
-    {"CarrierBird", 36, "carrierbird", turnY(-90), nullptr, about(-2, 2, -2, 2)},
+    {"WindowBandit", ThingyType::WindowBandit, "enemies/windowbandit", turnY(-90), nullptr,
+     about(2, 8, 8, 19), false},
+    {"CarrierBird", ThingyType::CarrierBird, "carrierbird", turnY(-90), nullptr, about(-2, 2, -2, 2)},
     // Asleep until the first touch wakes it.
-    {"Bat", 35, "enemies/bat", turnY(0), nullptr, about(-2, 2, -2, 2)},
-    {"Asteroid", 29, "enemies/asteroid", turnY(180), nullptr, about(-4, 4, -4, 4)},
-    {"AsteroidTwiceAsLarge", 29, "enemies/asteroid", turnY(180), [](Thingy& t) { t.setParam(0, 2.0f); },
-     about(-9, 9, -9, 9)},
-    {"Barrel", 33, "enemies/barrel", turnZ(90), nullptr, about(-4, 3, -4, 3)},
-    {"Bunny", 44, "enemies/bunny", turnY(-90), nullptr, about(-2, 2, 1, 5)},
-    {"ElecBeamOn", 16, "tiles/base/emitter", turnZ(0), [](Thingy& t) { t.setParam(0, 2.5f); },
-     about(-3.5f, 3.5f, 0, 40)},
-    {"ElecBeamOff", 16, "tiles/base/emitter", turnZ(0), nullptr, about(-3.5f, 3.5f, 0, 40), false},
-    {"FireBallCannon", 11, "enemies/cannon", turnY(0), nullptr, about(-3, 3, 2, 18)},
-    {"FireBallCannonShot", 12, "tiles/box", turnZ(90), nullptr, about(-1, 1, -1, 1), true, false, true},
-    {"Goomba", 13, "enemies/goomba", turnY(0), nullptr, about(-3, 3, 0, 6), true, true},
-    {"DuckWalking", 30, "enemies/duck", turnY(180), nullptr, about(-3, 3, 0, 6), true, true},
-    {"DuckDying", 30, "enemies/duck", turnY(180), as<EnemyDuck>([](EnemyDuck& d) { d.dying = 0.3f; }),
-     about(-4, 4, 0, 9), false, true},
-    {"MedusaHead", 9, "enemies/medusa", turnY(180), nullptr, about(-3, 3, -3, 3)},
-    {"OctoOnTheFloor", 8, "enemies/octo", turnZ(0), nullptr, about(-3, 3, 2, 7)},
-    {"OctoOnTheCeiling", 8, "enemies/octo", turnZ(180), nullptr, about(-3, 3, -7, -2)},
-    {"OctoOnALeftWall", 8, "enemies/octo", turnZ(-90), nullptr, about(2, 7, -3, 3)},
-    {"OctoOnARightWall", 8, "enemies/octo", turnZ(90), nullptr, about(-11, -2, -3, 3)},
-    {"PlatformScanner", 10, "enemies/scanner", turnY(0), nullptr, about(-3, 3, -3, 3)},
-    {"WolfRunning", 31, "enemies/wolf", turnY(-90), nullptr, about(-3, 3, 0, 6), true, true},
-    {"WolfDying", 31, "enemies/wolf", turnY(-90),
+    {"Bat", ThingyType::EnemyBat, "enemies/bat", turnY(0), nullptr, about(-2, 2, -2, 2)},
+    {"Asteroid", ThingyType::EnemyAsteroid, "enemies/asteroid", turnY(180), nullptr, about(-4, 4, -4, 4)},
+    {"AsteroidTwiceAsLarge", ThingyType::EnemyAsteroid, "enemies/asteroid", turnY(180),
+     [](Thingy& t) { t.setParam(0, 2.0f); }, about(-9, 9, -9, 9)},
+    {"Barrel", ThingyType::EnemyBarrel, "enemies/barrel", turnZ(90), nullptr, about(-4, 3, -4, 3)},
+    {"Bunny", ThingyType::EnemyBunny, "enemies/bunny", turnY(-90), nullptr, about(-2, 2, 1, 5)},
+    {"ElecBeamOn", ThingyType::ElecBeam, "tiles/base/emitter", turnZ(0),
+     [](Thingy& t) { t.setParam(0, 2.5f); }, about(-3.5f, 3.5f, 0, 40)},
+    {"ElecBeamOff", ThingyType::ElecBeam, "tiles/base/emitter", turnZ(0), nullptr, about(-3.5f, 3.5f, 0, 40),
+     false},
+    {"FireBallCannon", ThingyType::FireBallCannon, "enemies/cannon", turnY(0), nullptr, about(-3, 3, 2, 18)},
+    {"FireBallCannonShot", ThingyType::FireBallCannonShot, "tiles/box", turnZ(90), nullptr,
+     about(-1, 1, -1, 1), true, false, true},
+    {"Goomba", ThingyType::Goomba, "enemies/goomba", turnY(0), nullptr, about(-3, 3, 0, 6), true, true},
+    {"DuckWalking", ThingyType::EnemyDuck, "enemies/duck", turnY(180), nullptr, about(-3, 3, 0, 6), true,
+     true},
+    {"DuckDying", ThingyType::EnemyDuck, "enemies/duck", turnY(180),
+     as<EnemyDuck>([](EnemyDuck& d) { d.dying = 0.3f; }), about(-4, 4, 0, 9), false, true},
+    {"MedusaHead", ThingyType::MedusaHead, "enemies/medusa", turnY(180), nullptr, about(-3, 3, -3, 3)},
+    {"OctoOnTheFloor", ThingyType::OctoBattery, "enemies/octo", turnZ(0), nullptr, about(-3, 3, 2, 7)},
+    {"OctoOnTheCeiling", ThingyType::OctoBattery, "enemies/octo", turnZ(180), nullptr, about(-3, 3, -7, -2)},
+    {"OctoOnALeftWall", ThingyType::OctoBattery, "enemies/octo", turnZ(-90), nullptr, about(2, 7, -3, 3)},
+    {"OctoOnARightWall", ThingyType::OctoBattery, "enemies/octo", turnZ(90), nullptr, about(-11, -2, -3, 3)},
+    {"PlatformScanner", ThingyType::PlatformScanner, "enemies/scanner", turnY(0), nullptr,
+     about(-3, 3, -3, 3)},
+    {"WolfRunning", ThingyType::EnemyWolf, "enemies/wolf", turnY(-90), nullptr, about(-3, 3, 0, 6), true,
+     true},
+    {"WolfDying", ThingyType::EnemyWolf, "enemies/wolf", turnY(-90),
      as<EnemyWolf>([](EnemyWolf& w) { w.state = EnemyWolf::kDying; }), about(0, 4, -1, 13.5f), false, true},
-    {"FlyingRobotHead", 4, "enemies/robothead", turnY(-90), nullptr, about(-3, 3, -3, 3)},
-    {"RotatingBall", 15, "enemies/ball", turnY(0), nullptr, about(-6, 6, -6, 6)},
-    {"RotatingTurret", 19, "enemies/rotturret", turnY(0), nullptr, about(-6, 6, -6, 6)},
-    {"SawBlade", 24, "enemies/saw", turnZ(90), nullptr, about(-3, 3, -3, 3)},
-    {"RotatingBeam", 14, "tiles/base/hub", turnZ(0), nullptr, beamPoints},
-    {"HorseBanditGallopingLeft", 32, "horsebandit", turnY(-90), nullptr, horseBanditBoxes},
-    {"HorseBanditGallopingRight", 32, "horsebandit", turnY(90), nullptr, horseBanditBoxes},
-    {"HorseBanditKilled", 32, "horsebandit", turnY(-90),
+    {"FlyingRobotHead", ThingyType::FlyingRobotHead, "enemies/robothead", turnY(-90), nullptr,
+     about(-3, 3, -3, 3)},
+    {"RotatingBall", ThingyType::RotatingBall, "enemies/ball", turnY(0), nullptr, about(-6, 6, -6, 6)},
+    {"RotatingTurret", ThingyType::RotatingTurret, "enemies/rotturret", turnY(0), nullptr,
+     about(-6, 6, -6, 6)},
+    {"SawBlade", ThingyType::EnemySawBlade, "enemies/saw", turnZ(90), nullptr, about(-3, 3, -3, 3)},
+    {"RotatingBeam", ThingyType::RotatingBeam, "tiles/base/hub", turnZ(0), nullptr, beamPoints},
+    {"HorseBanditGallopingLeft", ThingyType::EnemyHorseBandit, "horsebandit", turnY(-90), nullptr,
+     horseBanditBoxes},
+    {"HorseBanditGallopingRight", ThingyType::EnemyHorseBandit, "horsebandit", turnY(90), nullptr,
+     horseBanditBoxes},
+    {"HorseBanditKilled", ThingyType::EnemyHorseBandit, "horsebandit", turnY(-90),
      as<EnemyHorseBandit>([](EnemyHorseBandit& h) { h.state = EnemyHorseBandit::kKilled; }),
      about(-11, 11, 0, 23), false},
-    {"SpaceHorse", 28, "horsebandit", turnY(-90), as<SpaceHorse>([](SpaceHorse& h) { h.spinTime = 2.0f; }),
-     spaceHorseBoxes},
-    {"SpaceHorseDying", 28, "horsebandit", turnY(-90), as<SpaceHorse>([](SpaceHorse& h) {
+    {"SpaceHorse", ThingyType::SpaceHorse, "horsebandit", turnY(-90),
+     as<SpaceHorse>([](SpaceHorse& h) { h.spinTime = 2.0f; }), spaceHorseBoxes},
+    {"SpaceHorseDying", ThingyType::SpaceHorse, "horsebandit", turnY(-90), as<SpaceHorse>([](SpaceHorse& h) {
          h.state = SpaceHorse::kDying;
          h.stateTime = 100.0f;
      }),
      [](Thingy& t) { return std::vector<PlaneBox>{cubeAbout(t, horsebones::kWaist, 8)}; }, false},
-    {"Robot1Idle", 3, "enemies/robot1", turnY(0), robotIn(Robot1::kIdle), about(-3, 3, 0, 25), true, true},
-    {"Robot1ChargingRight", 3, "enemies/robot1", turnY(0), robotIn(Robot1::kCharging), about(-1, 5, 0, 17),
-     true, true},
-    {"Robot1ChargingLeft", 3, "enemies/robot1", turnY(180), robotIn(Robot1::kCharging), about(-5, 1, 0, 17),
-     true, true},
-    {"TurretOnTheFloor", 6, "enemies/turret", turnZ(0), nullptr, about(-2, 2, 0, 7)},
-    {"TurretOnTheCeiling", 6, "enemies/turret", turnZ(180), nullptr, about(-2, 2, -7, 0)},
-    {"TurretOnALeftWall", 6, "enemies/turret", turnZ(-90), nullptr, about(0, 7, -2, 2)},
-    {"TurretOnARightWall", 6, "enemies/turret", turnZ(90), nullptr, about(-7, 0, -2, 2)},
+    {"Robot1Idle", ThingyType::Robot1, "enemies/robot1", turnY(0), robotIn(Robot1::kIdle),
+     about(-3, 3, 0, 25), true, true},
+    {"Robot1ChargingRight", ThingyType::Robot1, "enemies/robot1", turnY(0), robotIn(Robot1::kCharging),
+     about(-1, 5, 0, 17), true, true},
+    {"Robot1ChargingLeft", ThingyType::Robot1, "enemies/robot1", turnY(180), robotIn(Robot1::kCharging),
+     about(-5, 1, 0, 17), true, true},
+    {"TurretOnTheFloor", ThingyType::Turret, "enemies/turret", turnZ(0), nullptr, about(-2, 2, 0, 7)},
+    {"TurretOnTheCeiling", ThingyType::Turret, "enemies/turret", turnZ(180), nullptr, about(-2, 2, -7, 0)},
+    {"TurretOnALeftWall", ThingyType::Turret, "enemies/turret", turnZ(-90), nullptr, about(0, 7, -2, 2)},
+    {"TurretOnARightWall", ThingyType::Turret, "enemies/turret", turnZ(90), nullptr, about(-7, 0, -2, 2)},
 };
 
 class ContactDamage : public ::testing::TestWithParam<ContactCase> {

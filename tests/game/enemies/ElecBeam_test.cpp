@@ -18,6 +18,7 @@
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/ScriptedDraws.h"
@@ -40,7 +41,9 @@ class ElecBeamTest : public ::testing::Test {
         bed.world().trailWorkspace = nullptr;
     }
 
-    ElecBeam& beam(Vec3 at, Quat rotation = {}) { return *bed.spawnAs<ElecBeam>(16, kEmitter, at, rotation); }
+    ElecBeam& beam(Vec3 at, Quat rotation = {}) {
+        return *bed.spawnAs<ElecBeam>(ThingyType::ElecBeam, kEmitter, at, rotation);
+    }
     // A player stand-in standing in the beam of an unturned emitter at the origin.
     testkit::Target& playerInBeam() { return *bed.spawnTarget({0, 20, 0}, {-1, -1, -1}, {1, 1, 1}); }
     int unitsNamed(const char* mesh) const {

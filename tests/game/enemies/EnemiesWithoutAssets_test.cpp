@@ -7,6 +7,7 @@
 
 #include "engine/scene/Unit.h"
 #include "game/level/EventManager.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/ShotKit.h"
@@ -23,16 +24,16 @@ struct Fighter {
     Vec3 shotAt;
 };
 const Fighter kFighters[] = {
-    {3, {}},
-    {6, {}},
-    {28, {}},
-    {32, {}},
-    {50, {}},
+    {ThingyType::Robot1, {}},
+    {ThingyType::Turret, {}},
+    {ThingyType::SpaceHorse, {}},
+    {ThingyType::EnemyHorseBandit, {}},
+    {ThingyType::BigMacBoss, {}},
     // The locomotive's bones all stand on its unit: its head shows only just below its armour.
-    {51, {0, -11, 0}},
-    {52, {}},
-    {53, {}},
-    {54, {}},
+    {ThingyType::TrainBoss, {0, -11, 0}},
+    {ThingyType::BionicBoss, {}},
+    {ThingyType::CloneBoss, {}},
+    {ThingyType::MechBoss, {}},
 };
 
 TEST(EnemiesWithoutAssets, LiveFightAndDieForTenSeconds) {
@@ -49,7 +50,7 @@ TEST(EnemiesWithoutAssets, LiveFightAndDieForTenSeconds) {
         ASSERT_EQ(enemy->unit->skeleton, nullptr);
         enemy->linkedEvent = 0;
         // The galloping horse is held in view, so that its whole life runs here.
-        if (type == 32) enemy->velocity.x = 0.0f;
+        if (type == ThingyType::EnemyHorseBandit) enemy->velocity.x = 0.0f;
         const ThingyRef ref = range.world().ref(enemy);
         enemy->activate();
         int lived = 0;

@@ -10,6 +10,7 @@
 
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -33,7 +34,7 @@ class EnemyAsteroidTest : public ::testing::Test {
     EnemyAsteroid& rock(Vec3 at, float angle = 0) {
         Quat rotation;
         Quorvan::quatFromAxisAngle(rotation, angle, Vec3{0, 0, 1});
-        return *bed.spawnAs<EnemyAsteroid>(29, "enemies/asteroid", at, rotation);
+        return *bed.spawnAs<EnemyAsteroid>(ThingyType::EnemyAsteroid, "enemies/asteroid", at, rotation);
     }
     // A query box shrunk to one point.
     static int strikeAt(EnemyAsteroid& a, Vec3 point, float damage = 1) {
@@ -155,7 +156,8 @@ TEST_F(EnemyAsteroidTest, ASecondKillingHitRepeatsNothing) {
     EXPECT_EQ(starts.of(Kind::Effect, "bomb1_explosion").size(), 1u);
     EXPECT_EQ(starts.of(Kind::Sound, "hit").size(), 1u);
     EXPECT_EQ(event.spawnDones, 1);
-    EXPECT_TRUE(bed.world().groups[2].empty() || bed.world().groups[2][0] == nullptr);
+    EXPECT_TRUE(bed.world().groups[ThingyGroup::Enemies].empty() ||
+                bed.world().groups[ThingyGroup::Enemies][0] == nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyBunny.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -34,7 +35,7 @@ class EnemyBarrelTest : public ::testing::Test {
     EnemyBarrel& barrel(Vec3 at, bool rollsRight = true) {
         Quat rotation;
         if (rollsRight) Quorvan::quatFromAxisAngle(rotation, -1.5707963f, Vec3{0, 0, 1});
-        return *bed.spawnAs<EnemyBarrel>(33, "enemies/barrel", at, rotation);
+        return *bed.spawnAs<EnemyBarrel>(ThingyType::EnemyBarrel, "enemies/barrel", at, rotation);
     }
 
     testkit::LevelBed bed;
@@ -86,7 +87,7 @@ TEST_F(EnemyBarrelTest, OneBlastKillsTheBunnyItRollsIntoAndBreaksWhatLiesWithin1
     bed.tiles.placeByName("tiles/area1/crate", Vec3{40, -10, 0});
     bed.tiles.placeByName("tiles/area1/crate", Vec3{40, 0, 0});
     testkit::StartRecorder starts;
-    EnemyBunny& bunny = *bed.spawnAs<EnemyBunny>(44, "enemies/bunny", {40, -25, 0});
+    EnemyBunny& bunny = *bed.spawnAs<EnemyBunny>(ThingyType::EnemyBunny, "enemies/bunny", {40, -25, 0});
     EnemyBarrel& b = barrel({10, -17.5f, 0});
     auto* event = new testkit::RecordingEvent();
     bed.events.addEvent(event);
@@ -136,7 +137,8 @@ TEST_F(EnemyBarrelTest, ABulletOfNoDamageBurstsItOnce) {
     const Vec3 p = b.unit->position;
     EXPECT_EQ(b.hit(nullptr, p + Vec3{7, 7, 0}, p + Vec3{9, 9, 0}, 0, 0, {}), 0);  // touching is not striking
     EXPECT_EQ(b.hit(&b, p, p, 0, 0, {}), 0);                                       // its own query
-    EXPECT_EQ(bed.world().hitBox(2, nullptr, p + Vec3{6, 6, 0}, p + Vec3{9, 9, 0}, 0.0f, 0, {1, 0, 0}, false),
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, p + Vec3{6, 6, 0}, p + Vec3{9, 9, 0}, 0.0f, 0,
+                                 {1, 0, 0}, false),
               1);
     EXPECT_TRUE(b.dead);
     EXPECT_EQ(b.hit(nullptr, p, p, 1, 0, {}), 0);

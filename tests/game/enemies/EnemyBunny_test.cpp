@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/StartRecorder.h"
@@ -30,7 +31,7 @@ class EnemyBunnyTest : public ::testing::Test {
     EnemyBunny& bunny(float x, bool right = true) {
         Quat rotation;
         Quorvan::quatFromAxisAngle(rotation, right ? 1.5707963f : -1.5707963f, Vec3{0, 1, 0});
-        return *bed.spawnAs<EnemyBunny>(44, "enemies/bunny", {x, 5, 0}, rotation);
+        return *bed.spawnAs<EnemyBunny>(ThingyType::EnemyBunny, "enemies/bunny", {x, 5, 0}, rotation);
     }
     // The time from now until the bunny leaves the ground.
     float untilHop(EnemyBunny& b, float limit) {

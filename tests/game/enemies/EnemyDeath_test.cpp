@@ -15,6 +15,7 @@
 #include "game/level/Session.h"
 #include "game/shell/Game.h"
 #include "game/world/Thingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/ShellKit.h"
 
@@ -22,9 +23,9 @@ namespace {
 
 using Quorvan::Vec3;
 
-// A blood decal stand-in (type id 100), so the blood shows as an object of group 4.
+// A blood decal stand-in (type id 100), so the blood shows as an object of group Props.
 Thingy* makeDecal(Quorvan::Unit* unit) {
-    return new Thingy(unit, 4);
+    return new Thingy(unit, ThingyGroup::Props);
 }
 
 class EnemyDeathTest : public ::testing::Test {
@@ -40,18 +41,18 @@ class EnemyDeathTest : public ::testing::Test {
         engine.write("data/levels/level007.event",
                      "{\nSpawnThingy{ pos 30 5 0 rot 0 0 1 0 mesh enemy type 213\ntriggers 1 1\n}\n"
                      "Delay{ pos 0 0 0 time 1000 }\n}\n");
-        setThingyClass(100, makeDecal);
+        setThingyClass(ThingyType::BloodSplatter, makeDecal);
         game = &engine.game();
         game->currentLevel = 7;
         game->startSession();
     }
-    void TearDown() override { setThingyClass(100, nullptr); }
+    void TearDown() override { setThingyClass(ThingyType::BloodSplatter, nullptr); }
 
     Session& session() { return *game->session; }
     int notified() { return session().eventManager->getEvent(1)->hits; }
     Thingy& spawnedEnemy() {
         session().eventManager->fire(0);
-        return *testkit::liveObjects(2).back();
+        return *testkit::liveObjects(ThingyGroup::Enemies).back();
     }
 };
 
@@ -68,7 +69,7 @@ TEST_F(EnemyDeathTest, DiesOnceWithItsEffectItsBloodAndOneNotification) {
     ASSERT_EQ(effect.systems[0].emitters.size(), 1u);
     EXPECT_FLOAT_EQ(effect.systems[0].emitters[0].position.x, 30.0f);
     EXPECT_FLOAT_EQ(effect.systems[0].emitters[0].position.y, 5.0f);
-    auto blood = testkit::liveObjects(4);
+    auto blood = testkit::liveObjects(ThingyGroup::Props);
     ASSERT_EQ(blood.size(), 1u);
     EXPECT_EQ(blood[0]->unit->getMeshName().rfind("blood", 0), 0u);
     EXPECT_FLOAT_EQ(blood[0]->unit->position.x, 30.0f);
@@ -77,7 +78,7 @@ TEST_F(EnemyDeathTest, DiesOnceWithItsEffectItsBloodAndOneNotification) {
     // A second killing hit before the world deletes it: nothing more.
     EXPECT_FALSE(killEnemy(enemy, EnemyDeath{"animal_death", true}, -1));
     EXPECT_EQ(session().scene->effects.size(), effectsBefore + 1);
-    EXPECT_EQ(testkit::liveObjects(4).size(), 1u);
+    EXPECT_EQ(testkit::liveObjects(ThingyGroup::Props).size(), 1u);
     EXPECT_EQ(notified(), 1);
 }
 
@@ -87,7 +88,7 @@ TEST_F(EnemyDeathTest, WithoutEffectBloodOrSpawningEventOnlyTheFlagIsSet) {
     EXPECT_TRUE(killEnemy(*loose, EnemyDeath{}, 1));
     EXPECT_TRUE(loose->dead);
     EXPECT_EQ(session().scene->effects.size(), effectsBefore);
-    EXPECT_TRUE(testkit::liveObjects(4).empty());
+    EXPECT_TRUE(testkit::liveObjects(ThingyGroup::Props).empty());
     EXPECT_EQ(notified(), 0);
 
     // An enemy that notifies at its killing hit and dies later is heard once.

@@ -11,6 +11,7 @@
 
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -39,7 +40,7 @@ class EnemyDuckTest : public ::testing::Test {
     EnemyDuck& duck(float x, bool left = true) {
         Quat rotation;
         if (left) Quorvan::quatFromAxisAngle(rotation, 3.14159265f, Vec3{0, 1, 0});
-        return *bed.spawnAs<EnemyDuck>(30, "enemies/duck", {x, 5, 0}, rotation);
+        return *bed.spawnAs<EnemyDuck>(ThingyType::EnemyDuck, "enemies/duck", {x, 5, 0}, rotation);
     }
 
     testkit::LevelBed bed;
@@ -89,8 +90,8 @@ TEST_F(EnemyDuckTest, TheKillingHitThrowsItBleedsDropsAndNotifiesOnce) {
     EXPECT_FALSE(d.dead);  // it tumbles first
 
     std::vector<Thingy*> blood, pickups;
-    bed.world().collectGroup(4, blood);
-    bed.world().collectGroup(5, pickups);
+    bed.world().collectGroup(ThingyGroup::Props, blood);
+    bed.world().collectGroup(ThingyGroup::Pickups, pickups);
     ASSERT_EQ(blood.size(), 1u);
     EXPECT_FLOAT_EQ(blood[0]->unit->position.x, 2.0f);
     EXPECT_FLOAT_EQ(blood[0]->unit->position.y, 5.0f);

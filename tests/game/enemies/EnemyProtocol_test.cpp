@@ -31,7 +31,7 @@ constexpr int kBlockerType = 932;
 // grown by 10 either way, "animal_death", blood and a drop.
 class TestEnemy : public Thingy {
   public:
-    explicit TestEnemy(Quorvan::Unit* unit) : Thingy(unit, 2) {
+    explicit TestEnemy(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Enemies) {
         health = 3.0f;
         boxHalfExtents = Vec3{10, 10, 0};
         facing = facingFromAxis(unit->rotation);
@@ -46,7 +46,9 @@ class TestEnemy : public Thingy {
 // A blocker with a box of 4 either way about its unit.
 class TestBlocker : public Thingy {
   public:
-    explicit TestBlocker(Quorvan::Unit* unit) : Thingy(unit, 2) { boxHalfExtents = Vec3{10, 10, 0}; }
+    explicit TestBlocker(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Enemies) {
+        boxHalfExtents = Vec3{10, 10, 0};
+    }
     int hit(Thingy*, Vec3 boxMin, Vec3 boxMax, float, int, Vec3) override {
         return blockerHit(bodyBoxAt(unit->position, 4, -4, 4), boxMin, boxMax);
     }
@@ -82,7 +84,7 @@ class EnemyProtocolTest : public ::testing::Test {
     int notified() { return static_cast<testkit::RecordingEvent*>(bed.events.getEvent(0))->spawnDones; }
     // A bullet's query on the enemies.
     int shoot(Vec3 boxMin, Vec3 boxMax, float damage = 1.0f, Vec3 direction = {1, 0, 0}) {
-        return bed.world().hitBox(2, nullptr, boxMin, boxMax, damage, 0, direction, false);
+        return bed.world().hitBox(ThingyGroup::Enemies, nullptr, boxMin, boxMax, damage, 0, direction, false);
     }
 
     testkit::LevelBed bed;
@@ -127,7 +129,7 @@ TEST_F(EnemyProtocolTest, AHitDamagesSoundsKillsFlashesAndAnswersInThatOrder) {
     EXPECT_FLOAT_EQ(recorder.starts[0].position.x, 50.0f);
     EXPECT_FLOAT_EQ(recorder.starts[1].position.y, 10.0f);
     std::vector<Thingy*> blood;
-    bed.world().collectGroup(4, blood);
+    bed.world().collectGroup(ThingyGroup::Props, blood);
     ASSERT_EQ(blood.size(), 1u);
     EXPECT_FLOAT_EQ(blood[0]->unit->position.y, 16.0f);    // the centre of the killing query
     EXPECT_NEAR(blood[0]->unit->rotation.w, 1.0f, 1e-6f);  // from the -x side: unturned
@@ -177,7 +179,8 @@ TEST_F(EnemyProtocolTest, ASecondHitInTheSameStepAnswersZeroAndNothingRunsTwice)
     EXPECT_EQ(notified(), 1);
     // The world deletes it in its next pass without another update.
     bed.step(1.0f / 60.0f);
-    EXPECT_TRUE(bed.world().groups[2].empty() || bed.world().groups[2][0] == nullptr);
+    EXPECT_TRUE(bed.world().groups[ThingyGroup::Enemies].empty() ||
+                bed.world().groups[ThingyGroup::Enemies][0] == nullptr);
     EXPECT_EQ(notified(), 1);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "tests/support/LevelBed.h"
@@ -33,7 +34,7 @@ class SawTest : public ::testing::Test {
 
     EnemySawBladePath& pathSaw(const std::vector<std::string>& rows, Vec3 at) {
         testkit::fillTileGrid(bed.tiles, rows);
-        return *bed.spawnAs<EnemySawBladePath>(47, "enemies/saw", at);
+        return *bed.spawnAs<EnemySawBladePath>(ThingyType::EnemySawBladePath, "enemies/saw", at);
     }
     size_t sprites() const { return trails->panel.children.size(); }
 
@@ -52,11 +53,12 @@ void expectNear(Vec3 got, Vec3 want, const std::string& what, float tolerance = 
 TEST_F(SawTest, ThePlainSawRunsThePlatformsEasedPathAndSpinsWithItsPhase) {
     Quorvan::Quat up;  // the x axis turned to +y: the run goes up
     Quorvan::quatFromAxisAngle(up, kPi / 2, Vec3{0, 0, 1});
-    auto* saw = bed.spawnAs<EnemySawBlade>(24, "enemies/saw", {0, 0, 0}, up);
-    auto* platform = bed.spawnAs<MovingPlatform>(18, "platforms/platform", {100, 0, 0}, up);
+    auto* saw = bed.spawnAs<EnemySawBlade>(ThingyType::EnemySawBlade, "enemies/saw", {0, 0, 0}, up);
+    auto* platform =
+        bed.spawnAs<MovingPlatform>(ThingyType::MovingPlatform, "platforms/platform", {100, 0, 0}, up);
     ASSERT_NE(saw, nullptr);
     ASSERT_NE(platform, nullptr);
-    EXPECT_EQ(saw->group, 2);
+    EXPECT_EQ(saw->group, ThingyGroup::Enemies);
     EXPECT_TRUE(Quorvan::quatIsIdentity(saw->unit->rotation));
     EXPECT_FLOAT_EQ(saw->boxOffset.y, -2000.0f);
     for (auto* t : std::vector<Thingy*>{saw, platform}) {
@@ -164,7 +166,8 @@ TEST_F(SawTest, HidesTheRailMeshesItDrawsOver) {
     bed.tiles.setGrid(0, 0, 6, 2);
     for (int x = 0; x <= 30; x += 10) bed.tiles.placeByName("tiles/base/rail", {static_cast<float>(x), 0, 0});
     bed.tiles.placeByName("tiles/base/rail", {50, 0, 0});  // beyond a gap: not on the path
-    EnemySawBladePath& saw = *bed.spawnAs<EnemySawBladePath>(47, "enemies/saw", {0, 0, 0});
+    EnemySawBladePath& saw =
+        *bed.spawnAs<EnemySawBladePath>(ThingyType::EnemySawBladePath, "enemies/saw", {0, 0, 0});
     EXPECT_EQ(saw.points.size(), 2u);
     for (int x = 0; x <= 50; x += 10) {
         const TileDef* tile = bed.tiles.getTileAt(static_cast<float>(x), 0, 0, 8);

@@ -12,6 +12,7 @@
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -36,7 +37,8 @@ Quat facingRight() {
 class WolfTest : public ::testing::Test {
   protected:
     EnemyWolf& wolf(Vec3 at, bool right = true) {
-        return *bed.spawnAs<EnemyWolf>(31, "enemies/wolf", at, right ? facingRight() : Quat{});
+        return *bed.spawnAs<EnemyWolf>(ThingyType::EnemyWolf, "enemies/wolf", at,
+                                       right ? facingRight() : Quat{});
     }
     void remove(Thingy& t) {
         t.dead = true;
@@ -194,9 +196,9 @@ TEST_F(WolfTest, TheKillingHitThrowsItToTumbleIntoAnimalDeath) {
     EXPECT_EQ(w.facing, 1);
     EXPECT_EQ(event->spawnDones, 1);
     std::vector<Thingy*> decals;
-    bed.world().collectGroup(4, decals);
+    bed.world().collectGroup(ThingyGroup::Props, decals);
     ASSERT_EQ(decals.size(), 1u);
-    EXPECT_EQ(decals[0]->typeId, 100);
+    EXPECT_EQ(decals[0]->typeId, ThingyType::BloodSplatter);
     EXPECT_EQ(recorder.of(Kind::Sound, "hit").size(), 2u);
     EXPECT_EQ(w.hit(nullptr, p, p + Vec3{3, 6, 0}, 1, 0, {}), 0);  // shots pass through it now
 

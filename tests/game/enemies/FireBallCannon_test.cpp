@@ -17,6 +17,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/FireBallCannonShot.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/ScriptedDraws.h"
@@ -47,17 +48,19 @@ class CannonTest : public ::testing::Test {
     }
 
     FireBallCannon& cannon(Vec3 at, const std::string& mesh = "enemies/cannon") {
-        return *bed.spawnAs<FireBallCannon>(11, mesh, at);
+        return *bed.spawnAs<FireBallCannon>(ThingyType::FireBallCannon, mesh, at);
     }
     FireBallCannonShot& shot(Vec3 at, float angle = kPi / 2.0f) {
-        return *bed.spawnAs<FireBallCannonShot>(12, "tiles/box", at, launch(angle));
+        return *bed.spawnAs<FireBallCannonShot>(ThingyType::FireBallCannonShot, "tiles/box", at,
+                                                launch(angle));
     }
     std::vector<FireBallCannonShot*> shots() {
         std::vector<Thingy*> all;
-        bed.world().collectGroup(1, all);
+        bed.world().collectGroup(ThingyGroup::Bullets, all);
         std::vector<FireBallCannonShot*> out;
         for (Thingy* t : all)
-            if (t->typeId == 12) out.push_back(static_cast<FireBallCannonShot*>(t));
+            if (t->typeId == ThingyType::FireBallCannonShot)
+                out.push_back(static_cast<FireBallCannonShot*>(t));
         return out;
     }
     // Runs until the time, noting when each new shot appeared (and its sideways speed, if asked).
@@ -173,7 +176,7 @@ TEST_F(CannonTest, FourPointsKillItWithABlastAndADropTenAboveItsOrigin) {
     EXPECT_EQ(c.hit(nullptr, lo, hi, 1.0f, 0, Vec3{}), 0) << "dead";
     EXPECT_EQ(recorder.of(Kind::Effect, "bomb1_explosion").size(), 1u);
     std::vector<Thingy*> pickups;
-    bed.world().collectGroup(5, pickups);
+    bed.world().collectGroup(ThingyGroup::Pickups, pickups);
     ASSERT_EQ(pickups.size(), 1u);
     EXPECT_FLOAT_EQ(pickups[0]->unit->position.y, 10.0f);
 }
@@ -221,9 +224,11 @@ TEST_F(CannonTest, ATimeScaleSlowsGrowthFallAndFlightButNotTheSpin) {
 TEST_F(CannonTest, AFireballStrikesAPlayerOnceAndBurstsAndNothingCanShootIt) {
     testkit::Target* player = bed.spawnTarget({0, 10, 0}, {-1, 0, -1}, {1, 2, 1});
     FireBallCannonShot& s = shot({0, 0, 0});
-    EXPECT_EQ(s.group, 1);
+    EXPECT_EQ(s.group, ThingyGroup::Bullets);
     EXPECT_EQ(s.hit(nullptr, Vec3{-10, -10, -10}, Vec3{10, 10, 10}, 5, 0, Vec3{}), 0);
-    EXPECT_EQ(bed.world().hitBox(1, nullptr, Vec3{-10, -10, -10}, Vec3{10, 10, 10}, 5, 0, Vec3{}, true), 0);
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Bullets, nullptr, Vec3{-10, -10, -10}, Vec3{10, 10, 10}, 5, 0,
+                                 Vec3{}, true),
+              0);
     bed.run(1.0f, kStep);
     EXPECT_EQ(player->hits, 1);
     EXPECT_EQ(player->damageTaken, 1.0f);

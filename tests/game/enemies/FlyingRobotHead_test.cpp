@@ -18,6 +18,7 @@
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/FlyingRobotHeadBomb.h"
 #include "game/level/SpawnEvents.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -46,17 +47,18 @@ class HeadTest : public ::testing::Test {
   protected:
     FlyingRobotHead& head(Vec3 at, Quat rotation = kTowardPlusX,
                           const std::string& mesh = "enemies/robothead") {
-        return *bed.spawnAs<FlyingRobotHead>(4, mesh, at, rotation);
+        return *bed.spawnAs<FlyingRobotHead>(ThingyType::FlyingRobotHead, mesh, at, rotation);
     }
     FlyingRobotHeadBomb& bomb(Vec3 at, Quat rotation = kTowardPlusX) {
-        return *bed.spawnAs<FlyingRobotHeadBomb>(5, "bomb1", at, rotation);
+        return *bed.spawnAs<FlyingRobotHeadBomb>(ThingyType::FlyingRobotHeadBomb, "bomb1", at, rotation);
     }
     std::vector<FlyingRobotHeadBomb*> bombs() {
         std::vector<Thingy*> enemies;
-        bed.world().collectGroup(2, enemies);
+        bed.world().collectGroup(ThingyGroup::Enemies, enemies);
         std::vector<FlyingRobotHeadBomb*> out;
         for (Thingy* t : enemies)
-            if (t->typeId == 5) out.push_back(static_cast<FlyingRobotHeadBomb*>(t));
+            if (t->typeId == ThingyType::FlyingRobotHeadBomb)
+                out.push_back(static_cast<FlyingRobotHeadBomb*>(t));
         return out;
     }
     size_t effects(const std::string& name) const { return recorder.of(Kind::Effect, name).size(); }
@@ -189,8 +191,8 @@ TEST_F(HeadTest, TwoPointsKillItWithoutBloodOrDrop) {
     EXPECT_TRUE(h.dead);
     EXPECT_EQ(effects("animal_death"), 1u);
     std::vector<Thingy*> decals;
-    bed.world().collectGroup(4, decals);
-    bed.world().collectGroup(5, decals);
+    bed.world().collectGroup(ThingyGroup::Props, decals);
+    bed.world().collectGroup(ThingyGroup::Pickups, decals);
     EXPECT_TRUE(decals.empty());
 }
 
@@ -247,9 +249,10 @@ TEST_F(HeadTest, ABombOnAPlayerStrikesItTwiceInOneStepAndBurstsOnAPlatform) {
     EXPECT_EQ(player->hits, 2) << "the contact, then the blast";
     EXPECT_TRUE(bombs().empty());
 
-    testkit::StandInPlatforms platforms(918);
+    constexpr int kPlatformType = 918;  // the stand-in platform's own type id
+    testkit::StandInPlatforms platforms(kPlatformType);
     World& world = bed.world();
-    world.spawnThingy(918, "platforms/platform", Vec3{100, 0, 0}, Quat{});
+    world.spawnThingy(kPlatformType, "platforms/platform", Vec3{100, 0, 0}, Quat{});
     bomb({100, 2, 0}, Quat{});  // inside the platform's box
     bed.step(kStep);
     EXPECT_TRUE(bombs().empty());
@@ -295,7 +298,7 @@ TEST_F(HeadTest, ABombASpawnEventMadeTellsTheEventNothingOfItsEnd) {
 TEST_F(HeadTest, ABanditsDynamiteIsABombThatFliesSidewaysFirstAndBurstsOnTheFloor) {
     testkit::fillTileGrid(bed.tiles, {std::string(41, '.'), std::string(41, '.'), std::string(41, '#')},
                           -200.0f, 0.0f);
-    auto* thrower = bed.spawnAs<Bandit1>(20, "enemies/bandit", Vec3{0, 5, 0}, kTowardPlusX);
+    auto* thrower = bed.spawnAs<Bandit1>(ThingyType::Bandit1, "enemies/bandit", Vec3{0, 5, 0}, kTowardPlusX);
     thrower->setParam(0, static_cast<float>(Bandit1::kDynamite));
     const float start = bed.now();
     while (bombs().empty() && bed.now() - start < 6.0f) bed.step(kStep);

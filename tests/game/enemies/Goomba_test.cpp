@@ -12,6 +12,7 @@
 
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "tests/support/EventKit.h"
@@ -49,7 +50,7 @@ class GoombaTest : public ::testing::Test {
     Goomba& goomba(Vec3 at, bool turned = false) {
         Quat rotation;
         if (turned) Quorvan::quatFromAxisAngle(rotation, 3.14159265f, Vec3{0, 1, 0});
-        return *bed.spawnAs<Goomba>(13, "enemies/goomba", at, rotation);
+        return *bed.spawnAs<Goomba>(ThingyType::Goomba, "enemies/goomba", at, rotation);
     }
 
     testkit::LevelBed bed;
@@ -126,7 +127,7 @@ TEST_F(GoombaTest, WalksOffALedgeFallsWithGravity200UpTo150AndLandsOnTheFloorBel
 
 TEST_F(GoombaTest, AMovingPlatformAheadTurnsItAsAWallDoes) {
     testkit::fillTileGrid(bed.tiles, {"####################"});
-    testkit::StandInPlatforms platforms(18);
+    testkit::StandInPlatforms platforms(ThingyType::MovingPlatform);
     testkit::StandInPlatform& platform = platforms.spawn({90, 5, 0});
     platform.boxAnchor = Vec3{20, 0, 0};  // its box from x 70 to 110, y 5 to 25
     platform.boxSize = Vec3{40, 20, 10};
@@ -174,9 +175,9 @@ TEST_F(GoombaTest, ThreePointsOfDamageKillItOnceIntoAnExplosionAndADrop4AboveIts
         testkit::StartRecorder recorder;
         const int hits = damage < 3.0f ? 3 : 1;
         for (int i = 0; i < hits; ++i)
-            EXPECT_EQ(
-                bed.world().hitBox(2, nullptr, {x + 1, 6, -1}, {x + 3, 8, 1}, damage, 0, {1, 0, 0}, false),
-                1);
+            EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, {x + 1, 6, -1}, {x + 3, 8, 1}, damage,
+                                         0, {1, 0, 0}, false),
+                      1);
         EXPECT_TRUE(g.dead);
         // The hits' sounds, then the explosion (which plays a sound of its own).
         std::vector<std::string> expected(static_cast<size_t>(hits), "sound hit");
@@ -185,7 +186,7 @@ TEST_F(GoombaTest, ThreePointsOfDamageKillItOnceIntoAnExplosionAndADrop4AboveIts
         names.resize(std::min(names.size(), expected.size()));
         EXPECT_EQ(names, expected) << damage;
         std::vector<Thingy*> pickups;
-        bed.world().collectGroup(5, pickups);
+        bed.world().collectGroup(ThingyGroup::Pickups, pickups);
         ASSERT_EQ(pickups.size(), static_cast<size_t>(index + 1));
         EXPECT_FLOAT_EQ(pickups.back()->unit->position.x, x);
         EXPECT_FLOAT_EQ(pickups.back()->unit->position.y, 9.0f);

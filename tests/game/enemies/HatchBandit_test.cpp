@@ -8,6 +8,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -27,7 +28,7 @@ class HatchBanditTest : public ::testing::Test {
     HatchBandit& bandit(Vec3 at = {0, 0, 0}) {
         Quat right;
         Quorvan::quatFromAxisAngle(right, 1.5707963f, Vec3{0, 1, 0});
-        return *bed.spawnAs<HatchBandit>(21, "enemies/hatchbandit", at, right);
+        return *bed.spawnAs<HatchBandit>(ThingyType::HatchBandit, "enemies/hatchbandit", at, right);
     }
     // Steps until the bandit is up; the seconds it took, or `limit`.
     float untilUp(HatchBandit& b, float limit) {
@@ -115,7 +116,7 @@ TEST_F(HatchBanditTest, ShootsTwiceDucksAndIsStruckOnlyWhileUp) {
     EXPECT_NEAR(bed.now() - up, 2.4f, 4 * kStep + 1e-4f);  // hidden again after the whole sequence
     EXPECT_EQ(b.hit(nullptr, body, body, 1, 0, {}), 0);
     std::vector<Thingy*> bullets;
-    bed.world().collectGroup(1, bullets);
+    bed.world().collectGroup(ThingyGroup::Bullets, bullets);
     EXPECT_EQ(bullets.size(), 2u);
 }
 
@@ -145,7 +146,7 @@ TEST_F(HatchBanditTest, ItsDeathHidesTheBodyTellsItsEventOnceAndLeavesItInert) {
     EXPECT_FALSE(b.dead);  // it stays, inert
     EXPECT_EQ(event->spawnDones, 1);
     std::vector<Thingy*> enemies;
-    bed.world().collectGroup(2, enemies);
+    bed.world().collectGroup(ThingyGroup::Enemies, enemies);
     EXPECT_EQ(enemies.size(), 1u);
 }
 

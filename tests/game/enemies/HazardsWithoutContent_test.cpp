@@ -6,6 +6,7 @@
 
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/TileGrid.h"
@@ -19,7 +20,9 @@ TEST(HazardsWithoutContent, RunAndAnswerHitsWithoutSkeletonOrAnimations) {
     testkit::LevelBed bed;
     bed.world().trailWorkspace = trails.get();
     testkit::fillTileGrid(bed.tiles, {"..........", "RRR.......", "##########"}, -50, -10);
-    const int types[] = {8, 10, 14, 15, 24, 31, 47};
+    const int types[] = {ThingyType::OctoBattery,      ThingyType::PlatformScanner, ThingyType::RotatingBeam,
+                         ThingyType::RotatingBall,     ThingyType::EnemySawBlade,   ThingyType::EnemyWolf,
+                         ThingyType::EnemySawBladePath};
     std::vector<ThingyRef> refs;
     for (int type : types) {
         Thingy* t = bed.spawn(type, "missing/nothing", {-50, 0, 0});

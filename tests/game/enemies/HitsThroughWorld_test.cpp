@@ -29,6 +29,7 @@
 #include "game/enemies/SpaceHorse.h"
 #include "game/enemies/Turret.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/BoxProbe.h"
 #include "tests/support/LevelBed.h"
@@ -112,84 +113,98 @@ const auto onFloor = as<Robot1>([](Robot1& r) {
 });
 
 const ShotCase kCases[] = {
-    {"BanditStanding", 20, "enemies/bandit", turnY(-90), nullptr, about(-3, 3, 0, 20)},
-    {"BanditTurning", 20, "enemies/bandit", turnY(0), nullptr, about(-3, 3, 0, 20)},
-    {"BanditCrouched", 20, "enemies/bandit", turnY(-90), as<Bandit1>([](Bandit1& b) {
+    {"BanditStanding", ThingyType::Bandit1, "enemies/bandit", turnY(-90), nullptr, about(-3, 3, 0, 20)},
+    {"BanditTurning", ThingyType::Bandit1, "enemies/bandit", turnY(0), nullptr, about(-3, 3, 0, 20)},
+    {"BanditCrouched", ThingyType::Bandit1, "enemies/bandit", turnY(-90), as<Bandit1>([](Bandit1& b) {
          b.mode = Bandit1::kCrouch;
          b.crouched = true;
          b.step = 0;
          b.timer = 100;
      }),
      about(-3, 3, 0, 9)},
-    {"BanditThrowing", 20, "enemies/bandit", turnY(90), [](Thingy& t) { t.setParam(0, Bandit1::kDynamite); },
+    {"BanditThrowing", ThingyType::Bandit1, "enemies/bandit", turnY(90),
+     [](Thingy& t) { t.setParam(0, Bandit1::kDynamite); },
      [](Thingy& t) {
          const Vec3 c = t.unit->position + static_cast<Bandit1&>(t).bodyOffset;
          return std::vector<PlaneBox>{testkit::boxAbout(c, -3, 3, 0, 20)};
      }},
-    {"HatchBanditUp", 21, "enemies/hatchbandit", turnY(-90),
+    {"HatchBanditUp", ThingyType::HatchBandit, "enemies/hatchbandit", turnY(-90),
      as<HatchBandit>([](HatchBandit& h) { h.mode = HatchBandit::kUp; }), about(-3, 3, 0, 9)},
-    {"HatchBanditHidden", 21, "enemies/hatchbandit", turnY(-90), nullptr, about(-3, 3, 0, 9), Answer::Pass},
-    {"WindowBanditLookingLeft", 22, "enemies/windowbandit", turnY(-90), nullptr, about(2, 8, 8, 19)},
-    {"WindowBanditLookingRight", 22, "enemies/windowbandit", turnY(90), nullptr, about(-8, -2, 8, 19)},
-    {"CarrierBird", 36, "carrierbird", turnY(-90), nullptr, about(-3, 3, -4, 4)},
-    {"Bat", 35, "enemies/bat", turnY(0), nullptr, about(-3, 3, -4, 4)},
-    {"Asteroid", 29, "enemies/asteroid", turnY(180), as<EnemyAsteroid>([](EnemyAsteroid& a) {
+    {"HatchBanditHidden", ThingyType::HatchBandit, "enemies/hatchbandit", turnY(-90), nullptr,
+     about(-3, 3, 0, 9), Answer::Pass},
+    {"WindowBanditLookingLeft", ThingyType::WindowBandit, "enemies/windowbandit", turnY(-90), nullptr,
+     about(2, 8, 8, 19)},
+    {"WindowBanditLookingRight", ThingyType::WindowBandit, "enemies/windowbandit", turnY(90), nullptr,
+     about(-8, -2, 8, 19)},
+    {"CarrierBird", ThingyType::CarrierBird, "carrierbird", turnY(-90), nullptr, about(-3, 3, -4, 4)},
+    {"Bat", ThingyType::EnemyBat, "enemies/bat", turnY(0), nullptr, about(-3, 3, -4, 4)},
+    {"Asteroid", ThingyType::EnemyAsteroid, "enemies/asteroid", turnY(180),
+     as<EnemyAsteroid>([](EnemyAsteroid& a) {
          Quorvan::vec3Normalized(a.spinAxis, Vec3{1, 2, 3});
          a.spinAngle = 0.9f;
      }),
      reachOf(5)},
-    {"AsteroidTwiceAsLarge", 29, "enemies/asteroid", turnY(180), as<EnemyAsteroid>([](EnemyAsteroid& a) {
+    {"AsteroidTwiceAsLarge", ThingyType::EnemyAsteroid, "enemies/asteroid", turnY(180),
+     as<EnemyAsteroid>([](EnemyAsteroid& a) {
          a.setParam(0, 2.0f);
          Quorvan::vec3Normalized(a.spinAxis, Vec3{3, -1, 2});
          a.spinAngle = 2.1f;
      }),
      reachOf(10)},
-    {"Barrel", 33, "enemies/barrel", turnZ(90), as<EnemyBarrel>([](EnemyBarrel& b) { b.rollAngle = 0.7f; }),
-     about(-7, 7, -7, 7), Answer::Block, true},
-    {"Bunny", 44, "enemies/bunny", turnY(-90), nullptr, about(-3, 3, 0, 6)},
-    {"BunnyTurning", 44, "enemies/bunny", turnY(0), nullptr, about(-3, 3, 0, 6)},
-    {"FireBallCannon", 11, "enemies/cannon", turnY(0), nullptr, about(-4, 4, 1, 19)},
-    {"GoombaWalkingRight", 13, "enemies/goomba", turnY(0), nullptr, about(0, 4, -4, 9)},
-    {"GoombaWalkingLeft", 13, "enemies/goomba", turnY(180), nullptr, about(0, 4, -4, 9)},
-    {"GoombaTurning", 13, "enemies/goomba", turnY(-90), nullptr, about(0, 4, -4, 9)},
-    {"Duck", 30, "enemies/duck", turnY(-90), nullptr, about(-4, 4, 0, 9)},
-    {"DuckTurning", 30, "enemies/duck", turnY(0), nullptr, about(-4, 4, 0, 9)},
-    {"MedusaHead", 9, "enemies/medusa", turnY(180), nullptr, about(-4, 4, -4, 4)},
-    {"OctoOnTheFloor", 8, "enemies/octo", turnZ(0), nullptr, about(-5, 5, 0, 9)},
-    {"OctoOnTheCeiling", 8, "enemies/octo", turnZ(180), nullptr, about(-5, 5, -9, 0)},
-    {"OctoOnALeftWall", 8, "enemies/octo", turnZ(-90), nullptr, about(0, 9, -5, 5)},
-    {"OctoOnARightWall", 8, "enemies/octo", turnZ(90), nullptr, about(-13, 0, -5, 5)},
-    {"PlatformScanner", 10, "enemies/scanner", turnY(0), nullptr, about(-4, 4, -4, 4), Answer::Block},
-    {"Wolf", 31, "enemies/wolf", turnY(-90), nullptr, about(0, 4, -1, 13.5f)},
-    {"WolfTurning", 31, "enemies/wolf", turnY(0), nullptr, about(0, 4, -1, 13.5f)},
-    {"FlyingRobotHead", 4, "enemies/robothead", turnY(-90), nullptr, about(-3, 3, -2, 9)},
-    {"RotatingBall", 15, "enemies/ball", turnY(0), nullptr, about(-8, 8, -8, 8), Answer::Block},
-    {"RotatingTurret", 19, "enemies/rotturret", turnY(0), nullptr, about(-8, 8, -8, 8)},
-    {"SawBlade", 24, "enemies/saw", turnZ(90),
+    {"Barrel", ThingyType::EnemyBarrel, "enemies/barrel", turnZ(90),
+     as<EnemyBarrel>([](EnemyBarrel& b) { b.rollAngle = 0.7f; }), about(-7, 7, -7, 7), Answer::Block, true},
+    {"Bunny", ThingyType::EnemyBunny, "enemies/bunny", turnY(-90), nullptr, about(-3, 3, 0, 6)},
+    {"BunnyTurning", ThingyType::EnemyBunny, "enemies/bunny", turnY(0), nullptr, about(-3, 3, 0, 6)},
+    {"FireBallCannon", ThingyType::FireBallCannon, "enemies/cannon", turnY(0), nullptr, about(-4, 4, 1, 19)},
+    {"GoombaWalkingRight", ThingyType::Goomba, "enemies/goomba", turnY(0), nullptr, about(0, 4, -4, 9)},
+    {"GoombaWalkingLeft", ThingyType::Goomba, "enemies/goomba", turnY(180), nullptr, about(0, 4, -4, 9)},
+    {"GoombaTurning", ThingyType::Goomba, "enemies/goomba", turnY(-90), nullptr, about(0, 4, -4, 9)},
+    {"Duck", ThingyType::EnemyDuck, "enemies/duck", turnY(-90), nullptr, about(-4, 4, 0, 9)},
+    {"DuckTurning", ThingyType::EnemyDuck, "enemies/duck", turnY(0), nullptr, about(-4, 4, 0, 9)},
+    {"MedusaHead", ThingyType::MedusaHead, "enemies/medusa", turnY(180), nullptr, about(-4, 4, -4, 4)},
+    {"OctoOnTheFloor", ThingyType::OctoBattery, "enemies/octo", turnZ(0), nullptr, about(-5, 5, 0, 9)},
+    {"OctoOnTheCeiling", ThingyType::OctoBattery, "enemies/octo", turnZ(180), nullptr, about(-5, 5, -9, 0)},
+    {"OctoOnALeftWall", ThingyType::OctoBattery, "enemies/octo", turnZ(-90), nullptr, about(0, 9, -5, 5)},
+    {"OctoOnARightWall", ThingyType::OctoBattery, "enemies/octo", turnZ(90), nullptr, about(-13, 0, -5, 5)},
+    {"PlatformScanner", ThingyType::PlatformScanner, "enemies/scanner", turnY(0), nullptr,
+     about(-4, 4, -4, 4), Answer::Block},
+    {"Wolf", ThingyType::EnemyWolf, "enemies/wolf", turnY(-90), nullptr, about(0, 4, -1, 13.5f)},
+    {"WolfTurning", ThingyType::EnemyWolf, "enemies/wolf", turnY(0), nullptr, about(0, 4, -1, 13.5f)},
+    {"FlyingRobotHead", ThingyType::FlyingRobotHead, "enemies/robothead", turnY(-90), nullptr,
+     about(-3, 3, -2, 9)},
+    {"RotatingBall", ThingyType::RotatingBall, "enemies/ball", turnY(0), nullptr, about(-8, 8, -8, 8),
+     Answer::Block},
+    {"RotatingTurret", ThingyType::RotatingTurret, "enemies/rotturret", turnY(0), nullptr,
+     about(-8, 8, -8, 8)},
+    {"SawBlade", ThingyType::EnemySawBlade, "enemies/saw", turnZ(90),
      as<EnemySawBlade>([](EnemySawBlade& s) { s.path.phase = 0.0125f; }), about(-4, 4, -4, 4), Answer::Block},
-    {"HorseBanditGallopingLeft", 32, "horsebandit", turnY(-90), nullptr, horseBanditBoxes},
-    {"HorseBanditGallopingRight", 32, "horsebandit", turnY(90), nullptr, horseBanditBoxes},
-    {"SpaceHorse", 28, "horsebandit", turnY(-90), as<SpaceHorse>([](SpaceHorse& h) { h.spinTime = 2.0f; }),
-     spaceHorseBoxes},
-    {"SpaceHorseRearing", 28, "horsebandit", turnY(-90),
+    {"HorseBanditGallopingLeft", ThingyType::EnemyHorseBandit, "horsebandit", turnY(-90), nullptr,
+     horseBanditBoxes},
+    {"HorseBanditGallopingRight", ThingyType::EnemyHorseBandit, "horsebandit", turnY(90), nullptr,
+     horseBanditBoxes},
+    {"SpaceHorse", ThingyType::SpaceHorse, "horsebandit", turnY(-90),
+     as<SpaceHorse>([](SpaceHorse& h) { h.spinTime = 2.0f; }), spaceHorseBoxes},
+    {"SpaceHorseRearing", ThingyType::SpaceHorse, "horsebandit", turnY(-90),
      as<SpaceHorse>([](SpaceHorse& h) { h.spinTime = 0.8f; }), spaceHorseBoxes},
-    {"SpaceHorseDiving", 28, "horsebandit", turnY(-90),
+    {"SpaceHorseDiving", ThingyType::SpaceHorse, "horsebandit", turnY(-90),
      as<SpaceHorse>([](SpaceHorse& h) { h.spinTime = 5.0f; }), spaceHorseBoxes},
-    {"SpaceHorseUpsideDown", 28, "horsebandit", turnY(90),
+    {"SpaceHorseUpsideDown", ThingyType::SpaceHorse, "horsebandit", turnY(90),
      as<SpaceHorse>([](SpaceHorse& h) { h.spinTime = 3.3f; }), spaceHorseBoxes},
-    {"Robot1FacingRight", 3, "enemies/robot1", turnY(0), onFloor, about(-3, 3, 0, 27)},
-    {"Robot1FacingLeft", 3, "enemies/robot1", turnY(180), onFloor, about(-3, 3, 0, 27)},
-    {"Robot1Turning", 3, "enemies/robot1", turnY(90), onFloor, about(-3, 3, 0, 27)},
-    {"TurretOnTheFloor", 6, "enemies/turret", turnZ(0), nullptr, about(-3, 3, 0, 9)},
-    {"TurretSunkAndTurned", 6, "enemies/turret", turnZ(0), as<Turret>([](Turret& t) { t.retraction = 0.5f; }),
-     about(-3, 3, 0, 9)},
-    {"TurretOnTheCeiling", 6, "enemies/turret", turnZ(180), nullptr, about(-3, 3, -9, 0)},
-    {"TurretOnALeftWall", 6, "enemies/turret", turnZ(-90), as<Turret>([](Turret& t) { t.retraction = 0.3f; }),
-     about(0, 9, -5, 5)},
-    {"TurretOnARightWall", 6, "enemies/turret", turnZ(90), nullptr, about(-9, 0, -5, 5)},
+    {"Robot1FacingRight", ThingyType::Robot1, "enemies/robot1", turnY(0), onFloor, about(-3, 3, 0, 27)},
+    {"Robot1FacingLeft", ThingyType::Robot1, "enemies/robot1", turnY(180), onFloor, about(-3, 3, 0, 27)},
+    {"Robot1Turning", ThingyType::Robot1, "enemies/robot1", turnY(90), onFloor, about(-3, 3, 0, 27)},
+    {"TurretOnTheFloor", ThingyType::Turret, "enemies/turret", turnZ(0), nullptr, about(-3, 3, 0, 9)},
+    {"TurretSunkAndTurned", ThingyType::Turret, "enemies/turret", turnZ(0),
+     as<Turret>([](Turret& t) { t.retraction = 0.5f; }), about(-3, 3, 0, 9)},
+    {"TurretOnTheCeiling", ThingyType::Turret, "enemies/turret", turnZ(180), nullptr, about(-3, 3, -9, 0)},
+    {"TurretOnALeftWall", ThingyType::Turret, "enemies/turret", turnZ(-90),
+     as<Turret>([](Turret& t) { t.retraction = 0.3f; }), about(0, 9, -5, 5)},
+    {"TurretOnARightWall", ThingyType::Turret, "enemies/turret", turnZ(90), nullptr, about(-9, 0, -5, 5)},
     // Never struck: shots through the beams pass (above the emitter's and the hub's tiles).
-    {"ElecBeam", 16, "tiles/base/emitter", turnZ(0), nullptr, about(-3.5f, 3.5f, 10, 40), Answer::Pass},
-    {"RotatingBeam", 14, "tiles/base/hub", turnZ(0), nullptr, about(-1, 1, 10, 45), Answer::Pass},
+    {"ElecBeam", ThingyType::ElecBeam, "tiles/base/emitter", turnZ(0), nullptr, about(-3.5f, 3.5f, 10, 40),
+     Answer::Pass},
+    {"RotatingBeam", ThingyType::RotatingBeam, "tiles/base/hub", turnZ(0), nullptr, about(-1, 1, 10, 45),
+     Answer::Pass},
 };
 
 class HitsThroughWorld : public ::testing::TestWithParam<ShotCase> {
@@ -211,9 +226,9 @@ class HitsThroughWorld : public ::testing::TestWithParam<ShotCase> {
     // its strike was answered (it is gone).
     bool shoot(Vec3 at, Side side) {
         const float heading[] = {0, 180, 90, -90};
-        auto* bullet =
-            static_cast<Bullet*>(bed.spawn(2, "bullet", at, turnZ(heading[static_cast<int>(side)])));
-        bullet->targetGroup = 2;
+        auto* bullet = static_cast<Bullet*>(
+            bed.spawn(ThingyType::Bullet, "bullet", at, turnZ(heading[static_cast<int>(side)])));
+        bullet->targetGroup = ThingyGroup::Enemies;
         const ThingyRef ref = bed.world().ref(bullet);
         bed.step(0.0f);
         Thingy* left = bed.world().resolve(ref);
@@ -259,10 +274,10 @@ TEST(OctoShotInFlight, ShotsBesideItsContactBoxStrikeItThroughTheWorld) {
         for (float sign : {-1.0f, 1.0f}) {
             SCOPED_TRACE(testing::Message() << "aside " << sign * shot.aside);
             testkit::LevelBed bed;
-            auto* octo = bed.spawnAs<OctoBattery>(8, "enemies/octo", Vec3{0, 5, 0});
-            auto* bullet =
-                static_cast<Bullet*>(bed.spawn(2, "bullet", Vec3{sign * shot.aside, 45, 0}, turnZ(-90)));
-            bullet->targetGroup = 2;
+            auto* octo = bed.spawnAs<OctoBattery>(ThingyType::OctoBattery, "enemies/octo", Vec3{0, 5, 0});
+            auto* bullet = static_cast<Bullet*>(
+                bed.spawn(ThingyType::Bullet, "bullet", Vec3{sign * shot.aside, 45, 0}, turnZ(-90)));
+            bullet->targetGroup = ThingyGroup::Enemies;
             const ThingyRef ref = bed.world().ref(bullet);
             // 0.8 s: the shot passes the octo (40 below) before its first leap at 2 s.
             for (int i = 0; i < 48 && bed.world().resolve(ref); ++i) bed.step(1.0f / 60.0f);

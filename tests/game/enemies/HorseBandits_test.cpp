@@ -15,6 +15,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyHorseBandit.h"
 #include "game/enemies/SpaceHorse.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -42,12 +43,13 @@ class HorseTest : public ::testing::Test {
     HorseTest() { bed.events.addEvent(new testkit::RecordingEvent()); }
 
     EnemyHorseBandit& horse(Vec3 at, bool right = true) {
-        auto* h = bed.spawnAs<EnemyHorseBandit>(32, "horsebandit", at, right ? facingRight() : Quat{});
+        auto* h = bed.spawnAs<EnemyHorseBandit>(ThingyType::EnemyHorseBandit, "horsebandit", at,
+                                                right ? facingRight() : Quat{});
         h->linkedEvent = 0;
         ref = bed.world().ref(h);
         return *h;
     }
-    void player(float x, float y = 0) { bed.spawn(1, "player", Vec3{x, y, 0}); }
+    void player(float x, float y = 0) { bed.spawn(ThingyType::PlayerStandard, "player", Vec3{x, y, 0}); }
     bool gone() { return bed.world().resolve(ref) == nullptr; }
     int told() { return static_cast<testkit::RecordingEvent*>(bed.events.events[0])->spawnDones; }
     float riderScale(Quorvan::Unit* unit) {
@@ -164,7 +166,7 @@ TEST_F(HorseTest, KilledInMidLeapItLandsThenDiesAndIsRemoved) {
     kill(h);
     EXPECT_EQ(h.state, EnemyHorseBandit::kKilled);
     EXPECT_EQ(told(), 1) << "told at the killing hit";
-    EXPECT_EQ(testkit::liveObjects(4).size(), 1u) << "the blood";
+    EXPECT_EQ(testkit::liveObjects(ThingyGroup::Props).size(), 1u) << "the blood";
     const Vec3 u = h.unit->position;
     EXPECT_EQ(h.hit(nullptr, u + Vec3{-1, 5, -1}, u + Vec3{1, 6, 1}, 1, 0, Vec3{}), 0) << "shots fly on";
 
@@ -271,7 +273,7 @@ TEST_F(HorseTest, IsStruckOnItsBodyRiderAndHeadBoxes) {
 // ---- The space horse ----------------------------------------------------------------------------
 
 TEST_F(HorseTest, SpaceHorseTumblesAboutItsCentreWhileItDrifts) {
-    auto& s = *bed.spawnAs<SpaceHorse>(28, "horsebandit", Vec3{0, 100, 0});
+    auto& s = *bed.spawnAs<SpaceHorse>(ThingyType::SpaceHorse, "horsebandit", Vec3{0, 100, 0});
     EXPECT_EQ(s.facing, -1);
     EXPECT_FLOAT_EQ(riderScale(s.unit), 0.75f);
     EXPECT_FLOAT_EQ(s.anchor.y, 120.0f);
@@ -291,7 +293,7 @@ TEST_F(HorseTest, SpaceHorseTumblesAboutItsCentreWhileItDrifts) {
 }
 
 TEST_F(HorseTest, SpaceHorseKilledFliesOffAndGoesAQuarterSecondLater) {
-    auto& s = *bed.spawnAs<SpaceHorse>(28, "horsebandit", Vec3{0, 100, 0}, facingRight());
+    auto& s = *bed.spawnAs<SpaceHorse>(ThingyType::SpaceHorse, "horsebandit", Vec3{0, 100, 0}, facingRight());
     s.linkedEvent = 0;
     ref = bed.world().ref(&s);
     bed.step(kStep);

@@ -74,10 +74,11 @@ class MechTest : public ::testing::Test {
         Quorvan::setRandomSource(scripted);
     }
     testkit::StandInPlayer& player(float x) {
-        return *static_cast<testkit::StandInPlayer*>(bed.spawn(1, "player", Vec3{x, 5, 0}));
+        return *static_cast<testkit::StandInPlayer*>(
+            bed.spawn(ThingyType::PlayerStandard, "player", Vec3{x, 5, 0}));
     }
     MechBoss& boss(Vec3 at = {0, 5, 0}) {
-        auto* b = bed.spawnAs<MechBoss>(54, "bosses/mech", at);
+        auto* b = bed.spawnAs<MechBoss>(ThingyType::MechBoss, "bosses/mech", at);
         b->linkedEvent = 0;
         return *b;
     }
@@ -104,7 +105,7 @@ class MechTest : public ::testing::Test {
             b.unit->position.z = std::nextafter(b.unit->position.z, b.headPoint().z < z ? 1e9f : -1e9f);
         ASSERT_EQ(b.headPoint().z, z);
     }
-    std::vector<Thingy*> fireBalls() { return testkit::liveObjects(1); }
+    std::vector<Thingy*> fireBalls() { return testkit::liveObjects(ThingyGroup::Bullets); }
     int told() { return static_cast<testkit::RecordingEvent*>(bed.events.events[0])->spawnDones; }
 
     testkit::LevelBed bed;
@@ -124,7 +125,7 @@ TEST_F(MechTest, StandsDormantWithItsPlatformsParkedAndItsMixesMade) {
     for (bool left : {true, false}) {
         BossHackPlatform* p = b.platform(left);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->group, 3);
+        EXPECT_EQ(p->group, ThingyGroup::Platforms);
         EXPECT_FALSE(p->unit->visible);
         EXPECT_FLOAT_EQ(p->unit->position.x, 40.0f);
         EXPECT_FLOAT_EQ(p->unit->position.y, -95.0f);
@@ -186,7 +187,7 @@ TEST_F(MechTest, TheHeadTakesHitsAndHurtsOnlyNearThePlayPlane) {
     EXPECT_EQ(b.hit(nullptr, Vec3{h.x - 1, h.y - 2, 0}, Vec3{h.x + 1, h.y, 0}, 1, 0, Vec3{}), 0);
     EXPECT_EQ(b.hit(nullptr, Vec3{h.x - 1, h.y + 49, 0}, Vec3{h.x + 1, h.y + 51, 0}, 1, 0, Vec3{}), 1);
     EXPECT_FLOAT_EQ(b.hitFlash, 1.0f);
-    EXPECT_TRUE(testkit::liveObjects(4).empty()) << "no blood";
+    EXPECT_TRUE(testkit::liveObjects(ThingyGroup::Props).empty()) << "no blood";
     // Outside the fighting states nothing counts.
     for (int state : {0, 1}) {
         b.frame.state = state;
@@ -246,7 +247,8 @@ TEST_F(MechTest, ShotsInsideItsHeadBoxReachItThroughTheWorldInEveryPoseOfItsFigh
                     const Vec3 at{cx, cy, 0};
                     const Vec3 half{0.1f, 0.1f, 0.1f};
                     ++probes;
-                    if (bed.world().hitBox(2, nullptr, at - half, at + half, 0.0f, 0, Vec3{}, false) == 1)
+                    if (bed.world().hitBox(ThingyGroup::Enemies, nullptr, at - half, at + half, 0.0f, 0,
+                                           Vec3{}, false) == 1)
                         continue;
                     if (refused++ == 0)
                         firstRefused = "state " + std::to_string(b.frame.state) + ", head point " +
@@ -818,7 +820,7 @@ TEST_F(MechTest, PlatformsTheFactoryDidNotMakeAreSkipped) {
     const Vec3 h = b.headPoint();
     EXPECT_EQ(b.hit(nullptr, Vec3{h.x - 1, h.y + 1, 0}, Vec3{h.x + 1, h.y + 2, 0}, 17, 0, Vec3{}), 1);
     EXPECT_EQ(b.frame.state, BossState::Death);
-    EXPECT_TRUE(testkit::liveObjects(3).empty());
+    EXPECT_TRUE(testkit::liveObjects(ThingyGroup::Platforms).empty());
 }
 
 TEST_F(MechTest, ItsColoursFollowTheirPartsAndTheHitTint) {

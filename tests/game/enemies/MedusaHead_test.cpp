@@ -12,6 +12,7 @@
 #include "engine/effects/Effect.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -31,7 +32,7 @@ class MedusaHeadTest : public ::testing::Test {
     MedusaHead& medusa(Vec3 at, bool left = false, const char* mesh = "enemies/medusa") {
         Quat rotation;
         if (left) Quorvan::quatFromAxisAngle(rotation, 3.14159265f, Vec3{0, 1, 0});
-        return *bed.spawnAs<MedusaHead>(9, mesh, at, rotation);
+        return *bed.spawnAs<MedusaHead>(ThingyType::MedusaHead, mesh, at, rotation);
     }
     bool emitting(const Quorvan::Effect& effect) const {
         for (int i = 0; i < effect.systemCount; ++i)

@@ -17,6 +17,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "game/world/RailThingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -36,7 +37,7 @@ class MinecartBanditTest : public ::testing::Test {
     ~MinecartBanditTest() override { Quorvan::setRandomSource(nullptr); }
 
     RailThingy& rail(const std::vector<Vec3>& points) {
-        auto* r = static_cast<RailThingy*>(bed.spawn(42, "", points[0]));
+        auto* r = static_cast<RailThingy*>(bed.spawn(ThingyType::RailThingy, "", points[0]));
         for (const Vec3& p : points) r->addPoint(p.x, p.y, p.z);
         return *r;
     }
@@ -44,11 +45,12 @@ class MinecartBanditTest : public ::testing::Test {
     MinecartBandit& bandit(Vec3 at, bool right = true) {
         Quat rotation;
         if (right) Quorvan::quatFromAxisAngle(rotation, 1.5707963f, Vec3{0, 1, 0});
-        return *static_cast<MinecartBandit*>(bed.spawn(43, "enemies/cartbandit", at, rotation));
+        return *static_cast<MinecartBandit*>(
+            bed.spawn(ThingyType::MinecartBandit, "enemies/cartbandit", at, rotation));
     }
     bool alive(const MinecartBandit* b) const {
         std::vector<Thingy*> enemies;
-        bed.game.world->collectGroup(2, enemies);
+        bed.game.world->collectGroup(ThingyGroup::Enemies, enemies);
         for (Thingy* t : enemies)
             if (t == b) return true;
         return false;
@@ -60,7 +62,7 @@ class MinecartBanditTest : public ::testing::Test {
 TEST_F(MinecartBanditTest, SitsInItsOwnCartFacingItsSpawnRotation) {
     const size_t unitsBefore = bed.scene.units.size();
     MinecartBandit& right = bandit({10, 5, 0});
-    EXPECT_EQ(right.group, 2);
+    EXPECT_EQ(right.group, ThingyGroup::Enemies);
     EXPECT_FLOAT_EQ(right.health, 3.0f);
     EXPECT_FLOAT_EQ(right.boxHalfExtents.x, 10.0f);
     EXPECT_FLOAT_EQ(right.boxHalfExtents.z, 40.0f);
@@ -345,13 +347,13 @@ TEST_F(MinecartBanditTest, ShotsCountInItsBodyAndPassWhileItDies) {
     // Through the world's box query, as a bullet strikes: the second hit of 1 leaves it standing,
     // the third knocks it out; from then on the query finds nothing to stop at.
     const Vec3 shotMin{-1, 8, 0}, shotMax{1, 10, 0};
-    EXPECT_EQ(bed.world().hitBox(2, nullptr, shotMin, shotMax, 1, 0, {}, false), 1);
-    EXPECT_EQ(bed.world().hitBox(2, nullptr, shotMin, shotMax, 1, 0, {}, false), 1);
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, shotMin, shotMax, 1, 0, {}, false), 1);
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, shotMin, shotMax, 1, 0, {}, false), 1);
     EXPECT_TRUE(b.dying);
     EXPECT_EQ(event->spawnDones, 1);
-    EXPECT_EQ(bed.world().hitBox(2, nullptr, shotMin, shotMax, 5, 0, {}, false), 0);
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, shotMin, shotMax, 5, 0, {}, false), 0);
     bed.step(kStep);
-    EXPECT_EQ(bed.world().hitBox(2, nullptr, shotMin, shotMax, 5, 0, {}, false), 0);
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, shotMin, shotMax, 5, 0, {}, false), 0);
     EXPECT_FLOAT_EQ(b.health, 0.0f);
     EXPECT_EQ(event->spawnDones, 1);
     EXPECT_EQ(recorder.of(Kind::Sound, "hit").size(), 3u);
@@ -361,7 +363,8 @@ TEST_F(MinecartBanditTest, ABanditWithoutSkeletonStillRidesAndDies) {
     // A mesh without a file: no submeshes, no skeleton, no "idle", "die2" or pelvis.
     Quat right;
     Quorvan::quatFromAxisAngle(right, 1.5707963f, Vec3{0, 1, 0});
-    auto& b = *static_cast<MinecartBandit*>(bed.spawn(43, "enemies/nosuchbandit", {0, 5, 0}, right));
+    auto& b = *static_cast<MinecartBandit*>(
+        bed.spawn(ThingyType::MinecartBandit, "enemies/nosuchbandit", {0, 5, 0}, right));
     EXPECT_EQ(b.unit->skeleton, nullptr);
     bed.step(kStep);
     EXPECT_EQ(b.hit(nullptr, {-1, 0, 0}, {1, 10, 0}, 3, 0, {}), 1);

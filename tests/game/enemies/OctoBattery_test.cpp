@@ -14,6 +14,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -74,7 +75,7 @@ class AnimationWatch {
 class OctoTest : public ::testing::Test {
   protected:
     OctoBattery& octo(Vec3 at, Quat rotation = {}) {
-        return *bed.spawnAs<OctoBattery>(8, "enemies/octo", at, rotation);
+        return *bed.spawnAs<OctoBattery>(ThingyType::OctoBattery, "enemies/octo", at, rotation);
     }
 
     testkit::LevelBed bed;

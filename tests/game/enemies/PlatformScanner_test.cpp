@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/TileGrid.h"
@@ -39,7 +40,7 @@ struct Turn {
 class ScannerTest : public ::testing::Test {
   protected:
     PlatformScanner& scanner(Vec3 at, Quat rotation = {}) {
-        return *bed.spawnAs<PlatformScanner>(10, "enemies/scanner", at, rotation);
+        return *bed.spawnAs<PlatformScanner>(ThingyType::PlatformScanner, "enemies/scanner", at, rotation);
     }
     // Steps for the given time, noting every turn.
     std::vector<Turn> crawl(PlatformScanner& s, float seconds) {
@@ -86,7 +87,7 @@ TEST_F(ScannerTest, FindsItsSurfaceAndSetsOffAlongItsXAxis) {
         expectNear(s.down, c.down, "down");
         expectNear(s.velocity, c.velocity, "velocity");
         EXPECT_EQ(s.direction, c.direction);
-        EXPECT_EQ(s.group, 2);
+        EXPECT_EQ(s.group, ThingyGroup::Enemies);
         EXPECT_FLOAT_EQ(s.unit->scale.x, 1.2f);
         EXPECT_NEAR(s.unit->rotation.w, 0.70710678f, 1e-6f);
         EXPECT_NEAR(s.unit->rotation.y, -0.70710678f, 1e-6f);
@@ -217,8 +218,8 @@ TEST_F(ScannerTest, TheBlockerAnswerIgnoresDepthAndSpendsTheShot) {
     EXPECT_FALSE(s.dead);
 
     // A player's shot flying at it is spent against it; the scanner crawls on unharmed.
-    auto* shot = bed.spawnAs<Bullet>(2, "bullet", {-20, 40, 0});
-    shot->targetGroup = 2;
+    auto* shot = bed.spawnAs<Bullet>(ThingyType::Bullet, "bullet", {-20, 40, 0});
+    shot->targetGroup = ThingyGroup::Enemies;
     const ThingyRef ref = bed.world().ref(shot);
     float lastX = shot->unit->position.x;
     for (int i = 0; i < 30 && bed.world().resolve(ref); ++i) {

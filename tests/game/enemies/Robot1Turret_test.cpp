@@ -20,6 +20,7 @@
 #include "game/enemies/Robot1.h"
 #include "game/enemies/Turret.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -56,12 +57,14 @@ class MachineTest : public ::testing::Test {
 
     // A robot standing on the floor at x (feet at 5), facing +x unless turned.
     Robot1& robot(float x, bool right = true) {
-        auto* r = bed.spawnAs<Robot1>(3, "enemies/robot1", Vec3{x, 5, 0}, right ? Quat{} : turnY(kPi));
+        auto* r = bed.spawnAs<Robot1>(ThingyType::Robot1, "enemies/robot1", Vec3{x, 5, 0},
+                                      right ? Quat{} : turnY(kPi));
         r->linkedEvent = 0;
         return *r;
     }
     testkit::StandInPlayer& player(float x, float y = 5) {
-        return *static_cast<testkit::StandInPlayer*>(bed.spawn(1, "player", Vec3{x, y, 0}));
+        return *static_cast<testkit::StandInPlayer*>(
+            bed.spawn(ThingyType::PlayerStandard, "player", Vec3{x, y, 0}));
     }
     int told() { return static_cast<testkit::RecordingEvent*>(bed.events.events[0])->spawnDones; }
     // Steps until the robot's state changes; the steps taken (limit + 1 when it never does).
@@ -259,18 +262,19 @@ TEST_F(MachineTest, RobotLooksAboutTwoSecondsInAndLooksBehindOnePoint2SecondsAft
 // no more and deletes it before another update, so it explodes, drops and notifies once.
 TEST_F(MachineTest, TwoShotsInOnePassKillAMachineOnce) {
     testkit::fillTileGrid(bed.tiles, floorWithWalls(40));
-    for (int type : {3, 6}) {
+    for (int type : {ThingyType::Robot1, ThingyType::Turret}) {
         SCOPED_TRACE(type);
         recorder.clear();
         auto* events = static_cast<testkit::RecordingEvent*>(bed.events.events[0]);
         events->spawnDones = 0;
-        Thingy* machine = bed.spawn(type, type == 3 ? "enemies/robot1" : "enemies/turret", Vec3{100, 5, 0});
+        Thingy* machine = bed.spawn(type, type == ThingyType::Robot1 ? "enemies/robot1" : "enemies/turret",
+                                    Vec3{100, 5, 0});
         machine->linkedEvent = 0;
         machine->health = 1.0f;
         const ThingyRef ref = bed.world().ref(machine);
         for (int i = 0; i < 2; ++i) {
-            auto* shot = static_cast<Bullet*>(bed.spawn(2, "bullet", Vec3{100, 8, 0}));
-            shot->targetGroup = 2;
+            auto* shot = static_cast<Bullet*>(bed.spawn(ThingyType::Bullet, "bullet", Vec3{100, 8, 0}));
+            shot->targetGroup = ThingyGroup::Enemies;
             shot->velocity = Vec3{};
         }
         bed.step(kStep);
@@ -302,7 +306,7 @@ TEST_F(MachineTest, TurretFansFiveShotsOverItsMountingFaceOnFloorCeilingAndWalls
         recorder.clear();
         Quat roll;
         Quorvan::quatFromAxisAngle(roll, c.rollDegrees * kPi / 180, Vec3{0, 0, 1});
-        auto& t = *bed.spawnAs<Turret>(6, "enemies/turret", Vec3{10, 20, 0}, roll);
+        auto& t = *bed.spawnAs<Turret>(ThingyType::Turret, "enemies/turret", Vec3{10, 20, 0}, roll);
         EXPECT_NEAR(t.boxOffset.x, 5 * c.up.x, 1e-5f);
         EXPECT_NEAR(t.boxOffset.y, 5 * c.up.y, 1e-5f);
         int steps = 0;
@@ -313,7 +317,7 @@ TEST_F(MachineTest, TurretFansFiveShotsOverItsMountingFaceOnFloorCeilingAndWalls
         EXPECT_NEAR((steps - 1) * kStep, 2.0f, 1.5f * kStep) << "2 s after its first update";
         EXPECT_LE(t.retraction, 2 * kStep) << "out when it fired, sinking since";
         std::vector<Thingy*> shots;
-        bed.world().collectGroup(1, shots);
+        bed.world().collectGroup(ThingyGroup::Bullets, shots);
         ASSERT_EQ(shots.size(), 5u);
         EXPECT_EQ(recorder.of(Kind::Effect, "turret_flash").size(), 5u);
         EXPECT_EQ(recorder.of(Kind::Sound, "shot1").size(), 1u);
@@ -339,7 +343,7 @@ TEST_F(MachineTest, TurretFarFromTheScreenKeepsItsCycleWithoutFiring) {
     for (float x : {220.0f, 240.0f}) {
         SCOPED_TRACE(x);
         recorder.clear();
-        auto& t = *bed.spawnAs<Turret>(6, "enemies/turret", Vec3{x, 0, 0});
+        auto& t = *bed.spawnAs<Turret>(ThingyType::Turret, "enemies/turret", Vec3{x, 0, 0});
         bed.step(kStep);
         const float first = t.nextVolleyTime;
         bed.run(2.05f, kStep);
@@ -352,7 +356,7 @@ TEST_F(MachineTest, TurretFarFromTheScreenKeepsItsCycleWithoutFiring) {
 }
 
 TEST_F(MachineTest, TurretSinksBetweenVolleysAndDiesOnTheSecondHit) {
-    auto& t = *bed.spawnAs<Turret>(6, "enemies/turret", Vec3{0, 10, 0});
+    auto& t = *bed.spawnAs<Turret>(ThingyType::Turret, "enemies/turret", Vec3{0, 10, 0});
     t.linkedEvent = 0;
     bed.run(0.5f + kStep, kStep);
     EXPECT_FLOAT_EQ(t.retraction, 1.0f) << "sunk half a second after its first update";

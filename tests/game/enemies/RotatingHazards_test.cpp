@@ -14,6 +14,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/RotatingBall.h"
 #include "game/enemies/RotatingBeam.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/TileGrid.h"
@@ -31,7 +32,7 @@ constexpr int kProbeType = 917;
 // A stand-in player with a box of its own about its position that notes every query that touches it.
 class Probe : public Thingy {
   public:
-    explicit Probe(Quorvan::Unit* unit) : Thingy(unit, 0) {}
+    explicit Probe(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Players) {}
     struct Strike {
         Vec3 min, max, direction;
         Thingy* attacker;
@@ -63,11 +64,13 @@ class RotatingTest : public ::testing::Test {
         Quorvan::setRandomSource(nullptr);
     }
 
-    RotatingBall& ball(Vec3 at) { return *bed.spawnAs<RotatingBall>(15, "enemies/ball", at); }
+    RotatingBall& ball(Vec3 at) {
+        return *bed.spawnAs<RotatingBall>(ThingyType::RotatingBall, "enemies/ball", at);
+    }
     RotatingBeam& beam(Vec3 at, float degrees = 0) {
         Quat turn;
         Quorvan::quatFromAxisAngle(turn, degrees * kPi / 180.0f, Vec3{0, 0, 1});
-        return *bed.spawnAs<RotatingBeam>(14, "tiles/base/hub", at, turn);
+        return *bed.spawnAs<RotatingBeam>(ThingyType::RotatingBeam, "tiles/base/hub", at, turn);
     }
     Probe& probe(Vec3 at) { return *bed.spawnAs<Probe>(kProbeType, "props/marker", at); }
 
@@ -84,7 +87,7 @@ void expectNear(Vec3 got, Vec3 want, const char* what, float tolerance = 1e-3f) 
 
 TEST_F(RotatingTest, TheBallCirclesItsCentreAsItsKeysSay) {
     RotatingBall& b = ball({100, 50, 0});
-    EXPECT_EQ(b.group, 2);
+    EXPECT_EQ(b.group, ThingyGroup::Enemies);
     expectNear(b.unit->position, {130, 50, 0}, "30 to the right at once");
     EXPECT_FLOAT_EQ(b.unit->scale.x, 2.0f);
     EXPECT_FLOAT_EQ(b.boxOffset.y, -2000.0f);

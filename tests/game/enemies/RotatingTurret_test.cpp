@@ -14,6 +14,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -37,11 +38,11 @@ class RotatingTurretTest : public ::testing::Test {
     RotatingTurret& turret(Vec3 at, int draw = 1, const std::string& mesh = "enemies/rotturret") {
         draw_ = draw;
         Quorvan::setRandomSource([] { return draw_; });
-        return *bed.spawnAs<RotatingTurret>(19, mesh, at);
+        return *bed.spawnAs<RotatingTurret>(ThingyType::RotatingTurret, mesh, at);
     }
     std::vector<Bullet*> bullets() {
         std::vector<Thingy*> all;
-        bed.world().collectGroup(1, all);
+        bed.world().collectGroup(ThingyGroup::Bullets, all);
         std::vector<Bullet*> out;
         for (Thingy* t : all) out.push_back(static_cast<Bullet*>(t));
         return out;
@@ -76,7 +77,7 @@ TEST_F(RotatingTurretTest, FiresAPairAcrossItsAimTenOutWithAFlashEachThenShot1) 
             EXPECT_NEAR(b->unit->position.y, 30.0f + 10.0f * dirs[k].y, 1e-4f) << c.angle << k;
             EXPECT_NEAR(b->velocity.x, 85.0f * dirs[k].x, 1e-3f) << c.angle << k;
             EXPECT_NEAR(b->velocity.y, 85.0f * dirs[k].y, 1e-3f) << c.angle << k;
-            EXPECT_EQ(b->targetGroup, 0) << "at the players";
+            EXPECT_EQ(b->targetGroup, ThingyGroup::Players) << "at the players";
             EXPECT_NEAR(recorder.starts[static_cast<size_t>(k)].position.x, b->unit->position.x, 1e-4f);
         }
     }
@@ -180,7 +181,7 @@ TEST_F(RotatingTurretTest, ThreeHitsWithin8DestroyItOnceIntoAnExplosionAndADrop)
     EXPECT_EQ(names,
               (std::vector<std::string>{"sound hit", "sound hit", "sound hit", "effect bomb1_explosion"}));
     std::vector<Thingy*> pickups;
-    bed.world().collectGroup(5, pickups);
+    bed.world().collectGroup(ThingyGroup::Pickups, pickups);
     ASSERT_EQ(pickups.size(), 1u);
     EXPECT_FLOAT_EQ(pickups[0]->unit->position.y, 30.0f);
     EXPECT_EQ(t.hit(nullptr, {28, 28, 0}, {32, 32, 0}, 1, 0, {}), 0);

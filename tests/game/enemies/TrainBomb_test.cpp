@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/ShellKit.h"
@@ -29,12 +30,13 @@ class TrainBombTest : public ::testing::Test {
   protected:
     // A bomb at the point, dropped straight down (its spawn velocity replaced as the boss does).
     TrainBomb& bomb(Vec3 at, Vec3 velocity = Vec3{0, -15, 0}) {
-        auto* b = bed.spawnAs<TrainBomb>(40, "bomb1", at);
+        auto* b = bed.spawnAs<TrainBomb>(ThingyType::TrainBomb, "bomb1", at);
         b->velocity = velocity;
         return *b;
     }
     testkit::StandInPlayer& player(float x, float y) {
-        return *static_cast<testkit::StandInPlayer*>(bed.spawn(1, "player", Vec3{x, y, 0}));
+        return *static_cast<testkit::StandInPlayer*>(
+            bed.spawn(ThingyType::PlayerStandard, "player", Vec3{x, y, 0}));
     }
     // Steps until the bomb has burst (or the limit).
     void untilBurst(TrainBomb& b) {
@@ -64,7 +66,7 @@ class TrainBombTest : public ::testing::Test {
 TEST_F(TrainBombTest, SpawnsTumblingAtItsScaleWithTheSpawnSideAsItsDrift) {
     Quat turned;
     Quorvan::quatFromAxisAngle(turned, 3.14159265f / 2, Vec3{0, 1, 0});
-    auto* b = bed.spawnAs<TrainBomb>(40, "bomb1", Vec3{0, 50, 0}, turned);
+    auto* b = bed.spawnAs<TrainBomb>(ThingyType::TrainBomb, "bomb1", Vec3{0, 50, 0}, turned);
     EXPECT_FLOAT_EQ(b->unit->scale.x, 2.1f);
     EXPECT_NEAR(b->velocity.x, 30.0f, 1e-4f);
     EXPECT_FLOAT_EQ(b->velocity.y, -15.0f);
@@ -216,9 +218,9 @@ TEST_F(TrainBombTest, AShotEndsAFlyingOrBurningBombWithOneExplosion) {
         EXPECT_FALSE(b.dead);
         // Two shots in one pass: the first ends it, the second passes through.
         const Vec3 lo = p + Vec3{-1, -1, 50}, hi = p + Vec3{1, 1, 60};
-        EXPECT_EQ(bed.world().hitBox(2, nullptr, lo, hi, 1, 0, Vec3{1, 0, 0}, false), 1);
+        EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, lo, hi, 1, 0, Vec3{1, 0, 0}, false), 1);
         EXPECT_EQ(b.hit(nullptr, lo, hi, 1, 0, Vec3{1, 0, 0}), 0);
-        EXPECT_EQ(bed.world().hitBox(2, nullptr, lo, hi, 1, 0, Vec3{1, 0, 0}, false), 0);
+        EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, lo, hi, 1, 0, Vec3{1, 0, 0}, false), 0);
         EXPECT_EQ(recorder.of(Kind::Effect, "bomb1_explosion").size(), 1u);
         const size_t flamesThen = flames().size();
         bed.step(kStep);

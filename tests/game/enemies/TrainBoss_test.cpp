@@ -22,6 +22,7 @@
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/FireBallCannonShot.h"
 #include "game/enemies/TrainBomb.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "tests/support/EventKit.h"
@@ -59,7 +60,7 @@ class TrainBossTest : public ::testing::Test {
     void unscript() { draws_.reset(); }
     size_t drawn() const { return draws_ ? draws_->drawn() : 0; }
     TrainBoss& boss(Vec3 at = kOrigin, const char* mesh = "bosses/trainboss") {
-        auto* b = bed.spawnAs<TrainBoss>(51, mesh, at);
+        auto* b = bed.spawnAs<TrainBoss>(ThingyType::TrainBoss, mesh, at);
         b->linkedEvent = 0;
         return *b;
     }
@@ -71,7 +72,8 @@ class TrainBossTest : public ::testing::Test {
         return b;
     }
     testkit::StandInPlayer& player(float x, float y = 5) {
-        return *static_cast<testkit::StandInPlayer*>(bed.spawn(1, "player", Vec3{x, y, 0}));
+        return *static_cast<testkit::StandInPlayer*>(
+            bed.spawn(ThingyType::PlayerStandard, "player", Vec3{x, y, 0}));
     }
     int told() { return static_cast<testkit::RecordingEvent*>(bed.events.events[0])->spawnDones; }
     // The hit of a small shot centred on the point.
@@ -346,8 +348,8 @@ TEST_F(TrainBossTest, TheBellyFireWaitsForTheIdleSeamAndDropsABombFromTheHatch) 
     while (bombs.empty() && steps < 60) {
         bed.step(kStep);
         ++steps;
-        bed.world().collectGroup(2, bombs);
-        std::erase_if(bombs, [](Thingy* t) { return !t || t->typeId != 40; });
+        bed.world().collectGroup(ThingyGroup::Enemies, bombs);
+        std::erase_if(bombs, [](Thingy* t) { return !t || t->typeId != ThingyType::TrainBomb; });
     }
     testkit::expectPassedInStep(steps, 0.3f, kStep);
     ASSERT_EQ(bombs.size(), 1u);
@@ -395,8 +397,8 @@ TEST_F(TrainBossTest, TheMouthFireJetsOneFireballAStepFrom0_4To2_0sThenWaitsHalf
             bed.step(dt);
             ++steps;
             int now = 0;
-            for (Thingy* t : testkit::liveObjects(1))
-                if (t->typeId == 12 && t->serial > newest) {
+            for (Thingy* t : testkit::liveObjects(ThingyGroup::Bullets))
+                if (t->typeId == ThingyType::FireBallCannonShot && t->serial > newest) {
                     newest = t->serial;
                     ++now;
                 }
@@ -423,7 +425,7 @@ TEST_F(TrainBossTest, TheMouthFireJetsOneFireballAStepFrom0_4To2_0sThenWaitsHalf
         const Quorvan::Animation* jet = b.unit->skeleton->getAnimation("mouth_fire");
         EXPECT_FLOAT_EQ(jet->weightRate, -3.0f);
         EXPECT_TRUE(jet->fadingOut);
-        for (Thingy* t : testkit::liveObjects(1)) t->dead = true;
+        for (Thingy* t : testkit::liveObjects(ThingyGroup::Bullets)) t->dead = true;
         b.dead = true;
         bed.step(dt);
     }
@@ -441,9 +443,9 @@ TEST_F(TrainBossTest, AFireballLeavesTheJawLargerAndSlower) {
     script({1024});  // the height's draw in the middle: no change
     b.fireFromJaw();
     unscript();
-    std::vector<Thingy*> shots = testkit::liveObjects(1);
+    std::vector<Thingy*> shots = testkit::liveObjects(ThingyGroup::Bullets);
     ASSERT_EQ(shots.size(), 1u);
-    ASSERT_EQ(shots[0]->typeId, 12);
+    ASSERT_EQ(shots[0]->typeId, ThingyType::FireBallCannonShot);
     const auto& ball = *static_cast<FireBallCannonShot*>(shots[0]);
     EXPECT_FLOAT_EQ(ball.fullSize, 7.0f);
     EXPECT_FLOAT_EQ(ball.timeScale, 0.9f);
@@ -460,7 +462,8 @@ TEST_F(TrainBossTest, AFireballLeavesTheJawLargerAndSlower) {
         script({draw});
         b.fireFromJaw();
         unscript();
-        const auto& other = *static_cast<FireBallCannonShot*>(testkit::liveObjects(1).back());
+        const auto& other =
+            *static_cast<FireBallCannonShot*>(testkit::liveObjects(ThingyGroup::Bullets).back());
         EXPECT_NEAR(other.velocity.x, ball.velocity.x, 1e-4f) << draw;
         EXPECT_NEAR(other.velocity.y, ball.velocity.y + 150.0f * (add - middle), 1e-3f) << draw;
     }
@@ -538,8 +541,8 @@ TEST_F(TrainBossTest, AShotInTheArmourIsSpentBeforeTheHeadBehindIt) {
     const Vec3 body = b.bonePoint(b.bodyBone), head = headFront(b);
     // Centred in the armour, wide enough to cover the head and the enemy too.
     const Vec3 armour = body + Vec3{10, 10, 0};
-    EXPECT_EQ(bed.world().hitBox(2, nullptr, armour - Vec3{60, 60, 1}, armour + Vec3{60, 60, 1}, 1, 0,
-                                 Vec3{1, 0, 0}, true),
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, armour - Vec3{60, 60, 1},
+                                 armour + Vec3{60, 60, 1}, 1, 0, Vec3{1, 0, 0}, true),
               -1);
     EXPECT_FLOAT_EQ(b.health, 60.0f);
     EXPECT_FLOAT_EQ(behind->hitFlash, -1.0f) << "nothing behind the armour is asked";

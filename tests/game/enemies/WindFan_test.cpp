@@ -14,6 +14,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/ScriptedDraws.h"
@@ -50,10 +51,10 @@ class WindFanTest : public ::testing::Test {
     WindFan& fan(Vec3 at, bool blowsLeft = false, const char* mesh = "enemies/fan") {
         Quat rotation;
         if (blowsLeft) Quorvan::quatFromAxisAngle(rotation, kPi, Vec3{0, 1, 0});
-        return *bed.spawnAs<WindFan>(17, mesh, at, rotation);
+        return *bed.spawnAs<WindFan>(ThingyType::WindFan, mesh, at, rotation);
     }
     testkit::StandInPlayer& player(Vec3 feet) {
-        auto& p = *bed.spawnAs<testkit::StandInPlayer>(1, "", feet);
+        auto& p = *bed.spawnAs<testkit::StandInPlayer>(ThingyType::PlayerStandard, "", feet);
         p.moveTo(feet);
         return p;
     }

@@ -11,6 +11,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
@@ -31,7 +32,7 @@ class WindowBanditTest : public ::testing::Test {
     WindowBandit& bandit(Vec3 at = {0, 0, 0}, const char* mesh = "enemies/windowbandit") {
         Quat right;
         Quorvan::quatFromAxisAngle(right, 1.5707963f, Vec3{0, 1, 0});
-        return *bed.spawnAs<WindowBandit>(22, mesh, at, right);
+        return *bed.spawnAs<WindowBandit>(ThingyType::WindowBandit, mesh, at, right);
     }
     // The weight the mix gives its child of that name; -1 when it has none.
     static float weightOf(const Quorvan::AnimationMixState* mix, const std::string& child) {

@@ -85,12 +85,13 @@ class EventClasses : public ::testing::Test {
         for (float t = 0; t < seconds - 1e-6f; t += dt) step(dt);
     }
     StandInPlayer* player(size_t which = 0) {
-        auto players = testkit::liveObjects(0);
+        auto players = testkit::liveObjects(ThingyGroup::Players);
         return which < players.size() ? static_cast<StandInPlayer*>(players[which]) : nullptr;
     }
     std::vector<StandInEnemy*> enemies() {
         std::vector<StandInEnemy*> out;
-        for (Thingy* t : testkit::liveObjects(2)) out.push_back(static_cast<StandInEnemy*>(t));
+        for (Thingy* t : testkit::liveObjects(ThingyGroup::Enemies))
+            out.push_back(static_cast<StandInEnemy*>(t));
         return out;
     }
     // Puts the player's feet at x (y 0) and the camera onto it at the next step.
@@ -391,7 +392,7 @@ TEST_F(EventClasses, RailChainsAddTheirPointsDepthFirstAndALoopEnds) {
              "Rail{ pos 15 5 0\ntriggers 1 2\n}\n" +   // 4: back to 2
              kProbe,
          "2 0 1");
-    auto rails = testkit::liveObjects(6);
+    auto rails = testkit::liveObjects(ThingyGroup::Rails);
     ASSERT_EQ(rails.size(), 1u);
     auto* rail = static_cast<testkit::StandInRail*>(rails[0]);
     ASSERT_EQ(rail->points.size(), 4u);
@@ -407,8 +408,8 @@ TEST_F(EventClasses, RailChainsAddTheirPointsDepthFirstAndALoopEnds) {
     const ThingyRef before = event<RailEvent>(1)->rail;
     session().restart();
     EXPECT_EQ(resolved(before), nullptr);
-    ASSERT_EQ(testkit::liveObjects(6).size(), 1u);
-    EXPECT_EQ(resolved(event<RailEvent>(1)->rail), testkit::liveObjects(6)[0]);
+    ASSERT_EQ(testkit::liveObjects(ThingyGroup::Rails).size(), 1u);
+    EXPECT_EQ(resolved(event<RailEvent>(1)->rail), testkit::liveObjects(ThingyGroup::Rails)[0]);
 }
 
 // ---- Player areas --------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Timer.h"
 #include "game/level/EventBlock.h"
+#include "game/world/ThingyType.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/TempDir.h"
 
@@ -93,11 +94,11 @@ TEST_F(Events, EveryBlockLoadsIntoEventsInFileOrderWithItsFields) {
     EXPECT_FLOAT_EQ(enemy.position.x, -4);
     EXPECT_FLOAT_EQ(enemy.position.y, 5.5f);
     EXPECT_EQ(enemy.meshName, "bandit");
-    EXPECT_EQ(enemy.typeId, 20);
+    EXPECT_EQ(enemy.typeId, ThingyType::Bandit1);
     EXPECT_EQ(enemy.rotation.w, 1.0f);  // angle 0 about a zero axis: the identity
 
     const EventBlock& repeated = at(4)->block;
-    EXPECT_EQ(repeated.typeId, 35);
+    EXPECT_EQ(repeated.typeId, ThingyType::EnemyBat);
     EXPECT_FLOAT_EQ(repeated.spread.x, 40);
     EXPECT_FLOAT_EQ(repeated.spread.y, 20);
     EXPECT_FLOAT_EQ(repeated.spread.z, 0);
@@ -297,7 +298,7 @@ TEST_F(Events, CountsAndWordsFromTheFileAreBounded) {
     ASSERT_EQ(longWords.events.size(), 1u);
     const EventBlock& b = static_cast<RecordingEvent*>(longWords.events[0])->block;
     EXPECT_EQ(b.meshName, std::string(199, 'm'));
-    EXPECT_EQ(b.typeId, 13);
+    EXPECT_EQ(b.typeId, ThingyType::Goomba);
 }
 
 TEST_F(Events, BlockWithoutItsClassStillTakesItsIndex) {

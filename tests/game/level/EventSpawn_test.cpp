@@ -21,10 +21,12 @@ using Quorvan::Vec3;
 World* gWorld = nullptr;
 std::vector<std::string> gJournal;
 
-// An object that tells its event when it dies, as every spawned game object does.
+// An object that tells its event when it dies, as every spawned game object does; the event text
+// below spawns it by its type id.
+constexpr int kMortalType = 950;
 class Mortal : public Thingy {
   public:
-    explicit Mortal(Quorvan::Unit* u) : Thingy(u, 2) {}
+    explicit Mortal(Quorvan::Unit* u) : Thingy(u, ThingyGroup::Enemies) {}
     void setParam(int key, float value) override {
         gJournal.push_back("param " + std::to_string(key) + "=" + std::to_string(static_cast<int>(value)));
     }
@@ -85,7 +87,7 @@ TEST(EventSpawns, ObjectsReportTheirEndToTheEventThatSpawnedThem) {
     gWorld = &world;
     gManager = &manager;
     gJournal.clear();
-    setThingyClass(950, makeMortal);
+    setThingyClass(kMortalType, makeMortal);
     setEventClass("SpawnThingy", makeSpawner);
     setEventClass("NonReset", makeRecorder);
 
@@ -109,11 +111,11 @@ TEST(EventSpawns, ObjectsReportTheirEndToTheEventThatSpawnedThem) {
     spawner->spawned->health = 0;
     world.update();  // dies, tells its event, which fires its triggers; the world deletes it
     EXPECT_EQ(gJournal, (std::vector<std::string>{"done 1", "activate 0"}));
-    EXPECT_EQ(world.groups[2][0], nullptr);
+    EXPECT_EQ(world.groups[ThingyGroup::Enemies][0], nullptr);
     EXPECT_EQ(spawner->spawned, nullptr);
 
     world.clear();
-    setThingyClass(950, nullptr);
+    setThingyClass(kMortalType, nullptr);
     setEventClass("SpawnThingy", nullptr);
     setEventClass("NonReset", nullptr);
 }

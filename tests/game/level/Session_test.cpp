@@ -23,6 +23,7 @@
 #include "game/level/TileMap.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/ShellKit.h"
@@ -113,7 +114,7 @@ TEST_F(SessionTest, BuildsTheLevelFromItsNameWithCameraFogLightsAndEvents) {
     EXPECT_FLOAT_EQ(s.physicsFactor, 1.0f);
     s.eventManager->fire(0);
     EXPECT_FLOAT_EQ(s.physicsFactor, 0.5f);
-    auto players = testkit::liveObjects(0);
+    auto players = testkit::liveObjects(ThingyGroup::Players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_FLOAT_EQ(players[0]->unit->position.y, 10.0f);
     EXPECT_EQ(s.gameCamera->target, players[0]);
@@ -127,7 +128,7 @@ TEST_F(SessionTest, BuildsTheLevelFromItsNameWithCameraFogLightsAndEvents) {
         game->world->spawnThingy(testkit::kStandInEnemyType, "x", Vec3{900, 10, 0}, Quorvan::Quat{}, 0);
     near->removeWhenOffScreen = far->removeWhenOffScreen = true;
     step(0.02f);
-    EXPECT_EQ(testkit::liveObjects(2), (std::vector<Thingy*>{near}));
+    EXPECT_EQ(testkit::liveObjects(ThingyGroup::Enemies), (std::vector<Thingy*>{near}));
 }
 
 TEST_F(SessionTest, LevelNamesHaveThreeDigits) {
@@ -151,7 +152,7 @@ TEST_F(SessionTest, PlayTimeCountsOnlyWhileNoMenuIsOpen) {
     // A menu that lets the level run behind it (the title menu) still stops the count.
     auto* title = new testkit::ScriptedMenu("title", &journal);
     game->menuStack->pushMenu(title);
-    auto* player = testkit::liveObjects(0).at(0);
+    auto* player = testkit::liveObjects(ThingyGroup::Players).at(0);
     const int updatesBefore = player->unit->lastUpdateFrame;
     Quorvan::gManagers->renderer->updateCounter += 1;
     step(0.25f);
@@ -179,7 +180,7 @@ TEST_F(SessionTest, ARestartRequestRebuildsTheLevelAtTheEndOfThatStep) {
     EXPECT_FLOAT_EQ(session().playTime, 0.0f);
     EXPECT_FLOAT_EQ(session().physicsFactor, 0.5f);
     EXPECT_NE(session().tileMap->getTileAt(10, 0, 0, 1), nullptr);  // the broken tile is back
-    auto players = testkit::liveObjects(0);
+    auto players = testkit::liveObjects(ThingyGroup::Players);
     ASSERT_EQ(players.size(), 1u);  // the old player went with the world's clear, a new one came
     EXPECT_EQ(session().gameCamera->target, players[0]);
     EXPECT_FLOAT_EQ(session().gameCamera->panWeight, 0.0f);
@@ -189,10 +190,11 @@ TEST_F(SessionTest, ARestartRequestRebuildsTheLevelAtTheEndOfThatStep) {
 }
 
 // An object that keeps a sprite in the world's trail workspace and removes it when it is deleted,
-// as bullet trails do.
+// as bullet trails do; registered at a type id of the test's own.
+constexpr int kTrailMakerType = 214;
 class TrailMaker : public Thingy {
   public:
-    explicit TrailMaker(Quorvan::Unit* unit) : Thingy(unit, 1) {
+    explicit TrailMaker(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Bullets) {
         sprite =
             Game::current()->world->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, 0, 0, 0, 1, 1);
     }
@@ -204,10 +206,10 @@ class TrailMaker : public Thingy {
 };
 
 TEST_F(SessionTest, TheNextSessionReplacesTheOldOneAndNothingPointsIntoTheOldLevel) {
-    setThingyClass(214, [](Quorvan::Unit* unit) -> Thingy* { return new TrailMaker(unit); });
+    setThingyClass(kTrailMakerType, [](Quorvan::Unit* unit) -> Thingy* { return new TrailMaker(unit); });
     start(7);
     Session* old = game->session;
-    ASSERT_NE(game->world->spawnThingy(214, "bullet", Vec3{}, Quorvan::Quat{}, 0), nullptr);
+    ASSERT_NE(game->world->spawnThingy(kTrailMakerType, "bullet", Vec3{}, Quorvan::Quat{}, 0), nullptr);
     step(0.02f);
     level::camera()->renderFrame();
     Quorvan::SoundManager* sound = Quorvan::gManagers->soundManager;
@@ -218,8 +220,8 @@ TEST_F(SessionTest, TheNextSessionReplacesTheOldOneAndNothingPointsIntoTheOldLev
     EXPECT_EQ(sound->listener, nullptr);  // the old camera is gone
     EXPECT_EQ(game->world->levelScene, game->session->scene);
     EXPECT_EQ(level::camera(), game->session->gameCamera);
-    EXPECT_TRUE(testkit::liveObjects(0).empty());
-    EXPECT_TRUE(testkit::liveObjects(1).empty());
+    EXPECT_TRUE(testkit::liveObjects(ThingyGroup::Players).empty());
+    EXPECT_TRUE(testkit::liveObjects(ThingyGroup::Bullets).empty());
     // Placed sounds and off-screen checks go through the new camera only.
     sound->playSoundAt("hit", 0, 0, 0, 1);
     step(0.02f);
@@ -232,9 +234,9 @@ TEST_F(SessionTest, TheNextSessionReplacesTheOldOneAndNothingPointsIntoTheOldLev
     EXPECT_EQ(level::tileMap(), nullptr);
     EXPECT_EQ(level::camera(), nullptr);
     EXPECT_EQ(level::events(), nullptr);
-    EXPECT_EQ(game->world->spawnThingy(214, "bullet", Vec3{}, Quorvan::Quat{}, 0), nullptr);
+    EXPECT_EQ(game->world->spawnThingy(kTrailMakerType, "bullet", Vec3{}, Quorvan::Quat{}, 0), nullptr);
     EXPECT_TRUE(engine.logged("No Thingy Spawned"));
-    setThingyClass(214, nullptr);
+    setThingyClass(kTrailMakerType, nullptr);
 }
 
 // The first level as the game ships it: every event class is in it, its music is a sample track,
@@ -248,8 +250,8 @@ TEST_F(SessionTest, LevelZeroUsesEveryEventClass) {
     }
     // The game's own classes: the running player and the door; the goomba and the bat have none yet
     // and stand as scenery.
-    setThingyClass(1, nullptr);
-    setThingyClass(42, nullptr);
+    setThingyClass(ThingyType::PlayerStandard, nullptr);
+    setThingyClass(ThingyType::RailThingy, nullptr);
     start(0);
     std::set<std::string> classes;
     for (Event* e : session().eventManager->events) classes.insert(typeid(*e).name());
@@ -257,11 +259,11 @@ TEST_F(SessionTest, LevelZeroUsesEveryEventClass) {
     EXPECT_EQ(Quorvan::gManagers->soundManager->musicName, "music_area1");
     EXPECT_NE(session().tileMap->getTileAt(0, 0, 0, 1), nullptr);
     EXPECT_EQ(session().tileMap->getTileAt(170, 0, 0, 1), nullptr);  // the pit
-    const std::vector<Thingy*> props = testkit::liveObjects(4);
+    const std::vector<Thingy*> props = testkit::liveObjects(ThingyGroup::Props);
     ASSERT_EQ(props.size(), 1u);  // the door, open at the start
-    EXPECT_EQ(props[0]->typeId, 70);
+    EXPECT_EQ(props[0]->typeId, ThingyType::Door);
     for (int i = 0; i < 60; ++i) step(1.0f / 60.0f);
-    const std::vector<Thingy*> players = testkit::liveObjects(0);
+    const std::vector<Thingy*> players = testkit::liveObjects(ThingyGroup::Players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(session().gameCamera->target, players[0]);
     const Vec3 at = session().gameCamera->camera->position;

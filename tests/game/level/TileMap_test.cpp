@@ -16,6 +16,7 @@
 #include "engine/scene/Unit.h"
 #include "game/shell/Game.h"
 #include "game/world/Thingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/SceneKit.h"
 #include "tests/support/TileGrid.h"
@@ -303,13 +304,13 @@ TEST_F(TileMapTest, OwnedTilesNeverMergeBreakOrComeBack) {
 std::vector<Vec3> gPlanks;
 Thingy* makePlank(Quorvan::Unit* unit) {
     gPlanks.push_back(unit->position);
-    return new Thingy(unit, 4);
+    return new Thingy(unit, ThingyGroup::Props);
 }
 
 TEST_F(TileMapTest, ABrokenBridgeDropsTwoPlanksLeftThenRight) {
     Game game;
     game.world->levelScene = scene.get();
-    setThingyClass(102, makePlank);
+    setThingyClass(ThingyType::TileFallThingy, makePlank);
     gPlanks.clear();
     place("tiles/tiles6/bridge", 100, 20);
     map->destroyTilesInRadius(100, 20, 0, 5, 1);
@@ -317,10 +318,10 @@ TEST_F(TileMapTest, ABrokenBridgeDropsTwoPlanksLeftThenRight) {
     EXPECT_FLOAT_EQ(gPlanks[0].x, 97.5f);
     EXPECT_FLOAT_EQ(gPlanks[1].x, 102.5f);
     EXPECT_FLOAT_EQ(gPlanks[0].y, 23.0f);
-    EXPECT_EQ(game.world->groups[4].size(), 2u);
-    EXPECT_EQ(game.world->groups[4][0]->unit->getMeshName(), "tiles/tiles6/bridge_plank");
+    EXPECT_EQ(game.world->groups[ThingyGroup::Props].size(), 2u);
+    EXPECT_EQ(game.world->groups[ThingyGroup::Props][0]->unit->getMeshName(), "tiles/tiles6/bridge_plank");
     game.world->clear();
-    setThingyClass(102, nullptr);
+    setThingyClass(ThingyType::TileFallThingy, nullptr);
 }
 
 }  // namespace

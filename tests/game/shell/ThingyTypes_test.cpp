@@ -1,6 +1,6 @@
 // The spawn factory's table: every type id of the game's objects makes an object of exactly its class,
-// and that object lives in its class's group, group 3 holding the platforms and nothing else. The ids
-// between have no class.
+// and that object lives in its class's group, the Platforms group holding the platforms and nothing
+// else and the Players group the players and nothing else. The ids between have no class.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,6 +54,7 @@
 #include "game/world/PlayerStandardBullet.h"
 #include "game/world/RailThingy.h"
 #include "game/world/RocketBullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/TrainEnvThingy.h"
 #include "game/world/World.h"
 #include "game/world/platforms/BounceShroom.h"
@@ -63,6 +64,7 @@
 #include "game/world/platforms/FallPlatform.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/platforms/RotatingPlatform.h"
+#include "game/world/player/Player.h"
 #include "game/world/player/PlayerRocket.h"
 #include "game/world/player/PlayerStandard.h"
 #include "game/world/props/BloodSplatter.h"
@@ -90,69 +92,72 @@ TypeLine line(int id, const char* className, int group) {
 // Every id of the game. 200 is the bare object, a Marker.
 const std::vector<TypeLine>& types() {
     static const std::vector<TypeLine> lines = {
-        line<PlayerStandard>(1, "PlayerStandard", 0),
-        line<Bullet>(2, "Bullet", 1),
-        line<Robot1>(3, "Robot1", 2),
-        line<FlyingRobotHead>(4, "FlyingRobotHead", 2),
-        line<FlyingRobotHeadBomb>(5, "FlyingRobotHeadBomb", 2),
-        line<Turret>(6, "Turret", 2),
-        line<TrainEnvThingy>(7, "TrainEnvThingy", 8),
-        line<OctoBattery>(8, "OctoBattery", 2),
-        line<MedusaHead>(9, "MedusaHead", 2),
-        line<PlatformScanner>(10, "PlatformScanner", 2),
-        line<FireBallCannon>(11, "FireBallCannon", 2),
-        line<FireBallCannonShot>(12, "FireBallCannonShot", 1),
-        line<Goomba>(13, "Goomba", 2),
-        line<RotatingBeam>(14, "RotatingBeam", 2),
-        line<RotatingBall>(15, "RotatingBall", 2),
-        line<ElecBeam>(16, "ElecBeam", 2),
-        line<WindFan>(17, "WindFan", 2),
-        line<MovingPlatform>(18, "MovingPlatform", 3),
-        line<RotatingTurret>(19, "RotatingTurret", 2),
-        line<Bandit1>(20, "Bandit1", 2),
-        line<HatchBandit>(21, "HatchBandit", 2),
-        line<WindowBandit>(22, "WindowBandit", 2),
-        line<ControlledPlatform>(23, "ControlledPlatform", 3),
-        line<EnemySawBlade>(24, "EnemySawBlade", 2),
-        line<RotatingPlatform>(25, "RotatingPlatform", 3),
-        line<CylinderPlatform>(26, "CylinderPlatform", 3),
-        line<PlayerRocket>(27, "PlayerRocket", 0),
-        line<SpaceHorse>(28, "SpaceHorse", 2),
-        line<EnemyAsteroid>(29, "EnemyAsteroid", 2),
-        line<EnemyDuck>(30, "EnemyDuck", 2),
-        line<EnemyWolf>(31, "EnemyWolf", 2),
-        line<EnemyHorseBandit>(32, "EnemyHorseBandit", 2),
-        line<EnemyBarrel>(33, "EnemyBarrel", 2),
-        line<DisappearingTile>(34, "DisappearingTile", 4),
-        line<EnemyBat>(35, "EnemyBat", 2),
-        line<CarrierBird>(36, "CarrierBird", 2),
-        line<CircleingPlatform>(37, "CircleingPlatform", 3),
-        line<MovingLadder>(38, "MovingLadder", 7),
-        line<BossHackPlatform>(39, "BossHackPlatform", 3),
-        line<TrainBomb>(40, "TrainBomb", 2),
-        line<Minecart>(41, "Minecart", 7),
-        line<RailThingy>(42, "RailThingy", 6),
-        line<MinecartBandit>(43, "MinecartBandit", 2),
-        line<EnemyBunny>(44, "EnemyBunny", 2),
-        line<BounceShroom>(45, "BounceShroom", 3),
-        line<FallPlatform>(46, "FallPlatform", 3),
-        line<EnemySawBladePath>(47, "EnemySawBladePath", 2),
-        line<BigMacBoss>(50, "BigMacBoss", 2),
-        line<TrainBoss>(51, "TrainBoss", 2),
-        line<BionicBoss>(52, "BionicBoss", 2),
-        line<CloneBoss>(53, "CloneBoss", 2),
-        line<MechBoss>(54, "MechBoss", 2),
-        line<Door>(70, "Door", 4),
-        line<Pickup>(71, "Pickup", 5),
-        line<HomingBullet>(72, "HomingBullet", 1),
-        line<RocketBullet>(73, "RocketBullet", 1),
-        line<LaserBullet>(74, "LaserBullet", 1),
-        line<BounceBullet>(75, "BounceBullet", 1),
-        line<PlayerStandardBullet>(76, "PlayerStandardBullet", 1),
-        line<BloodSplatter>(100, "BloodSplatter", 4),
-        line<WeaponDropThingy>(101, "WeaponDropThingy", 4),
-        line<TileFallThingy>(102, "TileFallThingy", 4),
-        line<Marker>(200, "Marker", 6),
+        line<PlayerStandard>(ThingyType::PlayerStandard, "PlayerStandard", ThingyGroup::Players),
+        line<Bullet>(ThingyType::Bullet, "Bullet", ThingyGroup::Bullets),
+        line<Robot1>(ThingyType::Robot1, "Robot1", ThingyGroup::Enemies),
+        line<FlyingRobotHead>(ThingyType::FlyingRobotHead, "FlyingRobotHead", ThingyGroup::Enemies),
+        line<FlyingRobotHeadBomb>(ThingyType::FlyingRobotHeadBomb, "FlyingRobotHeadBomb",
+                                  ThingyGroup::Enemies),
+        line<Turret>(ThingyType::Turret, "Turret", ThingyGroup::Enemies),
+        line<TrainEnvThingy>(ThingyType::TrainEnvThingy, "TrainEnvThingy", ThingyGroup::TrainScenery),
+        line<OctoBattery>(ThingyType::OctoBattery, "OctoBattery", ThingyGroup::Enemies),
+        line<MedusaHead>(ThingyType::MedusaHead, "MedusaHead", ThingyGroup::Enemies),
+        line<PlatformScanner>(ThingyType::PlatformScanner, "PlatformScanner", ThingyGroup::Enemies),
+        line<FireBallCannon>(ThingyType::FireBallCannon, "FireBallCannon", ThingyGroup::Enemies),
+        line<FireBallCannonShot>(ThingyType::FireBallCannonShot, "FireBallCannonShot", ThingyGroup::Bullets),
+        line<Goomba>(ThingyType::Goomba, "Goomba", ThingyGroup::Enemies),
+        line<RotatingBeam>(ThingyType::RotatingBeam, "RotatingBeam", ThingyGroup::Enemies),
+        line<RotatingBall>(ThingyType::RotatingBall, "RotatingBall", ThingyGroup::Enemies),
+        line<ElecBeam>(ThingyType::ElecBeam, "ElecBeam", ThingyGroup::Enemies),
+        line<WindFan>(ThingyType::WindFan, "WindFan", ThingyGroup::Enemies),
+        line<MovingPlatform>(ThingyType::MovingPlatform, "MovingPlatform", ThingyGroup::Platforms),
+        line<RotatingTurret>(ThingyType::RotatingTurret, "RotatingTurret", ThingyGroup::Enemies),
+        line<Bandit1>(ThingyType::Bandit1, "Bandit1", ThingyGroup::Enemies),
+        line<HatchBandit>(ThingyType::HatchBandit, "HatchBandit", ThingyGroup::Enemies),
+        line<WindowBandit>(ThingyType::WindowBandit, "WindowBandit", ThingyGroup::Enemies),
+        line<ControlledPlatform>(ThingyType::ControlledPlatform, "ControlledPlatform",
+                                 ThingyGroup::Platforms),
+        line<EnemySawBlade>(ThingyType::EnemySawBlade, "EnemySawBlade", ThingyGroup::Enemies),
+        line<RotatingPlatform>(ThingyType::RotatingPlatform, "RotatingPlatform", ThingyGroup::Platforms),
+        line<CylinderPlatform>(ThingyType::CylinderPlatform, "CylinderPlatform", ThingyGroup::Platforms),
+        line<PlayerRocket>(ThingyType::PlayerRocket, "PlayerRocket", ThingyGroup::Players),
+        line<SpaceHorse>(ThingyType::SpaceHorse, "SpaceHorse", ThingyGroup::Enemies),
+        line<EnemyAsteroid>(ThingyType::EnemyAsteroid, "EnemyAsteroid", ThingyGroup::Enemies),
+        line<EnemyDuck>(ThingyType::EnemyDuck, "EnemyDuck", ThingyGroup::Enemies),
+        line<EnemyWolf>(ThingyType::EnemyWolf, "EnemyWolf", ThingyGroup::Enemies),
+        line<EnemyHorseBandit>(ThingyType::EnemyHorseBandit, "EnemyHorseBandit", ThingyGroup::Enemies),
+        line<EnemyBarrel>(ThingyType::EnemyBarrel, "EnemyBarrel", ThingyGroup::Enemies),
+        line<DisappearingTile>(ThingyType::DisappearingTile, "DisappearingTile", ThingyGroup::Props),
+        line<EnemyBat>(ThingyType::EnemyBat, "EnemyBat", ThingyGroup::Enemies),
+        line<CarrierBird>(ThingyType::CarrierBird, "CarrierBird", ThingyGroup::Enemies),
+        line<CircleingPlatform>(ThingyType::CircleingPlatform, "CircleingPlatform", ThingyGroup::Platforms),
+        line<MovingLadder>(ThingyType::MovingLadder, "MovingLadder", ThingyGroup::Carts),
+        line<BossHackPlatform>(ThingyType::BossHackPlatform, "BossHackPlatform", ThingyGroup::Platforms),
+        line<TrainBomb>(ThingyType::TrainBomb, "TrainBomb", ThingyGroup::Enemies),
+        line<Minecart>(ThingyType::Minecart, "Minecart", ThingyGroup::Carts),
+        line<RailThingy>(ThingyType::RailThingy, "RailThingy", ThingyGroup::Rails),
+        line<MinecartBandit>(ThingyType::MinecartBandit, "MinecartBandit", ThingyGroup::Enemies),
+        line<EnemyBunny>(ThingyType::EnemyBunny, "EnemyBunny", ThingyGroup::Enemies),
+        line<BounceShroom>(ThingyType::BounceShroom, "BounceShroom", ThingyGroup::Platforms),
+        line<FallPlatform>(ThingyType::FallPlatform, "FallPlatform", ThingyGroup::Platforms),
+        line<EnemySawBladePath>(ThingyType::EnemySawBladePath, "EnemySawBladePath", ThingyGroup::Enemies),
+        line<BigMacBoss>(ThingyType::BigMacBoss, "BigMacBoss", ThingyGroup::Enemies),
+        line<TrainBoss>(ThingyType::TrainBoss, "TrainBoss", ThingyGroup::Enemies),
+        line<BionicBoss>(ThingyType::BionicBoss, "BionicBoss", ThingyGroup::Enemies),
+        line<CloneBoss>(ThingyType::CloneBoss, "CloneBoss", ThingyGroup::Enemies),
+        line<MechBoss>(ThingyType::MechBoss, "MechBoss", ThingyGroup::Enemies),
+        line<Door>(ThingyType::Door, "Door", ThingyGroup::Props),
+        line<Pickup>(ThingyType::Pickup, "Pickup", ThingyGroup::Pickups),
+        line<HomingBullet>(ThingyType::HomingBullet, "HomingBullet", ThingyGroup::Bullets),
+        line<RocketBullet>(ThingyType::RocketBullet, "RocketBullet", ThingyGroup::Bullets),
+        line<LaserBullet>(ThingyType::LaserBullet, "LaserBullet", ThingyGroup::Bullets),
+        line<BounceBullet>(ThingyType::BounceBullet, "BounceBullet", ThingyGroup::Bullets),
+        line<PlayerStandardBullet>(ThingyType::PlayerStandardBullet, "PlayerStandardBullet",
+                                   ThingyGroup::Bullets),
+        line<BloodSplatter>(ThingyType::BloodSplatter, "BloodSplatter", ThingyGroup::Props),
+        line<WeaponDropThingy>(ThingyType::WeaponDropThingy, "WeaponDropThingy", ThingyGroup::Props),
+        line<TileFallThingy>(ThingyType::TileFallThingy, "TileFallThingy", ThingyGroup::Props),
+        line<Marker>(ThingyType::Marker, "Marker", ThingyGroup::Rails),
     };
     return lines;
 }
@@ -174,18 +179,35 @@ TEST(ThingyTypes, EachIdMakesItsOwnClassInItsGroup) {
         EXPECT_EQ(t->typeId, line.id);
         EXPECT_EQ(t->group, line.group);
         EXPECT_TRUE(typeid(*t) == *line.type) << "made a " << typeid(*t).name();
-        // The platform reads (asPlatform) go by the group alone.
-        EXPECT_EQ(t->group == 3, dynamic_cast<MovingPlatform*>(t) != nullptr) << "group 3 is the platforms'";
+        // The platform and player reads (asPlatform, asPlayer) go by the group alone.
+        EXPECT_EQ(t->group == ThingyGroup::Platforms, dynamic_cast<MovingPlatform*>(t) != nullptr)
+            << "the Platforms group is the platforms'";
+        EXPECT_EQ(t->group == ThingyGroup::Players, dynamic_cast<Player*>(t) != nullptr)
+            << "the Players group is the players'";
+        EXPECT_EQ(asPlatform(t), dynamic_cast<MovingPlatform*>(t));
+        EXPECT_EQ(asPlayer(t), dynamic_cast<Player*>(t));
+        EXPECT_EQ(asPlayer(static_cast<const Thingy*>(t)), dynamic_cast<const Player*>(t));
         bed.world().clear();
     }
 }
 
 TEST(ThingyTypes, TheIdsBetweenHaveNoClass) {
-    std::vector<int> none = {-1, 0, 48, 49, 201, 1000};
-    for (int id = 55; id <= 69; ++id) none.push_back(id);
-    for (int id = 77; id <= 99; ++id) none.push_back(id);
-    for (int id = 103; id <= 199; ++id) none.push_back(id);
+    namespace T = ThingyType;
+    std::vector<int> none = {-1, 0, T::Marker + 1, 1000};
+    // The gaps between the runs of named ids.
+    const int gaps[][2] = {{T::EnemySawBladePath, T::BigMacBoss},
+                           {T::MechBoss, T::Door},
+                           {T::PlayerStandardBullet, T::BloodSplatter},
+                           {T::TileFallThingy, T::Marker}};
+    for (const auto& gap : gaps)
+        for (int id = gap[0] + 1; id < gap[1]; ++id) none.push_back(id);
     for (int id : none) EXPECT_EQ(findThingyClass(id), nullptr) << id;
+}
+
+TEST(ThingyTypes, TheAccessorsReadNothingFromNull) {
+    EXPECT_EQ(asPlayer(static_cast<Thingy*>(nullptr)), nullptr);
+    EXPECT_EQ(asPlayer(static_cast<const Thingy*>(nullptr)), nullptr);
+    EXPECT_EQ(asPlatform(nullptr), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/level/PlayerEvents.h"
 #include "game/shell/Game.h"
 #include "game/world/Bullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/GlLevel.h"
 
@@ -66,7 +67,7 @@ class BulletTrails : public testkit::GlLevelTest {
 
 TEST_F(BulletTrails, AShotsHeadAndTailShowWhereItFlies) {
     const Vec3 shot{-30, 10, 0};
-    shoot(76, shot);
+    shoot(ThingyType::PlayerStandardBullet, shot);
     draw();
     testkit::Pixel head = at(shot), tail = at(shot - Vec3{2.0f, 0, 0});
     EXPECT_TRUE(pink(head)) << head.r << " " << head.g << " " << head.b;
@@ -80,7 +81,7 @@ TEST_F(BulletTrails, AShotsHeadAndTailShowWhereItFlies) {
     // A shot flying straight up streaks downward from its head.
     game->world->clear();
     const float half = 0.70710678f;
-    shoot(76, shot, Quorvan::Quat{half, 0, 0, half});
+    shoot(ThingyType::PlayerStandardBullet, shot, Quorvan::Quat{half, 0, 0, half});
     draw();
     EXPECT_TRUE(pink(at(shot)));
     EXPECT_TRUE(pink(at(shot - Vec3{0, 2.0f, 0})));
@@ -90,8 +91,8 @@ TEST_F(BulletTrails, AShotsHeadAndTailShowWhereItFlies) {
 
 TEST_F(BulletTrails, TheLaserShowsInFrontOfATileThatHidesAStandardShot) {
     const Vec3 laser{30, 4, 0}, hidden{30, -4, 0};  // both inside the block
-    shoot(74, laser);
-    shoot(76, hidden);
+    shoot(ThingyType::LaserBullet, laser);
+    shoot(ThingyType::PlayerStandardBullet, hidden);
     draw();
     testkit::Pixel beam = at(laser), covered = at(hidden);
     EXPECT_TRUE(cyan(beam)) << beam.r << " " << beam.g << " " << beam.b;
@@ -99,7 +100,7 @@ TEST_F(BulletTrails, TheLaserShowsInFrontOfATileThatHidesAStandardShot) {
     EXPECT_FALSE(cyan(covered));
     // The same laser off the block is cyan on the paper too.
     game->world->clear();
-    shoot(74, Vec3{-30, -10, 0});
+    shoot(ThingyType::LaserBullet, Vec3{-30, -10, 0});
     draw();
     testkit::Pixel open = at(Vec3{-30, -10, 0});
     EXPECT_TRUE(cyan(open)) << open.r << " " << open.g << " " << open.b;

@@ -20,6 +20,7 @@
 #include "game/world/HomingBullet.h"
 #include "game/world/LaserBullet.h"
 #include "game/world/RocketBullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "tests/support/SceneKit.h"
@@ -35,7 +36,9 @@ using testkit::ShotTarget;
 using Kind = testkit::StartRecorder::Kind;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kBullet = 2, kHoming = 72, kRocket = 73, kLaser = 74, kBounce = 75, kStandard = 76;
+constexpr int kBullet = ThingyType::Bullet, kHoming = ThingyType::HomingBullet,
+              kRocket = ThingyType::RocketBullet, kLaser = ThingyType::LaserBullet,
+              kBounce = ThingyType::BounceBullet, kStandard = ThingyType::PlayerStandardBullet;
 
 // A platform at rest whose box is the family's default one (20 x 10 from unit - (5, 5)).
 class StillPlatform : public MovingPlatform {
@@ -338,7 +341,7 @@ TEST_F(Bullets, AnEnemysShotStrikesThePlayerAndPassesTheEnemies) {
     testkit::StandInPlayer* player = range.spawnPlayer(Vec3{30, -2, 0});
     player->hitFlash = 0;
     Bullet* shot = range.spawnBullet(kBullet, Vec3{0, 0, 0}, Quat{}, 0);
-    EXPECT_EQ(shot->targetGroup, 0);
+    EXPECT_EQ(shot->targetGroup, ThingyGroup::Players);
     runUntilGone(1.0f);
     EXPECT_TRUE(enemy->strikes.empty());
     EXPECT_EQ(player->hitFlash, 1.0f);

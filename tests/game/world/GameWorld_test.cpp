@@ -4,6 +4,7 @@
 
 #include "engine/core/Timer.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/TestEngine.h"
 
@@ -18,7 +19,7 @@ TEST(GameWorld, TheGameMakesItsWorldOnTheGameTimer) {
         EXPECT_EQ(game.world->levelScene, nullptr);
         EXPECT_EQ(game.world->groupCount, 10);
         // No session yet: nothing can be spawned.
-        EXPECT_EQ(game.world->spawnThingy(200, "props/marker", {}, {}, 0), nullptr);
+        EXPECT_EQ(game.world->spawnThingy(ThingyType::Marker, "props/marker", {}, {}, 0), nullptr);
         game.world->clear();  // safe without a scene or a trail workspace
     }
     EXPECT_EQ(Game::current(), nullptr);

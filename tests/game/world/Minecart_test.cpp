@@ -8,6 +8,7 @@
 #include "game/enemies/MinecartBandit.h"
 #include "game/world/MovingLadder.h"
 #include "game/world/RailThingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/TrainEnvThingy.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
@@ -22,11 +23,16 @@ TEST(Minecart, TheFactoryMakesEachClassInItsGroup) {
         bool (*isClass)(Thingy*);
     };
     const Case cases[] = {
-        {7, 8, [](Thingy* t) { return dynamic_cast<TrainEnvThingy*>(t) != nullptr; }},
-        {38, 7, [](Thingy* t) { return dynamic_cast<MovingLadder*>(t) != nullptr; }},
-        {41, 7, [](Thingy* t) { return dynamic_cast<Minecart*>(t) != nullptr; }},
-        {42, 6, [](Thingy* t) { return dynamic_cast<RailThingy*>(t) != nullptr; }},
-        {43, 2, [](Thingy* t) { return dynamic_cast<MinecartBandit*>(t) != nullptr; }},
+        {ThingyType::TrainEnvThingy, ThingyGroup::TrainScenery,
+         [](Thingy* t) { return dynamic_cast<TrainEnvThingy*>(t) != nullptr; }},
+        {ThingyType::MovingLadder, ThingyGroup::Carts,
+         [](Thingy* t) { return dynamic_cast<MovingLadder*>(t) != nullptr; }},
+        {ThingyType::Minecart, ThingyGroup::Carts,
+         [](Thingy* t) { return dynamic_cast<Minecart*>(t) != nullptr; }},
+        {ThingyType::RailThingy, ThingyGroup::Rails,
+         [](Thingy* t) { return dynamic_cast<RailThingy*>(t) != nullptr; }},
+        {ThingyType::MinecartBandit, ThingyGroup::Enemies,
+         [](Thingy* t) { return dynamic_cast<MinecartBandit*>(t) != nullptr; }},
     };
     for (const Case& c : cases) {
         Thingy* thingy = bed.spawn(c.id, "minecart", {});
@@ -39,9 +45,9 @@ TEST(Minecart, TheFactoryMakesEachClassInItsGroup) {
 
 TEST(Minecart, IsNeverStruckAndDoesNothingOfItsOwn) {
     testkit::LevelBed bed;
-    Thingy* cart = bed.spawn(41, "minecart", {10, 20, 0});
+    Thingy* cart = bed.spawn(ThingyType::Minecart, "minecart", {10, 20, 0});
     EXPECT_TRUE(cart->unit->visible);
-    EXPECT_EQ(bed.world().hitBox(7, nullptr, {0, 10, 0}, {20, 30, 0}, 1, 0, {}, true), 0);
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Carts, nullptr, {0, 10, 0}, {20, 30, 0}, 1, 0, {}, true), 0);
     EXPECT_FLOAT_EQ(cart->hitFlash, -1.0f);
     bed.run(0.5f, 1.0f / 30.0f);
     EXPECT_FLOAT_EQ(cart->unit->position.x, 10.0f);

@@ -9,6 +9,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 
@@ -22,7 +23,7 @@ constexpr float kStep = 1.0f / 30.0f;
 class MovingLadderTest : public ::testing::Test {
   protected:
     MovingLadder& spawnLadder(Vec3 at, Quat rotation = {}) {
-        Thingy* thingy = bed.spawn(38, "props/marker", at, rotation);
+        Thingy* thingy = bed.spawn(ThingyType::MovingLadder, "props/marker", at, rotation);
         EXPECT_NE(thingy, nullptr);
         return *static_cast<MovingLadder*>(thingy);
     }
@@ -36,7 +37,7 @@ TEST_F(MovingLadderTest, ShowsAStretchedLadderBelowItsHiddenReference) {
     Quat turned;
     Quorvan::quatFromAxisAngle(turned, 0.5f, Vec3{0, 0, 1});
     MovingLadder& ladder = spawnLadder({10, 100, 0}, turned);
-    EXPECT_EQ(ladder.group, 7);
+    EXPECT_EQ(ladder.group, ThingyGroup::Carts);
     EXPECT_FALSE(ladder.unit->visible);
     EXPECT_TRUE(Quorvan::quatIsIdentity(ladder.unit->rotation));
     EXPECT_NEAR(ladder.axis.x, std::cos(0.5f), 1e-6f);

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "game/shell/Game.h"
 #include "game/world/RailThingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/GlEngine.h"
 
@@ -66,7 +67,8 @@ class RailPieces : public ::testing::Test {
 
 TEST_F(RailPieces, ShearedPiecesJoinUpAlongTheRail) {
     const std::vector<Vec3> points{{-150, -20, 0}, {-20, 45, 0}, {80, 5, 0}, {150, 5, 0}};
-    auto* rail = static_cast<RailThingy*>(game->world->spawnThingy(42, "", points[0], {}, 0));
+    auto* rail =
+        static_cast<RailThingy*>(game->world->spawnThingy(ThingyType::RailThingy, "", points[0], {}, 0));
     ASSERT_NE(rail, nullptr);
     for (const Vec3& p : points) rail->addPoint(p.x, p.y, p.z);
     ASSERT_GE(rail->pieces.size(), 7u);

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 
@@ -22,7 +23,8 @@ using Quorvan::Vec3;
 class RailTest : public ::testing::Test {
   protected:
     RailThingy& rail(const std::vector<Vec3>& points) {
-        auto* r = static_cast<RailThingy*>(bed.spawn(42, "", points.empty() ? Vec3{} : points[0]));
+        auto* r = static_cast<RailThingy*>(
+            bed.spawn(ThingyType::RailThingy, "", points.empty() ? Vec3{} : points[0]));
         EXPECT_NE(r, nullptr);
         for (const Vec3& p : points) r->addPoint(p.x, p.y, p.z);
         return *r;
@@ -107,7 +109,7 @@ TEST_F(RailTest, LaysStretchedAndShearedPiecesLeftToRight) {
 TEST_F(RailTest, WidensTheRailMeshesSoShearedPiecesAreNeverCulled) {
     RailThingy& r = rail({{0, 0, 0}, {100, 0, 0}});
     EXPECT_FALSE(r.unit->visible);
-    EXPECT_EQ(r.group, 6);
+    EXPECT_EQ(r.group, ThingyGroup::Rails);
     EXPECT_EQ(r.hit(nullptr, {}, {}, 1, 0, {}), 1);  // struck like any plain object
     for (const char* name : {"mcrail8", "mcrail4", "mcrail2", "mcrail05"}) {
         const Quorvan::MeshData* mesh =

@@ -19,10 +19,12 @@ namespace {
 
 using Quorvan::Vec3;
 
-// A shooter of group 2 that holds a weapon of its own, as the clone boss does.
+// A shooter of group Enemies that holds a weapon of its own, as the clone boss does.
 class Gunner : public Thingy, public WeaponHolder {
   public:
-    explicit Gunner(Quorvan::Unit* unit) : Thingy(unit, 2), weapon(this, nullptr) { weapon.targetGroup = 0; }
+    explicit Gunner(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Enemies), weapon(this, nullptr) {
+        weapon.targetGroup = ThingyGroup::Players;
+    }
     PlayerWeapon* heldWeapon(std::uint64_t serial) const override {
         return weapon.serial == serial ? const_cast<DefaultWeapon*>(&weapon) : nullptr;
     }
@@ -113,7 +115,7 @@ TEST_F(ShotReport, TheSecondShootersOwnShotFreesItsOwnSlot) {
 }
 
 TEST_F(ShotReport, ARestartClearsShotsAndShootersTogetherSafely) {
-    // The gunner (group 2) is deleted before the shots (group 1), the player after them.
+    // The gunner (group Enemies) is deleted before the shots (group Bullets), the player after them.
     auto* gunner =
         static_cast<Gunner*>(range.world().spawnThingy(kGunnerType, "target", Vec3{50, 0, 0}, {}, 0));
     fireThree(gunner->weapon, -20);

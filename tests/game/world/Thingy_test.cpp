@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/SceneKit.h"
 #include "tests/support/ScriptedDraws.h"
@@ -37,8 +38,8 @@ class ThingyTest : public ::testing::Test {
 };
 
 TEST_F(ThingyTest, BaseConstructionAndOperations) {
-    Thingy t(unitOf("probe"), 4);
-    EXPECT_EQ(t.group, 4);
+    Thingy t(unitOf("probe"), ThingyGroup::Props);
+    EXPECT_EQ(t.group, ThingyGroup::Props);
     EXPECT_EQ(t.linkedEvent, -1);
     EXPECT_EQ(t.hitFlash, -1.0f);
     EXPECT_EQ(t.boxOffset.y, 5.0f);
@@ -70,7 +71,7 @@ TEST_F(ThingyTest, EdgeColourIsTheLastNonWhiteEdgeMaterial) {
     paint(1, 1, 1, 1);  // white "edge": changes nothing
     paint(2, 0, 0, 1);  // "edgeX" and "EDGE" are not "edge"
     paint(3, 0, 1, 0);
-    Thingy t(unit, 2);
+    Thingy t(unit, ThingyGroup::Enemies);
     EXPECT_EQ(t.colour[0], 1.0f);
     EXPECT_EQ(t.colour[1], 0.0f);
     EXPECT_EQ(t.colour[2], 0.0f);
@@ -84,7 +85,7 @@ TEST_F(ThingyTest, HitFlashFadesIntoTheMaterials) {
     Quorvan::Unit* unit = unitOf("flashing");
     unit->makeMaterialsUnique();
     float* c = unit->submeshes[0].material->colour;
-    Thingy t(unit, 2);
+    Thingy t(unit, ThingyGroup::Enemies);
     t.colour[0] = 0.8f, t.colour[1] = 0.6f, t.colour[2] = 0.4f, t.colour[3] = 0.5f;
 
     c[0] = 9;
@@ -114,13 +115,13 @@ std::string gLastBloodMesh;
 Thingy* makeDecal(Quorvan::Unit* unit) {
     gLastBloodTurn = unit->rotation;
     gLastBloodMesh = unit->getMeshName();
-    return new Thingy(unit, 4);
+    return new Thingy(unit, ThingyGroup::Props);
 }
 
 TEST_F(ThingyTest, BloodDecalsTurnByTheSideOfTheHit) {
     World world;
     world.levelScene = &scene;
-    setThingyClass(100, makeDecal);
+    setThingyClass(ThingyType::BloodSplatter, makeDecal);
     struct Case {
         int side;
         Quat turn;
@@ -139,10 +140,10 @@ TEST_F(ThingyTest, BloodDecalsTurnByTheSideOfTheHit) {
         EXPECT_NEAR(gLastBloodTurn.y, c.turn.y, 1e-6) << c.side;
         EXPECT_EQ(gLastBloodMesh, c.mesh) << c.side;
     }
-    EXPECT_EQ(world.groups[4].size(), 3u);
-    EXPECT_FLOAT_EQ(world.groups[4][0]->unit->position.z, 3.0f);
+    EXPECT_EQ(world.groups[ThingyGroup::Props].size(), 3u);
+    EXPECT_FLOAT_EQ(world.groups[ThingyGroup::Props][0]->unit->position.z, 3.0f);
     world.clear();
-    setThingyClass(100, nullptr);
+    setThingyClass(ThingyType::BloodSplatter, nullptr);
 }
 
 TEST_F(ThingyTest, StandingFollowUpsChainAnimations) {

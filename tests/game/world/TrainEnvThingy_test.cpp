@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 
@@ -23,7 +24,8 @@ class TrainEnvTest : public ::testing::Test {
     ~TrainEnvTest() override { Quorvan::setRandomSource(nullptr); }
 
     TrainEnvThingy& scenery() {
-        return *static_cast<TrainEnvThingy*>(bed.spawn(7, "props/marker", {50, 0, 0}));
+        return *static_cast<TrainEnvThingy*>(
+            bed.spawn(ThingyType::TrainEnvThingy, "props/marker", {50, 0, 0}));
     }
     // One step; true when it shook the camera.
     bool shookIn(float dt) {
@@ -42,7 +44,7 @@ class TrainEnvTest : public ::testing::Test {
 TEST_F(TrainEnvTest, SixMonumentsBehindTheTrackAndNothingOfItsOwn) {
     const size_t unitsBefore = bed.scene.units.size();
     TrainEnvThingy& train = scenery();
-    EXPECT_EQ(train.group, 8);
+    EXPECT_EQ(train.group, ThingyGroup::TrainScenery);
     EXPECT_FALSE(train.unit->visible);
     const Vec3 places[] = {{0, 20, -300},    {300, 20, -320},  {800, 20, -310},
                            {1050, 20, -350}, {1250, 20, -290}, {1600, 20, -330}};

@@ -17,6 +17,7 @@
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
 #include "game/world/Thingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "tests/support/SceneKit.h"
 
@@ -75,11 +76,11 @@ class WorldTest : public ::testing::Test {
   protected:
     WorldTest() {
         gJournal = &journal;
-        setThingyClass(kPlayerId, makeProbe<0>);
-        setThingyClass(kBulletId, makeProbe<1>);
-        setThingyClass(kEnemyId, makeProbe<2>);
+        setThingyClass(kPlayerId, makeProbe<ThingyGroup::Players>);
+        setThingyClass(kBulletId, makeProbe<ThingyGroup::Bullets>);
+        setThingyClass(kEnemyId, makeProbe<ThingyGroup::Enemies>);
         setThingyClass(kPlatformId, makePlatform);
-        setThingyClass(kPropId, makeProbe<4>);
+        setThingyClass(kPropId, makeProbe<ThingyGroup::Props>);
         world.levelScene = &scene;
     }
     ~WorldTest() override {
@@ -118,8 +119,8 @@ TEST_F(WorldTest, SpawnsIntoTheClassGroupOnTheGameTimer) {
     Probe* player = spawn(kPlayerId, "p", {1, 2, 3});
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->typeId, kPlayerId);
-    EXPECT_EQ(player->group, 0);
-    EXPECT_EQ(world.groups[0], (std::vector<Thingy*>{player}));
+    EXPECT_EQ(player->group, ThingyGroup::Players);
+    EXPECT_EQ(world.groups[ThingyGroup::Players], (std::vector<Thingy*>{player}));
     EXPECT_EQ(player->unit->timer, game);
     EXPECT_EQ(player->unit->position.y, 2.0f);
     EXPECT_EQ(player->linkedEvent, -1);
@@ -148,12 +149,12 @@ TEST_F(WorldTest, NoLevelSceneMakesNoUnit) {
 }
 
 TEST_F(WorldTest, TheBareThingyIsAnInvisibleMemberOfGroupSix) {
-    Thingy* marker = world.spawnThingy(200, "props/marker", {5, 0, 0}, Quat{}, 0);
+    Thingy* marker = world.spawnThingy(ThingyType::Marker, "props/marker", {5, 0, 0}, Quat{}, 0);
     ASSERT_NE(marker, nullptr);
-    EXPECT_EQ(marker->group, 6);
+    EXPECT_EQ(marker->group, ThingyGroup::Rails);
     EXPECT_FALSE(marker->unit->visible);
-    EXPECT_EQ(world.findNearest(6, 0, 0, 0), marker);
-    EXPECT_EQ(world.hitBox(6, nullptr, {-100, -100, 0}, {100, 100, 0}, 1, 0, {}, false), 1);
+    EXPECT_EQ(world.findNearest(ThingyGroup::Rails, 0, 0, 0), marker);
+    EXPECT_EQ(world.hitBox(ThingyGroup::Rails, nullptr, {-100, -100, 0}, {100, 100, 0}, 1, 0, {}, false), 1);
 }
 
 TEST_F(WorldTest, AFreeSlotIsTakenOnlyWhileTwoOrMoreAreListed) {
@@ -161,18 +162,18 @@ TEST_F(WorldTest, AFreeSlotIsTakenOnlyWhileTwoOrMoreAreListed) {
     for (int i = 0; i < 4; ++i) p.push_back(spawn(kEnemyId, "e" + std::to_string(i)));
     p[1]->dead = true;
     step();
-    EXPECT_EQ(world.freeSlots[2], (std::list<int>{1}));
+    EXPECT_EQ(world.freeSlots[ThingyGroup::Enemies], (std::list<int>{1}));
     Probe* appended = spawn(kEnemyId, "e4");  // one free index: appended, the index stays
-    EXPECT_EQ(world.groups[2].size(), 5u);
-    EXPECT_EQ(world.groups[2][4], appended);
-    EXPECT_EQ(world.freeSlots[2], (std::list<int>{1}));
+    EXPECT_EQ(world.groups[ThingyGroup::Enemies].size(), 5u);
+    EXPECT_EQ(world.groups[ThingyGroup::Enemies][4], appended);
+    EXPECT_EQ(world.freeSlots[ThingyGroup::Enemies], (std::list<int>{1}));
     p[3]->dead = true;
     step();
-    EXPECT_EQ(world.freeSlots[2], (std::list<int>{1, 3}));
+    EXPECT_EQ(world.freeSlots[ThingyGroup::Enemies], (std::list<int>{1, 3}));
     Probe* reused = spawn(kEnemyId, "e5");  // two: the earliest emptied slot is taken
-    EXPECT_EQ(world.groups[2][1], reused);
-    EXPECT_EQ(world.freeSlots[2], (std::list<int>{3}));
-    EXPECT_EQ(world.groups[2].size(), 5u);
+    EXPECT_EQ(world.groups[ThingyGroup::Enemies][1], reused);
+    EXPECT_EQ(world.freeSlots[ThingyGroup::Enemies], (std::list<int>{3}));
+    EXPECT_EQ(world.groups[ThingyGroup::Enemies].size(), 5u);
 }
 
 TEST_F(WorldTest, UpdatePassOrderAndDeletionsWithinIt) {
@@ -181,7 +182,7 @@ TEST_F(WorldTest, UpdatePassOrderAndDeletionsWithinIt) {
     Probe* enemyA = spawn(kEnemyId, "enemyA");
     Probe* enemyB = spawn(kEnemyId, "enemyB");
     Probe* prop = spawn(kPropId, "prop");
-    // The prop (group 4, updated first) kills the bullet: deleted later in this same pass, without
+    // The prop (group Props, updated first) kills the bullet: deleted later in this same pass, without
     // its update. Enemy B kills the prop, already past: deleted in the next pass, again without an
     // update. Enemy A spawns an enemy into a later slot, which runs in this pass too.
     prop->onUpdate = [&](Probe&) { bullet->dead = true; };
@@ -209,7 +210,7 @@ TEST_F(WorldTest, UpdatePassOrderAndDeletionsWithinIt) {
     step();
     EXPECT_EQ(journal.back(), "delete player");
     EXPECT_EQ(scene.units.size(), units - 1);  // its unit went with it
-    EXPECT_EQ(world.groups[0][0], nullptr);
+    EXPECT_EQ(world.groups[ThingyGroup::Players][0], nullptr);
 }
 
 TEST_F(WorldTest, PausedObjectsAreSkippedButStillRemoved) {
@@ -222,11 +223,11 @@ TEST_F(WorldTest, PausedObjectsAreSkippedButStillRemoved) {
     int seen = frozen->unit->lastUpdateFrame;
     step();
     EXPECT_EQ(journal, (std::vector<std::string>{"delete off"}));
-    EXPECT_EQ(frozen->unit->lastUpdateFrame, seen);  // not animated either
-    EXPECT_EQ(world.groups[2][1], nullptr);          // beyond 1.2 screen distances: gone
+    EXPECT_EQ(frozen->unit->lastUpdateFrame, seen);             // not animated either
+    EXPECT_EQ(world.groups[ThingyGroup::Enemies][1], nullptr);  // beyond 1.2 screen distances: gone
     frozen->dead = true;
     step();
-    EXPECT_EQ(world.groups[2][0], nullptr);  // a dead one is deleted while paused too
+    EXPECT_EQ(world.groups[ThingyGroup::Enemies][0], nullptr);  // a dead one is deleted while paused too
 
     game->paused = 0.0f;
     game->dt = 0.25f;
@@ -239,7 +240,7 @@ TEST_F(WorldTest, PausedObjectsAreSkippedButStillRemoved) {
     EXPECT_FALSE(live->dead);
     live->unit->position.x = -121;  // the absolute distance counts
     step();
-    EXPECT_EQ(world.groups[2].back(), nullptr);
+    EXPECT_EQ(world.groups[ThingyGroup::Enemies].back(), nullptr);
 }
 
 TEST_F(WorldTest, ClearDeletesEveryObjectThePlayersLast) {
@@ -298,21 +299,21 @@ TEST_F(WorldTest, ClearTellsItsWatchersFirstWhileEverythingStandsAndOnlyOnce) {
 }
 
 TEST_F(WorldTest, NearestGroupRadiusAndBoxQueries) {
-    EXPECT_EQ(world.findNearest(2, 0, 0, 0), nullptr);
+    EXPECT_EQ(world.findNearest(ThingyGroup::Enemies, 0, 0, 0), nullptr);
     Probe* a = spawn(kEnemyId, "a", {10, 0, 0});
     Probe* b = spawn(kEnemyId, "b", {-10, 0, 0});
     Probe* c = spawn(kEnemyId, "c", {0, 0, 30});
-    EXPECT_EQ(world.findNearest(2, 0, 0, 0), a);  // a tie goes to the lower slot
-    EXPECT_EQ(world.findNearest(2, -9, 0, 0), b);
+    EXPECT_EQ(world.findNearest(ThingyGroup::Enemies, 0, 0, 0), a);  // a tie goes to the lower slot
+    EXPECT_EQ(world.findNearest(ThingyGroup::Enemies, -9, 0, 0), b);
     c->dead = true;  // still in its slot until the next pass
-    EXPECT_EQ(world.findNearest(2, 0, 0, 29), c);
+    EXPECT_EQ(world.findNearest(ThingyGroup::Enemies, 0, 0, 29), c);
 
     std::vector<Thingy*> out{nullptr};
-    world.collectGroup(2, out);
+    world.collectGroup(ThingyGroup::Enemies, out);
     EXPECT_EQ(out, (std::vector<Thingy*>{nullptr, a, b, c}));  // appended, not cleared
 
     out.clear();
-    world.collectInRadius(2, out, 0, 0, 0, 10);  // exactly the radius counts
+    world.collectInRadius(ThingyGroup::Enemies, out, 0, 0, 0, 10);  // exactly the radius counts
     EXPECT_EQ(out, (std::vector<Thingy*>{a, b}));
 
     Probe* p = spawn(kPlayerId, "p", {5, 5, 0});
@@ -327,7 +328,7 @@ TEST_F(WorldTest, NearestGroupRadiusAndBoxQueries) {
     world.collectInBox(out, {-20, -20, -20}, {20, 20, 20});  // players only
     EXPECT_EQ(out.size(), 7u);
     out.clear();
-    world.collectInBox(2, {-20, -20, -20}, {20, 20, 20}, out);  // the form with a group
+    world.collectInBox(ThingyGroup::Enemies, {-20, -20, -20}, {20, 20, 20}, out);  // the form with a group
     EXPECT_EQ(out, (std::vector<Thingy*>{a, b}));
 }
 
@@ -348,7 +349,8 @@ TEST_F(WorldTest, HitBoxTouchesGrownBoundsStrictlyInXAndY) {
         {"a point box inside", {0, 0, 0}, {0, 0, 0}, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(world.hitBox(2, nullptr, c.lo, c.hi, 1, 0, {}, false), c.result) << c.name;
+        EXPECT_EQ(world.hitBox(ThingyGroup::Enemies, nullptr, c.lo, c.hi, 1, 0, {}, false), c.result)
+            << c.name;
     // The grown box is left in the unit.
     EXPECT_FLOAT_EQ(e->unit->worldBoxMax.x, 2.0f);
 }
@@ -378,20 +380,20 @@ TEST_F(WorldTest, HitBoxAnswersFirstHitAllOrStopsOnArmour) {
         b->hitAnswer = cs.answers[1];
         c->hitAnswer = cs.answers[2];
         journal.clear();
-        EXPECT_EQ(world.hitBox(2, a, lo, hi, 1, 0, {}, cs.all), cs.result) << cs.name;
+        EXPECT_EQ(world.hitBox(ThingyGroup::Enemies, a, lo, hi, 1, 0, {}, cs.all), cs.result) << cs.name;
         EXPECT_EQ(journal, cs.asked) << cs.name;
     }
     a->hitAnswer = b->hitAnswer = 1;
     a->dead = true;  // a dead object is never asked again: a second killing hit cannot reach it
     journal.clear();
-    EXPECT_EQ(world.hitBox(2, nullptr, lo, hi, 1, 0, {}, false), 1);
+    EXPECT_EQ(world.hitBox(ThingyGroup::Enemies, nullptr, lo, hi, 1, 0, {}, false), 1);
     EXPECT_EQ(journal, (std::vector<std::string>{"hit b"}));
 }
 
 TEST_F(WorldTest, PointsInsidePlatformsStrictly) {
     Thingy* platform = world.spawnThingy(kPlatformId, "plank", {100, 0, 0}, Quat{}, 0);
     ASSERT_NE(platform, nullptr);
-    EXPECT_EQ(platform->group, 3);
+    EXPECT_EQ(platform->group, ThingyGroup::Platforms);
     // The default box: 5 left of the unit to 15 right, 5 below to 5 above.
     EXPECT_TRUE(world.isPointInPlatform(100, 0, 77));
     EXPECT_TRUE(world.isPointInPlatform(114.9f, 4.9f, 0));
@@ -399,7 +401,8 @@ TEST_F(WorldTest, PointsInsidePlatformsStrictly) {
     EXPECT_FALSE(world.isPointInPlatform(100, 5, 0));
     EXPECT_FALSE(world.isPointInPlatform(120, 0, 0));
     // A platform is never struck.
-    EXPECT_EQ(world.hitBox(3, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
+    EXPECT_EQ(
+        world.hitBox(ThingyGroup::Platforms, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
 }
 
 }  // namespace

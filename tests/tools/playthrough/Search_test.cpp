@@ -30,7 +30,7 @@ constexpr int kSinkingEnemyType = 992;
 
 Thingy* findEnemy() {
     std::vector<Thingy*> enemies;
-    Game::current()->world->collectGroup(2, enemies);
+    Game::current()->world->collectGroup(ThingyGroup::Enemies, enemies);
     return enemies.empty() ? nullptr : enemies.front();
 }
 
@@ -54,7 +54,7 @@ class Duellist : public Player {
 // Opens the stage clear as it dies.
 class Target : public Thingy {
   public:
-    explicit Target(Quorvan::Unit* unit) : Thingy(unit, 2) { health = maxHealth = 6.0f; }
+    explicit Target(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Enemies) { health = maxHealth = 6.0f; }
     void update(float, float) override {
         if (health > 0.0f || dead) return;
         dead = true;
@@ -158,7 +158,7 @@ TEST_F(FightSearch, FindsRowsThatGoInShootComeOutInTimeAndWinAfresh) {
     float maxX = -1000.0f, xInDanger = -1000.0f;
     while (run.step()) {
         std::vector<Thingy*> players;
-        run.game().world->collectGroup(0, players);
+        run.game().world->collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
         const float x = players[0]->unit->position.x;
         maxX = std::max(maxX, x);

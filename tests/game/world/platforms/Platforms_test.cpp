@@ -11,6 +11,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/BounceShroom.h"
 #include "game/world/platforms/CircleingPlatform.h"
@@ -43,7 +44,7 @@ bool finite(const Vec3& v) {
 class PlatformTest : public ::testing::Test {
   protected:
     MovingPlatform* platform(Vec3 at, Quat rotation = {}) {
-        return bed.spawnAs<MovingPlatform>(18, "platforms/platform", at, rotation);
+        return bed.spawnAs<MovingPlatform>(ThingyType::MovingPlatform, "platforms/platform", at, rotation);
     }
 
     testkit::LevelBed bed;
@@ -155,20 +156,62 @@ TEST_F(PlatformTest, BoxesArePushedToTheNearestSideAndMarkTheTop) {
         int stoodOn;
     };
     const Case cases[] = {
-        {"beside, not touching", 18, {-10, 8, 0}, false, {-10, 8, 0}, {0, 0, 0}, 0},
+        {"beside, not touching", ThingyType::MovingPlatform, {-10, 8, 0}, false, {-10, 8, 0}, {0, 0, 0}, 0},
         // Touching edges count as touching, on each face.
-        {"an edge touch is pushed", 18, {-9.5f, 8, 0}, true, {-9.5f, 8, 0}, {-1, 0, 0}, 0},
-        {"a touch on the right edge", 18, {19.5f, 9, 0}, true, {19.5f, 9, 0}, {1, 0, 0}, 0},
-        {"a touch on the bottom edge", 18, {5, -13, 0}, true, {5, -13, 0}, {0, -1, 0}, 0},
-        {"a touch on the top edge stands", 18, {5, 15, 0}, true, {5, 15, 0}, {0, 1, 0}, 1},
-        {"landing on top", 18, {5, 14, 0}, true, {5, 15, 0}, {0, 1, 0}, 1},
-        {"a tie of top and left goes on top", 18, {-6.5f, 12, 0}, true, {-6.5f, 15, 0}, {0, 1, 0}, 1},
-        {"head from below", 18, {5, -10, 0}, true, {5, -13, 0}, {0, -1, 0}, 0},
-        {"pushed right", 18, {18, 9, 0}, true, {19.5f, 9, 0}, {1, 0, 0}, 0},
-        {"above the top", 18, {5, 15.5f, 0}, false, {5, 15.5f, 0}, {0, 0, 0}, 0},
+        {"an edge touch is pushed",
+         ThingyType::MovingPlatform,
+         {-9.5f, 8, 0},
+         true,
+         {-9.5f, 8, 0},
+         {-1, 0, 0},
+         0},
+        {"a touch on the right edge",
+         ThingyType::MovingPlatform,
+         {19.5f, 9, 0},
+         true,
+         {19.5f, 9, 0},
+         {1, 0, 0},
+         0},
+        {"a touch on the bottom edge",
+         ThingyType::MovingPlatform,
+         {5, -13, 0},
+         true,
+         {5, -13, 0},
+         {0, -1, 0},
+         0},
+        {"a touch on the top edge stands",
+         ThingyType::MovingPlatform,
+         {5, 15, 0},
+         true,
+         {5, 15, 0},
+         {0, 1, 0},
+         1},
+        {"landing on top", ThingyType::MovingPlatform, {5, 14, 0}, true, {5, 15, 0}, {0, 1, 0}, 1},
+        {"a tie of top and left goes on top",
+         ThingyType::MovingPlatform,
+         {-6.5f, 12, 0},
+         true,
+         {-6.5f, 15, 0},
+         {0, 1, 0},
+         1},
+        {"head from below", ThingyType::MovingPlatform, {5, -10, 0}, true, {5, -13, 0}, {0, -1, 0}, 0},
+        {"pushed right", ThingyType::MovingPlatform, {18, 9, 0}, true, {19.5f, 9, 0}, {1, 0, 0}, 0},
+        {"above the top", ThingyType::MovingPlatform, {5, 15.5f, 0}, false, {5, 15.5f, 0}, {0, 0, 0}, 0},
         // Standing on the ground beside it counts for the rail platform only.
-        {"ground beside a plain platform", 18, {-9.5f, 5, 0}, true, {-9.5f, 5, 0}, {-1, 0, 0}, 0},
-        {"ground beside the rail platform", 23, {-9.5f, 5, 0}, true, {-9.5f, 5, 0}, {-1, 0, 0}, 1},
+        {"ground beside a plain platform",
+         ThingyType::MovingPlatform,
+         {-9.5f, 5, 0},
+         true,
+         {-9.5f, 5, 0},
+         {-1, 0, 0},
+         0},
+        {"ground beside the rail platform",
+         ThingyType::ControlledPlatform,
+         {-9.5f, 5, 0},
+         true,
+         {-9.5f, 5, 0},
+         {-1, 0, 0},
+         1},
     };
     for (const Case& c : cases) {
         MovingPlatform* p = platform({0, 10, 0});
@@ -196,9 +239,12 @@ TEST_F(PlatformTest, BoxesArePushedToTheNearestSideAndMarkTheTop) {
     EXPECT_FALSE(p->containsPoint(0, 5, 0));
     EXPECT_FALSE(p->containsPoint(0, 15, 0));
     EXPECT_TRUE(bed.world().isPointInPlatform(0, 10, 0));
-    EXPECT_EQ(bed.world().hitBox(3, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Platforms, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0,
+                                 {}, true),
+              0);
 
-    auto* shroomTop = bed.spawnAs<MovingPlatform>(18, "tiles/forest/p1shroom", {0, 0, 0});
+    auto* shroomTop =
+        bed.spawnAs<MovingPlatform>(ThingyType::MovingPlatform, "tiles/forest/p1shroom", {0, 0, 0});
     expectNear(shroomTop->boxSize, {10, 4, 20}, 0.0f, "p1shroom size");
     expectNear(shroomTop->boxAnchor, {5, 2, 10}, 0.0f, "p1shroom anchor");
 }
@@ -218,7 +264,8 @@ TEST_F(PlatformTest, ASecondBoneSpinsAboutYAndAOneBoneSkeletonIsLeftAlone) {
 
     // A platform mesh with a single bone has no bone 1 to write.
     Quorvan::SkeletonData oneBone = testkit::makeSkeleton({{"root", -1, {0, 0, 0}}});
-    MovingPlatform* plain = bed.spawnAs<MovingPlatform>(18, "props/unskinned", {0, 0, 0});
+    MovingPlatform* plain =
+        bed.spawnAs<MovingPlatform>(ThingyType::MovingPlatform, "props/unskinned", {0, 0, 0});
     ASSERT_EQ(plain->unit->skeleton, nullptr);
     plain->unit->skeleton = new Quorvan::Skeleton(&oneBone);
     plain->unit->skeleton->timer = plain->unit->timer;
@@ -230,7 +277,7 @@ TEST_F(PlatformTest, ASecondBoneSpinsAboutYAndAOneBoneSkeletonIsLeftAlone) {
 }
 
 TEST_F(PlatformTest, AFallPlatformShakesAfterOneTouchThenFallsForGood) {
-    auto* p = bed.spawnAs<FallPlatform>(46, "platforms/fallplatform", {0, 0, 0});
+    auto* p = bed.spawnAs<FallPlatform>(ThingyType::FallPlatform, "platforms/fallplatform", {0, 0, 0});
     expectNear(p->boxSize, {10, 10, 20}, 0.0f, "size");
     bed.step(kStep);
     EXPECT_EQ(p->shakeTime, 0.0f);  // untouched, it stands still
@@ -271,7 +318,7 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
         float amplitude;
     };
     for (const Case& c : {Case{-130, true, 0.5f}, Case{-80, false, 0.3f}}) {
-        auto* s = bed.spawnAs<BounceShroom>(45, "platforms/shroom", {0, 0, 0});
+        auto* s = bed.spawnAs<BounceShroom>(ThingyType::BounceShroom, "platforms/shroom", {0, 0, 0});
         EXPECT_EQ(s->path.rate, 0.0f);
         Vec3 normal, feet{0, 9, 0}, velocity{0, c.landing, 0};
         s->collideBox(&normal, &feet, &kPlayerHalf, &velocity);
@@ -291,7 +338,7 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
         EXPECT_NEAR(peak, c.amplitude, 0.02f) << c.landing;
     }
 
-    auto* s = bed.spawnAs<BounceShroom>(45, "platforms/shroom", {0, 0, 0});
+    auto* s = bed.spawnAs<BounceShroom>(ThingyType::BounceShroom, "platforms/shroom", {0, 0, 0});
     auto land = [&](float vy) {  // onto the top, wherever the wobble has it
         Vec3 normal, feet{0, s->boxSize.y - 1.0f, 0}, velocity{0, vy, 0};
         s->collideBox(&normal, &feet, &kPlayerHalf, &velocity);
@@ -332,7 +379,7 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
 }
 
 TEST_F(PlatformTest, ACirclingPlatformSwingsOverTheTopAndRestsAtTheEnds) {
-    auto* c = bed.spawnAs<CircleingPlatform>(37, "platforms/platform", {0, 0, 0});
+    auto* c = bed.spawnAs<CircleingPlatform>(ThingyType::CircleingPlatform, "platforms/platform", {0, 0, 0});
     expectNear(c->boxSize, {20, 5, 20}, 0.0f, "size");
     expectNear(c->unit->position, {-5, 35, 0}, 1e-4f, "placed at angle 0, 35 above its centre");
     c->setParam(2, 1);  // arc mode, the default angles
@@ -382,7 +429,8 @@ TEST_F(PlatformTest, ACirclingPlatformSwingsOverTheTopAndRestsAtTheEnds) {
     EXPECT_NEAR(c->path.period, 4.0f, 1e-5f);
 
     // Circles: a negative period runs the other way, wrapping below 0; a period of 0 is ignored.
-    auto* round = bed.spawnAs<CircleingPlatform>(37, "platforms/platform", {0, 0, 0});
+    auto* round =
+        bed.spawnAs<CircleingPlatform>(ThingyType::CircleingPlatform, "platforms/platform", {0, 0, 0});
     round->setParam(7, 10);
     round->setParam(1, -4);
     EXPECT_FLOAT_EQ(round->path.period, 4.0f);

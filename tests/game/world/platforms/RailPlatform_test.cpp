@@ -14,6 +14,7 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/TileGrid.h"
@@ -35,7 +36,7 @@ class RailPlatformTest : public ::testing::Test {
     }
 
     ControlledPlatform& spawn(Vec3 at, const std::string& mesh = "platforms/railplatform") {
-        return *bed.spawnAs<ControlledPlatform>(23, mesh, at);
+        return *bed.spawnAs<ControlledPlatform>(ThingyType::ControlledPlatform, mesh, at);
     }
     // One world pass with a rider standing dx right of the platform's centre (none: nobody).
     void ride(ControlledPlatform& p, const float* dx) {

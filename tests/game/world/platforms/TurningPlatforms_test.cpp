@@ -15,6 +15,7 @@
 #include "engine/scene/MeshFile.h"
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/CylinderPlatform.h"
 #include "game/world/platforms/RotatingPlatform.h"
@@ -32,10 +33,10 @@ using Quorvan::Vec3;
 constexpr float kStep = 1.0f / 60.0f;
 const Vec3 kPlayerHalf{4.5f, 9.0f, 0.0f};
 
-// An enemy (group 2) that counts the strikes it takes.
+// An enemy (group Enemies) that counts the strikes it takes.
 class Crushable : public Thingy {
   public:
-    explicit Crushable(Quorvan::Unit* unit) : Thingy(unit, 2) {}
+    explicit Crushable(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Enemies) {}
     int hit(Thingy*, Vec3, Vec3, float damage, int, Vec3) override {
         ++hits;
         lastDamage = damage;
@@ -54,9 +55,11 @@ class TurningPlatforms : public ::testing::Test {
     ~TurningPlatforms() override { setThingyClass(kCrushableType, nullptr); }
 
     RotatingPlatform& plank(Vec3 at = {}, const std::string& mesh = "platforms/platform") {
-        return *bed.spawnAs<RotatingPlatform>(25, mesh, at);
+        return *bed.spawnAs<RotatingPlatform>(ThingyType::RotatingPlatform, mesh, at);
     }
-    CylinderPlatform& log(Vec3 at = {}) { return *bed.spawnAs<CylinderPlatform>(26, "platforms/log", at); }
+    CylinderPlatform& log(Vec3 at = {}) {
+        return *bed.spawnAs<CylinderPlatform>(ThingyType::CylinderPlatform, "platforms/log", at);
+    }
     // An enemy whose bounds span 1 across and 1 up from its position.
     Crushable& enemy(Vec3 at) {
         const std::string mesh = "test/crushable" + std::to_string(enemies_++);
@@ -435,7 +438,7 @@ TEST_F(TurningPlatforms, PastItsMaximumDistanceTheLogIsGoneAndItsEventHearsItOnc
     bool collidedLate = false;
     for (; steps < 200; ++steps) {
         logs.clear();
-        bed.world().collectGroup(3, logs);
+        bed.world().collectGroup(ThingyGroup::Platforms, logs);
         if (logs.empty()) break;
         const float travelled = l.unit->position.x;
         Vec3 feet{travelled, 15 + 14, 0}, v, n;
@@ -453,7 +456,8 @@ TEST_F(TurningPlatforms, ARiderOnASpinningLogThatGoesInOneStepStandsOnNothing) {
     CylinderPlatform& l = log({0, 0, 0});
     l.setParam(0, 30.0f);
     l.setParam(1, 14.0f);
-    PlayerStandard& rider = *bed.spawnAs<PlayerStandard>(1, "player", Vec3{-7.5f, 14.0f, 0});
+    PlayerStandard& rider =
+        *bed.spawnAs<PlayerStandard>(ThingyType::PlayerStandard, "player", Vec3{-7.5f, 14.0f, 0});
     bed.step(kStep);
     ASSERT_EQ(rider.standingPlatform(), &l);
     bed.step(kStep);

@@ -10,6 +10,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
 #include "game/world/RailThingy.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerCartState.h"
 #include "game/world/player/PlayerStandard.h"
@@ -26,11 +27,14 @@ constexpr std::uint32_t kJump = 1;
 struct CartLevel {
     // A rail through the points and a cart on its first point.
     RailThingy& rail(std::initializer_list<Vec3> points) {
-        auto* r = static_cast<RailThingy*>(level.world().spawnThingy(42, "", Vec3{}, Quorvan::Quat{}));
+        auto* r = static_cast<RailThingy*>(
+            level.world().spawnThingy(ThingyType::RailThingy, "", Vec3{}, Quorvan::Quat{}));
         for (const Vec3& p : points) r->addPoint(p.x, p.y, p.z);
         return *r;
     }
-    Thingy& cart(Vec3 at) { return *level.world().spawnThingy(41, "minecart", at, Quorvan::Quat{}); }
+    Thingy& cart(Vec3 at) {
+        return *level.world().spawnThingy(ThingyType::Minecart, "minecart", at, Quorvan::Quat{});
+    }
     // A player dropped into the cart from `above` over its origin: it lands on top in its first air
     // step and rides from then on.
     PlayerStandard& rider(Thingy& cart, float above = 9.0f) {

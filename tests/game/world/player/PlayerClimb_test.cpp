@@ -13,6 +13,7 @@
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
 #include "game/world/MovingLadder.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerClimbState.h"
 #include "game/world/player/PlayerStandard.h"
@@ -173,7 +174,7 @@ TEST(PlayerClimb, FirePressedMidStepFiresOnceWhenTheStepEnds) {
     l.level.steps(2, kStep);  // grabbed, then the first step starts
     PlayerClimbState& c = l.climb(p);
     l.level.hold(Vec3{});
-    const size_t bullets = l.level.world().groups[1].size();
+    const size_t bullets = l.level.world().groups[ThingyGroup::Bullets].size();
     // Two presses within the step, each one step long.
     l.level.steps(3, kStep);
     l.level.hold(Vec3{}, kFire);
@@ -184,14 +185,14 @@ TEST(PlayerClimb, FirePressedMidStepFiresOnceWhenTheStepEnds) {
     l.level.step(kStep);
     l.level.hold(Vec3{});
     EXPECT_FALSE(c.stepDone);
-    EXPECT_EQ(l.level.world().groups[1].size(), bullets) << "nothing leaves mid-step";
+    EXPECT_EQ(l.level.world().groups[ThingyGroup::Bullets].size(), bullets) << "nothing leaves mid-step";
     l.until([&] { return c.stepDone; });
-    EXPECT_EQ(l.level.world().groups[1].size(), bullets + 1);
+    EXPECT_EQ(l.level.world().groups[ThingyGroup::Bullets].size(), bullets + 1);
     EXPECT_TRUE(c.gunShown);
     EXPECT_TRUE(p.gunAttachment->child->visible);
     EXPECT_TRUE(p.unit->skeleton->isPlaying("climb_shoot_2r")) << "the second pose, facing right";
     l.level.steps(60, kStep);
-    EXPECT_EQ(l.level.world().groups[1].size(), bullets + 1);
+    EXPECT_EQ(l.level.world().groups[ThingyGroup::Bullets].size(), bullets + 1);
     // A second left the gun put away again.
     l.level.steps(80, kStep);
     EXPECT_FALSE(c.gunShown);
@@ -298,8 +299,8 @@ TEST(PlayerClimb, AMovingLadderIsGrabbedWithinTwoOfItsAxisAndCarriesItsClimber) 
     for (const Grab g : {Grab{1.9f, true}, Grab{2.0f, false}}) {
         LadderLevel l;
         // Its reference at y 100: the lowest cell's centre at 50, the top at 110.
-        auto* ladder = static_cast<MovingLadder*>(
-            l.level.world().spawnThingy(38, "ladder", Vec3{50, 100, 0}, Quorvan::Quat{}));
+        auto* ladder = static_cast<MovingLadder*>(l.level.world().spawnThingy(
+            ThingyType::MovingLadder, "ladder", Vec3{50, 100, 0}, Quorvan::Quat{}));
         ladder->setParam(2, 1.0f);
         EXPECT_FLOAT_EQ(ladder->getBottom().y, 50.0f);
         PlayerStandard& p = l.level.spawn(Vec3{50 + g.offset, 47, 0});
@@ -332,7 +333,8 @@ TEST(PlayerClimb, ALadderThatGoesAwayLetsTheClimberFall) {
         EXPECT_TRUE(p.unit->skeleton->isPlaying("fall"));
     }
     LadderLevel l;
-    Thingy* ladder = l.level.world().spawnThingy(38, "ladder", Vec3{50, 100, 0}, Quorvan::Quat{});
+    Thingy* ladder =
+        l.level.world().spawnThingy(ThingyType::MovingLadder, "ladder", Vec3{50, 100, 0}, Quorvan::Quat{});
     PlayerStandard& p = l.spawn(Vec3{50, 70, 0});
     p.ladder = l.level.world().ref(ladder);
     ASSERT_TRUE(p.changeState(PlayerStandard::kClimbing));

@@ -15,6 +15,7 @@
 #include "game/level/TileMap.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
@@ -160,7 +161,8 @@ TEST(PlayerCollision, ALadderIsInReachWithinTwoUnitsOrThreeAndAHalfThroughTheTop
 // A level without a tile map still has its moving ladders.
 TEST(PlayerCollision, WithoutATileMapAMovingLadderIsStillInReach) {
     testkit::PlayerLevel level;
-    Thingy* ladder = level.world().spawnThingy(38, "ladder", Vec3{50, 100, 0}, Quorvan::Quat{});
+    Thingy* ladder =
+        level.world().spawnThingy(ThingyType::MovingLadder, "ladder", Vec3{50, 100, 0}, Quorvan::Quat{});
     ASSERT_NE(ladder, nullptr);
     PlayerStandard& p = level.spawn(Vec3{50, 47, 0});  // 3 below the centre of its lowest cell
     level.hold(Vec3{0, 1, 0});
@@ -176,7 +178,7 @@ TEST(PlayerCollision, WithoutATileMapAMovingLadderIsStillInReach) {
 
 TEST(PlayerCollision, APlatformCarriesTheStandingPlayerByItsLastMove) {
     testkit::PlayerLevel level;
-    testkit::StandInPlatforms platforms(18);
+    testkit::StandInPlatforms platforms(ThingyType::MovingPlatform);
     testkit::StandInPlatform& platform = platforms.spawn(Vec3{50, 10, 0});
     PlayerStandard& p = level.spawn(Vec3{50, 11, 0});
     level.hold(Vec3{});

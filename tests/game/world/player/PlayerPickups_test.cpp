@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Unit.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerWeapon.h"
 #include "game/world/props/Pickup.h"
@@ -24,13 +25,16 @@ const Vec3 kFeet{50, 20, 0};
 
 class PlayerPickups : public ::testing::Test {
   protected:
-    PlayerPickups() : player(bed.spawnAs<testkit::StandInPlayer>(1, "player", kFeet)) {}
+    PlayerPickups()
+        : player(bed.spawnAs<testkit::StandInPlayer>(ThingyType::PlayerStandard, "player", kFeet)) {}
 
-    Pickup* pickup(const std::string& mesh, Vec3 at) { return bed.spawnAs<Pickup>(71, mesh, at); }
+    Pickup* pickup(const std::string& mesh, Vec3 at) {
+        return bed.spawnAs<Pickup>(ThingyType::Pickup, mesh, at);
+    }
     // The pickups still lying in the level.
     int lying() {
         int count = 0;
-        for (Thingy* t : bed.world().groups[5]) count += t && !t->dead;
+        for (Thingy* t : bed.world().groups[ThingyGroup::Pickups]) count += t && !t->dead;
         return count;
     }
 

@@ -24,6 +24,7 @@
 #include "game/level/CameraEvents.h"
 #include "game/level/EventBlock.h"
 #include "game/menus/MenuTable.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "tests/support/EventKit.h"
@@ -44,7 +45,7 @@ constexpr float kStep = 1.0f / 60.0f;
 class RocketTest : public ::testing::Test {
   protected:
     PlayerRocket& spawn(Vec3 at = {0, 0, 0}, const std::string& mesh = "rocketplayer") {
-        rocket = bed.spawnAs<PlayerRocket>(27, mesh, at);
+        rocket = bed.spawnAs<PlayerRocket>(ThingyType::PlayerRocket, mesh, at);
         return *rocket;
     }
     // The stick and buttons (2 fire) from the next update on, through the override.
@@ -286,7 +287,7 @@ TEST_F(RocketTest, AFireButtonHeldThroughTheOverrideFiresOncePerPress) {
     spawn();
     const auto shots = [this] {
         std::vector<Thingy*> bullets;
-        bed.world().collectGroup(1, bullets);
+        bed.world().collectGroup(ThingyGroup::Bullets, bullets);
         return bullets.size();
     };
     hold(Vec3{}, 2);
@@ -347,7 +348,7 @@ TEST_F(RocketTest, PushedBackAgainstTheAdvancingLeftEdgeItExplodesUnlessAnEdgeCl
         EXPECT_EQ(done.spawnDones, 1);
         EXPECT_EQ(effects("bomb1_explosion"), 1u);
         std::vector<Thingy*> players;
-        bed.world().collectGroup(0, players);
+        bed.world().collectGroup(ThingyGroup::Players, players);
         EXPECT_TRUE(players.empty());
     }
 }
@@ -459,7 +460,7 @@ TEST_F(RocketTest, WithTheTitleMenuOpenItOnlyFires) {
     EXPECT_EQ(rocket->velocity.x, 0.0f);
     EXPECT_EQ(bed.camera->boundsMin.x, min.x);
     std::vector<Thingy*> shots;
-    bed.world().collectGroup(1, shots);
+    bed.world().collectGroup(ThingyGroup::Bullets, shots);
     EXPECT_EQ(shots.size(), 1u) << "fired";
     EXPECT_TRUE(rocket->unit->skeleton->isPlaying("fire"));
     // The yaw still eases.

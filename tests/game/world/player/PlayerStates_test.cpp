@@ -15,6 +15,7 @@
 #include "game/base/MenuStack.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInAirState.h"
 #include "game/world/player/PlayerInput.h"
@@ -311,16 +312,16 @@ TEST(PlayerStates, UnderTheTitleMenuThePlayerStaysIdleButSlowsAndShoots) {
     p.teleport(95, 5, 0);
     level.steps(5);
     EXPECT_EQ(p.stateIndex, PlayerStandard::kOnGround);
-    const size_t bullets = level.world().groups[1].size();
+    const size_t bullets = level.world().groups[ThingyGroup::Bullets].size();
     level.hold(Vec3{}, kFire);
     level.step();
-    EXPECT_EQ(level.world().groups[1].size(), bullets + 1) << "the idle shot still leaves";
+    EXPECT_EQ(level.world().groups[ThingyGroup::Bullets].size(), bullets + 1) << "the idle shot still leaves";
     EXPECT_TRUE(p.unit->skeleton->isPlaying("idle_recoil"));
 }
 
-// Stand-ins of group 7: a mine cart (type id 41) and a moving ladder (38), which shares the group.
+// Stand-ins of group Carts: a mine cart (type id 41) and a moving ladder (38), which shares the group.
 Thingy* makeGroupSeven(Quorvan::Unit* unit) {
-    return new Thingy(unit, 7);
+    return new Thingy(unit, ThingyGroup::Carts);
 }
 
 TEST(PlayerStates, RisingIntoACartFromBelowPushesThePlayerUnderItAndStopsTheRiseButALadderIsNoCart) {
@@ -328,7 +329,7 @@ TEST(PlayerStates, RisingIntoACartFromBelowPushesThePlayerUnderItAndStopsTheRise
         int typeId;
         bool pushed;
     };
-    for (const Case& c : {Case{41, true}, Case{38, false}}) {
+    for (const Case& c : {Case{ThingyType::Minecart, true}, Case{ThingyType::MovingLadder, false}}) {
         setThingyClass(c.typeId, makeGroupSeven);
         {
             testkit::PlayerLevel level;
@@ -356,7 +357,7 @@ TEST(PlayerStates, RisingIntoACartFromBelowPushesThePlayerUnderItAndStopsTheRise
 }
 
 TEST(PlayerStates, TheMushroomTakeOffs) {
-    constexpr int kBounceShroom = 45;
+    constexpr int kBounceShroom = ThingyType::BounceShroom;
     struct Case {
         int pressStep;  // ground steps before the press (-1: none)
         float speed;

@@ -15,6 +15,7 @@
 #include "game/world/Bullet.h"
 #include "game/world/HomingBullet.h"
 #include "game/world/PlayerStandardBullet.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/ShotKit.h"
 #include "tests/support/StartRecorder.h"
@@ -62,7 +63,7 @@ TEST_F(Weapons, TheFactoryMakesEachGunAndTheDefaultGunForAnyOtherId) {
         std::unique_ptr<PlayerWeapon> weapon(makeWeapon(c.id, player, nullptr));
         EXPECT_EQ(weapon->weaponId, c.weaponId) << c.id;
         EXPECT_EQ(weapon->owner, player) << c.id;
-        EXPECT_EQ(weapon->targetGroup, 2) << c.id;
+        EXPECT_EQ(weapon->targetGroup, ThingyGroup::Enemies) << c.id;
         EXPECT_STREQ(weaponMeshName(c.id), c.mesh) << c.id;
         for (float t : weapon->lastFireTime) EXPECT_EQ(t, -10.0f) << c.id;
     }
@@ -87,15 +88,15 @@ TEST_F(Weapons, ShotSlotsAtWork) {
         std::vector<Call> calls;
     };
     const Case cases[] = {
-        {"a fresh default gun fires at 0", 0, 76, 1, {{0.0f, true, 3}}},
+        {"a fresh default gun fires at 0", 0, ThingyType::PlayerStandardBullet, 1, {{0.0f, true, 3}}},
         {"three slots, then refused; slot 0 again above 1.9",
          0,
-         76,
+         ThingyType::PlayerStandardBullet,
          1,
          {{1.0f, true, 3}, {1.0f, true, 4}, {1.0f, true, 5}, {1.0f, false}, {1.9f, false}, {1.91f, true, 6}}},
         {"a gone shot frees its slot at once",
          0,
-         76,
+         ThingyType::PlayerStandardBullet,
          1,
          {{1.0f, true, 3},
           {1.0f, true, 4},
@@ -106,12 +107,12 @@ TEST_F(Weapons, ShotSlotsAtWork) {
           {1.5f, false}}},
         {"a number no slot holds frees nothing",
          0,
-         76,
+         ThingyType::PlayerStandardBullet,
          1,
          {{1.0f, true, 3}, {1.0f, true, 4}, {1.0f, true, 5}, {0, false, -1, 6}, {1.5f, false}}},
         {"the homing gun's numbered slots of 0.7 s",
          2,
-         72,
+         ThingyType::HomingBullet,
          1,
          {{1.0f, true, 3},
           {1.0f, true, 4},
@@ -122,13 +123,17 @@ TEST_F(Weapons, ShotSlotsAtWork) {
           {1.71f, true, 6}}},
         {"the spread gun's two slots of 0.7 s, three bullets each",
          1,
-         2,
+         ThingyType::Bullet,
          3,
          {{1.0f, true}, {1.0f, true}, {1.0f, false}, {1.7f, false}, {1.71f, true}}},
-        {"the rocket gun's one slot of 0.5 s", 3, 73, 1, {{0.2f, true}, {0.7f, false}, {0.71f, true}}},
+        {"the rocket gun's one slot of 0.5 s",
+         3,
+         ThingyType::RocketBullet,
+         1,
+         {{0.2f, true}, {0.7f, false}, {0.71f, true}}},
         {"the laser's three slots of 0.2 s",
          4,
-         74,
+         ThingyType::LaserBullet,
          1,
          {{1.0f, true},
           {1.0f, true},
@@ -137,7 +142,8 @@ TEST_F(Weapons, ShotSlotsAtWork) {
           {0, false, -1, 0},
           {1.2f, false},
           {1.21f, true}}},
-        {"the bounce gun fires at every call", 5, 75, 1, std::vector<Call>(10, Call{1.0f, true})},
+        {"the bounce gun fires at every call", 5, ThingyType::BounceBullet, 1,
+         std::vector<Call>(10, Call{1.0f, true})},
     };
     for (const Case& c : cases) {
         range.world().clear();
@@ -164,7 +170,7 @@ TEST_F(Weapons, ShotSlotsAtWork) {
             if (!call.fires) continue;
             for (size_t k = live.size() - c.bulletsPerShot; k < live.size(); ++k) {
                 EXPECT_EQ(live[k]->typeId, c.bulletType) << where;
-                EXPECT_EQ(live[k]->targetGroup, 2) << where;
+                EXPECT_EQ(live[k]->targetGroup, ThingyGroup::Enemies) << where;
                 EXPECT_EQ(shotOf(live[k]), call.shot) << where;
             }
         }

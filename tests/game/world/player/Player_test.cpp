@@ -27,6 +27,7 @@
 #include "game/level/Session.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerInput.h"
@@ -226,11 +227,11 @@ TEST(PlayerHits, ABlowWithoutDirectionPushesAwayFromTheBoxAndHurtsFromBehindWhen
 std::vector<std::string> gDrops;
 Thingy* makeDrop(Quorvan::Unit* unit) {
     gDrops.push_back(unit->getMeshName());
-    return new Thingy(unit, 4);
+    return new Thingy(unit, ThingyGroup::Props);
 }
 
 TEST(PlayerHits, AHitThrowsASpecialGunAwayButNeverTheDefaultOne) {
-    constexpr int kDrop = 101;
+    constexpr int kDrop = ThingyType::WeaponDropThingy;
     setThingyClass(kDrop, makeDrop);
     gDrops.clear();
     {
@@ -493,10 +494,10 @@ TEST(PlayerShots, TheShotLeavesFromTheHandBandOfItsFrameWhateverThePose) {
         p.gravityRight = c.right;
         p.crouching = c.crouching;
         p.facing = c.facing;
-        const size_t before = level.world().groups[1].size();
+        const size_t before = level.world().groups[ThingyGroup::Bullets].size();
         ASSERT_TRUE(p.shoot(false, Vec3{}));
-        ASSERT_EQ(level.world().groups[1].size(), before + 1) << c.name;
-        const Vec3 muzzle = level.world().groups[1].back()->unit->position;
+        ASSERT_EQ(level.world().groups[ThingyGroup::Bullets].size(), before + 1) << c.name;
+        const Vec3 muzzle = level.world().groups[ThingyGroup::Bullets].back()->unit->position;
         const Vec3 u = p.unit->position;
         const Vec3 from = muzzle - u;
         const float along = from.x * c.up.x + from.y * c.up.y;
@@ -574,9 +575,11 @@ TEST(PlayerPickupsInUpdate, TheRunningPlayerTakesACakeItStandsOnInItsOwnUpdate) 
     PlayerStandard& p = level.spawn(Vec3{50, 5, 0});
     level.steps(5);
     p.health = 2.0f;
-    Thingy* cake = level.world().spawnThingy(71, "pickups/cake1", p.unit->position + Vec3{0, 4, 0}, {});
+    Thingy* cake =
+        level.world().spawnThingy(ThingyType::Pickup, "pickups/cake1", p.unit->position + Vec3{0, 4, 0}, {});
     ASSERT_NE(cake, nullptr);
     level.steps(3);
     EXPECT_EQ(p.health, 3.0f);
-    for (Thingy* t : level.world().groups[5]) EXPECT_TRUE(!t || t->dead) << "the cake is taken";
+    for (Thingy* t : level.world().groups[ThingyGroup::Pickups])
+        EXPECT_TRUE(!t || t->dead) << "the cake is taken";
 }

@@ -14,6 +14,7 @@
 #include "game/enemies/EnemyDeath.h"
 #include "game/level/GameCamera.h"
 #include "game/level/Session.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/props/Pickup.h"
 #include "tests/support/EventKit.h"
@@ -29,7 +30,9 @@ constexpr float kStep = 1.0f / 16.0f;
 
 class PickupTest : public ::testing::Test {
   protected:
-    Pickup* pickup(const std::string& mesh, Vec3 at) { return bed.spawnAs<Pickup>(71, mesh, at); }
+    Pickup* pickup(const std::string& mesh, Vec3 at) {
+        return bed.spawnAs<Pickup>(ThingyType::Pickup, mesh, at);
+    }
     // A recording event of the level, whose index a pickup's linkedEvent takes.
     int addEvent() {
         bed.events.addEvent(new testkit::RecordingEvent());
@@ -41,7 +44,7 @@ class PickupTest : public ::testing::Test {
     // The pickups in the world that are not taken yet.
     std::vector<Pickup*> lying() {
         std::vector<Pickup*> out;
-        for (Thingy* t : bed.world().groups[5])
+        for (Thingy* t : bed.world().groups[ThingyGroup::Pickups])
             if (t && !t->dead) out.push_back(static_cast<Pickup*>(t));
         return out;
     }
@@ -311,7 +314,7 @@ TEST_F(DropTest, CakesByHealthAndGunsByLevelInTheOrderOfTheDraws) {
 
 TEST_F(DropTest, ADyingEnemyDropsAtTheBodyPointItGives) {
     bed.spawnTarget({0, 0, 0});  // the player, at full health of none
-    Thingy* enemy = bed.spawn(200, "props/marker", {60, 10, 0});
+    Thingy* enemy = bed.spawn(ThingyType::Marker, "props/marker", {60, 10, 0});
     gDraws = {0};
     gDrawn = 0;
     EXPECT_TRUE(killEnemy(*enemy, EnemyDeath{nullptr, false, true, Vec3{61, 18, 0}}, 1));
@@ -320,13 +323,13 @@ TEST_F(DropTest, ADyingEnemyDropsAtTheBodyPointItGives) {
     EXPECT_FALSE(killEnemy(*enemy, EnemyDeath{nullptr, false, true, Vec3{61, 18, 0}}, 1));  // once only
     EXPECT_EQ(gDrawn, 1u);
 
-    Thingy* other = bed.spawn(200, "props/marker", {80, 10, 0});
+    Thingy* other = bed.spawn(ThingyType::Marker, "props/marker", {80, 10, 0});
     gDraws = {0};
     gDrawn = 0;
     killEnemy(*other, EnemyDeath{nullptr, false, true}, 1);  // no point given: its unit position
     ASSERT_EQ(lying().size(), 2u);
     EXPECT_EQ(lying()[1]->basePosition.x, 80.0f);
-    Thingy* plain = bed.spawn(200, "props/marker", {90, 10, 0});
+    Thingy* plain = bed.spawn(ThingyType::Marker, "props/marker", {90, 10, 0});
     killEnemy(*plain, EnemyDeath{"animal_death", true}, 1);  // no drop asked for
     EXPECT_EQ(lying().size(), 2u);
 }

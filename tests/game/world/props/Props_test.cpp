@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/props/BloodSplatter.h"
 #include "game/world/props/DisappearingTile.h"
@@ -83,7 +84,8 @@ TEST_F(PropsTest, TimedTilesShowAndVanishOnTheirCycle) {
     for (const Case& c : cases) {
         x += 100.0f;
         starts.clear();
-        auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {x, 20, 0});
+        auto* tile =
+            bed.spawnAs<DisappearingTile>(ThingyType::DisappearingTile, "tiles/area1/block", {x, 20, 0});
         EXPECT_EQ(tile->unit->position.z, -10.0f) << c.what;
         for (auto [key, value] : c.keys) tile->setParam(key, value);
         EXPECT_EQ(tile->shown, c.shownAtFirst) << c.what;
@@ -105,7 +107,7 @@ TEST_F(PropsTest, TimedTilesShowAndVanishOnTheirCycle) {
 
     // It moves toward the play plane and grows when shown, and back when hidden.
     starts.clear();
-    auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
+    auto* tile = bed.spawnAs<DisappearingTile>(ThingyType::DisappearingTile, "tiles/area1/block", {0, 20, 0});
     bed.step(kStep);
     EXPECT_EQ(tile->unit->position.z, 0.0f);  // 700 per second
     EXPECT_NEAR(tile->scale, 0.2f + 10.0f * kStep, 1e-6f);
@@ -116,7 +118,7 @@ TEST_F(PropsTest, TimedTilesShowAndVanishOnTheirCycle) {
 
 TEST_F(PropsTest, ATimedTileStaysPassableUntilThePlayerHasLeftItsCell) {
     testkit::Target* player = bed.spawnTarget({3, 10, 0});  // feet in the tile's cell at (0, 20)
-    auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
+    auto* tile = bed.spawnAs<DisappearingTile>(ThingyType::DisappearingTile, "tiles/area1/block", {0, 20, 0});
     struct Case {
         Vec3 feet;
         bool solid;
@@ -139,14 +141,15 @@ TEST_F(PropsTest, ATimedTileStaysPassableUntilThePlayerHasLeftItsCell) {
     tile->dead = true;
     bed.step(kStep);
     player->unit->position = Vec3{0, 2, 0};
-    bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
+    bed.spawnAs<DisappearingTile>(ThingyType::DisappearingTile, "tiles/area1/block", {0, 20, 0});
     bed.step(kStep);
     EXPECT_TRUE(solidAt(0, 20));
 }
 
 TEST_F(PropsTest, ADeletedTimedTileLeavesNoCellBehind) {
     for (int shownSteps : {3, 20}) {  // deleted while shown and solid, and while hidden
-        auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
+        auto* tile =
+            bed.spawnAs<DisappearingTile>(ThingyType::DisappearingTile, "tiles/area1/block", {0, 20, 0});
         for (int i = 0; i < shownSteps; ++i) bed.step(kStep);
         EXPECT_EQ(solidAt(0, 20), shownSteps < 15);
         tile->dead = true;
@@ -155,19 +158,21 @@ TEST_F(PropsTest, ADeletedTimedTileLeavesNoCellBehind) {
     }
     // Off screen its event lets it go: it is gone in that update, its cell with it. It is never
     // struck.
-    auto* tile = bed.spawnAs<DisappearingTile>(34, "tiles/area1/block", {0, 20, 0});
+    auto* tile = bed.spawnAs<DisappearingTile>(ThingyType::DisappearingTile, "tiles/area1/block", {0, 20, 0});
     bed.step(kStep);
-    EXPECT_EQ(bed.world().hitBox(4, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true), 0);
+    EXPECT_EQ(
+        bed.world().hitBox(ThingyGroup::Props, nullptr, {-1000, -1000, 0}, {1000, 1000, 0}, 1, 0, {}, true),
+        0);
     const int slot = tile->slot;
     tile->removeWhenOffScreen = true;
     bed.step(kStep);
-    EXPECT_EQ(bed.world().groups[4][slot], nullptr);
+    EXPECT_EQ(bed.world().groups[ThingyGroup::Props][slot], nullptr);
     EXPECT_EQ(cellAt(0, 20), nullptr);
 }
 
 TEST_F(PropsTest, DoorsStartOpenAndChangeTheirCellsAtOnceWhileTheySlide) {
     // A door standing on the floor at y 5: its cells are centred at (100, 10) and (100, 20).
-    auto* door = bed.spawnAs<Door>(70, "props/door", {100, 5, 0});
+    auto* door = bed.spawnAs<Door>(ThingyType::Door, "props/door", {100, 5, 0});
     EXPECT_TRUE(door->open);
     EXPECT_EQ(door->unit->position.y, 23.0f);
     EXPECT_FALSE(solidAt(100, 10));
@@ -216,23 +221,23 @@ TEST_F(PropsTest, DoorsStartOpenAndChangeTheirCellsAtOnceWhileTheySlide) {
     EXPECT_EQ(cellAt(100, 10), lower);
 
     // Any object's base hit: a door is struck and flashes.
-    auto* other = bed.spawnAs<Door>(70, "props/door", {200, 5, 0});
-    EXPECT_EQ(bed.world().hitBox(4, nullptr, {195, 0, 0}, {205, 40, 0}, 1, 0, {}, false), 1);
+    auto* other = bed.spawnAs<Door>(ThingyType::Door, "props/door", {200, 5, 0});
+    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Props, nullptr, {195, 0, 0}, {205, 40, 0}, 1, 0, {}, false), 1);
     EXPECT_EQ(other->hitFlash, 1.0f);
 }
 
 TEST_F(PropsTest, BloodScrollsAndIsGoneAfterHalfASecondWithOrWithoutAMaterial) {
     spawnBlood(&bed.world(), 30, 5, 0, -1);  // a hit from the left: turned half a turn about y
-    ASSERT_EQ(bed.world().groups[4].size(), 1u);
-    auto* blood = dynamic_cast<BloodSplatter*>(bed.world().groups[4][0]);
+    ASSERT_EQ(bed.world().groups[ThingyGroup::Props].size(), 1u);
+    auto* blood = dynamic_cast<BloodSplatter*>(bed.world().groups[ThingyGroup::Props][0]);
     ASSERT_NE(blood, nullptr);
-    EXPECT_EQ(blood->typeId, 100);
+    EXPECT_EQ(blood->typeId, ThingyType::BloodSplatter);
     EXPECT_NEAR(std::fabs(blood->unit->rotation.y), 1.0f, 1e-6f);
     ASSERT_FALSE(blood->unit->submeshes.empty());
     Quorvan::Material* material = blood->unit->submeshes[0].material;
     ASSERT_NE(material, nullptr);
     EXPECT_TRUE(blood->unit->materialsUnique);
-    auto* bare = bed.spawnAs<BloodSplatter>(100, "blood-without-file", {0, 0, 0});
+    auto* bare = bed.spawnAs<BloodSplatter>(ThingyType::BloodSplatter, "blood-without-file", {0, 0, 0});
     ASSERT_TRUE(bare->unit->submeshes.empty());
 
     const float scroll[] = {-0.15625f, -0.3125f, -0.46875f, -0.625f, -0.7f, -0.7f, -0.7f, -0.7f};
@@ -244,12 +249,12 @@ TEST_F(PropsTest, BloodScrollsAndIsGoneAfterHalfASecondWithOrWithoutAMaterial) {
     EXPECT_FALSE(blood->dead);  // 0.5 s: still there
     EXPECT_FALSE(bare->dead);
     bed.step(kStep);
-    EXPECT_EQ(bed.world().groups[4][0], nullptr);
-    EXPECT_EQ(bed.world().groups[4][1], nullptr);
+    EXPECT_EQ(bed.world().groups[ThingyGroup::Props][0], nullptr);
+    EXPECT_EQ(bed.world().groups[ThingyGroup::Props][1], nullptr);
 }
 
 TEST_F(PropsTest, TheThrownGunTumblesAwayForOneAndAHalfSeconds) {
-    auto* gun = bed.spawnAs<WeaponDropThingy>(101, "rocketgun", {0, 50, 0});
+    auto* gun = bed.spawnAs<WeaponDropThingy>(ThingyType::WeaponDropThingy, "rocketgun", {0, 50, 0});
     EXPECT_EQ(gun->unit->scale.x, 1.3f);
     Vec3 axis;
     Quorvan::vec3Normalized(axis, Vec3{0.4f, 0.1f, 0.7f});
@@ -268,7 +273,7 @@ TEST_F(PropsTest, TheThrownGunTumblesAwayForOneAndAHalfSeconds) {
     EXPECT_LT(gun->unit->position.y, -100.0f);
     EXPECT_NEAR(gun->velocity.y, 60.0f - 300.0f * 1.5f, 1e-3f);
     bed.step(kStep);
-    EXPECT_EQ(bed.world().groups[4][slot], nullptr);
+    EXPECT_EQ(bed.world().groups[ThingyGroup::Props][slot], nullptr);
 }
 
 std::vector<int> gDraws;
@@ -291,7 +296,8 @@ TEST_F(PropsTest, ABrokenBridgeDropsTwoTumblingPlanksThatDrawTheirThrowInOrder) 
         gDraws = t.draws;
         gDrawn = 0;
         Quorvan::setRandomSource(queuedDraw);
-        auto* plank = bed.spawnAs<TileFallThingy>(102, "tiles/tiles6/bridge_plank", {0, 0, 0});
+        auto* plank =
+            bed.spawnAs<TileFallThingy>(ThingyType::TileFallThingy, "tiles/tiles6/bridge_plank", {0, 0, 0});
         Quorvan::setRandomSource(nullptr);
         EXPECT_EQ(gDrawn, 5u);
         EXPECT_FLOAT_EQ(plank->velocity.x, t.vx);
@@ -309,7 +315,7 @@ TEST_F(PropsTest, ABrokenBridgeDropsTwoTumblingPlanksThatDrawTheirThrowInOrder) 
     bed.tiles.destroyTileAt(50, 10, 0, 1);
     EXPECT_EQ(cellAt(50, 10), nullptr);
     std::vector<TileFallThingy*> planks;
-    for (Thingy* t : bed.world().groups[4])
+    for (Thingy* t : bed.world().groups[ThingyGroup::Props])
         if (auto* p = dynamic_cast<TileFallThingy*>(t); p && !p->dead) planks.push_back(p);
     ASSERT_EQ(planks.size(), 2u);
     EXPECT_EQ(planks[0]->unit->getMeshName(), "tiles/tiles6/bridge_plank");
@@ -320,7 +326,7 @@ TEST_F(PropsTest, ABrokenBridgeDropsTwoTumblingPlanksThatDrawTheirThrowInOrder) 
     EXPECT_FALSE(planks[0]->dead);
     EXPECT_LT(planks[0]->unit->position.y, 13.0f);
     bed.step(kStep);
-    for (Thingy* t : bed.world().groups[4]) EXPECT_EQ(t, nullptr);
+    for (Thingy* t : bed.world().groups[ThingyGroup::Props]) EXPECT_EQ(t, nullptr);
 }
 
 }  // namespace
