@@ -94,28 +94,24 @@ TEST_F(GeneratedContent, EveryEnemyMeshHoldsWhatItsClassIsStruckBy) {
 // above holds its mesh box to its hit; a row that says no shot strikes the class is held to that.
 TEST(EnemyReaches, EveryClassOfTheEnemiesGroupHasItsRows) {
     testkit::LevelBed bed;
-    int enemies = 0;
-    for (int id = 0; id <= 1000; ++id) {
-        if (!findThingyClass(id)) continue;
+    const std::vector<int> enemies = bed.factoryTypesInGroup(ThingyGroup::Enemies);
+    for (int id : enemies) {
         Thingy* t = bed.spawn(id, "props/marker", {0, 0, 0});
         ASSERT_NE(t, nullptr) << id;
-        if (t->group == ThingyGroup::Enemies) {
-            ++enemies;
-            std::vector<const Content::ClassReach*> rows;
-            for (const Content::ClassReach& reach : Content::classReaches())
-                if (reach.type == id) rows.push_back(&reach);
-            EXPECT_FALSE(rows.empty()) << "type " << id << " (" << typeid(*t).name() << ") has no reach row";
-            for (const Content::ClassReach* row : rows)
-                if (!row->struck) {
-                    EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, {-1000, -1000, -1000},
-                                                 {1000, 1000, 1000}, 1, 0, {}, true),
-                              0)
-                        << row->className << " is struck";
-                }
-        }
+        std::vector<const Content::ClassReach*> rows;
+        for (const Content::ClassReach& reach : Content::classReaches())
+            if (reach.type == id) rows.push_back(&reach);
+        EXPECT_FALSE(rows.empty()) << "type " << id << " (" << typeid(*t).name() << ") has no reach row";
+        for (const Content::ClassReach* row : rows)
+            if (!row->struck) {
+                EXPECT_EQ(bed.world().hitBox(ThingyGroup::Enemies, nullptr, {-1000, -1000, -1000},
+                                             {1000, 1000, 1000}, 1, 0, {}, true),
+                          0)
+                    << row->className << " is struck";
+            }
         bed.world().clear();
     }
-    EXPECT_GT(enemies, 30);
+    EXPECT_GT(enemies.size(), 30u);
 }
 
 TEST_F(GeneratedContent, EveryNameTheGamePreloadsIsThere) {

@@ -67,6 +67,17 @@ Target* LevelBed::spawnTarget(Quorvan::Vec3 position, Quorvan::Vec3 boxMin, Quor
     return static_cast<Target*>(spawn(kTargetType, mesh, position));
 }
 
+std::vector<int> LevelBed::factoryTypesInGroup(int group) {
+    std::vector<int> types;
+    for (int id = 0; id <= 1000; ++id) {
+        if (!findThingyClass(id)) continue;
+        const Thingy* made = spawn(id, "props/marker", {0, 0, 0});
+        if (made && made->group == group) types.push_back(id);
+        world().clear();
+    }
+    return types;
+}
+
 void LevelBed::step(float dt) {
     gameTimer->dt = dt;
     gameTimer->total += dt;

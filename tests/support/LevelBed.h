@@ -11,6 +11,7 @@
 // takes, for objects that look for the player or ram it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Scene.h"
@@ -71,6 +72,9 @@ class LevelBed {
     void run(float seconds, float dt);
     // Total seconds of the timer "game".
     float now() const;
+    // The type ids of the factory table whose class lives in the group, each spawned once to see; the
+    // world is cleared after.
+    std::vector<int> factoryTypesInGroup(int group);
 
     HeadlessEngine engine{Workdir::Run};
     Game game;
