@@ -1,11 +1,16 @@
 #include "tests/support/LevelBed.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
+#include "game/world/ThingyType.h"
 #include "game/world/World.h"
 
 namespace testkit {
@@ -95,6 +100,29 @@ void LevelBed::run(float seconds, float dt) {
 
 float LevelBed::now() const {
     return static_cast<float>(gameTimer->total);
+}
+
+const std::vector<int> kEnemiesInTheirOwnSuites = {
+    ThingyType::FlyingRobotHeadBomb, ThingyType::WindFan,
+    ThingyType::TrainBomb,           ThingyType::MinecartBandit,
+    ThingyType::EnemySawBladePath,   ThingyType::BigMacBoss,
+    ThingyType::TrainBoss,           ThingyType::BionicBoss,
+    ThingyType::CloneBoss,           ThingyType::MechBoss,
+};
+
+void expectEveryEnemyClassIn(const std::vector<int>& tableTypes) {
+    LevelBed bed;
+    const std::vector<int> enemies = bed.factoryTypesInGroup(ThingyGroup::Enemies);
+    EXPECT_GT(enemies.size(), 30u);
+    const auto holds = [](const std::vector<int>& types, int type) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    };
+    for (int type : enemies) {
+        const bool rows = holds(tableTypes, type);
+        const bool named = holds(kEnemiesInTheirOwnSuites, type);
+        EXPECT_TRUE(rows || named) << "type " << type << " has no row";
+        EXPECT_FALSE(rows && named) << "type " << type << " has rows and is named as pinned in its own suite";
+    }
 }
 
 }  // namespace testkit

@@ -91,4 +91,14 @@ class LevelBed {
     int targets_ = 0;
 };
 
+// The classes of the enemies' group whose contact and shots their own suites pin, through fights and
+// runs that an every-class table cannot hold in one stance: the five bosses (<Boss>_test.cpp), the
+// train's bomb (TrainBomb_test.cpp), the cart bandit's rams (MinecartBandit_test.cpp), the flying
+// head's bomb (FlyingRobotHead_test.cpp), the path saw (EnemySawBlade_test.cpp) and the wind fan
+// (WindFan_test.cpp).
+extern const std::vector<int> kEnemiesInTheirOwnSuites;
+// Every class of the enemies' group that the factory makes is among an every-class table's types or
+// named in kEnemiesInTheirOwnSuites, not both: a new enemy class fails this until it joins one.
+void expectEveryEnemyClassIn(const std::vector<int>& tableTypes);
+
 }  // namespace testkit

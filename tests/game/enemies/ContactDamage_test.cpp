@@ -300,32 +300,12 @@ TEST_P(ContactDamage, StrikesTheStandInJustInsideEachSideOfEachBoxAndNotJustOuts
 INSTANTIATE_TEST_SUITE_P(EveryEnemy, ContactDamage, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ContactCase>& info) { return info.param.name; });
 
-// The classes of the enemies' group whose contact their own suites pin, through fights and runs that
-// this table cannot hold in one stance: the five bosses (<Boss>_test.cpp), the train's bomb
-// (TrainBomb_test.cpp), the cart bandit's rams (MinecartBandit_test.cpp), the flying head's bomb
-// (FlyingRobotHead_test.cpp), the path saw (EnemySawBlade_test.cpp) and the wind fan (WindFan_test.cpp).
-constexpr int kInTheirOwnSuites[] = {
-    ThingyType::FlyingRobotHeadBomb, ThingyType::WindFan,
-    ThingyType::TrainBomb,           ThingyType::MinecartBandit,
-    ThingyType::EnemySawBladePath,   ThingyType::BigMacBoss,
-    ThingyType::TrainBoss,           ThingyType::BionicBoss,
-    ThingyType::CloneBoss,           ThingyType::MechBoss,
-};
-
-// Every class of the enemies' group that the factory makes has its rows here, or is named above: a
-// new enemy class fails this until it joins one.
+// A new class of the enemies' group fails until it has rows here (or is named as pinned in its own
+// suite, testkit::kEnemiesInTheirOwnSuites).
 TEST(ContactDamageTable, HoldsEveryClassOfTheEnemiesGroup) {
-    testkit::LevelBed bed;
-    const std::vector<int> enemies = bed.factoryTypesInGroup(ThingyGroup::Enemies);
-    EXPECT_GT(enemies.size(), 30u);
-    for (int type : enemies) {
-        const bool rows = std::any_of(std::begin(kCases), std::end(kCases),
-                                      [type](const ContactCase& c) { return c.type == type; });
-        const bool named = std::find(std::begin(kInTheirOwnSuites), std::end(kInTheirOwnSuites), type) !=
-                           std::end(kInTheirOwnSuites);
-        EXPECT_TRUE(rows || named) << "type " << type << " has no row";
-        EXPECT_FALSE(rows && named) << "type " << type << " has rows and is named as tested elsewhere";
-    }
+    std::vector<int> types;
+    for (const ContactCase& c : kCases) types.push_back(c.type);
+    testkit::expectEveryEnemyClassIn(types);
 }
 
 }  // namespace
