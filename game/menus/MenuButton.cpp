@@ -263,8 +263,7 @@ MenuKeyBindBtn::MenuKeyBindBtn(Quorvan::GuiObject* parentObject, const std::stri
     panel->width = 80.0f;
     panel->height = kTextSize;
     keyText = createText(keyName(bindingSlot), 60, 0);
-    const float margins[4] = {0.0f, -0.005f, 0.05f, 0.025f};
-    std::copy(margins, margins + 4, hitMargins);
+    hitMargins = {0.0f, -0.005f, 0.05f, 0.025f};
 }
 
 void MenuKeyBindBtn::openAssignPopup() {
@@ -315,8 +314,7 @@ MenuSlider::MenuSlider(Quorvan::GuiObject* parentObject, const std::string& capt
     fill = static_cast<GuiBitmap*>(panel->createObject(kGuiBitmap, 0, 0, 0, value * kTrackWidth, 10));
     fill->setTexture("volume");
     fill->setTexRect(0, 0, value, kTrackV);
-    const float margins[4] = {-0.015f, -0.015f, 0.015f, 0.03f};
-    std::copy(margins, margins + 4, hitMargins);
+    hitMargins = {-0.015f, -0.015f, 0.015f, 0.03f};
 }
 
 void MenuSlider::storeValue() {

@@ -14,6 +14,7 @@
 // - The hit rectangle is tested strictly; a control in a scene workspace projects its corners
 //   through the workspace and the menu camera.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ class MenuButton {
     Quorvan::GuiText* createText(const std::string& text, float x, float y);
 
     // Added to the panel's left, top, right and bottom edges, in the parent's units.
-    float hitMargins[4] = {-0.015f, -0.005f, 0.015f, 0.025f};
+    std::array<float, 4> hitMargins{-0.015f, -0.005f, 0.015f, 0.025f};
 };
 
 // A caption that acts as a push button: a mouse press over it counts at once.
