@@ -1,0 +1,7 @@
+#include "calc.h"
+
+// The check pins this one.
+int checkedValue() { return 7; }
+
+// The check calls this one but never looks at what it returns.
+int uncheckedValue() { return 40; }
