@@ -323,10 +323,20 @@ struct CapabilityCase {
 
 class MissingCapability : public ::testing::TestWithParam<std::tuple<CapabilityCase, bool>> {};
 
-TEST_P(MissingCapability, AsksWhetherToGoOn) {
-    REQUIRE_DISPLAY();
-    auto [capability, goOn] = GetParam();
-    // Mesa reads these when the context is made; each test runs in its own process.
+// Mesa reads its override variables once, when the process makes its first context: a check that
+// sets one runs in a process of its own, so it holds however the test program is run.
+template <typename Check>
+void inFreshProcess(Check check) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            check();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+void checkMissingCapability(const CapabilityCase& capability, bool goOn) {
     setenv(capability.variable, capability.value, 1);
     BoxScript boxes({goOn ? Platform::MessageAnswer::Yes : Platform::MessageAnswer::No});
     testkit::GlEngine engine;
@@ -338,6 +348,12 @@ TEST_P(MissingCapability, AsksWhetherToGoOn) {
         EXPECT_FALSE(engine.renderer->framebuffersSupported);
         EXPECT_EQ(engine.renderer->createRenderTarget("x", 64, 64), -1);
     }
+}
+
+TEST_P(MissingCapability, AsksWhetherToGoOn) {
+    REQUIRE_DISPLAY();
+    auto [capability, goOn] = GetParam();
+    inFreshProcess([&] { checkMissingCapability(capability, goOn); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -356,14 +372,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GlRenderer, WithoutOpenGl2NoShaderLoads) {
     REQUIRE_DISPLAY();
-    setenv("MESA_GL_VERSION_OVERRIDE", "1.5", 1);
-    BoxScript boxes({Platform::MessageAnswer::Yes});
-    testkit::GlEngine engine;
-    ASSERT_TRUE(engine.start());
-    unsetenv("MESA_GL_VERSION_OVERRIDE");
-    EXPECT_FALSE(engine.renderer->shadersSupported);
-    EXPECT_EQ(engine.renderer->loadShader("sketchshader"), -1);
-    EXPECT_FALSE(engine.renderer->shaderFailed);
+    inFreshProcess([] {
+        setenv("MESA_GL_VERSION_OVERRIDE", "1.5", 1);
+        BoxScript boxes({Platform::MessageAnswer::Yes});
+        testkit::GlEngine engine;
+        ASSERT_TRUE(engine.start());
+        unsetenv("MESA_GL_VERSION_OVERRIDE");
+        EXPECT_FALSE(engine.renderer->shadersSupported);
+        EXPECT_EQ(engine.renderer->loadShader("sketchshader"), -1);
+        EXPECT_FALSE(engine.renderer->shaderFailed);
+    });
 }
 
 TEST(GlRenderer, FullScreenLosingFocusStopsFramesUntilActivatedAgain) {
