@@ -19,12 +19,6 @@ std::vector<Channel> bodyMove(const Biped& b, Axis axis, Curve curve, float amou
     return out;
 }
 
-std::vector<Channel> breathing(const Biped& b) {
-    std::vector<Channel> out = bodyMove(b, Axis::MoveY, Curve::Sine, 0.12f);
-    out.push_back(sine(b.chest, Axis::TurnX, 2));
-    return out;
-}
-
 // Legs and arms swinging in opposition; `stride` and `arms` in degrees.
 std::vector<Channel> stepping(const Biped& b, float stride, float knee, float arms, float bob) {
     std::vector<Channel> out;
@@ -119,6 +113,12 @@ Pose over(Pose base, const Pose& top) {
         if (!replaced) base.push_back(t);
     }
     return base;
+}
+
+std::vector<Channel> breathing(const Biped& b) {
+    std::vector<Channel> out = bodyMove(b, Axis::MoveY, Curve::Sine, 0.12f);
+    out.push_back(sine(b.chest, Axis::TurnX, 2));
+    return out;
 }
 
 std::vector<Channel> holdPose(const Pose& pose) {

@@ -45,6 +45,8 @@ Pose aimPose(const Biped& b, int side, float pitch);
 Pose over(Pose base, const Pose& top);
 
 std::vector<Channel> holdPose(const Pose& pose);
+// The figure breathing where it stands: a slight bob of the body and the chest (one cycle a loop).
+std::vector<Channel> breathing(const Biped& b);
 // Channels from one pose to another; a value one of them lacks is 0 there.
 std::vector<Channel> easePose(const Pose& from, const Pose& to);
 

@@ -162,8 +162,11 @@ std::vector<Motion> playerMotions() {
         return c;
     };
     std::vector<Motion> m = {
-        {"crouch", 0.3f, easePose(stand, crouch)},
-        {"crouch_flipped", 0.3f, easePose(stand, flipped)},
+        // The crouches loop, so they hold the crouched pose, breathing: the step down into them is
+        // the crossfade that starts them, and a crouch queued again after every crouched shot or
+        // turn goes on crouched.
+        {"crouch", 1.2f, with(holdPose(crouch), breathing(b))},
+        {"crouch_flipped", 1.2f, with(holdPose(flipped), breathing(b))},
         {"crouch_turn", 0.3f, easePose(crouch, flipped)},
         {"crouch_turn2", 0.3f, easePose(flipped, crouch)},
         {"jumpoff", 0.3f, easePose(crouch, air)},
