@@ -197,6 +197,13 @@ std::vector<Motion> playerMotions() {
         shootClimbing(b, "climb_shoot_1l", false, 1),
         shootClimbing(b, "climb_shoot_2l", true, 1),
     };
+    // Those every biped has.
+    const std::vector<Motion> biped = bipedMotions(b, {{"idle", BipedMove::Idle},
+                                                       {"run", BipedMove::Run},
+                                                       {"fall", BipedMove::Fall},
+                                                       {"hurt_front", BipedMove::HurtFront},
+                                                       {"hurt_back", BipedMove::HurtBack}});
+    m.insert(m.end(), biped.begin(), biped.end());
     return m;
 }
 
@@ -304,12 +311,7 @@ void addPlayerRows(Table& table) {
     };
     table.meshes.push_back(rocketPlayer);
 
-    const Biped biped = playerBiped();
-    table.skeletons.push_back({"player.skeleton",
-                               &playerRig(),
-                               playerMotions(),
-                               [biped](const std::string& name) { return bipedMotion(biped, name); },
-                               {}});
+    table.skeletons.push_back({"player.skeleton", &playerRig(), playerMotions(), nullptr, {}});
     table.skeletons.push_back({"rocketplayer.skeleton", &rocketRig(), rocketMotions(), nullptr, {}});
 }
 
