@@ -137,6 +137,31 @@ void banditFigure(ShapeBuilder& b, const Rig& rig, const std::string& body, cons
     b.colour(kGunMetal).cylinder(hand + Vec3{0, -0.6f, 0}, hand + Vec3{0, -6.4f, 0}, 0.22f, 6);
 }
 
+// The bandit's animations, one a mode or a step of one.
+const std::vector<BipedRow> kBanditMoves = {
+    {"idle", BipedMove::Idle},
+    {"idle_up", BipedMove::Idle, kAimUp},
+    {"idle_down", BipedMove::Idle, kAimDown},
+    {"fire", BipedMove::Fire},
+    {"fire_up", BipedMove::Fire, kAimUp},
+    {"fire_down", BipedMove::Fire, kAimDown},
+    {"armfire", BipedMove::Fire},
+    {"walk1", BipedMove::Walk},
+    {"run", BipedMove::Run},
+    {"crouch", BipedMove::Crouch},
+    {"cover", BipedMove::Cover},
+    {"cover_shoot", BipedMove::CoverFire},
+    {"dynamite_idle", BipedMove::Dynamite},
+    {"dynamite_throw", BipedMove::Throw},
+    {"jump", BipedMove::Jump},
+    {"fall", BipedMove::Fall},
+    {"land", BipedMove::Land},
+    {"hang", BipedMove::Hang},
+    {"hangfire", BipedMove::HangFire},
+    {"die", BipedMove::Die},
+    {"die2", BipedMove::DieForward},
+};
+
 // Hidden, the bandit crouches in his hatch 6.5 lower than he stands up in it: his hat stays under
 // the hatch's frame and his boots above the bottom of the two floor cells he waits in (standing,
 // he is taller than the floor is thick).
@@ -147,7 +172,7 @@ std::vector<Motion> hatchMotions() {
         m.channels.insert(m.channels.end(), more.begin(), more.end());
         return m;
     };
-    const Motion stand = *bipedMotion(b, "idle");
+    const Motion stand = bipedMotion(b, {"idle", BipedMove::Idle});
     const Pose crouched = crouchPose(b), standing = standPose(b);
     Motion hidden("idle_down", 1, holdPose(crouched));
     hidden.channels.push_back(hold("bandit_rig", Axis::MoveY, down));
@@ -167,7 +192,7 @@ std::vector<Motion> hatchMotions() {
             sink,
             die,
             with(stand, {hold("hatch|lid", Axis::TurnX, open)}),
-            with(*bipedMotion(b, "fire"), {hold("hatch|lid", Axis::TurnX, open)})};
+            with(bipedMotion(b, {"fire", BipedMove::Fire}), {hold("hatch|lid", Axis::TurnX, open)})};
 }
 
 // The hatch in the floor: a frame round the opening and its lid on the back hinge.
@@ -249,11 +274,11 @@ void addBanditRows(Table& table) {
     };
     table.meshes.push_back(window);
 
-    const Biped b = biped(20, true);
-    auto fallback = [b](const std::string& name) { return bipedMotion(b, name); };
-    table.skeletons.push_back({"enemies/bandit.skeleton", &banditRig(), {}, fallback, {}});
-    table.skeletons.push_back({"enemies/hatchbandit.skeleton", &hatchRig(), hatchMotions(), fallback, {}});
-    table.skeletons.push_back({"enemies/windowbandit.skeleton", &windowRig(), {}, fallback, {}});
+    // The window bandit's are some of the bandit's.
+    const std::vector<Motion> motions = bipedMotions(biped(20, true), kBanditMoves);
+    table.skeletons.push_back({"enemies/bandit.skeleton", &banditRig(), motions, nullptr, {}});
+    table.skeletons.push_back({"enemies/hatchbandit.skeleton", &hatchRig(), hatchMotions(), nullptr, {}});
+    table.skeletons.push_back({"enemies/windowbandit.skeleton", &windowRig(), motions, nullptr, {}});
 }
 
 }  // namespace Content

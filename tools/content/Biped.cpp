@@ -3,10 +3,6 @@
 namespace Content {
 namespace {
 
-bool has(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
-
 void append(std::vector<Channel>& to, const std::vector<Channel>& more) {
     to.insert(to.end(), more.begin(), more.end());
 }
@@ -16,12 +12,6 @@ std::vector<Channel> bodyMove(const Biped& b, Axis axis, Curve curve, float amou
                               float cycles = 1) {
     std::vector<Channel> out;
     for (const std::string& bone : b.body) out.push_back({bone, axis, curve, amount, to, cycles, 0});
-    return out;
-}
-
-std::vector<Channel> breathing(const Biped& b) {
-    std::vector<Channel> out = bodyMove(b, Axis::MoveY, Curve::Sine, 0.12f);
-    out.push_back(sine(b.chest, Axis::TurnX, 2));
     return out;
 }
 
@@ -40,19 +30,6 @@ std::vector<Channel> stepping(const Biped& b, float stride, float knee, float ar
 
 Motion motion(const std::string& name, float length, std::vector<Channel> channels) {
     return Motion{name, length, std::move(channels)};
-}
-
-// The side a name points at: "l" words for the left arm, otherwise the right.
-int sideOf(const std::string& name, int otherwise) {
-    if (has(name, "_l") || has(name, "lpunch") || has(name, "left")) return 1;
-    if (has(name, "_r") || has(name, "rpunch") || has(name, "right")) return 0;
-    return otherwise;
-}
-
-float pitchOf(const std::string& name) {
-    if (has(name, "_up") || has(name, "upfire")) return 35;
-    if (has(name, "_down") || has(name, "firedown")) return -35;
-    return 0;
 }
 
 }  // namespace
@@ -121,6 +98,12 @@ Pose over(Pose base, const Pose& top) {
     return base;
 }
 
+std::vector<Channel> breathing(const Biped& b) {
+    std::vector<Channel> out = bodyMove(b, Axis::MoveY, Curve::Sine, 0.12f);
+    out.push_back(sine(b.chest, Axis::TurnX, 2));
+    return out;
+}
+
 std::vector<Channel> holdPose(const Pose& pose) {
     std::vector<Channel> out;
     for (const PoseValue& v : pose) out.push_back(hold(v.bone, v.axis, v.value));
@@ -143,187 +126,154 @@ std::vector<Channel> easePose(const Pose& from, const Pose& to) {
     return out;
 }
 
-std::optional<Motion> bipedMotion(const Biped& b, const std::string& name) {
+Motion bipedMotion(const Biped& b, const BipedRow& row) {
     const Pose stand = standPose(b), crouch = crouchPose(b), air = airPose(b), hang = hangPose(b);
-    const float pitch = pitchOf(name);
-    const int side = sideOf(name, 0);
+    const std::string& name = row.name;
+    const int side = row.side;
     std::vector<Channel> c;
 
-    if (has(name, "die") || name == "dead") {
-        // Falls over backwards ("die2": forwards) and lies on the ground.
-        const float fall = has(name, "2") ? 85.0f : -85.0f;
-        for (const std::string& bone : b.body) {
-            c.push_back(ease(bone, Axis::TurnX, 0, fall));
-            c.push_back(ease(bone, Axis::MoveY, 0, -0.8f * b.legLength));
+    // A fist drawn back and thrown out, the chest turning with it.
+    const float twist = side == 0 ? 20.0f : -20.0f;
+    auto drawnFist = [&] {
+        return over(stand, {{b.shoulder[side], Axis::TurnX, 40},
+                            {b.elbow[side], Axis::TurnX, -100},
+                            {b.chest, Axis::TurnY, twist}});
+    };
+    auto fistOut = [&] {
+        return over(stand, {{b.shoulder[side], Axis::TurnX, -90},
+                            {b.elbow[side], Axis::TurnX, 0},
+                            {b.chest, Axis::TurnY, -twist},
+                            {b.chest, Axis::TurnX, 8}});
+    };
+    const Pose cover = over(crouch, {{b.chest, Axis::TurnX, -10}});
+
+    switch (row.move) {
+        case BipedMove::Die:
+        case BipedMove::DieForward: {
+            // Falls over and lies on the ground.
+            const float fall = row.move == BipedMove::DieForward ? 85.0f : -85.0f;
+            for (const std::string& bone : b.body) {
+                c.push_back(ease(bone, Axis::TurnX, 0, fall));
+                c.push_back(ease(bone, Axis::MoveY, 0, -0.8f * b.legLength));
+            }
+            append(c, easePose(stand, {{b.knee[0], Axis::TurnX, 30},
+                                       {b.shoulder[0], Axis::TurnZ, -70},
+                                       {b.shoulder[1], Axis::TurnZ, 70}}));
+            return motion(name, 0.9f, c);
         }
-        append(c, easePose(stand, {{b.knee[0], Axis::TurnX, 30},
-                                   {b.shoulder[0], Axis::TurnZ, -70},
-                                   {b.shoulder[1], Axis::TurnZ, 70}}));
-        return motion(name, 0.9f, c);
-    }
-    if (has(name, "hurt")) {
-        const float lean = has(name, "front") ? -25.0f : 25.0f;
-        c = holdPose(stand);
-        c.push_back(oneShot(b.chest, Axis::TurnX, lean));
-        c.push_back(oneShot(b.shoulder[0], Axis::TurnZ, -40));
-        c.push_back(oneShot(b.shoulder[1], Axis::TurnZ, 40));
-        return motion(name, 0.4f, c);
-    }
-    if (has(name, "hang")) {
-        if (has(name, "_up")) return motion(name, 0.5f, easePose(stand, hang));
-        c = holdPose(has(name, "fire") ? over(hang, aimPose(b, side, -50)) : hang);
-        if (has(name, "fire")) c.push_back(oneShot(b.shoulder[side], Axis::TurnX, -20));
-        c.push_back(sine(b.hip[0], Axis::TurnX, 10, 1));
-        c.push_back(sine(b.hip[1], Axis::TurnX, 10, 1, 0.5f));
-        return motion(name, has(name, "fire") ? 0.4f : 1.2f, c);
-    }
-    if (has(name, "swing")) {
-        c = holdPose(hang);
-        for (const std::string& bone : b.body) c.push_back(sine(bone, Axis::TurnX, 25));
-        return motion(name, 2.0f, c);
-    }
-    if (has(name, "crouch") || has(name, "cover")) {
-        Pose pose = crouch;
-        if (has(name, "cover")) pose = over(pose, {{b.chest, Axis::TurnX, -10}});
-        const bool shooting = has(name, "fire") || has(name, "shoot") || has(name, "recoil");
-        if (shooting) pose = over(pose, aimPose(b, side, pitch));
-        c = holdPose(pose);
-        if (shooting) {
+        case BipedMove::HurtFront:
+        case BipedMove::HurtBack: {
+            const float lean = row.move == BipedMove::HurtFront ? -25.0f : 25.0f;
+            c = holdPose(stand);
+            c.push_back(oneShot(b.chest, Axis::TurnX, lean));
+            c.push_back(oneShot(b.shoulder[0], Axis::TurnZ, -40));
+            c.push_back(oneShot(b.shoulder[1], Axis::TurnZ, 40));
+            return motion(name, 0.4f, c);
+        }
+        case BipedMove::HangUp:
+            return motion(name, 0.5f, easePose(stand, hang));
+        case BipedMove::Hang:
+        case BipedMove::HangFire: {
+            const bool fire = row.move == BipedMove::HangFire;
+            c = holdPose(fire ? over(hang, aimPose(b, side, -50)) : hang);
+            if (fire) c.push_back(oneShot(b.shoulder[side], Axis::TurnX, -20));
+            c.push_back(sine(b.hip[0], Axis::TurnX, 10, 1));
+            c.push_back(sine(b.hip[1], Axis::TurnX, 10, 1, 0.5f));
+            return motion(name, fire ? 0.4f : 1.2f, c);
+        }
+        case BipedMove::Swing:
+            c = holdPose(hang);
+            for (const std::string& bone : b.body) c.push_back(sine(bone, Axis::TurnX, 25));
+            return motion(name, 2.0f, c);
+        case BipedMove::Crouch:
+        case BipedMove::Cover:
+            c = holdPose(row.move == BipedMove::Cover ? cover : crouch);
+            append(c, breathing(b));
+            return motion(name, 1.2f, c);
+        case BipedMove::CoverFire:
+            c = holdPose(over(cover, aimPose(b, side, row.pitch)));
             c.push_back(oneShot(b.shoulder[side], Axis::TurnX, -20));
             return motion(name, 0.3f, c);
-        }
-        append(c, breathing(b));
-        return motion(name, 1.2f, c);
-    }
-    if (has(name, "land") || name == "stand" || has(name, "to_idle"))
-        return motion(name, 0.4f, easePose(crouch, stand));
-    if (has(name, "jump")) {
-        if (has(name, "loop")) {
+        case BipedMove::Land:
+            return motion(name, 0.4f, easePose(crouch, stand));
+        case BipedMove::JumpLoop:
             c = holdPose(air);
             c.push_back(sine(b.shoulder[0], Axis::TurnZ, 8));
             c.push_back(sine(b.shoulder[1], Axis::TurnZ, -8));
             return motion(name, 0.6f, c);
-        }
-        return motion(name, 0.5f, easePose(crouch, air));
-    }
-    if (has(name, "fall")) {
-        c = holdPose(air);
-        c.push_back(sine(b.shoulder[0], Axis::TurnZ, 12, 2));
-        c.push_back(sine(b.shoulder[1], Axis::TurnZ, -12, 2));
-        c.push_back(sine(b.hip[0], Axis::TurnX, 10));
-        return motion(name, 0.6f, c);
-    }
-    if (has(name, "run")) {
-        c = holdPose(over(
-            stand,
-            {{b.chest, Axis::TurnX, 10}, {b.elbow[0], Axis::TurnX, -60}, {b.elbow[1], Axis::TurnX, -60}}));
-        if (b.armed)
-            c = holdPose(over(
-                stand, over({{b.chest, Axis::TurnX, 10}, {b.elbow[1], Axis::TurnX, -60}}, aimPose(b, 0, 0))));
-        append(c, stepping(b, 45, 70, 35, 0.35f));
-        return motion(name, 0.8f, c);
-    }
-    if (has(name, "walk")) {
-        c = holdPose(stand);
-        append(c, stepping(b, 25, 35, 15, 0.15f));
-        return motion(name, 1.0f, c);
-    }
-    if (has(name, "charge")) {
-        // A fist drawn back, the chest turned away from the blow.
-        const float far = has(name, "2") ? 1.4f : 1.0f;
-        const float twist = side == 0 ? 20.0f : -20.0f;
-        c = holdPose(over(stand, {{b.shoulder[side], Axis::TurnX, 40 * far},
-                                  {b.elbow[side], Axis::TurnX, -100},
-                                  {b.chest, Axis::TurnY, twist * far}}));
-        c.push_back(sine(b.chest, Axis::TurnX, 2, 3));
-        return motion(name, 0.6f, c);
-    }
-    if (has(name, "punch")) {
-        const float far = has(name, "2") ? 1.4f : 1.0f;
-        const float twist = side == 0 ? 20.0f : -20.0f;
-        const Pose drawn = over(stand, {{b.shoulder[side], Axis::TurnX, 40 * far},
-                                        {b.elbow[side], Axis::TurnX, -100},
-                                        {b.chest, Axis::TurnY, twist * far}});
-        const Pose out = over(stand, {{b.shoulder[side], Axis::TurnX, -90},
-                                      {b.elbow[side], Axis::TurnX, 0},
-                                      {b.chest, Axis::TurnY, -twist * far},
-                                      {b.chest, Axis::TurnX, 8 * far}});
-        if (has(name, "idle")) {
-            c = holdPose(out);
+        case BipedMove::Jump:
+            return motion(name, 0.5f, easePose(crouch, air));
+        case BipedMove::Fall:
+            c = holdPose(air);
+            c.push_back(sine(b.shoulder[0], Axis::TurnZ, 12, 2));
+            c.push_back(sine(b.shoulder[1], Axis::TurnZ, -12, 2));
+            c.push_back(sine(b.hip[0], Axis::TurnX, 10));
+            return motion(name, 0.6f, c);
+        case BipedMove::Run:
+            c = holdPose(over(stand, {{b.chest, Axis::TurnX, 10},
+                                      {b.elbow[0], Axis::TurnX, -60},
+                                      {b.elbow[1], Axis::TurnX, -60}}));
+            if (b.armed)
+                c = holdPose(over(stand, over({{b.chest, Axis::TurnX, 10}, {b.elbow[1], Axis::TurnX, -60}},
+                                              aimPose(b, 0, 0))));
+            append(c, stepping(b, 45, 70, 35, 0.35f));
+            return motion(name, 0.8f, c);
+        case BipedMove::Walk:
+            c = holdPose(stand);
+            append(c, stepping(b, 25, 35, 15, 0.15f));
+            return motion(name, 1.0f, c);
+        case BipedMove::Punch:
+            return motion(name, 0.3f, easePose(drawnFist(), fistOut()));
+        case BipedMove::PunchIdle:
+            c = holdPose(fistOut());
             c.push_back(sine(b.shoulder[side], Axis::TurnX, 4));
             return motion(name, 1.0f, c);
-        }
-        if (has(name, "exit") || has(name, "catch")) return motion(name, 0.5f, easePose(out, stand));
-        return motion(name, 0.3f, easePose(drawn, out));
+        case BipedMove::PunchExit:
+            return motion(name, 0.5f, easePose(fistOut(), stand));
+        case BipedMove::Throw:
+            c = easePose(over(stand, {{b.shoulder[0], Axis::TurnX, 60}, {b.elbow[0], Axis::TurnX, -60}}),
+                         over(stand, {{b.shoulder[0], Axis::TurnX, -130}, {b.elbow[0], Axis::TurnX, 0}}));
+            c.push_back(oneShot(b.chest, Axis::TurnX, 12));
+            return motion(name, 0.5f, c);
+        case BipedMove::Dynamite:
+            c = holdPose(over(stand, {{b.shoulder[0], Axis::TurnX, -150}, {b.elbow[0], Axis::TurnX, -30}}));
+            append(c, breathing(b));
+            return motion(name, 1.0f, c);
+        case BipedMove::Fire:
+            c = holdPose(over(stand, aimPose(b, side, row.pitch)));
+            c.push_back(oneShot(b.shoulder[side], Axis::TurnX, -20));
+            c.push_back(oneShot(b.chest, Axis::TurnX, -4));
+            return motion(name, 0.3f, c);
+        case BipedMove::Wave:
+            c = holdPose(
+                over(stand, {{b.shoulder[0], Axis::TurnX, -160}, {b.shoulder[0], Axis::TurnZ, -20}}));
+            c.push_back(sine(b.elbow[0], Axis::TurnZ, 30, 2));
+            return motion(name, 1.2f, c);
+        case BipedMove::Thank:
+            c = holdPose(stand);
+            c.push_back(oneShot(b.chest, Axis::TurnX, 40));
+            c.push_back(oneShot(b.head, Axis::TurnX, 15));
+            return motion(name, 1.2f, c);
+        case BipedMove::Kiss:
+            c = holdPose(over(stand, {{b.shoulder[0], Axis::TurnZ, -50}, {b.shoulder[1], Axis::TurnZ, 50}}));
+            c.push_back(oneShot(b.chest, Axis::TurnX, 25));
+            c.push_back(oneShot(b.head, Axis::TurnX, 15));
+            return motion(name, 1.5f, c);
+        case BipedMove::Idle:
+            break;
     }
-    if (has(name, "clap")) {
-        c = holdPose({{b.shoulder[0], Axis::TurnX, -90},
-                      {b.shoulder[1], Axis::TurnX, -90},
-                      {b.shoulder[0], Axis::TurnZ, -55},
-                      {b.shoulder[1], Axis::TurnZ, 55}});
-        c.push_back(oneShot(b.shoulder[0], Axis::TurnZ, 55));
-        c.push_back(oneShot(b.shoulder[1], Axis::TurnZ, -55));
-        return motion(name, 0.8f, c);
-    }
-    if (has(name, "throw")) {
-        c = easePose(over(stand, {{b.shoulder[0], Axis::TurnX, 60}, {b.elbow[0], Axis::TurnX, -60}}),
-                     over(stand, {{b.shoulder[0], Axis::TurnX, -130}, {b.elbow[0], Axis::TurnX, 0}}));
-        c.push_back(oneShot(b.chest, Axis::TurnX, 12));
-        return motion(name, 0.5f, c);
-    }
-    if (has(name, "dynamite")) {
-        c = holdPose(over(stand, {{b.shoulder[0], Axis::TurnX, -150}, {b.elbow[0], Axis::TurnX, -30}}));
-        append(c, breathing(b));
-        return motion(name, 1.0f, c);
-    }
-    if (has(name, "mouth")) {
-        c = holdPose(stand);
-        c.push_back(oneShot(b.head, Axis::TurnX, -25));
-        c.push_back(oneShot(b.chest, Axis::TurnX, -8));
-        return motion(name, 0.6f, c);
-    }
-    if (has(name, "fire") || has(name, "shoot") || has(name, "recoil")) {
-        c = holdPose(over(stand, aimPose(b, side, pitch)));
-        c.push_back(oneShot(b.shoulder[side], Axis::TurnX, -20));
-        c.push_back(oneShot(b.chest, Axis::TurnX, -4));
-        return motion(name, 0.3f, c);
-    }
-    if (has(name, "wave")) {
-        c = holdPose(over(stand, {{b.shoulder[0], Axis::TurnX, -160}, {b.shoulder[0], Axis::TurnZ, -20}}));
-        c.push_back(sine(b.elbow[0], Axis::TurnZ, 30, 2));
-        return motion(name, 1.2f, c);
-    }
-    if (has(name, "thank")) {
-        c = holdPose(stand);
-        c.push_back(oneShot(b.chest, Axis::TurnX, 40));
-        c.push_back(oneShot(b.head, Axis::TurnX, 15));
-        return motion(name, 1.2f, c);
-    }
-    if (has(name, "kiss")) {
-        c = holdPose(over(stand, {{b.shoulder[0], Axis::TurnZ, -50}, {b.shoulder[1], Axis::TurnZ, 50}}));
-        c.push_back(oneShot(b.chest, Axis::TurnX, 25));
-        c.push_back(oneShot(b.head, Axis::TurnX, 15));
-        return motion(name, 1.5f, c);
-    }
-    if (has(name, "intro") || name == "start" || has(name, "armup") || has(name, "transform")) {
-        return motion(name, 1.0f,
-                      easePose(stand, {{b.shoulder[0], Axis::TurnZ, -110},
-                                       {b.shoulder[1], Axis::TurnZ, 110},
-                                       {b.head, Axis::TurnX, -15}}));
-    }
-    if (has(name, "look")) {
-        c = holdPose(stand);
-        c.push_back(sine(b.head, Axis::TurnY, 40));
-        return motion(name, 1.6f, c);
-    }
-    if (has(name, "idle") || has(name, "up") || has(name, "down")) {
-        Pose pose = stand;
-        if (b.armed && pitch != 0) pose = over(pose, aimPose(b, 0, pitch));
-        c = holdPose(pose);
-        append(c, breathing(b));
-        return motion(name, 2.0f, c);
-    }
-    return std::nullopt;
+    // Standing (the idle; the aim of an armed figure raised or lowered by the row's pitch).
+    Pose pose = stand;
+    if (b.armed && row.pitch != 0) pose = over(pose, aimPose(b, 0, row.pitch));
+    c = holdPose(pose);
+    append(c, breathing(b));
+    return motion(name, 2.0f, c);
+}
+
+std::vector<Motion> bipedMotions(const Biped& b, const std::vector<BipedRow>& rows) {
+    std::vector<Motion> out;
+    for (const BipedRow& row : rows) out.push_back(bipedMotion(b, row));
+    return out;
 }
 
 }  // namespace Content

@@ -114,7 +114,19 @@ std::vector<Motion> bigMacMotions() {
         c.push_back(sine(b.chest, Axis::TurnX, -2, 6));
         return Motion(name, length, c);
     };
-    return {firing("upfire", stand, 40, 0.83f), firing("crouchfire", crouch, 0, 0.6f)};
+    std::vector<Motion> m = bipedMotions(b, {{"idle", BipedMove::Idle},
+                                             {"jump", BipedMove::Jump},
+                                             {"jump_loop", BipedMove::JumpLoop},
+                                             {"fall", BipedMove::Fall},
+                                             {"fall_loop", BipedMove::Fall},
+                                             {"land", BipedMove::Land},
+                                             {"crouch", BipedMove::Crouch},
+                                             {"crouch_loop", BipedMove::Crouch},
+                                             {"stand", BipedMove::Land},
+                                             {"die", BipedMove::Die}});
+    m.push_back(firing("upfire", stand, 40, 0.83f));
+    m.push_back(firing("crouchfire", crouch, 0, 0.6f));
+    return m;
 }
 
 // ---- The bionic boss --------------------------------------------------------------------------------
@@ -176,23 +188,32 @@ void bionic(ShapeBuilder& b) {
     b.cylinder(hand + Vec3{0, -1, 0}, hand + Vec3{0, -7.3f * s / 1.4f, 0}, 0.4f, 8);
 }
 
-std::optional<Motion> bionicMotion(const std::string& name) {
-    static const Biped b = BanditRig::biped(28, true);
+std::vector<Motion> bionicMotions() {
+    const Biped b = BanditRig::biped(28, true);
     // The claw arm is the left one.
-    const Pose armForward = over(standPose(b), aimPose(b, 1, 0));
-    if (name == "armpunch") return bipedMotion(b, "punch_l");
-    if (name == "armpunch_shoot" || name == "armpunch_idle") return bipedMotion(b, "punch_l_idle");
-    if (name == "armpunch_catch") return bipedMotion(b, "punch_l_exit");
-    if (name == "armshoot") return Motion(name, 0.5f, easePose(standPose(b), armForward));
-    if (name == "armshoot_idle") {
-        std::vector<Channel> c = holdPose(armForward);
-        c.push_back(sine(b.shoulder[1], Axis::TurnX, 3));
-        return Motion(name, 1.0f, c);
-    }
-    if (name == "armup")
-        return Motion(name, 0.5f,
-                      easePose(standPose(b), over(standPose(b), {{b.shoulder[1], Axis::TurnX, -170}})));
-    return bipedMotion(b, name);
+    std::vector<Motion> m = bipedMotions(b, {{"idle", BipedMove::Idle},
+                                             {"shoot", BipedMove::Fire},
+                                             {"fall", BipedMove::Fall},
+                                             {"land", BipedMove::Land},
+                                             {"armpunch", BipedMove::Punch, 0, kLeftArm},
+                                             {"armpunch_shoot", BipedMove::PunchIdle, 0, kLeftArm},
+                                             {"armpunch_idle", BipedMove::PunchIdle, 0, kLeftArm},
+                                             {"armpunch_catch", BipedMove::PunchExit, 0, kLeftArm},
+                                             {"swing", BipedMove::Swing},
+                                             {"hang_up", BipedMove::HangUp},
+                                             {"hang_idle1", BipedMove::Hang},
+                                             {"hang_idle2", BipedMove::Hang},
+                                             {"hang_fire1", BipedMove::HangFire},
+                                             {"hang_fire2", BipedMove::HangFire},
+                                             {"die", BipedMove::Die}});
+    const Pose armForward = over(standPose(b), aimPose(b, kLeftArm, 0));
+    m.push_back(Motion("armshoot", 0.5f, easePose(standPose(b), armForward)));
+    std::vector<Channel> c = holdPose(armForward);
+    c.push_back(sine(b.shoulder[1], Axis::TurnX, 3));
+    m.push_back(Motion("armshoot_idle", 1.0f, c));
+    m.push_back(Motion("armup", 0.5f,
+                       easePose(standPose(b), over(standPose(b), {{b.shoulder[1], Axis::TurnX, -170}}))));
+    return m;
 }
 
 // The claw: its wrist at the origin, the fingers out along +x.
@@ -374,7 +395,7 @@ std::optional<Motion> mechMotion(const std::string& name) {
         return Motion{name, 2.4f, c};
     }
     if (name == "start") return Motion{name, 1.0f, holdPose(standPose(b))};
-    return bipedMotion(b, name);
+    return std::nullopt;
 }
 
 // ---- The train --------------------------------------------------------------------------------------
@@ -643,12 +664,7 @@ void addBossRows(Table& table) {
                       "upfire",    "crouch", "crouch_loop", "stand", "crouchfire", "die"};
     mac.facing = Facing::PlusZ;
     table.meshes.push_back(mac);
-    const Biped macBiped = bigMacBiped();
-    table.skeletons.push_back({"bosses/bigmac.skeleton",
-                               &bigMacRig(),
-                               bigMacMotions(),
-                               [macBiped](const std::string& name) { return bipedMotion(macBiped, name); },
-                               {}});
+    table.skeletons.push_back({"bosses/bigmac.skeleton", &bigMacRig(), bigMacMotions(), nullptr, {}});
 
     MeshRow bionicRow = boss("bosses/bionic", "bosses/bionic.skeleton", {kPaint}, bionic);
     bionicRow.bones = {"gunJoint", BanditRig::kWrist[1]};
@@ -660,7 +676,7 @@ void addBossRows(Table& table) {
     bionicRow.firstBone = "bandit_rig";  // the root its body boxes run up from
     bionicRow.facing = Facing::PlusZ;
     table.meshes.push_back(bionicRow);
-    table.skeletons.push_back({"bosses/bionic.skeleton", &bionicRig(), {}, bionicMotion, {}});
+    table.skeletons.push_back({"bosses/bionic.skeleton", &bionicRig(), bionicMotions(), nullptr, {}});
     MeshRow clawRow = boss("bionicclaw", "", {kPaint}, claw);
     table.meshes.push_back(clawRow);
     table.meshes.push_back(boss("bionicrope", "", {kPaint}, rope));
@@ -694,7 +710,10 @@ void addBossRows(Table& table) {
                         "rpunch",        "rpunch_idle", "lpunch_exit", "rpunch_exit"};
     mechRow.unitScale = {1.1f, 1.1f, 1.1f};
     table.meshes.push_back(mechRow);
-    table.skeletons.push_back({"bosses/mech.skeleton", &mechRig(), {}, mechMotion, {}});
+    // Its fists, clap, fire and intro are its own (mechMotion); these every biped has.
+    const std::vector<Motion> mechBiped = bipedMotions(BanditRig::biped(kMechHeight, false),
+                                                       {{"idle", BipedMove::Idle}, {"dead", BipedMove::Die}});
+    table.skeletons.push_back({"bosses/mech.skeleton", &mechRig(), mechBiped, mechMotion, {}});
 
     MeshRow trainRow =
         boss("bosses/trainboss", "bosses/trainboss.skeleton", {"traincar", "metal", "wood", kPaint}, train);

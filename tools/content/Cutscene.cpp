@@ -188,12 +188,13 @@ void addCutsceneRows(Table& table) {
     damselRow.animations = {"wave", "thank", "kiss"};
     damselRow.facing = Facing::PlusZ;
     table.meshes.push_back(damselRow);
-    const Biped biped = damselBiped();
-    table.skeletons.push_back({"damsel.skeleton",
-                               &damselRig(),
-                               {},
-                               [biped](const std::string& name) { return bipedMotion(biped, name); },
-                               {}});
+    table.skeletons.push_back(
+        {"damsel.skeleton",
+         &damselRig(),
+         bipedMotions(damselBiped(),
+                      {{"wave", BipedMove::Wave}, {"thank", BipedMove::Thank}, {"kiss", BipedMove::Kiss}}),
+         nullptr,
+         {}});
 
     MeshRow wagonRow = scenery("wagon", {kPaint}, wagon);
     wagonRow.skeleton = "wagon.skeleton";

@@ -162,8 +162,11 @@ std::vector<Motion> playerMotions() {
         return c;
     };
     std::vector<Motion> m = {
-        {"crouch", 0.3f, easePose(stand, crouch)},
-        {"crouch_flipped", 0.3f, easePose(stand, flipped)},
+        // The crouches loop, so they hold the crouched pose, breathing: the step down into them is
+        // the crossfade that starts them, and a crouch queued again after every crouched shot or
+        // turn goes on crouched.
+        {"crouch", 1.2f, with(holdPose(crouch), breathing(b))},
+        {"crouch_flipped", 1.2f, with(holdPose(flipped), breathing(b))},
         {"crouch_turn", 0.3f, easePose(crouch, flipped)},
         {"crouch_turn2", 0.3f, easePose(flipped, crouch)},
         {"jumpoff", 0.3f, easePose(crouch, air)},
@@ -194,6 +197,13 @@ std::vector<Motion> playerMotions() {
         shootClimbing(b, "climb_shoot_1l", false, 1),
         shootClimbing(b, "climb_shoot_2l", true, 1),
     };
+    // Those every biped has.
+    const std::vector<Motion> biped = bipedMotions(b, {{"idle", BipedMove::Idle},
+                                                       {"run", BipedMove::Run},
+                                                       {"fall", BipedMove::Fall},
+                                                       {"hurt_front", BipedMove::HurtFront},
+                                                       {"hurt_back", BipedMove::HurtBack}});
+    m.insert(m.end(), biped.begin(), biped.end());
     return m;
 }
 
@@ -301,12 +311,7 @@ void addPlayerRows(Table& table) {
     };
     table.meshes.push_back(rocketPlayer);
 
-    const Biped biped = playerBiped();
-    table.skeletons.push_back({"player.skeleton",
-                               &playerRig(),
-                               playerMotions(),
-                               [biped](const std::string& name) { return bipedMotion(biped, name); },
-                               {}});
+    table.skeletons.push_back({"player.skeleton", &playerRig(), playerMotions(), nullptr, {}});
     table.skeletons.push_back({"rocketplayer.skeleton", &rocketRig(), rocketMotions(), nullptr, {}});
 }
 
