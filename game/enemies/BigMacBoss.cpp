@@ -407,9 +407,7 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
     const BodyBox head{Vec3{p.x + std::min(n.x, top.x) - 1.0f, p.y + std::min(n.y, top.y) - 5.0f, p.z},
                        Vec3{p.x + std::max(n.x, top.x) + 1.0f, p.y + std::max(n.y, top.y) + 1.0f, p.z}};
     if (!bodyBoxStruck(body, boxMin, boxMax) && !bodyBoxStruck(head, boxMin, boxMax)) return 0;
-    health -= damage;
-    playBossSound("hit", p);
-    if (health <= 0.0f) {
+    strikeBody(*this, damage, [this] {
         frame.begin(BossState::Death);
         if (Quorvan::Animation* die = playAnimation(unit, "die", 0.1f)) {
             die->speed = 0.6f;
@@ -418,10 +416,10 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
         stopShells();
         // The first of the two notices: the level hears of the kill at once.
         tellSpawningEventAndKeep(*this);
-    }
+    });
+    // Blood at every strike, the killing one too.
     const Vec3 centre = queryCentre(boxMin, boxMax);
     spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
-    hitFlash = 1.0f;
     return 1;
 }
 

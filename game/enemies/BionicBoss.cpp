@@ -763,9 +763,7 @@ int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
         struck = bodyBoxStruck(BodyBox{p - half, p + half}, boxMin, boxMax);
     }
     if (!struck) return 0;
-    health -= damage;
-    playBossSound("hit", unit->position);
-    if (health <= 0.0f) {
+    strikeBody(*this, damage, [this] {
         frame.begin(BossState::Death);
         explosionTimer = 0.0f;
         if (Quorvan::Animation* die = playAnimation(unit, "die", 0.1f)) {
@@ -778,10 +776,10 @@ int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
             clawReturn = 1.0f;
             clawTarget = claw->position;
         }
-    }
+    });
+    // Blood at every strike, the killing one too.
     const Vec3 centre = queryCentre(boxMin, boxMax);
     spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
-    hitFlash = 1.0f;
     return 1;
 }
 

@@ -454,35 +454,37 @@ int CloneBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
     if (health <= 0.0f) return 0;
     const BodyBox body = bodyBoxAt(unit->position, 4.0f, 0.0f, crouched ? 13.5f : 20.0f);
     if (!bodyBoxStruck(body, boxMin, boxMax)) return 0;
-    health -= damage;
-    playBossSound("hit", unit->position);
-    damageTaken = static_cast<int>(static_cast<float>(damageTaken) + damage);
     const Vec3 centre = queryCentre(boxMin, boxMax);
-    if (damageTaken > 7 || health <= 0.0f) {
-        damageTaken = 0;
-        if (direction.x == 0.0f) direction.x = unit->position.x - centre.x;
-        const int side = direction.x < 0.0f ? -1 : 1;
-        if (Quorvan::Animation* hurt = side == facing ? playAnimation(unit, "hurt_back", 0.05f)
-                                                      : playAnimation(unit, "hurt_front", 0.08f))
-            hurt->looping = false;
-        velocity = Vec3{30.0f * static_cast<float>(side), 50.0f, 0.0f};
-        changeState(kHurt);
-        replanTime = 0.0f;
-        if (frame.state == BossState::Dormant) {
-            // No waypoints yet, and the activation must still find it dormant.
-            stirred = true;
-        } else if (frame.state == kShoot) {
-            pickWaypoint(true);
-            frame.state = kMove;
+    // The hurt runs at every strike before the death: the death sends the hurt's knock-back off in z.
+    const auto hurt = [&] {
+        damageTaken = static_cast<int>(static_cast<float>(damageTaken) + damage);
+        if (damageTaken > 7 || health <= 0.0f) {
+            damageTaken = 0;
+            if (direction.x == 0.0f) direction.x = unit->position.x - centre.x;
+            const int side = direction.x < 0.0f ? -1 : 1;
+            if (Quorvan::Animation* hurtAnimation = side == facing ? playAnimation(unit, "hurt_back", 0.05f)
+                                                                   : playAnimation(unit, "hurt_front", 0.08f))
+                hurtAnimation->looping = false;
+            velocity = Vec3{30.0f * static_cast<float>(side), 50.0f, 0.0f};
+            changeState(kHurt);
+            replanTime = 0.0f;
+            if (frame.state == BossState::Dormant) {
+                // No waypoints yet, and the activation must still find it dormant.
+                stirred = true;
+            } else if (frame.state == kShoot) {
+                pickWaypoint(true);
+                frame.state = kMove;
+            }
+            // In the intro it keeps the mode (the intro picks the route at its end); moving, the
+            // route is searched again on landing.
         }
-        // In the intro it keeps the mode (the intro picks the route at its end); moving, the route
-        // is searched again on landing.
-    }
-    if (health <= 0.0f) {
+    };
+    const auto die = [this] {
         dying = true;
         velocity.z = -20.0f;
-    }
+    };
+    strikeBody(*this, damage, die, hurt);
+    // Blood at every strike, on the side the shot came from (the hurt's side when it had none).
     spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
-    hitFlash = 1.0f;
     return 1;
 }

@@ -1,10 +1,8 @@
 #include "game/enemies/EnemyAsteroid.h"
 
-#include "engine/core/Managers.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
 #include "game/base/Level.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/GameCamera.h"
@@ -86,9 +84,5 @@ int EnemyAsteroid::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float dam
     Vec3 nearest;
     Quorvan::vec3Clamp(nearest, p, boxMin, boxMax);
     if (Quorvan::vec3Length(nearest - p) > 5.0f * scale) return 0;
-    health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", p, 1.0f);
-    if (health <= 0.0f) burst();
-    hitFlash = 1.0f;
-    return 1;
+    return strikeBody(*this, damage, [this] { burst(); });
 }

@@ -169,16 +169,12 @@ int EnemyHorseBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float 
     if (std::none_of(std::begin(boxes), std::end(boxes),
                      [&](const BodyBox& box) { return bodyBoxStruck(box, boxMin, boxMax); }))
         return 0;
-    health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", u, 1.0f);
-    if (health <= 0.0f) {
+    return strikeBody(*this, damage, [&] {
         state = kKilled;
         const Vec3 centre = queryCentre(boxMin, boxMax);
         spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
         dropPickup(level::session(), u + Vec3{0.0f, 10.0f, 0.0f});
         // The first of its two notices.
         tellSpawningEventAndKeep(*this);
-    }
-    hitFlash = 1.0f;
-    return 1;
+    });
 }

@@ -30,15 +30,21 @@ int contactDamage(Thingy& enemy, Vec3 boxMin, Vec3 boxMax) {
     return world->hitBox(ThingyGroup::Players, &enemy, boxMin, boxMax, 1.0f, 0, Vec3{}, false);
 }
 
+int strikeBody(Thingy& enemy, float damage, const std::function<void()>& die,
+               const std::function<void()>& struck) {
+    enemy.health -= damage;
+    Quorvan::gManagers->soundManager->playSoundAt("hit", enemy.unit->position, 1.0f);
+    if (struck) struck();
+    if (enemy.health <= 0.0f && die) die();
+    enemy.hitFlash = 1.0f;
+    return 1;
+}
+
 int strikeEnemy(Thingy& enemy, Vec3 boxMin, Vec3 boxMax, float damage, const BodyBox& body,
                 const std::function<void()>& die) {
     if (enemy.dead || enemy.health <= 0.0f) return 0;
     if (!bodyBoxStruck(body, boxMin, boxMax)) return 0;
-    enemy.health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", enemy.unit->position, 1.0f);
-    if (enemy.health <= 0.0f && die) die();
-    enemy.hitFlash = 1.0f;
-    return 1;
+    return strikeBody(enemy, damage, die);
 }
 
 int strikeEnemy(Thingy& enemy, Vec3 boxMin, Vec3 boxMax, float damage, const BodyBox& body, EnemyDeath death,

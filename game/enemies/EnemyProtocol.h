@@ -4,7 +4,9 @@
 //   - its first facing, from one local axis of its spawn rotation;
 //   - contact damage, a box query on the players (group Players) with damage 1;
 //   - the body-box test of a hit, strict in x and y, z never compared;
-//   - the answer of a damageable enemy to a hit: box, health, "hit", death at or below 0, flash, 1;
+//   - the strike, once a hit has passed the class's body test: health, "hit", death at or below 0,
+//     flash, 1 (a round body or a body of many boxes makes its own test and strikes with it);
+//   - the answer of a damageable enemy to a hit: box, then the strike;
 //   - the answer of a blocker: the box alone, 1 without any change, so the bullet is spent.
 // The death steps themselves (dead flag, effect, blood, drop, the one notification) are in
 // game/enemies/EnemyDeath.h.
@@ -49,10 +51,16 @@ bool bodyBoxStruck(const BodyBox& body, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxM
 // 0 without a world.
 int contactDamage(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
 
+// The strike of a hit that the class's refusals and body test have let through: health -= damage,
+// the sound "hit" at the unit position, then struck() when given (what the class does at every
+// strike before its death is decided), then die() when health is now at or below 0; then hitFlash 1
+// and the answer 1. What a class does after the flash (its blood at every strike) follows the call.
+int strikeBody(Thingy& enemy, float damage, const std::function<void()>& die,
+               const std::function<void()>& struck = nullptr);
+
 // A damageable enemy's answer to a hit, after the class's own refusals (a dying mode, a hidden
 // hatch): 0, changing nothing, when the enemy is dead or out of health already or the query box
-// misses its body; otherwise health -= damage, the sound "hit" at the unit position, then, when
-// health is now at or below 0, die(); then hitFlash 1 and the answer 1.
+// misses its body; otherwise the strike (strikeBody).
 int strikeEnemy(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, const BodyBox& body,
                 const std::function<void()>& die);
 // The same for an enemy that dies at the killing hit by the death steps (killEnemy), with its blood

@@ -542,15 +542,11 @@ int MechBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, 
     if (h.z < kPlayPlaneZ) return 0;
     const BodyBox head{Vec3{h.x - 10.0f, h.y, h.z}, Vec3{h.x + 10.0f, h.y + 50.0f, h.z}};
     if (!bodyBoxStruck(head, boxMin, boxMax)) return 0;
-    health -= damage;
-    playBossSound("hit", unit->position);
-    if (health <= 0.0f) {
+    return strikeBody(*this, damage, [this] {
         frame.begin(BossState::Death);
         playAnimation(unit, "dead", 0.4f);
         parkPlatforms();
-    }
-    hitFlash = 1.0f;
-    return 1;
+    });
 }
 
 void MechBoss::updateDeath(float dt) {

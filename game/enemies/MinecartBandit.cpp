@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Managers.h"
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
 #include "game/base/Level.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/world/RailThingy.h"
 #include "game/world/ThingyType.h"
@@ -182,11 +181,7 @@ int MinecartBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float da
     const Vec3 p = unit->position;
     if (!(boxMin.x < p.x + 3.0f && boxMax.x > p.x - 3.0f && boxMin.y < p.y + 20.0f && boxMax.y > p.y - 4.0f))
         return 0;
-    health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", p, 1.0f);
-    if (health <= 0.0f) knockOut();
-    hitFlash = 1.0f;
-    return 1;
+    return strikeBody(*this, damage, [this] { knockOut(); });
 }
 
 void MinecartBandit::updateHitFlash(float /*time*/, float dt) {

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/Animation.h"
-#include "engine/core/Managers.h"
 #include "engine/scene/Unit.h"
-#include "engine/sound/SoundManager.h"
 #include "game/base/Level.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/enemies/HorseRider.h"
@@ -82,9 +80,7 @@ int SpaceHorse::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
     if (std::none_of(std::begin(cubes), std::end(cubes),
                      [&](const BodyBox& cube) { return bodyBoxStruck(cube, boxMin, boxMax); }))
         return 0;
-    health -= damage;
-    Quorvan::gManagers->soundManager->playSoundAt("hit", unit->position, 1.0f);
-    if (health <= 0.0f) {
+    return strikeBody(*this, damage, [&] {
         state = kDying;
         stateTime = 0.25f;
         // Off along +x and up, whatever its facing.
@@ -97,7 +93,5 @@ int SpaceHorse::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
         dropPickup(level::session(), unit->position + up * 15.0f);
         // The first of its two notices.
         tellSpawningEventAndKeep(*this);
-    }
-    hitFlash = 1.0f;
-    return 1;
+    });
 }

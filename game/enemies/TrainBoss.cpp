@@ -516,16 +516,13 @@ int TrainBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
     if (armour.x > -10.0f && armour.x < 38.0f && armour.y > -10.0f && armour.y < 35.0f) return -1;
     const Vec3 head = inBoneFrame(headBone, c);
     if (!(head.x > -10.0f && head.x < 35.0f && head.y > -12.0f && head.y < 25.0f)) return 0;
-    health -= damage;
-    playBossSound("hit", unit->position);
-    hitFlash = 1.0f;
-    if (health > 0.0f) return 1;
-    velocity = Vec3{};
-    frame.begin(BossState::Death);
-    // The robot freezes in its pose while the death runs on the game's time.
-    unit->timer = timerNamed("game");
-    if (unit->skeleton) unit->skeleton->timer = timerNamed("paused");
-    return 1;
+    return strikeBody(*this, damage, [this] {
+        velocity = Vec3{};
+        frame.begin(BossState::Death);
+        // The robot freezes in its pose while the death runs on the game's time.
+        unit->timer = timerNamed("game");
+        if (unit->skeleton) unit->skeleton->timer = timerNamed("paused");
+    });
 }
 
 void TrainBoss::explosionNearBody() {

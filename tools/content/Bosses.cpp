@@ -289,16 +289,25 @@ void mech(ShapeBuilder& b) {
         .taper(Vec3{-6, 11 * s, -4.4f}, Vec3{6, 15.8f * s, 4.6f}, 1.35f, 1.2f);
     b.material("metal").bone(kShoulder).box(Vec3{-4, 12.5f * s, 4.5f}, Vec3{4, 15 * s, 5.8f});
     b.material(kPaint).colour(kGlow).cylinder(Vec3{0, 13.8f * s, 5.6f}, Vec3{0, 13.8f * s, 6.4f}, 2.2f, 12);
-    // The head, forward of the neck: a box skull with a grille mouth.
+    // The head, forward of the neck: a box skull with a grille mouth under a tall helmet, drawn over
+    // the whole box the class takes shots in (10 either side of its head point and 50 up from it) in
+    // every pose it is struck in: the head point lies at (0, -3, 15) / 1.1 in the neck's frame, and the
+    // helmet's height and depth keep the box's upper corners covered as the head nods 30 degrees and
+    // sweeps 30 to either side in the mouth fire.
     const Vec3 neck = j(kNeck);
+    constexpr float kHalfWidth = 9.8f, kBack = 2, kFront = 22, kChin = -3.4f, kBrow = 14, kTop = 50;
     b.bone(kNeck).colour(kBossPurple).segment(neck, neck + Vec3{0, -2, 9}, 2.2f, 2.2f);
-    b.colour(kBossGold).box(neck + Vec3{-5, -4, 8}, neck + Vec3{5, 5, 17});
-    b.colour(kInk).box(neck + Vec3{-3.5f, -2.5f, 16.8f}, neck + Vec3{3.5f, 0, 17.3f});
-    b.colour(kGlow).box(neck + Vec3{-3.6f, 1.5f, 16.8f}, neck + Vec3{-1.2f, 3.2f, 17.4f});
-    b.box(neck + Vec3{1.2f, 1.5f, 16.8f}, neck + Vec3{3.6f, 3.2f, 17.4f});
-    // The class takes shots 10 either side of its head point and up to 50 above it, where the head
-    // shows nothing: the box holds that whole reach, with the sweep of the mouth fire and the unit's
-    // growth of 4, in every pose (the head stands highest at rest).
+    b.colour(kBossGold).box(neck + Vec3{-kHalfWidth, kChin, kBack}, neck + Vec3{kHalfWidth, kBrow, kFront});
+    b.colour(kBossPurple).box(neck + Vec3{-kHalfWidth, kBrow, kBack}, neck + Vec3{kHalfWidth, kTop, kFront});
+    b.colour(kInk).box(neck + Vec3{-5, -1.5f, kFront - 0.2f}, neck + Vec3{5, 2.5f, kFront + 0.4f});
+    b.colour(kGlow).box(neck + Vec3{-6.5f, 6, kFront - 0.2f}, neck + Vec3{-2, 9.5f, kFront + 0.5f});
+    b.box(neck + Vec3{2, 6, kFront - 0.2f}, neck + Vec3{6.5f, 9.5f, kFront + 0.5f});
+    // A gold band and a crest ridge on the helmet.
+    b.colour(kBossGold).box(neck + Vec3{-kHalfWidth - 0.3f, 24, kBack - 0.3f},
+                            neck + Vec3{kHalfWidth + 0.3f, 27, kFront + 0.3f});
+    b.box(neck + Vec3{-1.5f, 30, kFront - 0.2f}, neck + Vec3{1.5f, kTop - 3, kFront + 0.6f});
+    // The bounds hold the head box with the sweep of the mouth fire and the unit's growth of 4 in
+    // every pose (the head stands highest at rest).
     b.include(Vec3{-13, 0, 0}, Vec3{13, neck.y + 40, 0});
 }
 

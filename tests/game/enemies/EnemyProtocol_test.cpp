@@ -136,6 +136,33 @@ TEST_F(EnemyProtocolTest, AHitDamagesSoundsKillsFlashesAndAnswersInThatOrder) {
     EXPECT_EQ(notified(), 1);
 }
 
+// The strike alone, as the classes with a body test of their own (a round rock, many boxes) call
+// it: the health falls, "hit" sounds, the class's every-strike step runs, then its death once the
+// health is at or below 0, and the flash comes last.
+TEST_F(EnemyProtocolTest, TheStrikeRunsTheClassStepsBetweenTheSoundAndTheFlash) {
+    TestEnemy* e = enemy({50, 10, 0});
+    std::vector<std::string> seen;
+    const auto note = [&](const char* what) {
+        seen.push_back(std::string(what) + " health " + std::to_string(static_cast<int>(e->health)) +
+                       " sounds " + std::to_string(recorder.names().size()) + " flash " +
+                       std::to_string(static_cast<int>(e->hitFlash)));
+    };
+    const auto die = [&] { note("die"); };
+    const auto struck = [&] { note("struck"); };
+    e->hitFlash = 0.0f;
+    EXPECT_EQ(strikeBody(*e, 2.0f, die, struck), 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"struck health 1 sounds 1 flash 0"}));
+    EXPECT_EQ(e->hitFlash, 1.0f);
+    e->hitFlash = 0.0f;
+    seen.clear();
+    EXPECT_EQ(strikeBody(*e, 1.0f, die, struck), 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"struck health 0 sounds 2 flash 0",
+                                              "die health 0 sounds 2 flash 0"}));
+    EXPECT_EQ(e->hitFlash, 1.0f);
+    EXPECT_EQ(recorder.names(), (std::vector<std::string>{"sound hit", "sound hit"}));
+    EXPECT_FALSE(e->dead);  // the death is the class's own: this one ran none
+}
+
 TEST_F(EnemyProtocolTest, ABoxBesideTheBodyInsideTheGrownBoundsMisses) {
     TestEnemy* e = enemy({50, 10, 0});
     const struct {
