@@ -225,6 +225,9 @@ TEST_F(MechTest, ItsHeadIsBackAtRestAndReachesThePlayPlaneWhileAFistRestsAndWhil
 // in, through punches near and far, claps and mouth fires from either side. At the play plane's depth
 // the head takes hits in every pose.
 TEST_F(MechTest, ShotsInsideItsHeadBoxReachItThroughTheWorldInEveryPoseOfItsFight) {
+    // The fight's choices come from the generator: its sequence starts afresh here, so the same
+    // attacks come however many numbers the tests before this one drew.
+    Quorvan::setRandomState(1);
     testkit::StandInPlayer& p = player(0);
     MechBoss& b = fighting(Vec3{0, 5, 0});
     std::set<int> attacks;
