@@ -1,7 +1,7 @@
 // The generated content as the game reads it: every row of the content table holds against its
 // files in the run folder (loaded through the engine's own readers), every name the game preloads
-// and every name the levels use is there, the data folder stays small, and the generator writes the
-// same bytes on every run.
+// and every name the levels use is there, every merging tile is drawn to its cell's sides along its
+// merge, the data folder stays small, and the generator writes the same bytes on every run.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,8 +1,9 @@
 // The level files as the game reads them: every level of data/levels loads headless with no skipped
 // word and no object left unspawned, its trigger indices name events, its start-up list reaches the
 // player's spawn, the camera bounds and the music, an end menu is fired by some trigger, every
-// layout cell on the play plane sits on a multiple of 10, every door opens into a wall, and every
-// hatch bandit a level spawns hides, in its hidden pose, wholly inside the solid tiles under its hatch.
+// layout cell on the play plane sits on a multiple of 10, every door opens into a wall, no blast on
+// one breakable tile leaves another hanging in the air, and every hatch bandit a level spawns hides,
+// in its hidden pose, wholly inside the solid tiles under its hatch.
 #include <gtest/gtest.h>
 
 #include <algorithm>

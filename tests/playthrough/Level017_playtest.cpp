@@ -1,7 +1,8 @@
 // level017 on the harness: the script shoots both rotating turrets down, pushes the first log to the
 // wall's foot and climbs over the wall from it, rides the log that spins toward it and pushes the
 // last log away until it is gone, and reaches the stage clear without a scratch from a ball, a turret
-// or its shots.
+// or its shots; a player walking on over the first log at the wall drops into the gap beside it, not
+// into it.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The tile map with its units: layouts placed into the level scene, merged runs, skinned tiles,
-// scenery off the play plane, breaking and restoring tiles, blasts and the bridge's planks.
+// scenery off the play plane, breaking and restoring tiles, blasts, the breakable tiles that come
+// down with the ones under them, and the bridge's planks.
 #include "game/level/TileMap.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // limits, the edges that stop being tops past 0.26 pi, the top's reach past its ends, the hard-landing
 // slide, walls and undersides (a sloped one met at its lower side), the delta of a turned point and
 // the constant spin; the spin the log takes from who stands on it or pushes it, the three quarters of
-// its roll it shows, its stop at walls with and without a caught box and none in constant spin, its
-// crush, its landing thresholds, its end past the maximum distance and a rider left standing on it as
-// it goes.
+// its roll it shows, its stop at walls with and without a caught box and none in constant spin, the
+// way it gives at rest to a box pushed out of it into a wall, its crush, its landing thresholds, its
+// end past the maximum distance and a rider left standing on it as it goes.
 #include <gtest/gtest.h>
 
 #include <cmath>
