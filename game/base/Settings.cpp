@@ -105,6 +105,11 @@ void Settings::load(const std::vector<Platform::DisplayMode>& reportedModes) {
         lastWindowWidth_ = width;
         lastWindowHeight_ = height;
     }
+    windowedWidth_ = windowedHeight_ = 0;
+    if (!view->fullscreen && width > 0 && height > 0) {
+        windowedWidth_ = width;
+        windowedHeight_ = height;
+    }
 }
 
 void Settings::readFile(const std::string& path) {
@@ -242,7 +247,18 @@ void Settings::applyDisplayMode() {
     int index = options[kDisplayMode];
     if (index < 0 || index >= static_cast<int>(displayModes.size())) index = 0;
     const DisplayMode& mode = displayModes[static_cast<size_t>(index)];
-    renderer()->setVideoMode(options[kFullScreen] != 0, mode.width, mode.height);
+    Quorvan::Renderer* view = renderer();
+    if (!view->fullscreen && view->width > 0 && view->height > 0) {
+        windowedWidth_ = view->width;
+        windowedHeight_ = view->height;
+    }
+    const bool toFullscreen = options[kFullScreen] != 0;
+    // A list of one mode offers no size to choose: a window keeps the size the player had, rather
+    // than growing to the screen's.
+    if (!toFullscreen && displayModes.size() == 1 && windowedWidth_ > 0 && windowedHeight_ > 0)
+        view->setVideoMode(false, windowedWidth_, windowedHeight_);
+    else
+        view->setVideoMode(toFullscreen, mode.width, mode.height);
     input()->clear();
 }
 

@@ -58,7 +58,8 @@ class Settings {
     // Other numbers do nothing.
     void applyOption(int option, float value);
     // Switches the window to the mode of option 9 (mode 0 when outside the list) and the full
-    // screen state of option 10, then releases every input. Nothing with an empty mode list.
+    // screen state of option 10, then releases every input. Nothing with an empty mode list. With a
+    // list of one mode, a window gets back the size it last had while windowed.
     void applyDisplayMode();
     // The six default key bindings.
     void setDefaultKeys();
@@ -81,6 +82,9 @@ class Settings {
     // 0 x 0, which the next start would open.
     int lastWindowWidth_ = 1280;
     int lastWindowHeight_ = 720;
+    // The size the window last had while windowed (0 x 0 before it was ever seen windowed).
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
 };
 
 // Documents + "/Games/SarvekDunmoe", or "" without a documents folder.

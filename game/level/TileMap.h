@@ -122,7 +122,8 @@ class TileMap {
     // The owned record made of that unit, or null.
     TileDef* findOwnedTile(const Quorvan::Unit* unit) const;
     // Breaks the tile at the point: breakable tiles only, or any solid tile for a power above 10000.
-    // Cells without a unit and owned tiles never break.
+    // Cells without a unit and owned tiles never break. Breakable tiles it leaves standing on nothing
+    // break with it.
     void destroyTileAt(float x, float y, float z, float power);
     // Breaks every tile whose cell comes within the radius of the point.
     void destroyTilesInRadius(float x, float y, float z, float radius, float power);
@@ -165,6 +166,8 @@ class TileMap {
     void deleteRecord(TileDef* tile);
     // Breaking, once the tile is known.
     void breakTile(TileDef* tile);
+    // A breakable tile of the layout with nothing solid (nor a ladder top) under any of its cells.
+    bool isLoose(const TileDef& tile) const;
 
     std::unordered_set<TileDef*> records_;  // every record the map owns, reachable or not
 };

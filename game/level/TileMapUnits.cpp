@@ -171,7 +171,35 @@ void TileMap::destroyTileAt(float x, float y, float z, float power) {
     TileDef* tile = getTileAt(x, y, z, power > 10000.0f ? kTileSolid : kTileBreakable);
     // An owned tile's unit is its object's: breaking it would free the unit under the object.
     if (!tile || !tile->unit || tile->owned) return;
-    breakTile(tile);
+    // A breakable tile that stood on the broken one and on nothing else comes down with it, and so
+    // on up the stack: a crate never hangs in the air over the crates a blast took from under it.
+    std::vector<TileDef*> falling{tile};
+    while (!falling.empty()) {
+        TileDef* broken = falling.back();
+        falling.pop_back();
+        int ix, iy;
+        long long nx, ny;
+        const bool inGridRect = rectOf(*broken, ix, iy, nx, ny);
+        breakTile(broken);
+        if (!inGridRect) continue;
+        for (long long cx = ix; cx < ix + nx; ++cx) {
+            TileDef* above = cellAt(static_cast<int>(cx), static_cast<int>(iy + ny));
+            if (above && isLoose(*above) && std::find(falling.begin(), falling.end(), above) == falling.end())
+                falling.push_back(above);
+        }
+    }
+}
+
+bool TileMap::isLoose(const TileDef& tile) const {
+    if (!(tile.type & kTileBreakable) || !tile.unit || tile.owned) return false;
+    int ix, iy;
+    long long nx, ny;
+    if (!rectOf(tile, ix, iy, nx, ny)) return false;
+    for (long long cx = ix; cx < ix + nx; ++cx) {
+        const TileDef* below = cellAt(static_cast<int>(cx), iy - 1);
+        if (below && (below->type & (kTileSolid | kTileLadderTop))) return false;
+    }
+    return true;
 }
 
 void TileMap::breakTile(TileDef* tile) {

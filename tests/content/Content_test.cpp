@@ -1,7 +1,7 @@
 // The generated content as the game reads it: every row of the content table holds against its
 // files in the run folder (loaded through the engine's own readers), every name the game preloads
-// and every name the levels use is there, the data folder stays small, and the generator writes the
-// same bytes on every run.
+// and every name the levels use is there, every merging tile is drawn to its cell's sides along its
+// merge, the data folder stays small, and the generator writes the same bytes on every run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +21,7 @@
 #include "engine/render/MaterialManager.h"
 #include "engine/render/Tga.h"
 #include "engine/scene/UnitManager.h"
+#include "game/level/TileMap.h"
 #include "game/shell/Preloads.h"
 #include "game/world/World.h"
 #include "platform/Audio.h"
@@ -188,6 +189,30 @@ TEST_F(GeneratedContent, EveryNameTheLevelsUseIsThere) {
             EXPECT_TRUE(isFile("data/sound/" + name + ".ogg")) << name;
         }
     }
+}
+
+// A run of merging tiles is one unit stretched over the run, so a drawing that falls short of its
+// cell's sides along the merge leaves the run short at both ends by the shortfall times its length
+// (a bridge of eight cells would stop 4 units short of each bank).
+TEST_F(GeneratedContent, EveryMergingTileIsDrawnToItsCellsSidesAlongItsMerge) {
+    TileMap map;
+    int merging = 0;
+    for (const TileDef& def : map.tileDefs) {
+        if (!def.scaleX && !def.scaleY) continue;
+        SCOPED_TRACE(def.name);
+        ++merging;
+        const Quorvan::MeshData* mesh = engine.managers->unitManager->getMesh(def.name);
+        ASSERT_NE(mesh, nullptr);
+        if (def.scaleX) {
+            EXPECT_NEAR(mesh->boxMin.x, -5.0f, 0.01f);
+            EXPECT_NEAR(mesh->boxMax.x, -5.0f + 10.0f * def.size.x, 0.01f);
+        }
+        if (def.scaleY) {
+            EXPECT_NEAR(mesh->boxMin.y, -5.0f, 0.01f);
+            EXPECT_NEAR(mesh->boxMax.y, -5.0f + 10.0f * def.size.y, 0.01f);
+        }
+    }
+    EXPECT_GT(merging, 10);
 }
 
 TEST(GeneratedContentSize, TheDataFolderStaysUnder40Megabytes) {

@@ -1,8 +1,9 @@
 // The level files as the game reads them: every level of data/levels loads headless with no skipped
 // word and no object left unspawned, its trigger indices name events, its start-up list reaches the
 // player's spawn, the camera bounds and the music, an end menu is fired by some trigger, every
-// layout cell on the play plane sits on a multiple of 10, every door opens into a wall, and every
-// hatch bandit a level spawns hides, in its hidden pose, wholly inside the solid tiles under its hatch.
+// layout cell on the play plane sits on a multiple of 10, every door opens into a wall, no blast on
+// one breakable tile leaves another hanging in the air, and every hatch bandit a level spawns hides,
+// in its hidden pose, wholly inside the solid tiles under its hatch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,6 +195,53 @@ TEST_P(LevelFile, EveryDoorOpensIntoTheWallAboveItsDoorway) {
         for (const float up : {25.0f, 35.0f})
             EXPECT_NE(map.getTileAt(f.position.x, f.position.y + up, 0.0f, kTileSolid), nullptr)
                 << "the door at " << f.position.x << " " << f.position.y << ": no wall " << up << " above it";
+    }
+}
+
+// A rocket's blast (radius 5) on any one breakable tile of the layout leaves no breakable tile hanging
+// in the air that stood on something before: a crate on the crates a blast took comes down with them.
+TEST_P(LevelFile, NoBlastLeavesABreakableTileHanging) {
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    const std::string name = GetParam();
+    Playthrough::Script script;
+    script.level = name;
+    auto run = std::make_unique<Playthrough::Run>(script);
+    ASSERT_NE(run->game().session, nullptr);
+    TileMap& map = *run->game().session->tileMap;
+    // The breakable records (each once) with whether something solid or a ladder top holds them up.
+    auto breakables = [&map] {
+        std::vector<std::pair<const TileDef*, bool>> found;
+        for (const TileDef* tile : map.cells) {
+            if (!tile || !(tile->type & kTileBreakable) || !tile->unit) continue;
+            if (std::any_of(found.begin(), found.end(), [&](const auto& f) { return f.first == tile; }))
+                continue;
+            bool held = false;
+            for (int i = 0; i < static_cast<int>(std::lround(tile->size.x)); ++i)
+                held = held || map.getTileAt(tile->position.x + 10.0f * static_cast<float>(i),
+                                             tile->position.y - 10.0f, 0.0f, kTileSolid | kTileLadderTop);
+            found.push_back({tile, held});
+        }
+        return found;
+    };
+    std::vector<Quorvan::Vec3> hangingAtStart;  // placed over a gap on purpose (a bridge)
+    std::vector<Quorvan::Vec3> cells;
+    for (const auto& [tile, held] : breakables()) {
+        if (!held) hangingAtStart.push_back(tile->position);
+        for (int i = 0; i < static_cast<int>(std::lround(tile->size.x)); ++i)
+            for (int j = 0; j < static_cast<int>(std::lround(tile->size.y)); ++j)
+                cells.push_back(tile->position + Quorvan::Vec3{10.0f * static_cast<float>(i),
+                                                               10.0f * static_cast<float>(j), 0.0f});
+    }
+    for (const Quorvan::Vec3& cell : cells) {
+        map.destroyTilesInRadius(cell.x, cell.y, 0.0f, 5.0f, 1.0f);
+        for (const auto& [tile, held] : breakables()) {
+            const bool before = std::any_of(hangingAtStart.begin(), hangingAtStart.end(), [&](const auto& p) {
+                return p.x == tile->position.x && p.y == tile->position.y;
+            });
+            EXPECT_TRUE(held || before) << tile->name << " at " << tile->position.x << " " << tile->position.y
+                                        << " hangs after a blast at " << cell.x << " " << cell.y;
+        }
+        map.reset();
     }
 }
 

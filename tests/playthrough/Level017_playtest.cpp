@@ -1,10 +1,12 @@
 // level017 on the harness: the script shoots both rotating turrets down, pushes the first log to the
 // wall's foot and climbs over the wall from it, rides the log that spins toward it and pushes the
 // last log away until it is gone, and reaches the stage clear without a scratch from a ball, a turret
-// or its shots.
+// or its shots; a player walking on over the first log at the wall drops into the gap beside it, not
+// into it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -75,6 +77,44 @@ TEST(PlaythroughOfLevel017, TheTurretsFallTheLogsCarryThePlayerOverTheWallAndAlo
     EXPECT_TRUE(lastLogSeen);
     std::erase(platforms, nullptr);
     for (const Thingy* t : platforms) EXPECT_NE(static_cast<const CylinderPlatform*>(t)->origin.x, 1770.0f);
+}
+
+// From the log the script pushed to the wall's foot, the player walks on over its top toward the
+// wall: the log rolls back under his feet, he drops into the gap it opens and stands on the floor
+// between it and the wall, touching the log as a caught box does (its centre 3 from the wall's face,
+// 1.5 of its 9 across the log) instead of wedged half inside it.
+TEST(PlaythroughOfLevel017, APlayerDroppingBetweenTheLogAndTheWallStandsBesideTheLog) {
+    Playthrough::Script script;
+    std::string error;
+    ASSERT_TRUE(Playthrough::loadScript(kScript, script, error)) << error;
+    // The script's rows until it stands on the log at the wall, then right for 16 steps, then nothing.
+    constexpr int kOnTheLog = 2589;
+    std::erase_if(script.rows, [](const Playthrough::Row& row) { return row.step >= kOnTheLog; });
+    script.rows.push_back({kOnTheLog, {Playthrough::keyCode("right")}});
+    script.rows.push_back({kOnTheLog + 16, {}});
+    script.stepLimit = kOnTheLog + 150;
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    World& world = *run.game().world;
+    run.play();
+    ASSERT_EQ(run.result().stop, Playthrough::Stop::StepLimit) << run.result().describe();
+    std::vector<Thingy*> players, platforms;
+    world.collectGroup(ThingyGroup::Players, players);
+    ASSERT_EQ(players.size(), 1u);
+    const Quorvan::Vec3 feet = players[0]->unit->position;
+    const CylinderPlatform* log = nullptr;
+    world.collectGroup(ThingyGroup::Platforms, platforms);
+    for (const Thingy* t : platforms)
+        if (const auto* l = dynamic_cast<const CylinderPlatform*>(t); l && l->origin.x == 1190.0f) log = l;
+    ASSERT_NE(log, nullptr);
+    EXPECT_NEAR(feet.y, 5.0f, 0.05f) << "on the floor";
+    EXPECT_GT(feet.x, log->unit->position.x) << "between the log and the wall";
+    // How far the player's box (4.5 to each side, 18 up from the feet) reaches into the log's circle.
+    const Quorvan::Vec3 c = log->unit->position;
+    const float qx = std::clamp(c.x, feet.x - 4.5f, feet.x + 4.5f),
+                qy = std::clamp(c.y, feet.y, feet.y + 18.0f);
+    const float depth = log->radius - std::sqrt((qx - c.x) * (qx - c.x) + (qy - c.y) * (qy - c.y));
+    EXPECT_LE(depth, 1.5f + 1e-3f) << "the log at " << c.x << ", the player at " << feet.x;
 }
 
 }  // namespace

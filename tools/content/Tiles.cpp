@@ -12,7 +12,7 @@
 namespace Content {
 namespace {
 
-enum class Kind { Block, Ladder, Spikes, Rail, Slab, Crate, Emitter };
+enum class Kind { Block, Ladder, Spikes, Rail, Slab, Crate, Bridge, Emitter };
 
 struct TileRecord {
     const char* set;
@@ -33,7 +33,7 @@ const TileRecord kTiles[] = {
     {"tiles1", "pillar", Kind::Block, "wall"},      {"tiles1", "ladder", Kind::Ladder, "ladder"},
     {"tiles1", "crate", Kind::Crate, "wood"},       {"tiles2", "roof", Kind::Block, "ground"},
     {"tiles2", "chimney", Kind::Block, "wall"},     {"tiles2", "plank", Kind::Slab, "wood"},
-    {"tiles2", "ladder", Kind::Ladder, "ladder"},   {"tiles6", "bridge", Kind::Crate, "bridge"},
+    {"tiles2", "ladder", Kind::Ladder, "ladder"},   {"tiles6", "bridge", Kind::Bridge, "bridge"},
     {"tiles6", "ground", Kind::Block, "ground"},    {"tiles6", "pillar", Kind::Block, "wall"},
     {"tiles6", "spikes", Kind::Spikes, "spikes"},   {"cave", "rock", Kind::Block, "cavetile"},
     {"cave", "rockwall", Kind::Block, "wall"},      {"cave", "stalagmite", Kind::Spikes, "spikes"},
@@ -82,6 +82,9 @@ void tileShape(ShapeBuilder& b, const TileRecord& r) {
             break;
         case Kind::Crate:
             b.box({x0 + 0.5f, y0 + 0.5f, -4.5f}, {x1 - 0.5f, y1 - 0.5f, 4.5f});
+            break;
+        case Kind::Bridge:  // merges along x: a run stretches one cell's drawing, so it reaches both sides
+            b.box({x0, y0 + 0.5f, -4.5f}, {x1, y1 - 0.5f, 4.5f});
             break;
         case Kind::Emitter:  // the beam leaves along +y from the lens
             b.box({x0, y0, -5}, {x1, y1 - 2, 5});

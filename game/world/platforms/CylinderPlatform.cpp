@@ -117,6 +117,16 @@ void CylinderPlatform::update(float /*time*/, float dt) {
                     p.x = tileLeft(*wall) - (lastPushPosition.x - p.x + 3.0f);
                 }
             }
+        } else if (touched && !(p.y < lastPushPosition.y)) {
+            // At rest, a box pushed out of its side against a wall (one that dropped into the gap
+            // between them) makes the log give way as a rolling log stops for it; else the wall
+            // pushes the box back into the log.
+            if (lastPushPosition.x < p.x) {
+                if (const TileDef* wall = wallAt(lastPushPosition.x - 3.0f, probeY))
+                    p.x = tileRight(*wall) - (lastPushPosition.x - p.x - 3.0f);
+            } else if (const TileDef* wall = wallAt(lastPushPosition.x + 3.0f, probeY)) {
+                p.x = tileLeft(*wall) - (lastPushPosition.x - p.x + 3.0f);
+            }
         }
     }
 

@@ -480,6 +480,35 @@ TEST_F(SettingsFile, ApplyDisplayModeSwitchesTheWindowAndReleasesTheInputs) {
     EXPECT_EQ(input->current[90], 1);
 }
 
+// A list of one mode (the screen's) offers no size to choose: full screen and back gives the window
+// the size it had, the size of the first start or one the player dragged it to, not the screen's.
+// With several modes the chosen one holds.
+TEST_F(SettingsFile, WithOneModeAWindowGetsBackTheSizeItHadAfterFullScreen) {
+    auto& view = *engine.renderer;
+    auto apply = [&](int fullscreen) {
+        settings.options[Settings::kFullScreen] = fullscreen;
+        settings.applyDisplayMode();
+        return std::to_string(view.width) + "x" + std::to_string(view.height) +
+               (view.fullscreen ? " full" : "");
+    };
+    view.fullscreen = false;
+    view.resize(1280, 720);
+    settings.load({{1920, 1080}});
+    EXPECT_EQ(apply(1), "1920x1080 full");
+    EXPECT_EQ(apply(0), "1280x720");
+    EXPECT_EQ(apply(0), "1280x720");
+    view.resize(1000, 600);  // dragged by its border
+    EXPECT_EQ(apply(1), "1920x1080 full");
+    EXPECT_EQ(apply(0), "1000x600");
+
+    settings.load({{1920, 1080}, {800, 600}});
+    settings.options[Settings::kDisplayMode] = 0;
+    EXPECT_EQ(apply(1), "800x600 full");
+    EXPECT_EQ(apply(0), "800x600");
+    settings.options[Settings::kDisplayMode] = 1;
+    EXPECT_EQ(apply(0), "1920x1080");
+}
+
 TEST_F(SettingsFile, ApplyOptionSetsProgressAndTheShaderSet) {
     settings.load({});
     settings.applyOption(Settings::kLevelsUnlocked, 12.0f);

@@ -75,7 +75,8 @@ TEST_F(EnemyBarrelTest, RollsBackFromAWallAtTheSameSpeed) {
 }
 
 TEST_F(EnemyBarrelTest, OneBlastKillsTheBunnyItRollsIntoAndBreaksWhatLiesWithin12) {
-    // Crates 20 and 30 above the floor where the bunny sits; the upper lies beyond 12 of the blast.
+    // Crates 20 and 30 above the floor where the bunny sits, the upper beyond 12 of the blast, and one
+    // on the floor beyond it.
     testkit::fillTileGrid(bed.tiles,
                           {
                               "........",
@@ -86,6 +87,7 @@ TEST_F(EnemyBarrelTest, OneBlastKillsTheBunnyItRollsIntoAndBreaksWhatLiesWithin1
                           0, -30);
     bed.tiles.placeByName("tiles/area1/crate", Vec3{40, -10, 0});
     bed.tiles.placeByName("tiles/area1/crate", Vec3{40, 0, 0});
+    bed.tiles.placeByName("tiles/area1/crate", Vec3{70, -20, 0});
     testkit::StartRecorder starts;
     EnemyBunny& bunny = *bed.spawnAs<EnemyBunny>(ThingyType::EnemyBunny, "enemies/bunny", {40, -25, 0});
     EnemyBarrel& b = barrel({10, -17.5f, 0});
@@ -105,7 +107,9 @@ TEST_F(EnemyBarrelTest, OneBlastKillsTheBunnyItRollsIntoAndBreaksWhatLiesWithin1
     ASSERT_EQ(blasts.size(), 1u);
     const float x = blasts[0].position.x;
     EXPECT_EQ(bed.tiles.getTileAt(40, -10, 0, kTileAny), nullptr);  // within 12 of the blast
-    EXPECT_NE(bed.tiles.getTileAt(40, 0, 0, kTileAny), nullptr);    // beyond it
+    EXPECT_NE(bed.tiles.getTileAt(70, -20, 0, kTileAny), nullptr);  // beyond it
+    // Beyond it too, but left standing on nothing: it comes down with the crate under it.
+    EXPECT_EQ(bed.tiles.getTileAt(40, 0, 0, kTileAny), nullptr);
     EXPECT_GT(x, 10.0f);
     EXPECT_FLOAT_EQ(bed.camera->shakeAmount, 0.6f);
     EXPECT_FLOAT_EQ(bed.camera->shakeDecay, 2.0f);

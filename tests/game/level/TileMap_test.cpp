@@ -1,10 +1,12 @@
 // The tile map with its units: layouts placed into the level scene, merged runs, skinned tiles,
-// scenery off the play plane, breaking and restoring tiles, blasts and the bridge's planks.
+// scenery off the play plane, breaking and restoring tiles, blasts, the breakable tiles that come
+// down with the ones under them, and the bridge's planks.
 #include "game/level/TileMap.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +247,110 @@ TEST_F(TileMapTest, BlastsBreakEveryCellWithinTheRadiusOnBothSides) {
     for (float x : {-10.0f, 0.0f, 10.0f}) EXPECT_EQ(map->getTileAt(x, 20, 0, kTileAny), nullptr) << x;
     for (float x : {-30.0f, -20.0f, 20.0f, 30.0f})
         EXPECT_NE(map->getTileAt(x, 20, 0, kTileAny), nullptr) << x;
+}
+
+// A breakable tile left standing on nothing breaks with the tiles under it, up the whole stack;
+// one still standing on something solid (or a ladder top) stays, and so does a tile that is not
+// breakable. A reset brings the stack back.
+TEST_F(TileMapTest, BreakableTilesLeftStandingOnNothingComeDownWithTheOnesUnderThem) {
+    engine.writeRaw("data/units/tiles/area1/tiledef.txt", bytes("ground scaleX ;\n"
+                                                                "crate type 257 ;\n"
+                                                                "planks type 257 scaleX ;\n"
+                                                                "ledge type 4 ;\n"
+                                                                "stone ;\n"));
+    for (const char* name : {"ledge", "stone"})
+        engine.writeMesh(std::string("tiles/area1/") + name,
+                         testkit::boxMesh(std::string("tilemat_") + name, {-5, -5, -5}, {5, 5, 5}));
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;  // C crate, P planks (one run), G ground, L ladder top, S stone
+        float blastX, blastY;           // a blast of radius 5 (a rocket's) at this point, the ground at y 0
+        float power;
+        std::vector<std::string> left;  // the rows after the blast
+    };
+    const Case cases[] = {
+        {"a stack of three, the lower two blasted",
+         {"C..", "C..", "C..", "GGG"},
+         0,
+         15,
+         1,
+         {"...", "...", "...", "GGG"}},
+        {"a crate still standing on a crate beside the broken one",
+         {".C.", "CC.", "GGG"},
+         0,
+         10,
+         1,
+         {".C.", ".C.", "GGG"}},
+        {"a crate on the crate a neighbour's blast took",
+         {"CC.", "CC.", "GGG"},
+         0,
+         10,
+         1,
+         {".C.", ".C.", "GGG"}},
+        {"a crate on a ladder top beside the broken one, and one on a stone",
+         {"CCC", "LCS", "GGG"},
+         10,
+         10,
+         1,
+         {"C.C", "L.S", "GGG"}},
+        {"a stone over a broken crate is no breakable tile: it stays",
+         {"S..", "C..", "GGG"},
+         0,
+         10,
+         1,
+         {"S..", "...", "GGG"}},
+        {"a run of planks still held at its other end stays",
+         {"PPP", "C.C", "GGG"},
+         0,
+         10,
+         1,
+         {"PPP", "..C", "GGG"}},
+        {"a run of planks held by the broken crate alone goes",
+         {"PP.", "C..", "GGG"},
+         0,
+         10,
+         1,
+         {"...", "...", "GGG"}},
+        {"a crate on ground that a stronger blast breaks",
+         {"C..", "C..", "GGG"},
+         0,
+         0,
+         20000,
+         {"...", "...", "..."}},
+    };
+    const char* const names[] = {"crate", "planks", "ground", "ledge", "stone"};
+    const char kinds[] = "CPGLS";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        map.reset();
+        scene.reset();
+        map = std::make_unique<TileMap>();
+        scene.reset(map->loadLevel("none"));
+        const int rows = static_cast<int>(c.rows.size());
+        // Row 0 is the top; the bottom row stands at y 0, one cell a column at x 0, 10, 20.
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < 3; ++col)
+                if (const char* at = std::strchr(kinds, c.rows[r][col]))
+                    place(("tiles/area1/" + std::string(names[at - kinds])).c_str(), 10.0f * col,
+                          10.0f * (rows - 1 - r));
+        const size_t placed = scene->units.size();
+        map->destroyTilesInRadius(c.blastX, c.blastY, 0, 5, c.power);
+        for (int r = 0; r < rows; ++r) {
+            std::string row;
+            for (int col = 0; col < 3; ++col) {
+                const TileDef* tile = map->getTileAt(10.0f * col, 10.0f * (rows - 1 - r), 0, kTileAny);
+                char kind = '.';
+                for (int k = 0; tile && k < 5; ++k)
+                    if (tile->unit && tile->unit->getMeshName() == "tiles/area1/" + std::string(names[k]))
+                        kind = kinds[k];
+                row += kind;
+            }
+            EXPECT_EQ(row, c.left[r]) << "row " << r;
+        }
+        EXPECT_TRUE(everyCellUnitLives());
+        map->reset();
+        EXPECT_EQ(scene->units.size(), placed) << "the reset brings every broken tile back";
+    }
 }
 
 TEST_F(TileMapTest, ResetBringsABrokenRunBackAsTheRunItWas) {

@@ -143,6 +143,11 @@ TEST(DisplayApply, FullScreenOnAndOffLeavesTheWindowThePictureAndTheSettingsAgre
     EXPECT_EQ(looks[0].windowHeight, 1080) << "full screen covers the screen";
     expectAgreement(looks[1], false, "windowed again");
     expectAgreement(looks[2], false, "windowed, applied once more");
+    // The one mode in the list is the screen's: the window gets back the size of the first start.
+    for (const Look& seen : {looks[1], looks[2]}) {
+        EXPECT_EQ(seen.windowWidth, 1280) << "the windowed size comes back";
+        EXPECT_EQ(seen.windowHeight, 720) << "the windowed size comes back";
+    }
 }
 
 }  // namespace

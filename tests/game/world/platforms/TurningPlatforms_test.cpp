@@ -2,9 +2,9 @@
 // limits, the edges that stop being tops past 0.26 pi, the top's reach past its ends, the hard-landing
 // slide, walls and undersides (a sloped one met at its lower side), the delta of a turned point and
 // the constant spin; the spin the log takes from who stands on it or pushes it, the three quarters of
-// its roll it shows, its stop at walls with and without a caught box and none in constant spin, its
-// crush, its landing thresholds, its end past the maximum distance and a rider left standing on it as
-// it goes.
+// its roll it shows, its stop at walls with and without a caught box and none in constant spin, the
+// way it gives at rest to a box pushed out of it into a wall, its crush, its landing thresholds, its
+// end past the maximum distance and a rider left standing on it as it goes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -315,6 +315,36 @@ TEST_F(TurningPlatforms, ARollingLogStopsOneRadiusFromAWallOrWhereACaughtBoxKeep
     // After this step's move the log stood at -0.5, the box 22.5 left of it: the log goes back so
     // that the box would stand 3 right of the face.
     EXPECT_FLOAT_EQ(pushing.unit->position.x, -25.0f + 3.0f + 22.5f);
+}
+
+// A box that drops into the gap between a log at rest and a wall is pushed out of the log into the
+// wall: the log gives way as a rolling one stops for a caught box, to where the box keeps 3 from the
+// face. Without a wall behind the box the log stays.
+TEST_F(TurningPlatforms, ALogAtRestGivesWayToABoxPushedOutOfItsSideIntoAWall) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;  // the grid from x -30
+        Vec3 feet;                      // from the log's centre, before the push out of the log
+        float logX;                     // after one update
+    };
+    const std::vector<std::string> wall{"#.......", "#.......", "#.......", "#.......", "#......."};
+    const std::vector<std::string> open{"........", "........", "........", "........", "........"};
+    const Case cases[] = {
+        // Pushed out of the log to x -24.5, 0.5 into the wall whose face is at -25.
+        {"a box in the gap against the wall", wall, {-16, -15, 0}, -25.0f + 3.0f + 19.5f},
+        {"the same box with no wall behind it", open, {-16, -15, 0}, -5.0f},
+    };
+    for (const Case& c : cases) {
+        testkit::fillTileGrid(bed.tiles, c.rows, -30.0f, 0.0f);
+        CylinderPlatform& l = log({-5, 15, 0});
+        Vec3 feet = c.feet + l.unit->position, v{}, n;
+        l.collideBox(&n, &feet, &kPlayerHalf, &v);
+        ASSERT_NE(n.x + n.y, 0.0f) << c.what;
+        bed.step(kStep);
+        EXPECT_EQ(l.spin, 0.0f) << c.what;
+        EXPECT_NEAR(l.unit->position.x, c.logX, 1e-4f) << c.what;
+        bed.world().clear();
+    }
 }
 
 TEST_F(TurningPlatforms, WhoStandsOnOrPushesTheLogSetsItsSpin) {
