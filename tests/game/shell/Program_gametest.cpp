@@ -94,7 +94,9 @@ TEST_F(ProgramRun, ASettingsFileIsReadAheadAndFullScreenTestsTheResolution) {
     Platform::DisplayMode desktop;
     ASSERT_TRUE(Platform::desktopMode(desktop));
     int width = 0, height = 0;
-    onPass(2, [&] {
+    // Read before the first events: a full-screen window that the X server hands no focus (as after
+    // an earlier window of the same test program) rightly leaves full screen at its first focus loss.
+    onPass(1, [&] {
         Platform::clientSize(width, height);
         Platform::inject::quit();
     });
