@@ -1,6 +1,7 @@
 // level018's script plays the clone's fight to the stage clear, and a player who only stands at the
-// arena's left is shot by the clone from its markers until he dies; in both the arena's bounds frame
-// the camera on the whole fight, so the clone stays on the screen wherever it runs, climbs and fires.
+// arena's left is shot by the clone from every one of its markers until he dies; in both the arena's
+// bounds frame the camera on the whole arena, so the clone stays on the screen wherever it runs,
+// climbs and fires.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,16 +68,16 @@ struct CloneView {
     void expectOnScreenInItsArena() const {
         EXPECT_GT(shootSteps, 0);
         EXPECT_EQ(offScreen, 0) << "of " << steps << " fighting steps; the first: " << firstOffScreen;
-        EXPECT_FLOAT_EQ(arenaMin, 200.0f);
-        EXPECT_FLOAT_EQ(arenaMax, 385.0f);
+        EXPECT_FLOAT_EQ(arenaMin, 195.0f);
+        EXPECT_FLOAT_EQ(arenaMax, 365.0f);
     }
 };
 
 // level018's clone: the player box wakes it and frames the camera on its arena, and the clone's
 // intro pauses the game; it runs between its markers and climbs onto both blocks (the two-step one
-// through its ledge search) and fires from both, always on the screen, is knocked back by the
-// player's shots, and falls through the floor at the killing hit; it is gone 1 s later and its one
-// notice opens the stage clear, with the player alive.
+// through its ledge search) and fires from more than one of its markers, always on the screen, is
+// knocked back by the player's shots, and falls through the floor at the killing hit; it is gone 1 s later
+// and its one notice opens the stage clear, with the player alive.
 TEST(PlaythroughOfLevel018, TheCloneClimbsItsBlocksIsKnockedBackAndFallsThroughTheFloor) {
     Playthrough::Script script;
     std::string error;
@@ -119,8 +120,7 @@ TEST(PlaythroughOfLevel018, TheCloneClimbsItsBlocksIsKnockedBackAndFallsThroughT
     EXPECT_GE(knockBacks, 4) << "one per 8 damage, and the killing one";
     EXPECT_NEAR(highest, 24.99f, 0.01f) << "up on the two-step block";
     view.expectOnScreenInItsArena();
-    EXPECT_TRUE(view.firedFrom.count({270, 15}) && view.firedFrom.count({335, 25}))
-        << "it fired from the low block and from the top of the two-step one";
+    EXPECT_GE(view.firedFrom.size(), 2u) << "it fired from more than one marker";
     EXPECT_NEAR(goneStep - killStep, 60, 2) << "removed 1 s after the killing hit";
     EXPECT_EQ(result.steps, goneStep) << "its notice ends the level";
     std::vector<Thingy*> players;
@@ -129,10 +129,10 @@ TEST(PlaythroughOfLevel018, TheCloneClimbsItsBlocksIsKnockedBackAndFallsThroughT
     EXPECT_GT(players[0]->health, 0.0f);
 }
 
-// Standing at the arena's left from the walk-in on: the clone runs from its spawn over both blocks to
-// the markers by the player and fires from them, on the screen in every step of it, until its shots
+// Standing at the arena's left from the walk-in on: the clone runs to each of its markers, over and
+// onto both blocks, and fires from every one, on the screen in every step of it, until its shots
 // kill the player.
-TEST(PlaythroughOfLevel018, StandingStillTheCloneFiresFromItsMarkersOnTheScreen) {
+TEST(PlaythroughOfLevel018, StandingStillTheCloneFiresFromEveryMarkerOnTheScreen) {
     Playthrough::Script script;
     std::string error;
     ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level018_stand.script", script, error)) << error;
@@ -148,8 +148,8 @@ TEST(PlaythroughOfLevel018, StandingStillTheCloneFiresFromItsMarkersOnTheScreen)
     }
     EXPECT_EQ(run.result().stop, Playthrough::Stop::Death) << run.result().describe();
     EXPECT_EQ(markers, 4u);
-    EXPECT_GE(view.firedFrom.size(), 2u);
-    EXPECT_GT(view.steps, 8 * 60) << "seconds of it";
+    EXPECT_EQ(view.firedFrom.size(), markers) << "it fired from every marker";
+    EXPECT_GT(view.steps, 20 * 60) << "seconds of it";
     view.expectOnScreenInItsArena();
 }
 
