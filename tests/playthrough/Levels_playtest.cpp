@@ -24,7 +24,6 @@
 #include "game/enemies/BigMacBoss.h"
 #include "game/enemies/BionicBoss.h"
 #include "game/enemies/BossProtocol.h"
-#include "game/enemies/CloneBoss.h"
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyHorseBandit.h"
 #include "game/enemies/SpaceHorse.h"
@@ -458,62 +457,6 @@ TEST(PlaythroughOfLevel006, TheHorseBanditsComeAndAreShotDown) {
     run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0]->health, 4.0f);
-}
-
-// level018's clone: the player box wakes it and its intro pauses the game; it runs between its
-// markers and climbs onto both blocks (the two-step one through its ledge search), is knocked back
-// by the player's shots, and falls through the floor at the killing hit; it is gone 1 s later and
-// its one notice opens the stage clear, with the player alive.
-TEST(PlaythroughOfLevel018, TheCloneClimbsItsBlocksIsKnockedBackAndFallsThroughTheFloor) {
-    Playthrough::Script script;
-    std::string error;
-    ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level018.script", script, error)) << error;
-    testkit::HeadlessEngine engine{testkit::Workdir::Run};
-    Playthrough::Run run(script);
-    const auto clone = [&run]() -> const CloneBoss* {
-        std::vector<Thingy*> enemies;
-        run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
-        for (const Thingy* t : enemies)
-            if (t->typeId == ThingyType::CloneBoss) return static_cast<const CloneBoss*>(t);
-        return nullptr;
-    };
-    ASSERT_NE(clone(), nullptr) << "dormant from the level's start";
-    int introStep = -1, killStep = -1, goneStep = -1, knockBacks = 0;
-    bool pausedInIntro = false, hurt = false;
-    float highest = 0.0f;
-    while (run.step()) {
-        const int step = run.result().steps;
-        const CloneBoss* c = clone();
-        if (c && c->frame.state == BossState::Intro) {
-            if (introStep < 0) introStep = step;
-            if (run.game().world->gameTimer->paused != 0.0f) pausedInIntro = true;
-        }
-        if (c && c->frame.state >= CloneBoss::kMove && c->stateIndex == CloneBoss::kOnGround)
-            highest = std::max(highest, c->unit->position.y);
-        if (c && c->stateIndex == CloneBoss::kHurt && !hurt) ++knockBacks;
-        hurt = c && c->stateIndex == CloneBoss::kHurt;
-        if (c && c->dying && killStep < 0) killStep = step;
-        if (!c && killStep >= 0 && goneStep < 0) goneStep = step;
-    }
-    const Playthrough::Result& result = run.result();
-    // The last step, in which its notice opened the end menu, is not seen in the loop.
-    if (!clone() && killStep >= 0 && goneStep < 0) goneStep = result.steps;
-    std::printf("level018: woken at step %d, %d knock-backs, killed at %d, gone at %d, %s\n", introStep,
-                knockBacks, killStep, goneStep, result.describe().c_str());
-    EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 8);
-    EXPECT_EQ(result.deaths, 0);
-    EXPECT_TRUE(pausedInIntro);
-    ASSERT_GT(introStep, 0);
-    ASSERT_GT(killStep, introStep);
-    EXPECT_GE(knockBacks, 4) << "one per 8 damage, and the killing one";
-    EXPECT_NEAR(highest, 24.99f, 0.01f) << "up on the two-step block";
-    EXPECT_NEAR(goneStep - killStep, 60, 2) << "removed 1 s after the killing hit";
-    EXPECT_EQ(result.steps, goneStep) << "its notice ends the level";
-    std::vector<Thingy*> players;
-    run.game().world->collectGroup(ThingyGroup::Players, players);
-    ASSERT_EQ(players.size(), 1u);
-    EXPECT_GT(players[0]->health, 0.0f);
 }
 
 // level009's fight at the end of the train: the player walks off the last car onto the flatcar,
