@@ -55,6 +55,7 @@
 #include "game/menus/TitleMenu.h"
 #include "game/shell/Game.h"
 #include "game/shell/Program.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 #include "platform/Platform.h"
@@ -119,7 +120,7 @@ int runChild(const std::string& mode, const std::string& value) {
     const int signalFd = mode == "--first-picture" ? std::atoi(value.c_str()) : -1;
     const int frameLimit = mode == "--frames" ? std::atoi(value.c_str()) : 1;
     hooks.afterFrame = [&] {
-        Game* game = Game::current();
+        Game* game = Game::instance();
         if (!game || !game->session) return;
         if (++frames == 1 && signalFd >= 0) {
             glFinish();

@@ -46,6 +46,10 @@ Settings* settings() {
     return gServices ? gServices->settings() : nullptr;
 }
 
+GameControl* control() {
+    return gServices ? gServices->control() : nullptr;
+}
+
 bool titleShowing() {
     const MenuStack* stack = menus();
     return stack && stack->hasMenu(kMenuTitle);

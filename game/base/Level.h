@@ -1,7 +1,7 @@
 #pragma once
 // The running level's services, the one way game objects and level events reach them: the world and
 // its level scene, the current session and the parts it owns (game camera, tile map, events), the
-// menu stack and the settings.
+// menu stack, the settings, and what the menus ask of the game (GameControl.h).
 //
 // The game above everything installs what answers (level::Services); each answer is read afresh
 // from the registered Game at every call. Never keep one across updates,
@@ -9,7 +9,7 @@
 // level replaces every one of them except the world and the menus.
 //
 // When an answer is null; every caller tests it, object code included:
-//   - world(), menus() and settings(): while no Game is registered;
+//   - world(), menus(), settings() and control(): while no Game is registered;
 //   - scene(): also while the world has no level scene (no session has handed it one);
 //   - session(), camera(), tileMap() and events(): also while the game has no session.
 // The game always has a Game, and a session while a level runs, but the tests of a single object,
@@ -21,6 +21,7 @@ class Scene;
 
 class EventManager;
 class GameCamera;
+class GameControl;
 class MenuStack;
 class Session;
 class Settings;
@@ -41,6 +42,7 @@ class Services {
     virtual EventManager* events() const = 0;
     virtual MenuStack* menus() const = 0;
     virtual Settings* settings() const = 0;
+    virtual GameControl* control() const = 0;
 
   protected:
     ~Services() = default;
@@ -57,6 +59,7 @@ TileMap* tileMap();
 EventManager* events();
 MenuStack* menus();
 Settings* settings();
+GameControl* control();
 
 // The title menu is open over a live level: its players and the boss clone then keep still instead of
 // following the controls. False while there is no game.

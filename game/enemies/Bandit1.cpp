@@ -12,6 +12,7 @@
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/base/Level.h"
+#include "game/base/ParamToInt.h"
 #include "game/enemies/CarrierBird.h"
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/GameCamera.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "game/base/ParamToInt.h"
 #include "game/level/LevelText.h"
-#include "game/world/Thingy.h"  // paramToInt
 #include "platform/Platform.h"
 
 using Quorvan::TextReader;

@@ -14,11 +14,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/GameControl.h"
+#include "game/base/Level.h"
 #include "game/base/Settings.h"
 #include "game/menus/MenuButton3D.h"
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
-#include "game/shell/Game.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ using Quorvan::Vec3;
 
 constexpr int kLevelsPerPage = 5;
 constexpr int kLastPage = 3;
-constexpr int kLastLevel = 19;
 constexpr float kIconSize = 12.0f;
 constexpr Vec3 kBoardScale{1.12f, 1.0f, 1.0f};
 // The board's GUI layer: one unit is one world unit, GUI y running down the board.
@@ -45,6 +45,12 @@ constexpr float kFrameCleared = 0.0f;
 constexpr float kFrameLocked = 0.25f;
 constexpr float kFrameBoss = 0.5f;
 constexpr float kFrameOpen = 0.75f;
+
+// The last level of the game (0 without one).
+int lastLevel() {
+    const GameControl* game = level::control();
+    return game ? game->levelCount() - 1 : 0;
+}
 
 // v turned about the z axis by angle radians, as the GUI turns an object about its corner.
 Vec3 turnAboutZ(Vec3 v, float angle) {
@@ -114,7 +120,8 @@ LevelSelectMenu::LevelSelectMenu() {
 
     markerShown = false;
     page = -1;
-    setSelection(Game::instance()->currentLevel);
+    const GameControl* game = level::control();
+    setSelection(game ? game->currentLevel() : 0);
 }
 
 LevelSelectMenu::~LevelSelectMenu() {
@@ -133,8 +140,8 @@ void LevelSelectMenu::close() {
 
 int LevelSelectMenu::unlockedLimit() const {
     // A hand-edited settings file may hold any number: the limit stays a level that exists.
-    const Settings* settings = gameSettings();
-    return std::clamp(std::min(settings->levelsUnlocked, settings->unlockCap), 0, kLastLevel);
+    const Settings* settings = level::settings();
+    return std::clamp(std::min(settings->levelsUnlocked, settings->unlockCap), 0, lastLevel());
 }
 
 int LevelSelectMenu::itemOfLevel(int level) const {
@@ -168,7 +175,7 @@ void LevelSelectMenu::update(float time, float dt, bool isTop) {
 
     if (launchCountdown > 0.0f) {
         launchCountdown -= dt;
-        if (launchCountdown <= 0.0f) Game::instance()->selectLevel(selection);
+        if (launchCountdown <= 0.0f && level::control()) level::control()->selectLevel(selection);
     }
 
     if (!closing && launchCountdown <= 0.0f) {
@@ -227,7 +234,7 @@ void LevelSelectMenu::buildMapPage(int newPage) {
 
     const int row = page >= 1 && page <= kLastPage ? page : 0;
     const float(&icons)[5][2] = kIconPositions[row];
-    const Settings* settings = gameSettings();
+    const Settings* settings = level::settings();
     const int limit = unlockedLimit();
 
     if (page > 0) {

@@ -69,7 +69,7 @@ class LevelSelectMenu : public MenuBase {
     void handleMouse();
     void launchShot();
     void animateBoard(float dt);
-    // The highest level that may be chosen, 0..19.
+    // The highest level that may be chosen, 0 to the last level.
     int unlockedLimit() const;
     // Index of level n's icon in pageItems on the shown page.
     int itemOfLevel(int level) const;

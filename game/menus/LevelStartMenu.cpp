@@ -1,13 +1,13 @@
 #include "game/menus/LevelStartMenu.h"
 
 #include "engine/core/Timer.h"
+#include "game/base/GameControl.h"
 #include "game/base/Level.h"
 #include "game/base/MenuStack.h"
 #include "game/level/Session.h"
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/TitleMenu.h"
-#include "game/shell/Game.h"
 
 LevelStartMenu::LevelStartMenu(int startMode) : mode(startMode) {
     menuId = kMenuLevelStart;
@@ -20,13 +20,14 @@ LevelStartMenu::~LevelStartMenu() {
 
 void LevelStartMenu::update(float /*time*/, float dt, bool /*isTop*/) {
     const ScreenFade::Step step = screen.update(*this, dt, true, [this] {
-        Game* game = Game::instance();
         if (mode == kRestart) {
             if (Session* session = level::session()) session->restartRequested = true;
             return;
         }
+        GameControl* game = level::control();
+        if (!game) return;
         game->startSession();
-        if (mode == kNewSessionWithTitle) game->menuStack->pushMenu(new TitleMenu());
+        if (mode == kNewSessionWithTitle) level::menus()->pushMenu(new TitleMenu());
     });
     switch (step) {
         case ScreenFade::Step::Black:

@@ -9,6 +9,7 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Math.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
 #include "game/base/MenuStack.h"
 #include "game/base/Settings.h"
 #include "game/menus/MenuServices.h"
@@ -209,7 +210,7 @@ int MenuAltButton::clampChoice(int current) const {
 }
 
 bool MenuAltButton::store(int current) {
-    Settings* settings = gameSettings();
+    Settings* settings = level::settings();
     if (current == settings->options[optionIndex]) return false;
     settings->options[optionIndex] = current;
     if (optionIndex <= kLastAppliedOption) settings->applyOption(optionIndex, static_cast<float>(current));
@@ -218,7 +219,7 @@ bool MenuAltButton::store(int current) {
 
 bool MenuAltButton::update(bool selected) {
     tint(highlighted);
-    int current = toggled ? shownChoice : gameSettings()->options[optionIndex];
+    int current = toggled ? shownChoice : level::settings()->options[optionIndex];
     bool pressed = false;
 
     const bool hover = hovers();
@@ -267,7 +268,7 @@ MenuKeyBindBtn::MenuKeyBindBtn(Quorvan::GuiObject* parentObject, const std::stri
 }
 
 void MenuKeyBindBtn::openAssignPopup() {
-    menuStack()->pushMenu(new BtnAssignPopup(bindingSlot));
+    level::menus()->pushMenu(new BtnAssignPopup(bindingSlot));
     click();
 }
 
@@ -301,7 +302,7 @@ MenuSlider::MenuSlider(Quorvan::GuiObject* parentObject, const std::string& capt
     : MenuButton(parentObject, x, y, z, sceneWorkspace), optionIndex(option) {
     using namespace Quorvan;
     // A volume outside 0..100 (a hand-edited settings file) would draw the bar past its track.
-    value = floatClamp(static_cast<float>(gameSettings()->options[optionIndex]) / 100.0f, 0.0f, 1.0f);
+    value = floatClamp(static_cast<float>(level::settings()->options[optionIndex]) / 100.0f, 0.0f, 1.0f);
     Quorvan::GuiText* text = createCaption(caption);
     text->x = (kTrackWidth - text->width) * 0.5f;
     text->y = 11.0f;
@@ -320,7 +321,7 @@ MenuSlider::MenuSlider(Quorvan::GuiObject* parentObject, const std::string& capt
 void MenuSlider::storeValue() {
     fill->width = value * kTrackWidth;
     fill->setTexRect(0, 0, value, kTrackV);
-    Settings* settings = gameSettings();
+    Settings* settings = level::settings();
     // The small addition keeps a value such as 0.53 (52.99999 x 100 in floats) at 53, so merely
     // entering editing never lowers a stored volume; 0.999 still gives 99.
     settings->options[optionIndex] = static_cast<int>(value * 100.0f + 0.0001f);

@@ -9,8 +9,8 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
+#include "game/base/Level.h"
 #include "game/base/MenuStack.h"
-#include "game/shell/Game.h"
 
 namespace {
 
@@ -20,20 +20,12 @@ Quorvan::ControllerManager* input() {
 
 }  // namespace
 
-MenuStack* menuStack() {
-    return Game::instance()->menuStack;
-}
-
 Quorvan::Scene* menuScene() {
-    return menuStack()->menuScene;
+    return level::menus()->menuScene;
 }
 
 Quorvan::Camera* menuCamera() {
-    return menuStack()->menuCamera;
-}
-
-Settings* gameSettings() {
-    return Game::instance()->settings;
+    return level::menus()->menuCamera;
 }
 
 Quorvan::VirtualController* menuPad() {

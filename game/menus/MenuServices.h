@@ -4,8 +4,10 @@
 // a scene workspace, the motion of the boards that drop into the menu scene, and the hold a menu
 // puts on the timer "game".
 //
-// Everything is looked up at the moment of use (the Game, its menu stack, the managers); callers
-// keep none of these pointers beyond their own update.
+// Everything is looked up at the moment of use (the menu stack of the level's services, the
+// managers); callers keep none of these pointers beyond their own update. The menu stack, the
+// settings and what the menus ask of the game are level::menus(), level::settings() and
+// level::control() (game/base/Level.h).
 
 #include "engine/math/Math.h"
 
@@ -18,13 +20,9 @@ class VirtualController;
 struct Timer;
 }  // namespace Quorvan
 
-class MenuStack;
-class Settings;
-
-MenuStack* menuStack();
+// The menu stack's scene and camera.
 Quorvan::Scene* menuScene();
 Quorvan::Camera* menuCamera();
-Settings* gameSettings();
 Quorvan::VirtualController* menuPad();
 // The timer "game", which menus hold to freeze the level (Timer::hold with the menu as owner).
 Quorvan::Timer* gameTimer();

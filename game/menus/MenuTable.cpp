@@ -17,7 +17,7 @@ namespace {
 
 struct MenuClass {
     int key;  // the menu id
-    MenuMaker make;
+    MenuClassMaker make;
 };
 
 bool opensById(int menuId) {
@@ -53,17 +53,17 @@ ClassTable<MenuClass>& menuClasses() {
 
 MenuBase* createMenu(int menuId) {
     if (!opensById(menuId)) return nullptr;
-    MenuMaker maker = menuClasses().find(menuId);
+    MenuClassMaker maker = menuClasses().find(menuId);
     return maker ? maker() : nullptr;
 }
 
-MenuMaker tableMenuMaker(int menuId) {
+MenuClassMaker tableMenuMaker(int menuId) {
     if (!opensById(menuId)) return nullptr;
     const MenuClass* line = menuClasses().line(menuId);
     return line ? line->make : nullptr;
 }
 
-bool setMenuMaker(int menuId, MenuMaker maker) {
+bool setMenuMaker(int menuId, MenuClassMaker maker) {
     if (!opensById(menuId)) return false;
     menuClasses().setStandIn(menuId, maker);
     return true;

@@ -11,9 +11,10 @@ class MenuBase;
 MenuBase* createMenu(int menuId);
 
 // Tests stand a small menu in for an id that the table opens (a null maker takes the stand-in
-// out again). Ids never opened by id are refused: the result is false.
-using MenuMaker = MenuBase* (*)();
-bool setMenuMaker(int menuId, MenuMaker maker);
+// out again). Ids never opened by id are refused: the result is false. A class maker makes the
+// menu of one line (createMenu, the stack's MenuStack::MenuMaker, makes that of any id).
+using MenuClassMaker = MenuBase* (*)();
+bool setMenuMaker(int menuId, MenuClassMaker maker);
 // The table's own maker of an id, whatever stands in for it (null as for createMenu): a stand-in
 // that only watches a menu open makes the real one through it.
-MenuMaker tableMenuMaker(int menuId);
+MenuClassMaker tableMenuMaker(int menuId);

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/Level.h"
 #include "game/base/Settings.h"
 #include "game/menus/MenuButton.h"
 #include "game/menus/MenuButton3D.h"
@@ -57,7 +58,7 @@ Quorvan::SoundManager* sound() {
 OptionsPage::OptionsPage(int index, Quorvan::GuiSceneWorkspace* boardWorkspace)
     : workspace(boardWorkspace), pageIndex(index) {
     Quorvan::GuiPanel* panel = &workspace->panel;
-    const Settings* settings = gameSettings();
+    const Settings* settings = level::settings();
     if (pageIndex == kPageSound) {
         addEditor(new MenuSlider(panel, "Music_Volume", 35, 10, 0, Settings::kMusicVolume, workspace));
         addEditor(new MenuSlider(panel, "Sound_Volume", 35, 37, 0, Settings::kSoundVolume, workspace));
@@ -105,7 +106,7 @@ bool OptionsPage::update(bool focused) {
     }
     justBuilt = false;
 
-    Settings* settings = gameSettings();
+    Settings* settings = level::settings();
     bool result = false;
     for (int i = 0; i < static_cast<int>(controls.size()); ++i) {
         MenuButton* control = controls[static_cast<size_t>(i)];

@@ -9,13 +9,14 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/GameControl.h"
+#include "game/base/Level.h"
 #include "game/base/MenuStack.h"
 #include "game/menus/MenuButton3D.h"
 #include "game/menus/MenuLetters.h"
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/OptionsMenu.h"
-#include "game/shell/Game.h"
 
 using Quorvan::Vec3;
 
@@ -97,8 +98,8 @@ void PauseMenu::update(float /*time*/, float dt, bool isTop) {
         buttons[i]->highlighted = i == selection && selectionShown;
         if (!buttons[i]->update(i == selection)) continue;
         if (i == 0) close();
-        if (i == 1) menuStack()->pushMenu(new OptionsMenu());
-        if (i == 2) Game::instance()->returnToTitle();
+        if (i == 1) level::menus()->pushMenu(new OptionsMenu());
+        if (i == 2 && level::control()) level::control()->returnToTitle();
     }
 }
 

@@ -4,41 +4,37 @@
 #include "engine/core/Timer.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/scene/Unit.h"
+#include "game/base/GameControl.h"
 #include "game/base/Level.h"
 #include "game/base/Settings.h"
 #include "game/level/Session.h"
 #include "game/menus/MenuLetters.h"
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
-#include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 
 using Quorvan::Vec3;
 
-namespace {
-
-constexpr int kLastLevel = 19;
-
-}  // namespace
-
 StageClearMenu::StageClearMenu() {
     menuId = kMenuStageClear;
-    Game* game = Game::instance();
+    const GameControl* game = level::control();
+    Settings* settings = level::settings();
+    const int cleared = game ? game->currentLevel() : 0;
     const Session* session = level::session();
-    game->settings->recordLevelResult(game->currentLevel, session ? session->playTime : 0.0f);
+    if (settings) settings->recordLevelResult(cleared, session ? session->playTime : 0.0f);
 
     const World* world = level::world();
     if (const Player* found =
             world ? asPlayer(world->findNearest(ThingyGroup::Players, 0.0f, 0.0f, 0.0f)) : nullptr) {
         cameraTarget = found->unit->position + Vec3{-10, 10, 0};
         const PlayerWeapon* weapon = found->weapon;
-        game->settings->carriedWeapon = weapon ? weapon->weaponId : 0;
+        if (settings) settings->carriedWeapon = weapon ? weapon->weaponId : 0;
     }
 
     if (Quorvan::Timer* timer = gameTimer()) timer->hold(this);
 
-    finalLevel = game->currentLevel == kLastLevel;
+    finalLevel = game && cleared == game->levelCount() - 1;
     letters = finalLevel ? createLetterWord("title/end_letter", 6, Vec3{-250, 70, -50}, 2.2f)
                          : createLetterWord("title/stageclear_letter", 10, Vec3{-250, 80, -50}, 2.2f);
 }
@@ -65,11 +61,12 @@ void StageClearMenu::update(float /*time*/, float dt, bool isTop) {
     const Quorvan::VirtualController& pad = *menuPad();
     if (clock > 2.3f || (clock > 1.0f && pad.pressed(pad.startMask))) {
         // Either way a level-start fade is pushed, which asks this menu to close.
-        Game* game = Game::instance();
-        if (finalLevel)
-            game->returnToTitle();
-        else
-            game->selectLevel(game->currentLevel + 1);
+        if (GameControl* game = level::control()) {
+            if (finalLevel)
+                game->returnToTitle();
+            else
+                game->selectLevel(game->currentLevel() + 1);
+        }
     }
 }
 

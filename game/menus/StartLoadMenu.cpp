@@ -6,8 +6,9 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/render/Renderer.h"
+#include "game/base/GameControl.h"
+#include "game/base/Level.h"
 #include "game/menus/MenuTable.h"
-#include "game/shell/Game.h"
 
 StartLoadMenu::StartLoadMenu() {
     using namespace Quorvan;
@@ -28,7 +29,7 @@ void StartLoadMenu::update(float /*time*/, float dt, bool /*isTop*/) {
         // The start needs the window's renderer: a menu that never finds it ready keeps showing.
         if (updateCount > 4.0f && Quorvan::gManagers->renderer->ready) {
             started = true;
-            Game::instance()->preloadAndStart();
+            if (GameControl* game = level::control()) game->preloadAndStart();
         }
         updateCount += 1.0f;
         return;

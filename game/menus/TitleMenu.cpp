@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/GameControl.h"
 #include "game/base/Level.h"
 #include "game/base/MenuStack.h"
 #include "game/menus/LevelSelectMenu.h"
@@ -20,7 +21,6 @@
 #include "game/menus/MenuServices.h"
 #include "game/menus/MenuTable.h"
 #include "game/menus/OptionsMenu.h"
-#include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 
@@ -94,7 +94,7 @@ TitleMenu::TitleMenu() {
     }
 
     SoundManager* sound = gManagers->soundManager;
-    Game::instance()->resumeMusic = sound->musicName;
+    if (GameControl* game = level::control()) game->setResumeMusic(sound->musicName);
     sound->fadeToMusic("");
     selection = 0;
 }
@@ -146,9 +146,9 @@ void TitleMenu::update(float time, float dt, bool isTop) {
         for (int i = 0; i < 3; ++i) {
             if (i != selection) buttons[i]->highlighted = false;
             if (!buttons[i]->update(i == selection)) continue;
-            if (i == 0) menuStack()->pushMenu(new LevelSelectMenu());
-            if (i == 1) menuStack()->pushMenu(new OptionsMenu());
-            if (i == 2) Game::instance()->quitRequested = true;
+            if (i == 0) level::menus()->pushMenu(new LevelSelectMenu());
+            if (i == 1) level::menus()->pushMenu(new OptionsMenu());
+            if (i == 2 && level::control()) level::control()->requestQuit();
         }
         // The icons answer the mouse with their click and nothing else.
         for (MenuButton* icon : linkIcons) icon->update(false);

@@ -14,6 +14,7 @@
 #include "engine/scene/UnitManager.h"
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/GameControl.h"
 #include "game/base/Level.h"
 #include "game/base/MenuIds.h"
 #include "game/base/MenuStack.h"
@@ -24,12 +25,12 @@
 #include "game/menus/LevelStartMenu.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Preloads.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/World.h"
 
 namespace {
 
 Game* gInstance = nullptr;
-bool gDestroying = false;
 
 // The shaders whose line offsets jitter, in the order they get their new offsets.
 const char* const kSketchShaders[] = {
@@ -63,18 +64,34 @@ class GameServices : public level::Services {
     }
     MenuStack* menus() const override { return gInstance ? gInstance->menuStack : nullptr; }
     Settings* settings() const override { return gInstance ? gInstance->settings : nullptr; }
+    GameControl* control() const override;
 };
 
 const GameServices gServices;
 
+// What the menus ask of the registered game; reached only through GameServices::control, which
+// answers null while no game is registered.
+class GameControls : public GameControl {
+  public:
+    int currentLevel() const override { return gInstance->currentLevel; }
+    int levelCount() const override { return gInstance->levelCount; }
+    void selectLevel(int level) override { gInstance->selectLevel(level); }
+    void returnToTitle() override { gInstance->returnToTitle(); }
+    void startSession() override { gInstance->startSession(); }
+    void preloadAndStart() override { gInstance->preloadAndStart(); }
+    void requestQuit() override { gInstance->quitRequested = true; }
+    void setResumeMusic(const std::string& music) override { gInstance->resumeMusic = music; }
+};
+
+GameControls gControls;
+
+GameControl* GameServices::control() const {
+    return gInstance ? &gControls : nullptr;
+}
+
 }  // namespace
 
 Game* Game::instance() {
-    if (!gInstance && !gDestroying) new Game();
-    return gInstance;
-}
-
-Game* Game::current() {
     return gInstance;
 }
 
@@ -97,7 +114,7 @@ Game::Game() {
 
     menuStack = new MenuStack(createMenu);
     // The world looks up the timer "game", which exists from here on.
-    world = new World();
+    world = new World(findThingyClass);
     // Particles collide with the tiles of whatever level runs.
     gManagers->particleManager->tileQuery = particleTileQuery;
 
@@ -113,7 +130,6 @@ Game::Game() {
 }
 
 Game::~Game() {
-    gDestroying = true;
     // The settings are written first but freed last: menus and the session may still read them
     // while they are torn down.
     settings->save();
@@ -133,7 +149,6 @@ Game::~Game() {
     delete settings;
     settings = nullptr;
     if (gInstance == this) gInstance = nullptr;
-    gDestroying = false;
 }
 
 bool Game::pauseRequested() const {

@@ -1,8 +1,9 @@
 #pragma once
-// Game: the one object of the game. It owns the world, the menu stack, the settings and the
-// current level session, and runs the frame. Every other part reaches it through Game::instance;
-// game objects and level events reach the level's parts through game/base/Level.h. The level's
-// tile map, game camera and events belong to the session and are read from it, never copied here.
+// Game: the one object of the game, the roof of the house. It owns the world, the menu stack, the
+// settings and the current level session, and runs the frame. Nothing below it names it: game
+// objects, level events and menus reach the level's parts and the game itself (GameControl) through
+// game/base/Level.h, which the Game answers. The level's tile map, game camera and events belong
+// to the session and are read from it, never copied here.
 
 #include <string>
 
@@ -16,11 +17,9 @@ class Session;
 
 class Game {
   public:
-    // The registered game; creates one when none is registered (never while one is being
-    // destroyed: then the dying game is returned, its freed parts already null).
+    // The registered game (while it is destroyed too, its freed parts already null), or null; it
+    // makes none.
     static Game* instance();
-    // The registered game or null, without creating one.
-    static Game* current();
 
     Game();
     ~Game();

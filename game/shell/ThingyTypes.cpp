@@ -1,6 +1,8 @@
 // The spawn factory's table: which class each type id names, one line per class. An id without a
 // line has no class: World::spawnThingy then logs "No Thingy Spawned". Each game-object class adds
 // its line here as it arrives.
+#include "game/shell/ThingyTypes.h"
+
 #include "game/base/ClassTable.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/BigMacBoss.h"

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/base/Level.h"
+#include "game/base/ParamToInt.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 

@@ -1,6 +1,5 @@
 #include "game/world/Thingy.h"
 
-#include <climits>
 #include <cmath>
 
 #include "engine/animation/Animation.h"
@@ -82,14 +81,6 @@ void markDead(Thingy& object) {
 int ignoreHit(Thingy* /*self*/, Thingy* /*attacker*/, Vec3 /*boxMin*/, Vec3 /*boxMax*/, float /*damage*/,
               int /*kind*/, Vec3 /*direction*/) {
     return 0;
-}
-
-int paramToInt(float value) {
-    if (!(value == value)) return 0;
-    // 2^31 is exact as a float: from there up the value does not fit.
-    if (value >= 2147483648.0f) return INT_MAX;
-    if (value <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 void spawnBlood(World* world, float x, float y, float z, int side) {

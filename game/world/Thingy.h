@@ -107,9 +107,6 @@ void markDead(Thingy& object);
 // The hit of an object that can never be struck: always 0.
 int ignoreHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
               int kind, Quorvan::Vec3 direction);
-// A level parameter as an int: truncated toward zero, held inside the int range (NaN gives 0), so
-// no value of a level file makes the conversion undefined.
-int paramToInt(float value);
 
 // A blood decal (type id 100, mesh "blood1".."blood3" chosen at random) at the point, turned about y
 // by (side - 1) x pi/2: callers pass +1 or -1 for the side the hit came from.

@@ -41,7 +41,7 @@ const Player* asPlayer(const Thingy* thingy) {
     return thingy && thingy->group == ThingyGroup::Players ? static_cast<const Player*>(thingy) : nullptr;
 }
 
-World::World() {
+World::World(ThingyFinder finder) : findClass(finder) {
     gameTimer = Quorvan::TimerManager::instance()->getTimer("game");
 }
 
@@ -58,7 +58,7 @@ Thingy* World::spawnThingy(int typeId, const std::string& meshName, Vec3 positio
         unit->timer = gameTimer;
         if (unit->skeleton) unit->skeleton->timer = gameTimer;
     }
-    ThingyCreator create = findThingyClass(typeId);
+    ThingyCreator create = findClass ? findClass(typeId) : nullptr;
     Thingy* thingy = create ? create(unit) : nullptr;
     if (!thingy) {
         // The unit stays in the scene, owned by no object: level files use such ids for scenery.

@@ -68,11 +68,9 @@ const Player* asPlayer(const Thingy* thingy);
 
 // Makes the object of one class around a new unit.
 using ThingyCreator = Thingy* (*)(Quorvan::Unit* unit);
-
-// The class of a type id (ThingyTypes.cpp), or null for an id without one.
-ThingyCreator findThingyClass(int typeId);
-// Replaces the class of a type id until it is set back with null (tests register classes of their own).
-void setThingyClass(int typeId, ThingyCreator creator);
+// The class of a type id, or null for an id without one: the world spawns through the one it is given
+// (the Game gives it the factory table's).
+using ThingyFinder = ThingyCreator (*)(int typeId);
 
 // Told by the world at the start of its next clear(), once, while the level scene, the trail panel
 // and everything in them still stand: the watcher removes what it made there and forgets it.
@@ -88,8 +86,9 @@ class World {
   public:
     static constexpr int kGroupCount = ThingyGroup::Count;
 
-    // Ten empty groups and the timer "game", which must exist already.
-    World();
+    // Ten empty groups and the timer "game", which must exist already; objects are made through
+    // finder (without one, no id has a class).
+    explicit World(ThingyFinder finder = nullptr);
     // Releases the lists only: every object must be gone through clear() by now.
     ~World();
     World(const World&) = delete;
@@ -101,6 +100,7 @@ class World {
     Quorvan::Scene* levelScene = nullptr;                  // set by the session; units and effects go here
     Quorvan::Timer* gameTimer = nullptr;                   // "game": every unit the factory makes runs on it
     Quorvan::GuiSceneWorkspace* trailWorkspace = nullptr;  // set by the session with the scene
+    ThingyFinder findClass = nullptr;                      // spawnThingy's
 
     // How far a point lies from the screen centre, in half-screens (the game camera's screenDistance);
     // an object that removes itself off screen goes beyond 1.2. Until a session connects its camera

@@ -26,6 +26,7 @@
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/Thingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"

@@ -9,6 +9,7 @@
 #include "game/level/Session.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
@@ -165,7 +166,7 @@ StandInPlatforms::~StandInPlatforms() {
 }
 
 StandInPlatform& StandInPlatforms::spawn(Quorvan::Vec3 top) {
-    World* world = Game::current()->world;
+    World* world = Game::instance()->world;
     return *static_cast<StandInPlatform*>(world->spawnThingy(typeId_, "platform", top, Quorvan::Quat{}));
 }
 

@@ -39,7 +39,7 @@ size_t ProgramScript::run(int maxPasses) {
             Platform::inject::windowClose();
             return;
         }
-        if (Game::current() && stages[stage].ready()) {
+        if (Game::instance() && stages[stage].ready()) {
             stages[stage].act();
             waited_ = 0;
             ++stage;

@@ -6,6 +6,7 @@
 #include "game/base/MenuStack.h"
 #include "game/level/EventManager.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
@@ -182,7 +183,7 @@ StandIns::~StandIns() {
 
 std::vector<Thingy*> liveObjects(int group) {
     std::vector<Thingy*> out;
-    Game* game = Game::current();
+    Game* game = Game::instance();
     if (game && game->world) game->world->collectGroup(group, out);
     return out;
 }

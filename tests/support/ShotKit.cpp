@@ -11,6 +11,7 @@
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
 #include "game/world/ThingyType.h"

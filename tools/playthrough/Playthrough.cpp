@@ -87,7 +87,7 @@ MenuBase* makeRecorded() {
 template <int Id>
 MenuBase* makeWatched() {
     if (gOpened) gOpened->push_back(MenuOpened{Id, gStep});
-    MenuMaker real = tableMenuMaker(Id);
+    MenuClassMaker real = tableMenuMaker(Id);
     return real ? real() : nullptr;
 }
 
@@ -102,9 +102,9 @@ enum class Makers { None, Level, Game };
 
 template <int... Ids>
 void setStandIns(Makers makers, std::integer_sequence<int, Ids...>) {
-    constexpr MenuMaker recorded[] = {makeRecorded<Ids>...};
-    constexpr MenuMaker watched[] = {makeWatched<Ids>...};
-    const auto pick = [&](int id) -> MenuMaker {
+    constexpr MenuClassMaker recorded[] = {makeRecorded<Ids>...};
+    constexpr MenuClassMaker watched[] = {makeWatched<Ids>...};
+    const auto pick = [&](int id) -> MenuClassMaker {
         if (makers == Makers::None) return nullptr;
         return makers == Makers::Game || playsForReal(id) ? watched[id] : recorded[id];
     };

@@ -4,6 +4,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "game/base/Level.h"
+#include "game/base/ParamToInt.h"
 #include "game/level/GameCamera.h"
 #include "game/level/Session.h"
 #include "game/level/TileMap.h"

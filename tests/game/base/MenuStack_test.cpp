@@ -58,9 +58,9 @@ class MenuStackOpen : public MenuStackTest {
     static constexpr int kOpenable[] = {0, 1, 2, 3, 7, 8, 9, 10, 11, 12, 13};
     void SetUp() override {
         gOpenJournal = &journal;
-        MenuMaker makers[] = {makeStandIn<0>,  makeStandIn<1>,  makeStandIn<2>, makeStandIn<3>,
-                              makeStandIn<7>,  makeStandIn<8>,  makeStandIn<9>, makeStandIn<10>,
-                              makeStandIn<11>, makeStandIn<12>, makeStandIn<13>};
+        MenuClassMaker makers[] = {makeStandIn<0>,  makeStandIn<1>,  makeStandIn<2>, makeStandIn<3>,
+                                   makeStandIn<7>,  makeStandIn<8>,  makeStandIn<9>, makeStandIn<10>,
+                                   makeStandIn<11>, makeStandIn<12>, makeStandIn<13>};
         for (size_t i = 0; i < std::size(kOpenable); ++i) ASSERT_TRUE(setMenuMaker(kOpenable[i], makers[i]));
     }
     void TearDown() override {

@@ -32,9 +32,9 @@ TEST(SettingsRun, AreLoadedAtStartAndWrittenWhenTheWindowCloses) {
     int modes = 0;
     hooks.beforePass = [&] {
         if (++passes != 2) return;
-        level = Game::current()->currentLevel;
-        flicker = Game::current()->settings->options[Settings::kFlicker];
-        modes = static_cast<int>(Game::current()->settings->displayModes.size());
+        level = Game::instance()->currentLevel;
+        flicker = Game::instance()->settings->options[Settings::kFlicker];
+        modes = static_cast<int>(Game::instance()->settings->displayModes.size());
         Platform::inject::windowClose();
     };
     runProgram(hooks);

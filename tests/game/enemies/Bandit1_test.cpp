@@ -15,6 +15,7 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Unit.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/Bullet.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"

@@ -26,6 +26,7 @@
 #include "game/enemies/HorseRider.h"
 #include "game/enemies/Robot1.h"
 #include "game/enemies/SpaceHorse.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/BoxProbe.h"

@@ -14,6 +14,7 @@
 #include "game/level/EventManager.h"
 #include "game/level/Session.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/Thingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"

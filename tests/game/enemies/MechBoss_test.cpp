@@ -20,6 +20,7 @@
 #include "game/enemies/BossHackPlatform.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/FireBallCannonShot.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"

@@ -10,6 +10,7 @@
 #include "engine/scene/Unit.h"
 #include "game/level/EventBlock.h"
 #include "game/level/EventManager.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 #include "tests/support/SceneKit.h"
@@ -81,7 +82,7 @@ TEST(EventSpawns, ObjectsReportTheirEndToTheEventThatSpawnedThem) {
     testkit::SceneEngine engine;
     Quorvan::TimerManager::instance()->addTimer("game");
     Quorvan::Scene scene;
-    World world;
+    World world{findThingyClass};
     world.levelScene = &scene;
     EventManager manager;
     gWorld = &world;

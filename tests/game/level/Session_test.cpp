@@ -23,6 +23,7 @@
 #include "game/level/TileMap.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/MenuKit.h"
@@ -196,10 +197,10 @@ class TrailMaker : public Thingy {
   public:
     explicit TrailMaker(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Bullets) {
         sprite =
-            Game::current()->world->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, 0, 0, 0, 1, 1);
+            Game::instance()->world->trailWorkspace->panel.createObject(Quorvan::kGuiBitmap, 0, 0, 0, 1, 1);
     }
     ~TrailMaker() override {
-        World* world = Game::current()->world;
+        World* world = Game::instance()->world;
         if (world->trailWorkspace) world->trailWorkspace->panel.removeObject(sprite);
     }
     Quorvan::GuiObject* sprite = nullptr;

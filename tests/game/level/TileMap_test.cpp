@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/Thingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"

@@ -30,7 +30,7 @@ const std::vector<std::string>& kFloor = testkit::kTenCellFloor;
 const char* const kEvents = testkit::kPlayerOnFloorEvents;
 
 DeathMenu* deathScreen() {
-    for (MenuBase* menu : Game::current()->menuStack->menus)
+    for (MenuBase* menu : Game::instance()->menuStack->menus)
         if (menu->menuId == kMenuDeath) return static_cast<DeathMenu*>(menu);
     return nullptr;
 }

@@ -120,6 +120,15 @@ TEST_F(LevelSelect, TheProgressGivesArrowsIconFramesAndTheSelectionsLimits) {
     }
 }
 
+TEST_F(LevelSelect, TheSelectionEndsAtTheLastLevelOfTheGamesCount) {
+    rig.game().levelCount = 8;
+    LevelSelectMenu& m = open(25, 0, 19);
+    EXPECT_EQ(m.selection, 7);
+    EXPECT_EQ(m.page, 1);
+    tap(testkit::kVkRight);
+    EXPECT_EQ(m.selection, 7);
+}
+
 TEST_F(LevelSelect, TheMarkerShowsFromTheFirstStepAndTheLabelFromTheNextChange) {
     LevelSelectMenu& m = open(19, 0, 2);
     steps(2);

@@ -92,6 +92,16 @@ TEST_F(StageClear, TheLastLevelShowsTheEndLettersWithoutAnOverrideAndLeadsToTheT
     }
 }
 
+TEST_F(StageClear, TheLastLevelIsTheOneBeforeTheGamesLevelCount) {
+    for (int count : {8, 20}) {
+        level.game().levelCount = count;
+        EXPECT_TRUE(open(count - 1).finalLevel) << count;
+        level.game().menuStack->closeAllExcept(nullptr, true);
+        EXPECT_FALSE(open(count - 2).finalLevel) << count;
+        level.game().menuStack->closeAllExcept(nullptr, true);
+    }
+}
+
 TEST_F(StageClear, StartIsIgnoredBeforeOneSecondActsAtOnceAfterAndTheScreenMovesOnBy2Point3) {
     StageClearMenu& m = open(4);
     level.steps(50);

@@ -16,6 +16,7 @@
 #include "game/menus/MenuButton3D.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/MenuRig.h"

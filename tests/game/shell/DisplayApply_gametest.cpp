@@ -67,7 +67,7 @@ Look look() {
     seen.rendererWidth = renderer.width;
     seen.rendererHeight = renderer.height;
     seen.fullscreen = renderer.fullscreen;
-    Game::current()->settings->save();
+    Game::instance()->settings->save();
     const std::string file = testkit::readFile(settingsFilePath());
     size_t end = file.find('\n', file.find('\n') + 1);
     seen.saved = file.substr(0, end);

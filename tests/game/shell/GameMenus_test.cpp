@@ -32,7 +32,7 @@ struct LoadingSeen {
 } gSeen;
 
 MenuBase* makeLoading() {
-    Game* game = Game::current();
+    Game* game = Game::instance();
     gSeen.registered = game != nullptr;
     if (game) {
         gSeen.stackEmpty = game->menuStack && game->menuStack->menus.empty();

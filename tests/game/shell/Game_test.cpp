@@ -49,7 +49,7 @@ TEST_F(GameFrame, CreatesItsTimersAndRegistersItself) {
     EXPECT_EQ(game->currentLevel, 0);
     EXPECT_EQ(engine.renderer->shaderPrefix, "post");
     game.reset();
-    EXPECT_EQ(Game::current(), nullptr);
+    EXPECT_EQ(Game::instance(), nullptr);
 }
 
 TEST_F(GameFrame, SplitsEachFrameIntoOneToThreeSteps) {
@@ -116,13 +116,14 @@ TEST_F(GameFrame, SketchFlickerDrawsNothingWithTheOptionOff) {
     EXPECT_LT(game->flickerTime, 0.09f);
 }
 
-TEST(GameInstance, IsCreatedOnFirstRequest) {
+TEST(GameInstance, IsOnlyTheGameMadeAndMakesNone) {
     testkit::HeadlessEngine engine;
-    Game* game = Game::instance();
-    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(Game::instance(), nullptr);
+    EXPECT_EQ(Game::instance(), nullptr);
+    Game* game = new Game();
     EXPECT_EQ(Game::instance(), game);
     delete game;
-    EXPECT_EQ(Game::current(), nullptr);
+    EXPECT_EQ(Game::instance(), nullptr);
 }
 
 }  // namespace

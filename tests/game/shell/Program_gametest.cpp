@@ -110,7 +110,7 @@ TEST_F(ProgramRun, ASettingsFileIsReadAheadAndFullScreenTestsTheResolution) {
 }
 
 TEST_F(ProgramRun, TheQuitRequestEndsTheLoopAfterThePass) {
-    onPass(2, [] { Game::current()->quitRequested = true; });
+    onPass(2, [] { Game::instance()->quitRequested = true; });
     runProgram(hooks);
     EXPECT_EQ(frames, 2);
     EXPECT_EQ(passes, 2);

@@ -44,6 +44,7 @@
 #include "game/enemies/Turret.h"
 #include "game/enemies/WindFan.h"
 #include "game/enemies/WindowBandit.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
 #include "game/world/HomingBullet.h"

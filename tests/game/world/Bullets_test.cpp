@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/BounceBullet.h"
 #include "game/world/Bullet.h"
 #include "game/world/HomingBullet.h"
@@ -375,7 +376,7 @@ TEST_F(Bullets, TheTrailSitsOnTheShotAlongItsHeading) {
 // world, tile map, camera or scene to ask, and each kind still flies, makes its copies and blows up.
 TEST(ShotsWithoutAGame, FlyAndBlowUpWithNothingToAsk) {
     testkit::SceneEngine engine;
-    ASSERT_EQ(Game::current(), nullptr);
+    ASSERT_EQ(Game::instance(), nullptr);
     Quorvan::Scene scene;
     const std::function<Bullet*(Quorvan::Unit*)> kinds[] = {
         [](Quorvan::Unit* u) -> Bullet* { return new Bullet(u); },

@@ -22,7 +22,7 @@ TEST(GameWorld, TheGameMakesItsWorldOnTheGameTimer) {
         EXPECT_EQ(game.world->spawnThingy(ThingyType::Marker, "props/marker", {}, {}, 0), nullptr);
         game.world->clear();  // safe without a scene or a trail workspace
     }
-    EXPECT_EQ(Game::current(), nullptr);
+    EXPECT_EQ(Game::instance(), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Unit.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/Bullet.h"
 #include "game/world/PlayerStandardBullet.h"
 #include "game/world/World.h"

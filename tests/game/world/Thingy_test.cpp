@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/level/TileMap.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/SceneKit.h"
@@ -119,7 +120,7 @@ Thingy* makeDecal(Quorvan::Unit* unit) {
 }
 
 TEST_F(ThingyTest, BloodDecalsTurnByTheSideOfTheHit) {
-    World world;
+    World world{findThingyClass};
     world.levelScene = &scene;
     setThingyClass(ThingyType::BloodSplatter, makeDecal);
     struct Case {

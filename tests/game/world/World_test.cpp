@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/Thingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/platforms/MovingPlatform.h"
@@ -72,6 +73,11 @@ Thingy* makePlatform(Quorvan::Unit* unit) {
 // Type ids the tests register; ids 0, 48 and 201 stay without a class.
 constexpr int kPlayerId = 901, kBulletId = 902, kEnemyId = 903, kPlatformId = 904, kPropId = 905;
 
+// A class finder of a world's own: props only.
+ThingyCreator findOnlyProps(int typeId) {
+    return typeId == kPropId ? makeProbe<ThingyGroup::Props> : nullptr;
+}
+
 class WorldTest : public ::testing::Test {
   protected:
     WorldTest() {
@@ -111,7 +117,7 @@ class WorldTest : public ::testing::Test {
     testkit::SceneEngine engine;
     Quorvan::Timer* game = Quorvan::TimerManager::instance()->addTimer("game");
     Quorvan::Scene scene;
-    World world;
+    World world{findThingyClass};
     std::vector<std::string> journal;
 };
 
@@ -141,11 +147,28 @@ TEST_F(WorldTest, IdsWithoutAClassLeaveTheirMeshAsScenery) {
 }
 
 TEST_F(WorldTest, NoLevelSceneMakesNoUnit) {
-    World bare;
+    World bare{findThingyClass};
     engine.log.clear();
     EXPECT_EQ(bare.spawnThingy(kEnemyId, "probe", {}, Quat{}, 0), nullptr);
     EXPECT_EQ(engine.log, (std::vector<std::string>{"No Thingy Spawned"}));
     EXPECT_TRUE(scene.units.empty());
+}
+
+TEST_F(WorldTest, SpawnsThroughTheClassFinderItIsGiven) {
+    World own{findOnlyProps};
+    own.levelScene = &scene;
+    Thingy* prop = own.spawnThingy(kPropId, "probe", {}, Quat{}, 0);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(own.groups[ThingyGroup::Props], (std::vector<Thingy*>{prop}));
+    // The factory table's classes are not this world's.
+    EXPECT_EQ(own.spawnThingy(kEnemyId, "probe", {}, Quat{}, 0), nullptr);
+    // Without a finder no id has a class: its mesh stays as scenery.
+    World none;
+    none.levelScene = &scene;
+    EXPECT_EQ(none.spawnThingy(kPropId, "probe", {}, Quat{}, 0), nullptr);
+    EXPECT_EQ(scene.units.size(), 3u);
+    own.clear();
+    none.clear();
 }
 
 TEST_F(WorldTest, TheBareThingyIsAnInvisibleMemberOfGroupSix) {

@@ -19,6 +19,7 @@
 #include "game/menus/MenuTable.h"
 #include "game/menus/PauseMenu.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
@@ -56,7 +57,7 @@ class ShowsDeathOnJump : public DiesOnJump {
     using DiesOnJump::DiesOnJump;
     void update(float, float) override {
         const Quorvan::VirtualController* pad = Quorvan::gManagers->controllerManager->getController();
-        if (pad->pressed(pad->jumpMask)) Game::current()->menuStack->openMenu(kMenuDeath);
+        if (pad->pressed(pad->jumpMask)) Game::instance()->menuStack->openMenu(kMenuDeath);
     }
 };
 Thingy* makeShowsDeathOnJump(Quorvan::Unit* unit) {
@@ -247,6 +248,8 @@ TEST_F(Harness, TheSessionStartsOnARestartedRandomGeneratorAndTheRunLeavesNothin
     }
     EXPECT_FALSE(Quorvan::gManagers->controllerManager->isDown(37));
     EXPECT_FALSE(Platform::keyHeld('F'));
+    // A menu is made in a game's menu stack: a game of its own after the run.
+    Game after;
     std::unique_ptr<MenuBase> pause(createMenu(kMenuPause));
     EXPECT_NE(dynamic_cast<PauseMenu*>(pause.get()), nullptr) << "the stand-ins are gone with the run";
 }

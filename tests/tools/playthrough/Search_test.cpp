@@ -15,6 +15,7 @@
 #include "engine/scene/Unit.h"
 #include "game/base/MenuStack.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
@@ -30,7 +31,7 @@ constexpr int kSinkingEnemyType = 992;
 
 Thingy* findEnemy() {
     std::vector<Thingy*> enemies;
-    Game::current()->world->collectGroup(ThingyGroup::Enemies, enemies);
+    Game::instance()->world->collectGroup(ThingyGroup::Enemies, enemies);
     return enemies.empty() ? nullptr : enemies.front();
 }
 
@@ -58,7 +59,7 @@ class Target : public Thingy {
     void update(float, float) override {
         if (health > 0.0f || dead) return;
         dead = true;
-        Game::current()->menuStack->openMenu(8);
+        Game::instance()->menuStack->openMenu(8);
     }
 };
 

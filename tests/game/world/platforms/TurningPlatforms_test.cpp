@@ -15,6 +15,7 @@
 #include "engine/scene/MeshFile.h"
 #include "engine/scene/Unit.h"
 #include "engine/scene/UnitManager.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/CylinderPlatform.h"

@@ -15,6 +15,7 @@
 #include "game/base/MenuStack.h"
 #include "game/level/TileMap.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerInAirState.h"

@@ -27,6 +27,7 @@
 #include "game/level/Session.h"
 #include "game/menus/MenuTable.h"
 #include "game/shell/Game.h"
+#include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
@@ -45,7 +46,7 @@ const std::vector<std::string> kFloor = {"....................", "##############
 
 int deathMenus() {
     int count = 0;
-    for (const MenuBase* menu : Game::current()->menuStack->menus)
+    for (const MenuBase* menu : Game::instance()->menuStack->menus)
         count += menu->menuId == kMenuDeath ? 1 : 0;
     return count;
 }
