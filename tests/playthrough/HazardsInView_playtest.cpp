@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/scene/Camera.h"
+#include "engine/scene/MeshFile.h"
 #include "engine/scene/Unit.h"
 #include "game/base/MenuStack.h"
 #include "game/enemies/ElecBeam.h"
@@ -43,6 +44,9 @@ constexpr float kApproachX = 10.0f;
 constexpr float kApproachY = 10.0f;
 // The most a held jump lifts the player's body (85 units/s against the held-jump gravity of 60).
 constexpr float kJumpRise = 60.0f;
+// What must be seen stands this far below the view's top and above its bottom, clear of them
+// rather than touching them (at the sides things scroll in and out as the player runs).
+constexpr float kEdgeMargin = 2.0f;
 // A turret's bullets fly along its aim: the player is in its reach within this of it across.
 constexpr float kTurretReach = 40.0f;
 
@@ -56,6 +60,32 @@ struct Box {
 
 Box around(Vec3 p, float hx, float hy) {
     return {p - Vec3{hx, hy, 0}, p + Vec3{hx, hy, 0}};
+}
+
+Box hull(const Box& a, const Box& b) {
+    return {Vec3{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), 0},
+            Vec3{std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), 0}};
+}
+
+// What the unit's mesh covers in the play plane as drawn: its box turned and scaled, or for a
+// disc that spins about z (a saw) the circle its farthest edge sweeps. A unit without a mesh covers
+// its position only.
+Box drawnBox(const Quorvan::Unit& unit, bool disc) {
+    if (!unit.mesh) return {unit.position, unit.position};
+    const Vec3 lo = componentProduct(unit.scale, unit.mesh->boxMin);
+    const Vec3 hi = componentProduct(unit.scale, unit.mesh->boxMax);
+    if (disc) {
+        const float r = std::max({std::fabs(lo.x), std::fabs(hi.x), std::fabs(lo.y), std::fabs(hi.y)});
+        return around(unit.position, r, r);
+    }
+    Box box{unit.position, unit.position};
+    for (int c = 0; c < 8; ++c) {
+        Vec3 turned;
+        Quorvan::quatRotateVec3(turned, unit.rotation,
+                                Vec3{(c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z});
+        box = hull(box, {unit.position + turned, unit.position + turned});
+    }
+    return box;
 }
 
 // A hazard as the player meets it: what must be seen (its striking body) and where it strikes.
@@ -183,7 +213,7 @@ TEST_P(HazardsInView, EveryHazardInThePlayersReachIsOnScreen) {
         // A camera flying to new bounds, panned, shaking or posed by a menu frames for its own reasons.
         if (camera.boundsMoving || camera.panWeight > 0 || camera.shakeAmount > 0) continue;
         if (game.menuStack && !game.menuStack->menus.empty()) continue;
-        const Box view = viewOf(camera);
+        const Box view = viewOf(camera).grown(0, -kEdgeMargin);
         // The body, and above it (away from the floor it stands on) as high as a jump takes it.
         Box body = around(player->centre, 4, 10);
         if (player->gravityUp.y > 0.5f) body.max.y += kJumpRise;
@@ -196,6 +226,10 @@ TEST_P(HazardsInView, EveryHazardInThePlayersReachIsOnScreen) {
             for (Thingy* t : things) {
                 Hazard h;
                 if (!t || t->dead || !t->unit || !hazardOf(t, h)) continue;
+                // The striking body as the game draws it, where its mesh shows more than its box.
+                if (t->unit->visible && t->typeId != ThingyType::ElecBeam)
+                    h.seen = hull(h.seen, drawnBox(*t->unit, t->typeId == ThingyType::EnemySawBlade ||
+                                                                 t->typeId == ThingyType::EnemySawBladePath));
                 if (!body.overlaps(h.reach.grown(kApproachX, kApproachY))) continue;
                 ++stepsInReach;
                 const Excess out = outOfView(view, h.seen);
