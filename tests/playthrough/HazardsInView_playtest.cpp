@@ -1,7 +1,9 @@
 // What a player must time stands on screen while it matters: on every level's playthrough, each
-// hazard the player comes within reach of (a rotating ball, a beam's hub or an electric beam, a
-// scanner, an octopus, a turning plank, a saw, a turret) lies wholly inside the camera's view in
-// every step the player is within that reach. One test per script, named after it.
+// hazard (a rotating ball, a beam's hub or an electric beam, a scanner, an octopus, a turning plank,
+// a saw, a turret) lies wholly inside the camera's view, clear of its top and bottom edges, in every
+// step the player is within its reach: the body, or as high as a jump lifts it, within a step of
+// where the hazard strikes now (a beam round its hub, an octopus along its leap). One test per
+// script, named after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
