@@ -1,0 +1,270 @@
+// What a player must time stands on screen while it matters: on every level's playthrough, each
+// hazard (a rotating ball, a beam's hub or an electric beam, a scanner, an octopus, a turning plank,
+// a saw, a turret) lies wholly inside the camera's view, clear of its top and bottom edges, in every
+// step the player is within its reach: the body, or as high as a jump lifts it, within a step of
+// where the hazard strikes now (a beam round its hub, an octopus along its leap). One test per
+// script, named after it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Camera.h"
+#include "engine/scene/MeshFile.h"
+#include "engine/scene/Unit.h"
+#include "game/base/MenuStack.h"
+#include "game/enemies/ElecBeam.h"
+#include "game/enemies/OctoBattery.h"
+#include "game/enemies/RotatingBeam.h"
+#include "game/level/GameCamera.h"
+#include "game/level/Session.h"
+#include "game/shell/Game.h"
+#include "game/world/ThingyType.h"
+#include "game/world/World.h"
+#include "game/world/platforms/RotatingPlatform.h"
+#include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
+#include "tests/support/TestEngine.h"
+#include "tools/playthrough/Playthrough.h"
+
+namespace {
+
+using Quorvan::Vec3;
+
+const std::string kScriptFolder = std::string(QV_SOURCE_DIR) + "/tests/playthrough";
+
+// How far beyond a hazard's own reach the player counts as coming within it: a step or two
+// (the camera looks up to 20 ahead, so what lies behind the player shows a little less far).
+constexpr float kApproachX = 10.0f;
+constexpr float kApproachY = 10.0f;
+// The most a held jump lifts the player's body (85 units/s against the held-jump gravity of 60).
+constexpr float kJumpRise = 60.0f;
+// What must be seen stands this far below the view's top and above its bottom, clear of them
+// rather than touching them (at the sides things scroll in and out as the player runs).
+constexpr float kEdgeMargin = 2.0f;
+// A turret's bullets fly along its aim: the player is in its reach within this of it across.
+constexpr float kTurretReach = 40.0f;
+
+struct Box {
+    Vec3 min, max;
+    Box grown(float x, float y) const { return {min - Vec3{x, y, 0}, max + Vec3{x, y, 0}}; }
+    bool overlaps(const Box& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+};
+
+Box around(Vec3 p, float hx, float hy) {
+    return {p - Vec3{hx, hy, 0}, p + Vec3{hx, hy, 0}};
+}
+
+Box hull(const Box& a, const Box& b) {
+    return {Vec3{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), 0},
+            Vec3{std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), 0}};
+}
+
+// What the unit's mesh covers in the play plane as drawn: its box turned and scaled, or for a
+// disc that spins about z (a saw) the circle its farthest edge sweeps. A unit without a mesh covers
+// its position only.
+Box drawnBox(const Quorvan::Unit& unit, bool disc) {
+    if (!unit.mesh) return {unit.position, unit.position};
+    const Vec3 lo = componentProduct(unit.scale, unit.mesh->boxMin);
+    const Vec3 hi = componentProduct(unit.scale, unit.mesh->boxMax);
+    if (disc) {
+        const float r = std::max({std::fabs(lo.x), std::fabs(hi.x), std::fabs(lo.y), std::fabs(hi.y)});
+        return around(unit.position, r, r);
+    }
+    Box box{unit.position, unit.position};
+    for (int c = 0; c < 8; ++c) {
+        Vec3 turned;
+        Quorvan::quatRotateVec3(turned, unit.rotation,
+                                Vec3{(c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z});
+        box = hull(box, {unit.position + turned, unit.position + turned});
+    }
+    return box;
+}
+
+// A hazard as the player meets it: what must be seen (its striking body) and where it strikes.
+struct Hazard {
+    Box seen;
+    Box reach;
+};
+
+// Whether the object is of a hazard's class, and if so the hazard it is now.
+bool hazardOf(Thingy* t, Hazard& out) {
+    const Vec3 p = t->unit->position;
+    switch (t->typeId) {
+        case ThingyType::RotatingBall:
+            out.seen = around(p, 8, 8);
+            out.reach = out.seen;
+            return true;
+        case ThingyType::RotatingBeam: {
+            const auto* beam = static_cast<const RotatingBeam*>(t);
+            out.seen = around(p, 5, 5);  // the hub's cell
+            out.reach = around(p, beam->length, beam->length);
+            return true;
+        }
+        case ThingyType::ElecBeam: {
+            const auto* beam = static_cast<const ElecBeam*>(t);
+            out.seen = {beam->beamMin, beam->beamMax};
+            out.reach = out.seen;
+            return true;
+        }
+        case ThingyType::OctoBattery: {
+            const auto* octo = static_cast<const OctoBattery*>(t);
+            // It leaps along y between a floor and a ceiling, along x between two walls.
+            const bool alongY =
+                octo->startSide == OctoBattery::kFloor || octo->startSide == OctoBattery::kCeiling;
+            const int axis = alongY ? 1 : 0;
+            // Its body and, half a cell beyond it, the surface it clings to (the nearer end of its travel).
+            out.seen = {p + octo->boxMin, p + octo->boxMax};
+            const float at = axis ? p.y : p.x;
+            if (std::fabs(at - octo->travelMax) < std::fabs(at - octo->travelMin))
+                (axis ? out.seen.max.y : out.seen.max.x) += 5.0f;
+            else
+                (axis ? out.seen.min.y : out.seen.min.x) -= 5.0f;
+            // It strikes along the whole of its travel.
+            out.reach = out.seen;
+            float& lo = axis ? out.reach.min.y : out.reach.min.x;
+            float& hi = axis ? out.reach.max.y : out.reach.max.x;
+            lo = std::min(lo, octo->travelMin);
+            hi = std::max(hi, octo->travelMax);
+            return true;
+        }
+        case ThingyType::RotatingPlatform: {
+            const auto* plank = static_cast<const RotatingPlatform*>(t);
+            const float w = plank->boxSize.x / 2, h = plank->boxSize.y / 2;
+            const float c = std::cos(plank->angle), s = std::sin(plank->angle);
+            const float hx = std::fabs(w * c) + std::fabs(h * s), hy = std::fabs(w * s) + std::fabs(h * c);
+            out.seen = around(p, hx, hy);
+            out.reach = out.seen;
+            return true;
+        }
+        case ThingyType::PlatformScanner:
+        case ThingyType::EnemySawBlade:
+        case ThingyType::EnemySawBladePath:
+            out.seen = around(p, 4, 4);
+            out.reach = out.seen;
+            return true;
+        case ThingyType::Turret:
+            out.seen = {p + Vec3{-5, 0, 0}, p + Vec3{5, 9, 0}};
+            out.reach = out.seen.grown(kTurretReach, 0);
+            return true;
+        case ThingyType::RotatingTurret:
+            out.seen = around(p, 8, 8);
+            out.reach = out.seen.grown(kTurretReach, 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The part of the plane z = 0 the camera shows (it looks straight down -z while no menu poses it).
+Box viewOf(const GameCamera& camera) {
+    const Quorvan::Camera& c = *camera.camera;
+    const float hh = std::tan(c.fovY * Quorvan::kPi / 360.0f) * c.position.z, hw = hh * c.aspect;
+    return around(c.position, hw, hh);
+}
+
+// How far the box reaches out of the view, in units, across the sides and across the top and bottom.
+struct Excess {
+    float x = 0.0f, y = 0.0f;
+};
+Excess outOfView(const Box& view, const Box& box) {
+    return {std::max({0.0f, view.min.x - box.min.x, box.max.x - view.max.x}),
+            std::max({0.0f, view.min.y - box.min.y, box.max.y - view.max.y})};
+}
+
+std::vector<std::string> scripts() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kScriptFolder))
+        if (entry.path().extension() == ".script") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class HazardsInView : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(HazardsInView, EveryHazardInThePlayersReachIsOnScreen) {
+    Playthrough::Script script = testkit::playthroughScript(GetParam());
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    // Per hazard (by serial) out of view: its class, the first such step, where it and the player
+    // were then, how many steps, and the farthest it reached out across the sides and the top or bottom.
+    struct Miss {
+        int typeId = 0;
+        int firstStep = -1;
+        Vec3 at, playerAt;
+        int steps = 0;
+        Excess worst;
+    };
+    std::map<std::uint64_t, Miss> misses;
+    int stepsInReach = 0;
+    while (run.step()) {
+        Game& game = run.game();
+        const PlayerStandard* player = testkit::onlyPlayer(*game.world);
+        if (!player || !game.session || !game.session->gameCamera || !game.session->gameCamera->camera)
+            continue;
+        const GameCamera& camera = *game.session->gameCamera;
+        // A camera flying to new bounds, panned, shaking or posed by a menu frames for its own reasons.
+        if (camera.boundsMoving || camera.panWeight > 0 || camera.shakeAmount > 0) continue;
+        if (game.menuStack && !game.menuStack->menus.empty()) continue;
+        const Box view = viewOf(camera).grown(0, -kEdgeMargin);
+        // The body, and above it (away from the floor it stands on) as high as a jump takes it.
+        Box body = around(player->centre, 4, 10);
+        if (player->gravityUp.y > 0.5f) body.max.y += kJumpRise;
+        if (player->gravityUp.y < -0.5f) body.min.y -= kJumpRise;
+        if (player->gravityUp.x > 0.5f) body.max.x += kJumpRise;
+        if (player->gravityUp.x < -0.5f) body.min.x -= kJumpRise;
+        for (int group : {ThingyGroup::Enemies, ThingyGroup::Platforms}) {
+            std::vector<Thingy*> things;
+            game.world->collectGroup(group, things);
+            for (Thingy* t : things) {
+                Hazard h;
+                if (!t || t->dead || !t->unit || !hazardOf(t, h)) continue;
+                // The striking body as the game draws it, where its mesh shows more than its box.
+                if (t->unit->visible && t->typeId != ThingyType::ElecBeam)
+                    h.seen = hull(h.seen, drawnBox(*t->unit, t->typeId == ThingyType::EnemySawBlade ||
+                                                                 t->typeId == ThingyType::EnemySawBladePath));
+                if (!body.overlaps(h.reach.grown(kApproachX, kApproachY))) continue;
+                ++stepsInReach;
+                const Excess out = outOfView(view, h.seen);
+                if (out.x <= 0.0f && out.y <= 0.0f) continue;
+                Miss& m = misses[t->serial];
+                if (m.firstStep < 0) {
+                    m.typeId = t->typeId;
+                    m.firstStep = run.result().steps;
+                    m.at = t->unit->position;
+                    m.playerAt = player->unit->position;
+                }
+                ++m.steps;
+                m.worst.x = std::max(m.worst.x, out.x);
+                m.worst.y = std::max(m.worst.y, out.y);
+            }
+        }
+    }
+    std::printf("%s: %s, %d hazard steps in reach\n", script.level.c_str(), run.result().describe().c_str(),
+                stepsInReach);
+    // The levels of hazards meet them on their paths: a check that sees none there checks nothing.
+    static const std::set<std::string> kHazardLevels{"level002", "level007", "level010", "level012",
+                                                     "level013", "level016", "level017"};
+    if (kHazardLevels.count(script.level)) {
+        EXPECT_GT(stepsInReach, 0) << "no hazard came within the player's reach";
+    }
+    for (const auto& [serial, m] : misses)
+        ADD_FAILURE() << "type " << m.typeId << " out of view in " << m.steps << " steps, first at step "
+                      << m.firstStep << " at (" << m.at.x << ", " << m.at.y << ") with the player at ("
+                      << m.playerAt.x << ", " << m.playerAt.y << "); by up to " << m.worst.x
+                      << " across a side, " << m.worst.y << " across the top or bottom";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HazardsInView, ::testing::ValuesIn(scripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
