@@ -6,6 +6,7 @@
 #include "engine/core/Timer.h"
 #include "engine/gui/GuiObject.h"
 #include "engine/math/Random.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/base/Level.h"
@@ -18,13 +19,14 @@ using Quorvan::Vec3;
 namespace {
 
 constexpr float kCycle = ElecBeam::kOffTime + ElecBeam::kOnTime;
-constexpr int kGlowBlend = 10;
 
 Quorvan::GuiBitmap* makeBitmap(Vec3 at, float width, float height, float texHeight, float angle) {
     World* world = level::world();
     Quorvan::GuiBitmap* bitmap = world ? world->createTrailBitmap(at, width, height, "elecbeam") : nullptr;
     if (!bitmap) return nullptr;
-    bitmap->blendMode = kGlowBlend;
+    // Plain alpha rather than the glow blend: inside the post chain's target that adds the
+    // picture's colour, and a beam added over the light paper shows nothing.
+    bitmap->blendMode = Quorvan::kBlendAlpha;
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (int i = 0; i < 4; ++i) bitmap->colour[i] = black[i];
     bitmap->setTexRect(0.0f, 0.0f, 1.0f, texHeight);

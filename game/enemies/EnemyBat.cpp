@@ -1,5 +1,7 @@
 #include "game/enemies/EnemyBat.h"
 
+#include <cmath>
+
 #include "engine/scene/Unit.h"
 #include "game/base/Level.h"
 #include "game/enemies/CarrierBird.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr int kFlying = 0;              // the submesh of the flying bat
 constexpr int kHanging = 1;             // the submesh of the hanging bat
 constexpr float kBehindWalls = -50.0f;  // the depth it dodges to
+// How far its drawn body reaches below its origin, wing tips at the bottom of the beat.
+constexpr float kReachBelow = 2.5f;
 
 // A solid tile at one of the five points about p (its centre, then the four corners 10 off), at
 // its depth.
@@ -26,6 +30,16 @@ bool solidNear(const TileMap* map, Vec3 p) {
     for (const auto& o : offsets)
         if (map->getTileAt(p.x + o[0], p.y + o[1], p.z, kTileSolid)) return true;
     return false;
+}
+
+// When a body whose underside goes from fromY to toY at x crosses into the top of a solid tile
+// from the open cell above it, that top.
+bool floorTopCrossed(const TileMap* map, float x, float fromY, float toY, float& top) {
+    if (!map || toY >= fromY) return false;
+    if (map->getTileAt(x, fromY, 0.0f, kTileSolid) || !map->getTileAt(x, toY, 0.0f, kTileSolid)) return false;
+    // The cell holding toY: centred on the origin plus whole tiles.
+    top = map->originY + 10.0f * std::round((toY - map->originY) / 10.0f) + 5.0f;
+    return true;
 }
 
 }  // namespace
@@ -69,11 +83,21 @@ void EnemyBat::update(float time, float dt) {
             Quorvan::quatNormalize(turned);
             unit->rotation = turned;
         }
-        const Vec3 moved = p + velocity * dt;
+        Vec3 moved = p + velocity * dt;
+        const TileMap* map = level::tileMap();
+        // Over a floor it flies above it: the lagging steering swoops past its target 10 above the
+        // player's feet, and a dive that would carry its body into the top of a solid tile from the
+        // open air ends on that top, where it skims on. Only what it meets from the side or already
+        // behind takes it through, behind the wall.
+        float top = 0.0f;
+        if (floorTopCrossed(map, moved.x, p.y - kReachBelow, moved.y - kReachBelow, top)) {
+            moved.y = top + kReachBelow;
+            velocity.y = 0.0f;
+        }
         // Behind a wall it flies 50 deep, away from the camera (which looks at the play plane from
         // +z): nearer than the wall it would hang in front of it, drawn large and low as if lying in
         // the floor. In the open it comes back to the play plane.
-        const float depth = solidNear(level::tileMap(), moved) ? kBehindWalls : 0.0f;
+        const float depth = solidNear(map, moved) ? kBehindWalls : 0.0f;
         unit->position = Vec3{moved.x, moved.y, moved.z * (1.0f - 2.0f * dt) + depth * 2.0f * dt};
     }
 

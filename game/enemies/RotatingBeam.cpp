@@ -4,6 +4,7 @@
 
 #include "engine/gui/GuiObject.h"
 #include "engine/math/Random.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
 #include "game/base/Level.h"
 #include "game/level/TileMap.h"
@@ -14,12 +15,12 @@ using Quorvan::Vec3;
 
 namespace {
 
-constexpr int kGlowBlend = 10;
-
 Quorvan::GuiBitmap* makeStrip(float width, float height) {
     World* world = level::world();
     Quorvan::GuiBitmap* strip = world ? world->createTrailBitmap(Vec3{}, width, height, "elecbeam") : nullptr;
-    if (strip) strip->blendMode = kGlowBlend;
+    // Plain alpha rather than the glow blend: inside the post chain's target that adds the
+    // picture's colour, and a beam added over the light paper shows nothing.
+    if (strip) strip->blendMode = Quorvan::kBlendAlpha;
     return strip;
 }
 

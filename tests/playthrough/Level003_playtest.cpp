@@ -2,7 +2,7 @@
 // carry bandits and three bats, then over the gaps on the moving and the circling platform, with
 // the spread gun level002 ends with. Every bat is shot down, each one that woke among them, each bird carries
 // its bandit until the bandit is shot or the bird leaves (the low one is shot), the player stands on both
-// platforms, and he arrives alive.
+// platforms, and he arrives alive. No bat's drawn body dips into the roof it flies over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Managers.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/CarrierBird.h"
 #include "game/enemies/EnemyBat.h"
+#include "game/level/Session.h"
 #include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
@@ -36,8 +40,12 @@ TEST(PlaythroughOfLevel003, PastTheBirdsCarryingBanditsAndTheBatsToTheStageClear
     std::map<std::uint64_t, int> carriedSteps;  // by bird
     float lowest = 1e9f;
     std::set<int> ridden;  // platform type ids stood on
+    float batInRoof = 0.0f;
     while (run.step()) {
         World& world = *run.game().world;
+        batInRoof =
+            std::max(batInRoof, testkit::deepestBatInFloor(world, *run.game().session->tileMap,
+                                                           Quorvan::gManagers->renderer->updateCounter));
         std::vector<Thingy*> enemies;
         world.collectGroup(ThingyGroup::Enemies, enemies);
         for (const Thingy* e : enemies) {
@@ -69,6 +77,7 @@ TEST(PlaythroughOfLevel003, PastTheBirdsCarryingBanditsAndTheBatsToTheStageClear
     EXPECT_EQ(result.endMenu, 8);
     EXPECT_EQ(result.deaths, 0);
     EXPECT_GT(lowest, 0.0f);
+    EXPECT_LE(batInRoof, 0.05f) << "a bat drawn sunk into the roof";
     // A bat its event takes away while it sleeps off screen comes back as a new one; the spread
     // shot can strike one still asleep. Every woken bat is shot, one for each of the three placed.
     EXPECT_GE(bats.size(), 3u);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
@@ -80,7 +81,8 @@ TEST_P(Level, PlaysItsScriptToTheExpectedStop) {
 // level000's script drives the running player through the game's own input: the intro opened half
 // a second in keeps him off screen through its chase, runs him in and hands him back before the
 // first key; while right is held he never moves left, each jump press lifts him off the floor
-// within the step, his shots take both goombas and the bats on his way, the camera follows him into
+// within the step, his shots take both goombas and the bats on his way (no bat drawn sunk into the
+// floor it swoops over), the camera follows him into
 // the level's second half, and he reaches the stage clear alive, in the player box before the flag,
 // which records level 0 cleared.
 TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToTheStageClearAlive) {
@@ -101,8 +103,12 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToThe
     bool jumpHeld = false, introSeen = false;
     int jumps = 0, introEnd = -1;
     std::set<std::uint64_t> shotGoombas, shotBats;
+    float batInFloor = 0.0f;
     while (run.step()) {
         const int step = run.result().steps;
+        batInFloor =
+            std::max(batInFloor, testkit::deepestBatInFloor(*run.game().world, *run.game().session->tileMap,
+                                                            Quorvan::gManagers->renderer->updateCounter));
         // The enemies it shoots down, seen dead before the world's next pass deletes them.
         std::vector<Thingy*> enemies;
         run.game().world->collectGroup(ThingyGroup::Enemies, enemies);
@@ -145,11 +151,12 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToThe
         jumpHeld = holds(kJump);
         lastX = x;
     }
-    EXPECT_EQ(jumps, 4);
+    EXPECT_EQ(jumps, 5);  // the pit, the big block, the doorway, a low bat and the last crates
     EXPECT_GT(introEnd, 300);
     EXPECT_EQ(Quorvan::gManagers->soundManager->musicName, "spaceground");
     EXPECT_GE(shotGoombas.size(), 2u);
     EXPECT_GE(shotBats.size(), 1u);
+    EXPECT_LE(batInFloor, 0.05f) << "a bat drawn sunk into the floor";
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
     EXPECT_EQ(result.endMenu, 8);

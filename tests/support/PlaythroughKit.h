@@ -1,12 +1,17 @@
 #pragma once
-// Test kit of the level playthroughs: a level's script by name from tests/playthrough, and the one
-// standard player of a running level.
+// Test kit of the level playthroughs: a level's script by name from tests/playthrough, the one
+// standard player of a running level, and how deep the drawn bats sink into the floors they fly over.
 #include <string>
 
 #include "tools/playthrough/Script.h"
 
 class PlayerStandard;
+class TileMap;
 class World;
+
+namespace Quorvan {
+class Unit;
+}
 
 namespace testkit {
 
@@ -16,5 +21,14 @@ Playthrough::Script playthroughScript(const std::string& name);
 
 // The player of the world's group Players when it is the only one there, else null.
 PlayerStandard* onlyPlayer(World& world);
+
+// The lowest point of what the unit draws as last skinned: the corners of its shown submeshes (its
+// position when it shows none).
+float lowestDrawnY(const Quorvan::Unit& unit);
+
+// How far the drawn body of an awake bat reaches into the top of a floor (a solid cell with an open
+// one above it) it flies over or dips into; the deepest over the world's bats, 0 when none sinks. Each bat's
+// unit is brought to the present update first.
+float deepestBatInFloor(World& world, const TileMap& map, int updateCounter);
 
 }  // namespace testkit

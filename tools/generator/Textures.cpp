@@ -400,18 +400,22 @@ Canvas fireball() {
     return c;
 }
 
+// The electric beams' bolt, tinted white by its sprites and drawn in plain alpha: a deep blue rim
+// that shows over the light paper, round a bright cyan stroke and a white core that show over dark
+// ground. It zigzags down the picture and meets itself across the top and bottom edges, so the
+// sprites can scroll it along v.
 Canvas elecbeam() {
     Canvas c(16, 64, kClear, true);
     Noise n(131);
-    for (int pass = 0; pass < 2; ++pass) {
-        float px = 8, py = 0;
-        for (int s = 1; s <= 8; ++s) {
-            const float y = s * 8.0f, x = s == 8 ? 8.0f : n.range(3, 13);
-            c.line(px, py, x, y, pass ? 1.5f : 5.0f, pass ? kWhite : tone(140, 220, 255, 0.5f), n, 0.1f);
-            px = x;
-            py = y;
-        }
-    }
+    float xs[9];
+    for (int s = 0; s <= 8; ++s) xs[s] = s == 0 || s == 8 ? 8.0f : n.range(3, 13);
+    const struct Stroke {
+        float width;
+        Colour colour;
+    } strokes[] = {{6.0f, tone(35, 80, 215, 0.85f)}, {3.0f, tone(110, 220, 255)}, {1.2f, kWhite}};
+    for (const Stroke& stroke : strokes)
+        for (int s = 1; s <= 8; ++s)
+            c.line(xs[s - 1], (s - 1) * 8.0f, xs[s], s * 8.0f, stroke.width, stroke.colour, n, 0.1f);
     return c;
 }
 

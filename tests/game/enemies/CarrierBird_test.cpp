@@ -1,7 +1,8 @@
 // The carrier bird and the bat at a fixed step: the bird's facing and its removal past the far
 // screen edge, its rider carried and "fly2" taking over once at the wing beat "fly" had reached;
 // the bat waking at 79.9 and not 80, coasting within 15, dodging into depth behind walls (away from
-// the camera, so that over the floor it shows above it); the hit they share, which a box 3.5 to the
+// the camera, so that over the floor it shows above it), and swooping at a player on the floor
+// without its drawn body dipping into the floor's top; the hit they share, which a box 3.5 to the
 // side misses inside the bat's widened bounds; a hanging bandit and its bird, either of which may go
 // first.
 #include "game/enemies/CarrierBird.h"
@@ -23,6 +24,7 @@
 #include "game/world/World.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
@@ -282,6 +284,25 @@ TEST_F(CarrierBirdTest, ABatFlyingLowOverTheFloorShowsAboveTheFloorsTop) {
         lowest = std::max(lowest, view.project(c).y);
     }
     EXPECT_LT(lowest, view.project(Vec3{20, 5, 0}).y);
+}
+
+// Woken over a player standing on the floor, the bat swoops past its target 10 above his feet; the
+// floor stops the swoop, so its body shows over the floor instead of sunk in it to the ears.
+TEST_F(CarrierBirdTest, ABatSwoopingAtAPlayerOnTheFloorNeverDipsIntoTheFloor) {
+    // A floor row from x 0 to 190, its top at y 5.
+    testkit::fillTileGrid(bed.tiles, {std::string(20, '#')});
+    bed.spawnTarget({100, 5, 0});
+    EnemyBat& b = bat({100, 45, 0});
+    float lowestOrigin = 1e9f;
+    for (int i = 0; i < 4 * 60; ++i) {
+        bed.step(1.0f / 60.0f);
+        ASSERT_FALSE(b.sleeping);
+        b.unit->update(bed.engine.renderer->updateCounter);
+        lowestOrigin = std::min(lowestOrigin, b.unit->position.y);
+        ASSERT_GE(testkit::lowestDrawnY(*b.unit), 5.0f - 0.05f)
+            << "step " << i << ", at y " << b.unit->position.y;
+    }
+    EXPECT_LT(lowestOrigin, 10.0f) << "it came down to the floor";
 }
 
 TEST_F(CarrierBirdTest, TheSharedHitKillsAtOnceAndABox3Point5AsideMissesInsideTheWidenedBounds) {

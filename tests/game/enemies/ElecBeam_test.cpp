@@ -128,8 +128,9 @@ TEST_F(ElecBeamTest, ABriefOnPartShowsFaintAndSwitchingOnSounds) {
     ASSERT_NE(core, nullptr);
     EXPECT_NEAR(core->colour[3], 0.4f, 1e-4f);
     EXPECT_NEAR(glow->colour[3], 0.48f, 1e-4f);
-    EXPECT_EQ(glow->blendMode, 10);
-    EXPECT_EQ(core->blendMode, 10);
+    // Plain alpha, so the pictures show inside the post chain's target too.
+    EXPECT_EQ(glow->blendMode, Quorvan::kBlendAlpha);
+    EXPECT_EQ(core->blendMode, Quorvan::kBlendAlpha);
     EXPECT_FLOAT_EQ(glow->width, 10.0f);
     EXPECT_FLOAT_EQ(core->height, 43.0f);
     EXPECT_TRUE(starts.of(Kind::Sound, "elecbeam").empty());  // it was put on, not switched on

@@ -11,6 +11,7 @@
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
 #include "engine/math/Random.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/RotatingBall.h"
 #include "game/enemies/RotatingBeam.h"
@@ -157,7 +158,9 @@ TEST_F(RotatingTest, TheBeamsAngleComesFromItsSpawnTurnAndItsKeyInDegrees) {
     EXPECT_FLOAT_EQ(up.wideSprite->width, 10.0f);
     EXPECT_FLOAT_EQ(up.wideSprite->height, 45.0f);
     EXPECT_FLOAT_EQ(up.narrowSprite->height, 48.0f);
-    EXPECT_EQ(up.wideSprite->blendMode, 10);
+    // Plain alpha, so the strips show inside the post chain's target too.
+    EXPECT_EQ(up.wideSprite->blendMode, Quorvan::kBlendAlpha);
+    EXPECT_EQ(up.narrowSprite->blendMode, Quorvan::kBlendAlpha);
     EXPECT_FLOAT_EQ(up.wideSprite->colour[3], 0.8f);
     // The hub's head turns with it.
     ASSERT_NE(up.unit->skeleton, nullptr);
