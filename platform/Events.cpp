@@ -219,7 +219,6 @@ int virtualKeyFor(int sdlKeycode, int sdlScancode) {
         case SDL_SCANCODE_TAB:
             return 9;
         case SDL_SCANCODE_RETURN:
-            return 13;
         case SDL_SCANCODE_KP_ENTER:
             return 13;
         case SDL_SCANCODE_LSHIFT:

@@ -38,7 +38,7 @@ std::string documentsFromUserDirs(const std::string& home) {
         std::string value = line.substr(key.size());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+        if (value.compare(0, 5, "$HOME") == 0) value.replace(0, 5, home);
         return value;
     }
     return "";

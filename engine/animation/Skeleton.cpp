@@ -188,7 +188,7 @@ void Skeleton::setAnimationBoneMask(Animation* animation, int bone, bool masked)
     std::vector<char> inTree(static_cast<std::size_t>(boneCount), 0);
     for (int i = 0; i < boneCount; ++i) {
         int parent = bones[i].parentIndex;
-        inTree[i] = i == bone || (parent >= 0 ? inTree[parent] : bone == -1);
+        inTree[i] = static_cast<char>(i == bone || (parent >= 0 ? inTree[parent] : bone == -1));
         if (inTree[i] && i < static_cast<int>(animation->trackMask.size()))
             animation->trackMask[i] = masked ? 1 : 0;
     }

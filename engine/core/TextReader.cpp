@@ -125,7 +125,7 @@ bool TextReader::readToken(std::string& word) {
 
 int TextReader::scan(TextReader* reader, const char* format, void* destination, std::size_t capacity) {
     if (!reader || reader->eof) return 1;
-    char kind = format && format[0] ? format[1] : 0;
+    char kind = format && format[0] ? format[1] : '\0';
     switch (kind) {
         case 'f': {
             float value = reader->readFloat();

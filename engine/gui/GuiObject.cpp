@@ -7,7 +7,7 @@
 
 namespace Quorvan {
 
-void GuiBitmap::setTexture(std::string name) {
+void GuiBitmap::setTexture(const std::string& name) {
     texture = gManagers->renderer->getTextureIndex(name, 0);
 }
 
@@ -27,7 +27,7 @@ float GuiText::getTextWidth() {
     return sum * widthScale;
 }
 
-void GuiText::setFont(std::string name) {
+void GuiText::setFont(const std::string& name) {
     font = gManagers->materialManager->getFont(name);
 }
 

@@ -47,16 +47,16 @@ class GuiObject {
     // Text (GuiText): the width of the text in units of its text size.
     virtual float getTextWidth() { return 0; }
     // Bitmap (GuiBitmap): texture by name, and its corners' texture coordinates.
-    virtual void setTexture(std::string) {}
+    virtual void setTexture(const std::string&) {}
     virtual void setTexRect(float, float, float, float) {}
     virtual void setTexCoords(float, float, float, float, float, float, float, float) {}
     virtual int getTexture() { return -1; }
     virtual float* getTexCoords() { return nullptr; }
     // Text (GuiText).
-    virtual void setFont(std::string) {}
+    virtual void setFont(const std::string&) {}
     virtual void setTextSize(float) {}
     virtual void setTextWidthScale(float) {}
-    virtual void setText(std::string) {}
+    virtual void setText(std::string) {}  // NOLINT(performance-unnecessary-value-param): GuiText moves it
     virtual Font* getFont() { return nullptr; }
     virtual float getTextSize() { return 0; }
     virtual float getTextWidthScale() { return 0; }
@@ -88,7 +88,7 @@ class GuiBitmap : public GuiObject {
     float texCoords[8] = {0, 0, 1, 0, 0, 1, 1, 1};
 
     // Loads "data/textures/" + name + ".tga" on first use ("sprites/mouse" names a subfolder).
-    void setTexture(std::string name) override;
+    void setTexture(const std::string& name) override;
     // The corners of the rectangle u, v, w, h; a negative w or h mirrors the picture.
     void setTexRect(float u, float v, float w, float h) override;
     // The eight values unchanged, corner by corner (callers scroll a picture with them).
@@ -115,7 +115,7 @@ class GuiText : public GuiObject {
     // without a glyph (the newline among them) count 0.
     float getTextWidth() override;
     // The first font of that name (MaterialManager::getFont); an unknown name leaves none.
-    void setFont(std::string name) override;
+    void setFont(const std::string& name) override;
     void setTextSize(float size) override { textSize = size; }
     void setTextWidthScale(float scale) override { widthScale = scale; }
     void setText(std::string value) override { text = std::move(value); }

@@ -5,7 +5,7 @@
 namespace Quorvan {
 
 GuiPanel::~GuiPanel() {
-    clear();
+    GuiPanel::clear();  // named: a destructor runs its own class's version
 }
 
 GuiObject* GuiPanel::createObject(int objectType, float px, float py, float pz, float w, float h) {

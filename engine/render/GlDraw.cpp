@@ -170,14 +170,16 @@ void GlRenderer::applyLight(int n, const LightState& wanted, const float* modelV
     LightState& have = lightStates[n];
     const GLenum id = GL_LIGHT0 + n;
     const bool all = !have.known;
+    // Bit for bit on purpose: the cache holds what was sent, so equal bits need no call; a -0 or
+    // a NaN sent again costs one, where comparing values would send a NaN on every draw.
     auto differs = [all](const float* a, const float* b, int count) {
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as said above
         return all || std::memcmp(a, b, sizeof(float) * count) != 0;
     };
     static const float kBlack[4] = {0, 0, 0, 1};
     if (!wanted.enabled) {
         // An unused light: off, with a black diffuse colour.
-        const bool off = have.known ? !have.enabled && std::memcmp(have.diffuse, kBlack, sizeof kBlack) == 0
-                                    : have.offKnown;
+        const bool off = have.known ? !have.enabled && !differs(have.diffuse, kBlack, 4) : have.offKnown;
         if (!off) {
             glDisable(id);
             glLightfv(id, GL_DIFFUSE, kBlack);
@@ -191,8 +193,7 @@ void GlRenderer::applyLight(int n, const LightState& wanted, const float* modelV
     }
     // Positions and spot directions of the GL are in eye space: a light given under another
     // matrix than this one is given again.
-    const bool modelViewChanged =
-        all || std::memcmp(have.modelView, modelViewNow, sizeof have.modelView) != 0;
+    const bool modelViewChanged = differs(have.modelView, modelViewNow, 16);
     if (differs(have.position, wanted.position, 4) || have.viewSpace != wanted.viewSpace ||
         (!wanted.viewSpace && modelViewChanged)) {
         if (wanted.viewSpace) {
@@ -302,6 +303,7 @@ bool GlRenderer::drawFromMeshBuffer(const SubMeshInstance& instance, const int* 
     const int stride = instance.skinned.stride;
     const bool skinned =
         instance.skinPairCount != 0 && stride > 0 && instance.skinned.size() >= stride * instance.vertexCount;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the GL takes offsets into a bound buffer as pointers
     auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.indexBuffer);
     glEnableClientState(GL_VERTEX_ARRAY);

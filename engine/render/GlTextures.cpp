@@ -9,13 +9,13 @@
 
 namespace Quorvan {
 
-int Renderer::getTextureIndex(std::string name, int kind) {
+int Renderer::getTextureIndex(const std::string& name, int kind) {
     for (size_t i = 0; i < textures.size(); ++i)
         if (textures[i].name == name) return static_cast<int>(i);
     return loadTexture(name, kind, -1);
 }
 
-int Renderer::getTexture(std::string name) {
+int Renderer::getTexture(const std::string& name) {
     return getTextureIndex(name, 0);
 }
 

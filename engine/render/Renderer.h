@@ -130,9 +130,9 @@ class Renderer {
     std::vector<Texture> textures;
     // The first entry of exactly that name (render targets' colour textures under the target's
     // name), else loadTexture(name, kind, -1) and its result.
-    int getTextureIndex(std::string name, int kind);
+    int getTextureIndex(const std::string& name, int kind);
     // getTextureIndex with kind 0: the usual way to get a 2D texture by name.
-    int getTexture(std::string name);
+    int getTexture(const std::string& name);
 
     // ---- GUI list: the draw items of one GUI pass ----------------------------------------------------
     // Allocated once by the constructor and reused by every pass; nothing beyond the capacities is

@@ -299,9 +299,9 @@ __attribute__((target("avx"))) std::size_t skinEights(const Splats& m, const flo
     const __m256 one = _mm256_set1_ps(1);
     for (; v + 8 <= end; v += 8) {
 #define QV_E(i) _mm256_broadcast_ps(&m.e[i])
-#define QV_ROW(r)                                                                                  \
-    _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(QV_E(4 * r), x), _mm256_mul_ps(QV_E(4 * r + 1), y)), \
-                  _mm256_mul_ps(QV_E(4 * r + 2), z))
+#define QV_ROW(r)                                                                                      \
+    _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(QV_E(4 * (r)), x), _mm256_mul_ps(QV_E(4 * (r) + 1), y)), \
+                  _mm256_mul_ps(QV_E(4 * (r) + 2), z))
         __m256 x, y, z;
         loadEight(positions + 3 * v, x, y, z);
         __m256 h0 = _mm256_add_ps(QV_ROW(0), QV_E(3));

@@ -46,7 +46,7 @@ void SoundManager::update(float dt) {
     if (gOggPlayer) gOggPlayer->update();
 }
 
-int SoundManager::getSound(std::string name) {
+int SoundManager::getSound(const std::string& name) {
     for (size_t i = 0; i < sounds.size(); ++i)
         if (sounds[i].name == name) return static_cast<int>(i);
     SoundEntry entry;
@@ -57,7 +57,7 @@ int SoundManager::getSound(std::string name) {
     return index;
 }
 
-bool SoundManager::loadWav(std::string name, int index) {
+bool SoundManager::loadWav(const std::string& name, int index) {
     if (!gDirectSound) return false;
     if (index < 0 || index >= static_cast<int>(sounds.size())) return false;
     SoundEntry& entry = sounds[index];
@@ -125,19 +125,19 @@ int SoundManager::playSoundIndexAt(int index, float x, float y, float z, float g
     return startSound(index, gain);
 }
 
-int SoundManager::playSound(std::string name, float gain) {
+int SoundManager::playSound(const std::string& name, float gain) {
     return playSoundIndex(getSound(name), gain);
 }
 
-int SoundManager::playSoundAt(std::string name, float x, float y, float z, float gain) {
+int SoundManager::playSoundAt(const std::string& name, float x, float y, float z, float gain) {
     return playSoundIndexAt(getSound(name), x, y, z, gain);
 }
 
-int SoundManager::playSoundAt(std::string name, Vec3 position, float gain) {
+int SoundManager::playSoundAt(const std::string& name, Vec3 position, float gain) {
     return playSoundAt(name, position.x, position.y, position.z, gain);
 }
 
-void SoundManager::fadeToMusic(std::string name) {
+void SoundManager::fadeToMusic(const std::string& name) {
     if (name == musicName) return;
     fadeTimer = musicName.empty() ? 0.1f : 1.0f;
     musicName = name;

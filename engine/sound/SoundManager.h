@@ -46,21 +46,21 @@ class SoundManager {
     void update(float dt);
 
     // The index of the named sound, loading it on the first request of the name.
-    int getSound(std::string name);
+    int getSound(const std::string& name);
     // Reads "data/sound/<name>.wav" into a new buffer of entry index.
-    bool loadWav(std::string name, int index);
+    bool loadWav(const std::string& name, int index);
     // Plays the sound once from its start at gain (scaled by 0.3 and the effects volume).
     int playSoundIndex(int index, float gain);
     // As playSoundIndex, attenuated by the point's distance from the listener's screen centre:
     // full up to 0.9 half-screens, silent from 0.9 + 1/1.5, linear between.
     int playSoundIndexAt(int index, float x, float y, float z, float gain);
-    int playSound(std::string name, float gain);
-    int playSoundAt(std::string name, float x, float y, float z, float gain);
-    int playSoundAt(std::string name, Vec3 position, float gain);
+    int playSound(const std::string& name, float gain);
+    int playSoundAt(const std::string& name, float x, float y, float z, float gain);
+    int playSoundAt(const std::string& name, Vec3 position, float gain);
 
     // Requests a change of music with a fade-out (1 s, or 0.1 s from silence); "" requests
     // silence. The name already playing changes nothing.
-    void fadeToMusic(std::string name);
+    void fadeToMusic(const std::string& name);
     // Stops the stream and starts musicName at once ("" only stops).
     void playMusic();
 

@@ -133,7 +133,7 @@ MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemie
     punchAttacks = -1;
     for (float* c : {leftFistColour, rightFistColour, leftFistTarget, rightFistTarget, accentColour})
         copyColour(c, colour);
-    updateHitFlash(0.0f, 0.01f);
+    MechBoss::updateHitFlash(0.0f, 0.01f);  // named: a constructor runs its own class's version
 }
 
 MechBoss::~MechBoss() {

@@ -46,7 +46,7 @@ MinecartBandit::MinecartBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyG
         cartUnit = scene->createUnit("minecart", unit->position, Quat{});
         cartUnit->makeMaterialsUnique();
     }
-    updateHitFlash(0.0f, 0.01f);
+    MinecartBandit::updateHitFlash(0.0f, 0.01f);  // named: a constructor runs its own class's version
     boxHalfExtents = Vec3{10.0f, 10.0f, 40.0f};
     Vec3 forward;
     Quorvan::quatAxisZ(forward, unit->rotation);

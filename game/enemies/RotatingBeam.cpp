@@ -114,7 +114,8 @@ void RotatingBeam::update(float /*time*/, float dt) {
     world->collectInRadius(ThingyGroup::Players, players, hub.x, hub.y, hub.z, length + 30.0f);
     const Vec3 half{1.0f, 1.0f, 10.0f};
     for (Thingy* player : players)
-        for (float s = 0.0f; s < length; s += 2.5f) {
+        for (int k = 0; 2.5f * static_cast<float>(k) < length; ++k) {
+            const float s = 2.5f * static_cast<float>(k);  // exact, as the running sum of steps was
             const Vec3 p = hub + along * s;
             if (player->hit(this, p - half, p + half, 1.0f, 0, along * s) != 0) break;
         }

@@ -285,7 +285,7 @@ void OptionsMenu::fenceTabs() {
         if (i > 0)
             clip.top = 0.5f * (free[static_cast<size_t>(i - 1)].bottom + free[static_cast<size_t>(i)].top);
         if (i + 1 < kTabCount)
-            clip.bottom = 0.5f * (free[static_cast<size_t>(i)].bottom + free[static_cast<size_t>(i + 1)].top);
+            clip.bottom = 0.5f * (free[static_cast<size_t>(i)].bottom + free[static_cast<size_t>(i) + 1].top);
         buttons[static_cast<size_t>(i)]->hitClip = clip;
     }
 }

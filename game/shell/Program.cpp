@@ -88,6 +88,7 @@ int runProgram(const ProgramHooks& hooks) {
     if (!renderer->init("test", request.width, request.height, 32, request.fullscreen)) {
         delete renderer;
         managers->renderer = nullptr;
+        delete managers;
         closeLog();
         return 0;
     }

@@ -16,5 +16,5 @@ class Scene;
 
 // Creates the effect at the position and rotation and appends it to the end of the scene's
 // effect list; callers pass the level scene the world holds (never null).
-Quorvan::Effect* spawnEffect(Quorvan::Scene* scene, std::string name, Quorvan::Vec3 position,
+Quorvan::Effect* spawnEffect(Quorvan::Scene* scene, const std::string& name, Quorvan::Vec3 position,
                              Quorvan::Quat rotation);

@@ -43,7 +43,7 @@ TileProbePush pushProbeOut(const TileMap& map, int mask, Vec3 c, float ox, float
         const float dA = Quorvan::floatSqrt(ax * ax + ay * ay);
         const float dB = Quorvan::floatSqrt(bx * bx + by * by);
         if (dB < dA)
-            push.alongX = false;
+            push.alongX = false;  // NOLINT(bugprone-branch-clone): one branch for each reason
         else if (qx != X + 5.0f * sx && floatAbs(v.y) > floatAbs(v.x) + 10.0f && sy * v.y < 0.0f &&
                  !sideEntry)
             push.alongX = false;  // a fast fall or jump into the cell lands on its face

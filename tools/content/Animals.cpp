@@ -65,6 +65,7 @@ void bird(ShapeBuilder& b) {
                  {4.5f * x, 1.1f, -1.6f},
                  {4.5f * x, 1.1f, 1.5f},
                  {1.5f * x, 1.1f, 1.8f}});
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): made once for each rig
         b.bone("body|" + side + "_wing|" + side + "_tip");
         b.block({{4.5f * x, 0.6f, -1.6f},
                  {9.0f * x, 0.6f, -0.6f},

@@ -234,7 +234,10 @@ void claw(ShapeBuilder& b) {
 void rope(ShapeBuilder& b) {
     b.colour({150, 130, 100}).cylinder({0, 0, 0}, {0, 10, 0}, 0.3f, 6);
     b.colour({110, 95, 70});
-    for (float y = 0.5f; y < 10; y += 2) b.cylinder({0, y, 0}, {0, y + 0.6f, 0}, 0.38f, 6);
+    for (int i = 0; i < 5; ++i) {
+        const float y = 0.5f + 2.0f * static_cast<float>(i);
+        b.cylinder({0, y, 0}, {0, y + 0.6f, 0}, 0.38f, 6);
+    }
 }
 
 // ---- The mech ---------------------------------------------------------------------------------------
@@ -370,6 +373,7 @@ std::optional<Motion> mechMotion(const std::string& name) {
         }
         // The exit: the fist back up to its shoulder, the head back.
         std::vector<Channel> c;
+        c.reserve(down.size());
         for (const Channel& d : down) c.push_back(ease(d.bone, d.axis, d.amount, 0));
         for (const Channel& h : headForward()) c.push_back(ease(h.bone, h.axis, h.amount, 0));
         return Motion{name, 0.5f, c};

@@ -6,9 +6,8 @@
 // letters of the name share one ligature glyph). Stage clear "STAGECLEAR", the end "THEEND", pause
 // "PAUSE".
 #include <GL/glu.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
+#include <freetype/freetype.h>
+#include <freetype/ftoutln.h>
 
 #include <cstdio>
 #include <memory>

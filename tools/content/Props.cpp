@@ -146,7 +146,10 @@ void minecart(ShapeBuilder& b) {
 // A rail piece from its origin along +x: the bar and its sleepers.
 void railPiece(ShapeBuilder& b, float length) {
     b.box({0, -0.5f, -3}, {length, 0.5f, 3});
-    for (float x = 2.5f; x < length; x += 5) b.box({x - 1, -1.5f, -3.5f}, {x + 1, -0.5f, 3.5f});
+    for (int i = 0; 2.5f + 5.0f * static_cast<float>(i) < length; ++i) {
+        const float x = 2.5f + 5.0f * static_cast<float>(i);  // exact, as the running sum was
+        b.box({x - 1, -1.5f, -3.5f}, {x + 1, -0.5f, 3.5f});
+    }
 }
 
 void saw(ShapeBuilder& b) {

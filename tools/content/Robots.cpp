@@ -259,6 +259,7 @@ std::vector<Motion> octoMotions() {
     const float sense[] = {1, -1, -1, 1};
     auto legsDo = [&](float amount, Curve curve, float to = 0) {
         std::vector<Channel> c;
+        c.reserve(4);
         for (int i = 0; i < 4; ++i)
             c.push_back({legs[i], bend[i], curve, amount * sense[i], to * sense[i], 1, 0.1f * i});
         return c;

@@ -66,6 +66,7 @@ void tileShape(ShapeBuilder& b, const TileRecord& r) {
         case Kind::Spikes: {
             b.material("metal").box({x0, y0, -5}, {x1, y0 + 2, 5});
             b.material(r.material);
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings): sizes above 0, rounded as the tiles were made
             const int count = 3 * static_cast<int>(r.sx + 0.5f);
             const float w = (x1 - x0) / static_cast<float>(count);
             for (int i = 0; i < count; ++i) {

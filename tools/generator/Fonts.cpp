@@ -75,7 +75,7 @@ std::vector<Description> readDescription(const std::string& path) {
 
 std::string findFontFile(const char* file) {
     for (const char* folder : kFontFolders) {
-        const std::string path = std::string(folder) + file;
+        std::string path = std::string(folder) + file;
         if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
             std::fclose(f);
             return path;

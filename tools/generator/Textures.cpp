@@ -121,6 +121,8 @@ class Canvas {
         const float a = angleDeg * kPi / 180, dx = std::cos(a), dy = std::sin(a);
         const float reach = std::hypot(w, h);
         const float cx = x + w / 2, cy = y + h / 2;
+        // The lines lie where the running sum puts them, as the textures were drawn.
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
         for (float s = -reach / 2; s <= reach / 2; s += spacing) {
             const float ox = cx - dy * s, oy = cy + dx * s;
             clipLine(ox - dx * reach, oy - dy * reach, ox + dx * reach, oy + dy * reach, x, y, w, h, width, c,
@@ -294,7 +296,9 @@ Canvas metal() {
     c.grain(5, n);
     c.line(0, 0, 64, 0, 1.4f, ink(0.8f), n, 0.2f);
     c.line(0, 0, 0, 64, 1.4f, ink(0.8f), n, 0.2f);
-    for (int i = 0; i < 4; ++i) c.ring(6.0f + (i % 2) * 52, 6.0f + (i / 2) * 52, 1.8f, 0.7f, ink(0.8f), n);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            c.ring(6.0f + column * 52, 6.0f + row * 52, 1.8f, 0.7f, ink(0.8f), n);
     c.hatch(10, 36, 44, 20, 20, 4, 0.5f, ink(0.25f), n);
     return c;
 }

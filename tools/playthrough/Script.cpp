@@ -150,6 +150,7 @@ bool readHold(const std::vector<std::string>& words, Hold& hold, std::string& wh
 // The rows' keys with the holds' on top: a row at every step where either changes.
 std::vector<Row> withHolds(const std::vector<Row>& rows, const std::vector<Hold>& holds) {
     std::vector<int> steps;
+    steps.reserve(rows.size() + 2 * holds.size());
     for (const Row& row : rows) steps.push_back(row.step);
     for (const Hold& hold : holds) {
         steps.push_back(hold.from);

@@ -1,7 +1,6 @@
 #include "tools/writers/FontSheet.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <freetype/freetype.h>
 
 #include <algorithm>
 #include <cmath>

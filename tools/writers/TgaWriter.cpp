@@ -36,7 +36,7 @@ std::vector<unsigned char> encodeTga(const TgaPicture& picture) {
     if (palette) {
         for (int i = 0; i < 256; ++i) {
             for (int c = 2; c >= 0; --c) {
-                size_t at = static_cast<size_t>(3 * i + c);
+                size_t at = 3 * static_cast<size_t>(i) + static_cast<size_t>(c);
                 file.push_back(at < picture.palette.size() ? picture.palette[at] : 0);
             }
         }

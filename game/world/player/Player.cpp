@@ -68,7 +68,7 @@ Player::Player(Quorvan::Unit* unit, int playerKind) : Thingy(unit, ThingyGroup::
     previousPosition = unit->position;
     healthBar = new HealthBar(false);
     unit->makeMaterialsUnique();
-    updateHitFlash(0.0f, 0.1f);
+    Player::updateHitFlash(0.0f, 0.1f);  // named: a constructor runs its own class's version
 }
 
 Player::~Player() {

@@ -74,10 +74,11 @@ PlayerRocket::PlayerRocket(Quorvan::Unit* unitArg) : Player(unitArg, 1) {
     exhaustBone = unit->findBone("rocket");
 
     truePosition = scrollBase = unit->position;
-    updateHitFlash(0.0f, 0.1f);
+    // Named: a constructor's calls run this class's own versions, as a reader should see.
+    PlayerRocket::updateHitFlash(0.0f, 0.1f);
     scrollSpeed = 30.0f;
     scrollOffset = 0.0f;
-    updateCamera(1.0f, 0.0f);
+    PlayerRocket::updateCamera(1.0f, 0.0f);
 }
 
 PlayerRocket::~PlayerRocket() {

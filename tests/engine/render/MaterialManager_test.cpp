@@ -29,7 +29,7 @@ class Materials : public ::testing::Test {
         picture.width = width;
         picture.height = height;
         picture.format = Writers::TgaFormat::Rgba32;
-        picture.pixels.assign(static_cast<size_t>(width * height * 4), 128);
+        picture.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 128);
         ASSERT_TRUE(Writers::writeTga(folder.file("data/textures/" + name + ".tga"), picture));
     }
     // Loads one file of that text and returns its material of that name.
