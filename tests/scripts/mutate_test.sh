@@ -8,18 +8,18 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 listed="$("$top/scripts/mutate" --list --root "$fixture" "$fixture/calc.cpp" 2>/dev/null)"
-expected_list="calc.cpp:4: 7 -> 8
-calc.cpp:4: 7 -> 6
-calc.cpp:7: 40 -> 41
-calc.cpp:7: 40 -> 39"
+expected_list="calc.cpp:5: 7 -> 8
+calc.cpp:5: 7 -> 6
+calc.cpp:10: 40 -> 41
+calc.cpp:10: 40 -> 39"
 if [ "$listed" != "$expected_list" ]; then
   printf 'mutate --list printed:\n%s\nexpected:\n%s\n' "$listed" "$expected_list"
   exit 1
 fi
 
 reported="$("$top/scripts/mutate" --root "$fixture" --scratch "$scratch" -j 2 "$fixture/calc.cpp")"
-expected="calc.cpp:7: 40 -> 41
-calc.cpp:7: 40 -> 39"
+expected="calc.cpp:10: 40 -> 41
+calc.cpp:10: 40 -> 39"
 if [ "$(sort <<<"$reported")" != "$(sort <<<"$expected")" ]; then
   printf 'mutate reported:\n%s\nexpected:\n%s\n' "$reported" "$expected"
   exit 1

@@ -1,7 +1,11 @@
 #include "calc.h"
 
 // The check pins this one.
-int checkedValue() { return 7; }
+int checkedValue() {
+    return 7;
+}
 
 // The check calls this one but never looks at what it returns.
-int uncheckedValue() { return 40; }
+int uncheckedValue() {
+    return 40;
+}
