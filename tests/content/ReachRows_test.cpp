@@ -9,8 +9,10 @@
 // The slabs are placed in the frame the row describes: a mounted class's (x along its surface, y away
 // from it) turned to its mount, a placed class's mirrored where its hit mirrors with its look.
 //
-// The classes whose accepted region follows their bones through animations (a throw, a gallop, a
-// tumble, a boss's fight) are named in kBoneRows with the suite that pins their hits.
+// A class whose region follows a bone through an animation is run through it, probed at every step
+// (the bandit's throw). Those whose region follows many bones through runs that no fixed stance shows
+// whole (a gallop and a leap, a tumble, a boss's fight) are named in kBoneRows with the suite that
+// pins their hits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
