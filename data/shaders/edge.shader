@@ -1,21 +1,39 @@
 // The outline pass: the mesh pushed out along its normals and drawn with front faces culled, so
 // only a rim shows around the silhouette. The width is set in eye space, in proportion to the
 // distance, so the line keeps its width on the screen, and swells and thins along the mesh like a
-// pen stroke. The ink takes the drawn material's colour through "alphaCol".
+// pen stroke. An outline ("outline" 1) is ink whatever it outlines. "edge" drawn as a unit's own
+// material ("outline" 0: a figure drawn as a silhouette, a fan's back plate) is a surface its game
+// object tints: it shows the material's colour ("basecolor") as coloured pencil on the paper, with
+// a pen contour where the surface turns away from the eye.
 VERTEX
 #version 110
+varying vec3 eyePos;
+varying vec3 eyeNormal;
+
 void main() {
     vec4 eye = gl_ModelViewMatrix * gl_Vertex;
     vec3 n = gl_NormalMatrix * gl_Normal;
     n /= max(length(n), 0.00001);
     float stroke = 0.7 + 0.3 * sin(dot(gl_Vertex.xyz, vec3(1.7, 2.3, 1.1)));
     eye.xyz += n * abs(eye.z) * 0.0022 * stroke;
+    eyePos = eye.xyz;
+    eyeNormal = n;
     gl_Position = gl_ProjectionMatrix * eye;
 }
 PIXEL
 #version 110
-uniform vec4 alphaCol;
+uniform vec4 basecolor;
+uniform float outline;
+varying vec3 eyePos;
+varying vec3 eyeNormal;
+
+const vec3 kPaper = vec3(1.0, 1.0, 1.0);
+const vec3 kInk = vec3(0.84, 0.65, 0.62) * vec3(0.33, 0.19, 0.15);
 
 void main() {
-    gl_FragColor = vec4(alphaCol.rgb * vec3(0.33, 0.19, 0.15), alphaCol.a);
+    vec3 n = eyeNormal / max(length(eyeNormal), 0.00001);
+    vec3 toEye = -eyePos / max(length(eyePos), 0.00001);
+    float contour = 1.0 - smoothstep(0.15, 0.3, abs(dot(n, toEye)));
+    vec3 surface = mix(mix(kPaper, basecolor.rgb, 0.8), kInk, contour);
+    gl_FragColor = vec4(mix(surface, kInk, outline), mix(basecolor.a, 1.0, outline));
 }

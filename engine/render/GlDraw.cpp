@@ -389,6 +389,9 @@ void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
     }
 
     use->setShaderParam("scale", 1 / unit->scale.x);
+    // The edge shader inks an outline whatever it outlines, but shows "edge" drawn as a unit's own
+    // material (a surface its game object tints) in the material's colour: it is told which it draws.
+    if (use->name == "edge") use->setShaderParam("outline", outlinePass ? 1.0f : 0.0f);
     glDepthMask(GL_TRUE);
     setMaterial(use);
     if (use->depthBias > 0) {

@@ -390,6 +390,8 @@ TEST_F(SceneDraw, MeshDrawingSetsScaleDepthBiasAndTheEdgeColour) {
     EXPECT_EQ(0.75f, edge->colour[2]);
     ASSERT_NE(nullptr, edge->findShaderParam("scale"));
     EXPECT_EQ(0.5f, edge->findShaderParam("scale")->value);
+    ASSERT_NE(nullptr, edge->findShaderParam("outline"));
+    EXPECT_EQ(1.0f, edge->findShaderParam("outline")->value);  // the shader inks it
     float units = 0;
     glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
     EXPECT_FLOAT_EQ(0.0f, units);  // "edge" has no bias of its own: no offset is set for it
@@ -405,6 +407,7 @@ TEST_F(SceneDraw, MeshDrawingSetsScaleDepthBiasAndTheEdgeColour) {
     renderer->renderMesh(&unit->submeshes[0], unit);
     EXPECT_EQ(1.0f, edge->colour[0]);
     EXPECT_EQ(1.0f, edge->colour[3]);
+    EXPECT_EQ(0.0f, edge->findShaderParam("outline")->value);  // a surface: shown in its colour
 }
 
 TEST_F(SceneDraw, WithoutOpenGL2MeshesAreFlatSilhouettesAndOutlinesExtrude) {
