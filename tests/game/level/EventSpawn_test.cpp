@@ -12,7 +12,9 @@
 #include "game/level/EventManager.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/SceneKit.h"
+#include "tests/support/TestTypeIds.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ std::vector<std::string> gJournal;
 
 // An object that tells its event when it dies, as every spawned game object does; the event text
 // below spawns it by its type id.
-constexpr int kMortalType = 950;
+constexpr int kMortalType = testkit::TestTypeId::EventSpawnMortal;
 class Mortal : public Thingy {
   public:
     explicit Mortal(Quorvan::Unit* u) : Thingy(u, ThingyGroup::Enemies) {}
@@ -87,7 +89,7 @@ TEST(EventSpawns, ObjectsReportTheirEndToTheEventThatSpawnedThem) {
     gWorld = &world;
     gManager = &manager;
     gJournal.clear();
-    setThingyClass(kMortalType, makeMortal);
+    testkit::ClassOverride mortals(kMortalType, makeMortal);
     setEventClass("SpawnThingy", makeSpawner);
     setEventClass("NonReset", makeRecorder);
 
@@ -115,7 +117,6 @@ TEST(EventSpawns, ObjectsReportTheirEndToTheEventThatSpawnedThem) {
     EXPECT_EQ(spawner->spawned, nullptr);
 
     world.clear();
-    setThingyClass(kMortalType, nullptr);
     setEventClass("SpawnThingy", nullptr);
     setEventClass("NonReset", nullptr);
 }

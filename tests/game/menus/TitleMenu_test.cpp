@@ -18,6 +18,7 @@
 #include "game/shell/Game.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/MenuRig.h"
 #include "tests/support/PlayerKit.h"
 
@@ -161,7 +162,7 @@ Thingy* makeRocket(Quorvan::Unit* unit) {
 
 TEST(TitleCamera, FramesTheRunningPlayerTheRocketPlayerOrTheOriginAndHandsTheViewBackWhenClosing) {
     testkit::PlayerLevel level;
-    setThingyClass(ThingyType::PlayerRocket, makeRocket);
+    testkit::ClassOverride rockets(ThingyType::PlayerRocket, makeRocket);
     TitleMenu title;
     const auto framing = [&title](float* weight) {
         Vec3 at{9, 9, 9};
@@ -201,7 +202,6 @@ TEST(TitleCamera, FramesTheRunningPlayerTheRocketPlayerOrTheOriginAndHandsTheVie
     framing(&weight);
     EXPECT_NEAR(weight, 0.0f, 1e-3f);
     level.world().clear();
-    setThingyClass(ThingyType::PlayerRocket, nullptr);
 }
 
 }  // namespace
