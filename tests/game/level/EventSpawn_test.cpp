@@ -13,6 +13,7 @@
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 #include "tests/support/ClassOverride.h"
+#include "tests/support/EventKit.h"
 #include "tests/support/SceneKit.h"
 #include "tests/support/TestTypeIds.h"
 
@@ -90,8 +91,8 @@ TEST(EventSpawns, ObjectsReportTheirEndToTheEventThatSpawnedThem) {
     gManager = &manager;
     gJournal.clear();
     testkit::ClassOverride mortals(kMortalType, makeMortal);
-    setEventClass("SpawnThingy", makeSpawner);
-    setEventClass("NonReset", makeRecorder);
+    testkit::EventClassOverride spawners("SpawnThingy", makeSpawner);
+    testkit::EventClassOverride recorders("NonReset", makeRecorder);
 
     manager.loadText(
         "{ NonReset{ pos 0 0 0 }\n"
@@ -117,8 +118,6 @@ TEST(EventSpawns, ObjectsReportTheirEndToTheEventThatSpawnedThem) {
     EXPECT_EQ(spawner->spawned, nullptr);
 
     world.clear();
-    setEventClass("SpawnThingy", nullptr);
-    setEventClass("NonReset", nullptr);
 }
 
 }  // namespace
