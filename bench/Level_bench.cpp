@@ -59,6 +59,8 @@
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 #include "platform/Platform.h"
+#include "tests/support/ClassOverride.h"
+#include "tests/support/TestTypeIds.h"
 
 extern char** environ;
 
@@ -215,7 +217,7 @@ BENCHMARK(BM_WarmReload)->Unit(benchmark::kMillisecond)->Iterations(20)->UseReal
 
 // A stand-in for the enemies to come: a skinned player figure running along the level, falling
 // onto and colliding with the tiles, turning at walls and at the level's ends.
-constexpr int kStandInType = 990;
+constexpr int kStandInType = testkit::TestTypeId::BenchStandIn;
 
 class StandIn : public Thingy {
   public:
@@ -245,7 +247,7 @@ void BM_UpdateStep(benchmark::State& state) {
     Bench::LevelRun* run = levelRun(state);
     if (!run) return;
     const int count = static_cast<int>(state.range(0));
-    setThingyClass(kStandInType, makeStandIn);
+    testkit::ClassOverride standInClass(kStandInType, makeStandIn);
     World* world = run->game->world;
     std::vector<Thingy*> standIns;
     for (int i = 0; i < count; ++i) {
@@ -263,7 +265,6 @@ void BM_UpdateStep(benchmark::State& state) {
     for (Thingy* standIn : standIns)
         if (standIn) standIn->dead = true;
     run->step(1.0f / 60.0f);
-    setThingyClass(kStandInType, nullptr);
     reportContext(state);
 }
 BENCHMARK(BM_UpdateStep)->Arg(0)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->UseRealTime();

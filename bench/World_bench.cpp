@@ -33,6 +33,8 @@
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "platform/Platform.h"
+#include "tests/support/ClassOverride.h"
+#include "tests/support/TestTypeIds.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ using Quorvan::Vec3;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kWidth = 200, kHeight = 40;
 constexpr float kOriginX = -1000.0f, kOriginY = -20.0f;
-constexpr int kPacerType = 960;
+constexpr int kPacerType = testkit::TestTypeId::BenchPacer;
 constexpr int kBandits = 40, kPacers = 20, kPlatforms = 20, kBullets = 100;
 
 // A plain enemy of the protocol: paces its floor, rams the player, answers hits with its body box.
@@ -86,7 +88,6 @@ class Crowd {
         renderer_ = new Quorvan::NullRenderer();
         managers_ = new Quorvan::Managers(renderer_);
         renderer_->init("bench", 1280, 720, 32, false);
-        setThingyClass(kPacerType, [](Quorvan::Unit* unit) -> Thingy* { return new Pacer(unit); });
         game_ = new Game();
         game_->currentLevel = 2;
         game_->startSession();
@@ -125,7 +126,6 @@ class Crowd {
     ~Crowd() {
         world->clear();
         delete game_;
-        setThingyClass(kPacerType, nullptr);
         managers_->destroyManagers();
         delete managers_;
         Quorvan::captureLog(nullptr);
@@ -189,6 +189,8 @@ class Crowd {
     Quorvan::Managers* managers_ = nullptr;
     Game* game_ = nullptr;
     int nextBandit_ = 0;
+    testkit::ClassOverride pacers_{kPacerType,
+                                   [](Quorvan::Unit* unit) -> Thingy* { return new Pacer(unit); }};
 };
 
 void BM_WorldStepWithACrowd(benchmark::State& state) {

@@ -34,11 +34,11 @@ MovingPlatform* asPlatform(Thingy* thingy) {
 }
 
 Player* asPlayer(Thingy* thingy) {
-    return thingy && thingy->group == ThingyGroup::Players ? static_cast<Player*>(thingy) : nullptr;
+    return thingy && thingy->group == ThingyGroup::Players ? dynamic_cast<Player*>(thingy) : nullptr;
 }
 
 const Player* asPlayer(const Thingy* thingy) {
-    return thingy && thingy->group == ThingyGroup::Players ? static_cast<const Player*>(thingy) : nullptr;
+    return thingy && thingy->group == ThingyGroup::Players ? dynamic_cast<const Player*>(thingy) : nullptr;
 }
 
 World::World(ThingyFinder finder) : findClass(finder) {

@@ -61,8 +61,9 @@ class Thingy;
 // MovingPlatform (the factory table's test holds every class to it). Null for null and for an object
 // of any other group.
 MovingPlatform* asPlatform(Thingy* thingy);
-// The player an object is, by its group alone: every object of the Players group is a Player (the
-// factory table's test holds every class to it). Null for null and for an object of any other group.
+// The player an object is: an object of the Players group that is a Player (every class of the
+// factory table is; a test's stand-in of the group need not be). Null for null, for an object of any
+// other group and for one of the group that is no Player.
 Player* asPlayer(Thingy* thingy);
 const Player* asPlayer(const Thingy* thingy);
 

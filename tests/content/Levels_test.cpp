@@ -19,6 +19,7 @@
 #include "engine/core/TextReader.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuIds.h"
 #include "game/level/EventBlock.h"
 #include "game/level/EventFile.h"
 #include "game/level/EventManager.h"
@@ -156,10 +157,13 @@ TEST_P(LevelFile, LoadsCleanAndReachesItsStartAndItsEnd) {
     bool end = false;
     for (int b = 0; b < count; ++b) {
         const EventBlock& f = events.blocks[b].fields;
-        if (f.name == "OpenMenu" && (f.menuId == 8 || f.menuId == 12 || f.menuId == 13) && fired.count(b))
+        if (f.name == "OpenMenu" &&
+            (f.menuId == kMenuStageClear || f.menuId == kMenuSpaceCutscene ||
+             f.menuId == kMenuEndingCutscene) &&
+            fired.count(b))
             end = true;
     }
-    EXPECT_TRUE(end) << "no end menu (8, 12 or 13) fired by a trigger";
+    EXPECT_TRUE(end) << "no end menu (the stage clear, the space or the ending cutscene) fired by a trigger";
 
     // The layout's cells on the play plane on multiples of 10 (scenery in front or behind may sit anywhere).
     std::unique_ptr<Quorvan::TextReader> layout(

@@ -18,6 +18,7 @@
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
@@ -42,7 +43,8 @@ TEST(PlaythroughOfLevel005, TheMushroomBouncesThePlayerUpAndTheCapPlatformCarrie
         std::vector<Thingy*> players, enemies;
         run.game().world->collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
-        const auto* p = static_cast<const PlayerStandard*>(players[0]);
+        const PlayerStandard* p = testkit::asPlayerStandard(players[0]);
+        ASSERT_NE(p, nullptr);
         const MovingPlatform* on = p->standingPlatform();
         if (on && on->typeId == ThingyType::BounceShroom) offTheMushroom = true;
         if (offTheMushroom && !on && p->stateIndex == PlayerStandard::kInAir)
@@ -132,7 +134,9 @@ TEST(PlaythroughOfLevel008, TheBarrelsAreShotClearOfTheBridgesAndThePlatformsFal
         run.game().world->collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
         const float playerX = players[0]->unit->position.x;
-        const MovingPlatform* on = static_cast<const PlayerStandard*>(players[0])->standingPlatform();
+        const PlayerStandard* p = testkit::asPlayerStandard(players[0]);
+        ASSERT_NE(p, nullptr);
+        const MovingPlatform* on = p->standingPlatform();
         if (on && on->typeId == ThingyType::FallPlatform && stoodOn.insert(on->serial).second &&
             on->unit->position.x > 1400.0f)
             ++stoodOnInThirdPit;

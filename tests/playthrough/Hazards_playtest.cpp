@@ -20,6 +20,7 @@
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/MachineWatch.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
@@ -37,7 +38,7 @@ Playthrough::Script loaded(const std::string& name) {
 PlayerStandard* onlyPlayer(Playthrough::Run& run) {
     std::vector<Thingy*> players;
     run.game().world->collectGroup(ThingyGroup::Players, players);
-    return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
+    return players.size() == 1 ? testkit::asPlayerStandard(players[0]) : nullptr;
 }
 
 TEST(PlaythroughOfLevel012, ThePlayerPassesTheBeamsInTheirOffPartsAndMeetsTheMachinesUnstruck) {

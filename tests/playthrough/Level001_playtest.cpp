@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scene/Unit.h"
+#include "game/base/MenuIds.h"
 #include "game/shell/Game.h"
 #include "game/world/MovingLadder.h"
 #include "game/world/World.h"
@@ -78,7 +79,7 @@ TEST(PlaythroughOfLevel001, TheLaddersCarryThePlayerThroughTheDoorsHisBoxesOpenA
 
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
-    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.endMenu, kMenuStageClear);
     EXPECT_EQ(result.deaths, 0);
     // Both doors start closed and open only when their boxes are entered, well into the level.
     ASSERT_EQ(doorOpenedAt.size(), 2u);

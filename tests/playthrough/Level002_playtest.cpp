@@ -11,6 +11,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuIds.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/Goomba.h"
 #include "game/enemies/RotatingTurret.h"
@@ -64,7 +65,7 @@ TEST(PlaythroughOfLevel002, ThePlayerRidesEveryPlatformKindPastTheBanditsToTheSt
 
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
-    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.endMenu, kMenuStageClear);
     EXPECT_EQ(result.deaths, 0);
     EXPECT_EQ(ridden, (std::set<int>{18, 37, 45, 46}));
     for (int mode : {Bandit1::kStand, Bandit1::kCrouch, Bandit1::kCover, Bandit1::kRun, Bandit1::kDynamite,

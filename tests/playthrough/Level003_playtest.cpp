@@ -15,6 +15,7 @@
 #include "engine/core/Managers.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuIds.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/CarrierBird.h"
 #include "game/enemies/EnemyBat.h"
@@ -69,12 +70,13 @@ TEST(PlaythroughOfLevel003, PastTheBirdsCarryingBanditsAndTheBatsToTheStageClear
         world.collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
         lowest = std::min(lowest, players[0]->health);
-        if (const Thingy* platform = world.resolve(static_cast<const PlayerStandard*>(players[0])->platform))
-            ridden.insert(platform->typeId);
+        const PlayerStandard* p = testkit::asPlayerStandard(players[0]);
+        ASSERT_NE(p, nullptr);
+        if (const Thingy* platform = world.resolve(p->platform)) ridden.insert(platform->typeId);
     }
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.endMenu, kMenuStageClear);
     EXPECT_EQ(result.deaths, 0);
     EXPECT_GT(lowest, 0.0f);
     EXPECT_LE(batInRoof, 0.05f) << "a bat drawn sunk into the roof";

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/scene/Unit.h"
+#include "game/base/MenuIds.h"
 #include "game/shell/Game.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
@@ -39,7 +41,8 @@ TEST(PlaythroughOfLevel007, OverThePlanksUpTheLadderIntoTheCartAndAlongTheRailsT
         std::vector<Thingy*> players;
         run.game().world->collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
-        p = static_cast<const PlayerStandard*>(players[0]);
+        p = testkit::asPlayerStandard(players[0]);
+        ASSERT_NE(p, nullptr);
         if (states.empty() || states.back() != p->stateIndex) {
             if (!states.empty() && states.back() == PlayerStandard::kClimbing)
                 overTheTopY = p->unit->position.y;
@@ -58,7 +61,7 @@ TEST(PlaythroughOfLevel007, OverThePlanksUpTheLadderIntoTheCartAndAlongTheRailsT
     }
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.endMenu, kMenuStageClear);
     EXPECT_EQ(result.deaths, 0);
     // Dropped onto the floor at the start, five jumps (onto and off the spinning plank, onto each
     // swinging plank and off the second), then climbing, on the walkway, the fall off its end, and

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "engine/scene/Unit.h"
+#include "game/base/MenuIds.h"
 #include "game/shell/Game.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/CylinderPlatform.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
 
@@ -43,7 +45,8 @@ TEST(PlaythroughOfLevel017, TheTurretsFallTheLogsCarryThePlayerOverTheWallAndAlo
         std::vector<Thingy*> players;
         world.collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
-        const auto* p = static_cast<const PlayerStandard*>(players[0]);
+        const PlayerStandard* p = testkit::asPlayerStandard(players[0]);
+        ASSERT_NE(p, nullptr);
         ASSERT_EQ(p->health, 4.0f) << "struck at step " << step;
         highest = std::max(highest, p->unit->position.y);
         std::vector<Thingy*> enemies;
@@ -65,7 +68,7 @@ TEST(PlaythroughOfLevel017, TheTurretsFallTheLogsCarryThePlayerOverTheWallAndAlo
     }
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu) << result.describe();
-    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.endMenu, kMenuStageClear);
     EXPECT_EQ(turretsShot.size(), 2u);
     EXPECT_NEAR(pushedLogX, 1350.0f, 1.0f) << "stopped one radius from the wall";
     EXPECT_GT(highest, 60.0f) << "over the wall from the log";

@@ -13,6 +13,7 @@
 
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuIds.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/level/GameCamera.h"
@@ -112,7 +113,7 @@ TEST(PlaythroughOfLevel018, TheCloneClimbsItsBlocksIsKnockedBackAndFallsThroughT
         "level018: woken at step %d, %d knock-backs, fired from %zu markers, killed at %d, gone at %d, %s\n",
         introStep, knockBacks, view.firedFrom.size(), killStep, goneStep, result.describe().c_str());
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.endMenu, kMenuStageClear);
     EXPECT_EQ(result.deaths, 0);
     EXPECT_TRUE(pausedInIntro);
     ASSERT_GT(introStep, 0);

@@ -17,6 +17,7 @@
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
 #include "game/base/Level.h"
+#include "game/base/MenuIds.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/MechBoss.h"
 #include "game/level/GameCamera.h"
@@ -83,7 +84,7 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
     const auto player = [&world]() -> PlayerStandard* {
         std::vector<Thingy*> players;
         world.collectGroup(ThingyGroup::Players, players);
-        return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
+        return players.size() == 1 ? testkit::asPlayerStandard(players[0]) : nullptr;
     };
     const auto boss = [&world] { return findBoss(world); };
     ASSERT_NE(boss(), nullptr) << "dormant from the level's start";
@@ -126,7 +127,7 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
     std::printf("level019: woken at step %d, steered from %d to %d, killed at %d, gone at %d, %s\n", wokenAt,
                 steeredAt, handedBackAt, killedAt, goneAt, result.describe().c_str());
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 8) << "the ending ends in the stage clear";
+    EXPECT_EQ(result.endMenu, kMenuStageClear) << "the ending ends in the stage clear";
     EXPECT_EQ(result.deaths, 0);
     ASSERT_GT(wokenAt, 0);
     EXPECT_FALSE(pausedInIntro) << "its intro pauses nothing";
@@ -137,8 +138,9 @@ TEST(PlaythroughOfLevel019, TheRobotWalksThePlayerInLosesItsArenaSinksAndOpensTh
     view.expectOnScreenInItsArena();
     // From y 5 below -150 at 30 a second; the ending in the same step as the removal.
     EXPECT_NEAR(goneAt - killedAt, 155.0 / 30 * 60, 2);
-    const auto ending = std::find_if(result.menus.begin(), result.menus.end(),
-                                     [](const Playthrough::MenuOpened& m) { return m.menuId == 13; });
+    const auto ending =
+        std::find_if(result.menus.begin(), result.menus.end(),
+                     [](const Playthrough::MenuOpened& m) { return m.menuId == kMenuEndingCutscene; });
     ASSERT_NE(ending, result.menus.end());
     EXPECT_EQ(ending->step + 1, goneAt) << "the ending opens with the removal's notice";
     // Its box emptied, its floor and the ledge beyond its box kept.

@@ -20,6 +20,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/MenuIds.h"
 #include "game/base/MenuStack.h"
 #include "game/base/Settings.h"
 #include "game/enemies/BigMacBoss.h"
@@ -159,10 +160,10 @@ TEST(PlaythroughOfLevel000, TheIntroThenTheHeldKeysRunJumpAndShootThePlayerToThe
     EXPECT_LE(batInFloor, 0.05f) << "a bat drawn sunk into the floor";
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.endMenu, kMenuStageClear);
     EXPECT_EQ(result.deaths, 0);
     ASSERT_GE(result.menus.size(), 2u);
-    EXPECT_EQ(result.menus.front().menuId, 11);
+    EXPECT_EQ(result.menus.front().menuId, kMenuIntroCutscene);
     EXPECT_NEAR(result.menus.front().step, 30, 1);
     const PlayerStandard* p = player();
     ASSERT_NE(p, nullptr);
@@ -191,13 +192,14 @@ TEST(PlaythroughOfLevel000, FallingIntoThePitKillsThePlayerOnTheSpikes) {
     std::vector<Thingy*> players;
     run.game().world->collectGroup(ThingyGroup::Players, players);
     ASSERT_EQ(players.size(), 1u);
-    const auto* p = static_cast<const PlayerStandard*>(players[0]);
+    const PlayerStandard* p = testkit::asPlayerStandard(players[0]);
+    ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->dying);
     EXPECT_EQ(p->health, 0.0f);
     EXPECT_GT(p->unit->position.x, 155.0f);
     EXPECT_LT(p->unit->position.x, 195.0f);
     EXPECT_LT(p->unit->position.y, -14.0f);  // at the spikes' top, 15 below the floor's
-    EXPECT_TRUE(run.game().menuStack->hasMenu(10));
+    EXPECT_TRUE(run.game().menuStack->hasMenu(kMenuDeath));
 }
 
 // level015's script flies the rocket through the space flight: it is carried right with the window,
@@ -256,7 +258,7 @@ TEST(PlaythroughOfLevel015, TheRocketFliesToTheEndShootingTheHeadsTheHorsesAndTh
     }
     const Playthrough::Result& result = run.result();
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.endMenu, kMenuStageClear);
     EXPECT_EQ(result.deaths, 0);
     const PlayerRocket* r = rocket();
     ASSERT_NE(r, nullptr);
@@ -342,7 +344,7 @@ TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
     std::printf("level004: woken at step %d, killed at %d, gone at %d, %s\n", introStep, killStep, goneStep,
                 result.describe().c_str());
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.endMenu, kMenuStageClear);
     EXPECT_EQ(result.deaths, 0);
     EXPECT_TRUE(gamePausedInIntro);
     ASSERT_GT(introStep, 0);
@@ -415,7 +417,7 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     std::printf("level014: woken at step %d, killed at %d, gone at %d, %s\n", introStep, killStep, goneStep,
                 result.describe().c_str());
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 8) << "the space cutscene ends in the stage clear";
+    EXPECT_EQ(result.endMenu, kMenuStageClear) << "the space cutscene ends in the stage clear";
     EXPECT_EQ(result.deaths, 0);
     EXPECT_TRUE(gamePausedInIntro);
     EXPECT_TRUE(clawOutInIntro);
@@ -427,8 +429,9 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     ASSERT_GT(introStep, 0);
     ASSERT_GT(killStep, introStep);
     EXPECT_NEAR(goneStep - killStep, 85.0 / 96 * 60, 2) << "removed 85/96 s after the kill";
-    const auto cutscene = std::find_if(result.menus.begin(), result.menus.end(),
-                                       [](const Playthrough::MenuOpened& m) { return m.menuId == 12; });
+    const auto cutscene =
+        std::find_if(result.menus.begin(), result.menus.end(),
+                     [](const Playthrough::MenuOpened& m) { return m.menuId == kMenuSpaceCutscene; });
     ASSERT_NE(cutscene, result.menus.end());
     EXPECT_EQ(cutscene->step + 1, goneStep) << "the cutscene opens with the notice";
     EXPECT_FLOAT_EQ(openedTo, 470.0f) << "opened to the rocket";
@@ -517,7 +520,7 @@ TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) 
         "%s\n",
         introStep, fightStep, killStep, goneStep, fireballs.size(), bombs.size(), result.describe().c_str());
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
-    EXPECT_EQ(result.endMenu, 8);
+    EXPECT_EQ(result.endMenu, kMenuStageClear);
     EXPECT_EQ(result.deaths, 0);
     EXPECT_TRUE(gamePausedInIntro);
     ASSERT_GT(introStep, 0);

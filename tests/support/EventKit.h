@@ -3,6 +3,7 @@
 // the event protocol makes on it, into a shared journal and into counts of its own; and a scope
 // that registers it for block names, so a loaded file makes only recording events.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/level/Event.h"
@@ -52,6 +53,20 @@ class RecordingEvents {
 
   private:
     std::vector<std::string> names_;
+};
+
+// While it lives, a block word makes the test's own event class; after it, its own class again.
+class EventClassOverride {
+  public:
+    EventClassOverride(std::string name, EventCreator creator) : name_(std::move(name)) {
+        setEventClass(name_, creator);
+    }
+    ~EventClassOverride() { setEventClass(name_, nullptr); }
+    EventClassOverride(const EventClassOverride&) = delete;
+    EventClassOverride& operator=(const EventClassOverride&) = delete;
+
+  private:
+    std::string name_;
 };
 
 }  // namespace testkit

@@ -30,7 +30,7 @@ int Target::hit(Thingy*, Quorvan::Vec3, Quorvan::Vec3, float damage, int, Quorva
     return 1;
 }
 
-LevelBed::LevelBed() : camera(std::make_unique<GameCamera>()) {
+LevelBed::LevelBed() : camera(std::make_unique<GameCamera>()), targetClass_(kTargetType, makeTarget) {
     camera->camera = new Quorvan::Camera();
     camera->camera->init(&scene, Quorvan::Vec3{0, 0, 400}, Quorvan::Quat{}, 30.0f, 16.0f / 9.0f);
     level_ = std::make_unique<BorrowedLevel>(game, camera.get(), &tiles, &events);
@@ -40,13 +40,11 @@ LevelBed::LevelBed() : camera(std::make_unique<GameCamera>()) {
     gameTimer = Quorvan::TimerManager::instance()->getTimer("game");
     bossTimer = Quorvan::TimerManager::instance()->getTimer("boss");
     playerTimer = Quorvan::TimerManager::instance()->getTimer("player");
-    setThingyClass(kTargetType, makeTarget);
 }
 
 LevelBed::~LevelBed() {
     game.world->clear();
     game.world->levelScene = nullptr;
-    setThingyClass(kTargetType, nullptr);
     level_->session.world = nullptr;  // the session's tear-down must find nothing of the game's
     level_.reset();
 }

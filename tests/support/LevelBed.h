@@ -21,7 +21,9 @@
 #include "game/shell/Game.h"
 #include "game/world/Thingy.h"
 #include "tests/support/BorrowedLevel.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestTypeIds.h"
 
 namespace Quorvan {
 struct Timer;
@@ -42,7 +44,7 @@ class Target : public Thingy {
 
 class LevelBed {
   public:
-    static constexpr int kTargetType = 914;
+    static constexpr int kTargetType = TestTypeId::LevelBedTarget;
 
     LevelBed();
     // Clears the world while the scene still lives.
@@ -89,6 +91,7 @@ class LevelBed {
   private:
     std::unique_ptr<BorrowedLevel> level_;
     int targets_ = 0;
+    ClassOverride targetClass_;
 };
 
 // The classes of the enemies' group whose contact and shots their own suites pin, through fights and

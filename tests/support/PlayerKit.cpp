@@ -14,6 +14,7 @@
 #include "game/world/World.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TileGrid.h"
 #include "tools/content/Table.h"
 #include "tools/writers/FileWriter.h"
@@ -83,14 +84,14 @@ float PlayerLevel::now() const {
 }
 
 PlayerStandard& PlayerLevel::spawn(Quorvan::Vec3 feet) {
-    player = static_cast<PlayerStandard*>(
-        world().spawnThingy(ThingyType::PlayerStandard, "player", feet, Quorvan::Quat{}));
+    player =
+        asPlayerStandard(world().spawnThingy(ThingyType::PlayerStandard, "player", feet, Quorvan::Quat{}));
     return *player;
 }
 
 PlayerStandard* PlayerLevel::onlyPlayer() {
     const std::vector<Thingy*> players = liveObjects(ThingyGroup::Players);
-    return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
+    return players.size() == 1 ? asPlayerStandard(players[0]) : nullptr;
 }
 
 bool PlayerLevel::step(float dt) {
@@ -157,13 +158,9 @@ Thingy* makePlatform(Quorvan::Unit* unit) {
 
 }  // namespace
 
-StandInPlatforms::StandInPlatforms(int typeId) : typeId_(typeId) {
-    setThingyClass(typeId_, makePlatform);
-}
+StandInPlatforms::StandInPlatforms(int typeId) : typeId_(typeId), override_(typeId, makePlatform) {}
 
-StandInPlatforms::~StandInPlatforms() {
-    setThingyClass(typeId_, nullptr);
-}
+StandInPlatforms::~StandInPlatforms() = default;
 
 StandInPlatform& StandInPlatforms::spawn(Quorvan::Vec3 top) {
     World* world = Game::instance()->world;

@@ -14,6 +14,7 @@
 
 #include "engine/math/Math.h"
 #include "game/world/platforms/MovingPlatform.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/ShellKit.h"
 
 class Game;
@@ -102,6 +103,7 @@ class StandInPlatforms {
 
   private:
     int typeId_;
+    ClassOverride override_;
 };
 
 }  // namespace testkit

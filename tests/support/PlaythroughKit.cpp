@@ -28,10 +28,18 @@ Playthrough::Script playthroughScript(const std::string& name) {
     return script;
 }
 
+PlayerStandard* asPlayerStandard(Thingy* thingy) {
+    return dynamic_cast<PlayerStandard*>(thingy);
+}
+
+const PlayerStandard* asPlayerStandard(const Thingy* thingy) {
+    return dynamic_cast<const PlayerStandard*>(thingy);
+}
+
 PlayerStandard* onlyPlayer(World& world) {
     std::vector<Thingy*> players;
     world.collectGroup(ThingyGroup::Players, players);
-    return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
+    return players.size() == 1 ? asPlayerStandard(players[0]) : nullptr;
 }
 
 float lowestDrawnY(const Quorvan::Unit& unit) {

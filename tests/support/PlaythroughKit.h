@@ -6,6 +6,7 @@
 #include "tools/playthrough/Script.h"
 
 class PlayerStandard;
+class Thingy;
 class TileMap;
 class World;
 
@@ -19,7 +20,13 @@ namespace testkit {
 // the result empty.
 Playthrough::Script playthroughScript(const std::string& name);
 
-// The player of the world's group Players when it is the only one there, else null.
+// The running player an object is, checked by its class: null for null and for any other object, a
+// stand-in of the players' group among them. Tests read an object as a PlayerStandard through this
+// alone.
+PlayerStandard* asPlayerStandard(Thingy* thingy);
+const PlayerStandard* asPlayerStandard(const Thingy* thingy);
+
+// The running player of the world's group Players when it is the only object there, else null.
 PlayerStandard* onlyPlayer(World& world);
 
 // The lowest point of what the unit draws as last skinned: the corners of its shown submeshes (its

@@ -5,6 +5,7 @@
 #include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlaythroughKit.h"
 
 namespace testkit {
 
@@ -18,7 +19,7 @@ ScriptedLevel::ScriptedLevel(const std::string& name) {
 PlayerStandard* ScriptedLevel::player() {
     std::vector<Thingy*> players;
     run->game().world->collectGroup(ThingyGroup::Players, players);
-    return players.size() == 1 ? static_cast<PlayerStandard*>(players[0]) : nullptr;
+    return players.size() == 1 ? asPlayerStandard(players[0]) : nullptr;
 }
 
 std::vector<Thingy*> ScriptedLevel::group(int g) {

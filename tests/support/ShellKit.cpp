@@ -168,18 +168,14 @@ void StandInEnemy::activate() {
     ++activations;
 }
 
-StandIns::StandIns() {
+StandIns::StandIns()
+    : player_(ThingyType::PlayerStandard, makePlayer),
+      rail_(ThingyType::RailThingy, makeRail),
+      enemy_(kStandInEnemyType, makeEnemy) {
     gLiveEnemies = 0;
-    setThingyClass(ThingyType::PlayerStandard, makePlayer);
-    setThingyClass(ThingyType::RailThingy, makeRail);
-    setThingyClass(kStandInEnemyType, makeEnemy);
 }
 
-StandIns::~StandIns() {
-    setThingyClass(ThingyType::PlayerStandard, nullptr);
-    setThingyClass(ThingyType::RailThingy, nullptr);
-    setThingyClass(kStandInEnemyType, nullptr);
-}
+StandIns::~StandIns() = default;
 
 std::vector<Thingy*> liveObjects(int group) {
     std::vector<Thingy*> out;

@@ -12,7 +12,9 @@
 #include "engine/render/NullRenderer.h"
 #include "game/world/RailThingy.h"
 #include "game/world/player/Player.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestTypeIds.h"
 
 class Game;
 
@@ -125,7 +127,7 @@ class StandInRail : public RailThingy {
 
 // Type ids the stand-ins take: the player's and the rail's as the events spawn them, and one for
 // the enemy.
-constexpr int kStandInEnemyType = 213;
+constexpr int kStandInEnemyType = TestTypeId::StandInEnemy;
 
 // Registers the three stand-ins for the life of the object (and the count of live enemies).
 class StandIns {
@@ -134,6 +136,11 @@ class StandIns {
     ~StandIns();
     StandIns(const StandIns&) = delete;
     StandIns& operator=(const StandIns&) = delete;
+
+  private:
+    ClassOverride player_;
+    ClassOverride rail_;
+    ClassOverride enemy_;
 };
 
 // The live objects of a world group, in slot order.

@@ -45,7 +45,11 @@ int ShotTarget::hit(Thingy* attacker, Quorvan::Vec3, Quorvan::Vec3, float damage
 }
 
 ShotRange::ShotRange()
-    : game(engine.game()), scene(std::make_unique<Quorvan::Scene>()), level(game, &camera, &map) {
+    : game(engine.game()),
+      scene(std::make_unique<Quorvan::Scene>()),
+      level(game, &camera, &map),
+      enemyTargets_(kEnemyTargetType, makeEnemyTarget),
+      playerTargets_(kPlayerTargetType, makePlayerTarget) {
     Quorvan::MeshData* box = Quorvan::gManagers->unitManager->getMesh("target");
     box->boxMin = Quorvan::Vec3{-1, 0, -1};
     box->boxMax = Quorvan::Vec3{1, 10, 1};
@@ -55,8 +59,6 @@ ShotRange::ShotRange()
     w.levelScene = scene.get();
     // The scene destroys the workspace with itself.
     w.trailWorkspace = new Quorvan::GuiSceneWorkspace(scene.get(), 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
-    setThingyClass(kEnemyTargetType, makeEnemyTarget);
-    setThingyClass(kPlayerTargetType, makePlayerTarget);
 }
 
 ShotRange::~ShotRange() {
@@ -65,8 +67,6 @@ ShotRange::~ShotRange() {
     w.levelScene = nullptr;
     w.trailWorkspace = nullptr;
     map.scene = nullptr;
-    setThingyClass(kEnemyTargetType, nullptr);
-    setThingyClass(kPlayerTargetType, nullptr);
 }
 
 World& ShotRange::world() {

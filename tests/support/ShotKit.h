@@ -12,7 +12,9 @@
 #include "game/level/TileMap.h"
 #include "game/world/Thingy.h"
 #include "tests/support/BorrowedLevel.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/ShellKit.h"
+#include "tests/support/TestTypeIds.h"
 
 namespace Quorvan {
 class Scene;
@@ -40,8 +42,8 @@ class ShotTarget : public Thingy {
 };
 
 // Type ids of the targets: an enemy (group Enemies) and one in group Players beside the players.
-constexpr int kEnemyTargetType = 214;
-constexpr int kPlayerTargetType = 215;
+constexpr int kEnemyTargetType = TestTypeId::ShotEnemyTarget;
+constexpr int kPlayerTargetType = TestTypeId::ShotPlayerTarget;
 
 class ShotRange {
   public:
@@ -72,6 +74,10 @@ class ShotRange {
     TileMap map;
     BorrowedLevel level;
     StandIns standIns;
+
+  private:
+    ClassOverride enemyTargets_;
+    ClassOverride playerTargets_;
 };
 
 }  // namespace testkit

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "game/base/MenuIds.h"
 #include "tools/playthrough/Script.h"
 
 class Game;
@@ -50,11 +51,11 @@ struct Options {
     int stepsPerSecond = 60;
     // The menus that end every run (the script adds its own): the stage clear. The space and
     // ending cutscenes play on into it.
-    std::vector<int> endMenus{8};
+    std::vector<int> endMenus{kMenuStageClear};
     // A death ends the run, unless the script goes on through it (its deaths statement). Off, deaths
     // are counted and the run goes on (a restart may follow).
     bool stopAtDeath = true;
-    // A death menu (id 10) opening counts as a death, as the player's object going does: one opened
+    // A death menu (kMenuDeath) opening counts as a death, as the player's object going does: one opened
     // by id, or the death screen the dying player pushes itself.
     bool deathMenuIsDeath = true;
     // The run starts as the program does: the loading screen, then the title over the level.

@@ -15,6 +15,7 @@
 #include "engine/gui/OverlayManager.h"
 #include "engine/input/ControllerManager.h"
 #include "engine/scene/Camera.h"
+#include "game/base/MenuIds.h"
 #include "game/base/MenuStack.h"
 #include "game/menus/MenuTable.h"
 #include "tests/support/GlFixtures.h"
@@ -55,12 +56,16 @@ MenuBase* makeStandIn() {
 
 class MenuStackOpen : public MenuStackTest {
   protected:
-    static constexpr int kOpenable[] = {0, 1, 2, 3, 7, 8, 9, 10, 11, 12, 13};
+    static constexpr int kOpenable[] = {
+        kMenuTitle, kMenuOptions, kMenuLevelSelect,   kMenuLevelStart,    kMenuStartLoad,     kMenuStageClear,
+        kMenuPause, kMenuDeath,   kMenuIntroCutscene, kMenuSpaceCutscene, kMenuEndingCutscene};
     void SetUp() override {
         gOpenJournal = &journal;
-        MenuClassMaker makers[] = {makeStandIn<0>,  makeStandIn<1>,  makeStandIn<2>, makeStandIn<3>,
-                                   makeStandIn<7>,  makeStandIn<8>,  makeStandIn<9>, makeStandIn<10>,
-                                   makeStandIn<11>, makeStandIn<12>, makeStandIn<13>};
+        MenuClassMaker makers[] = {
+            makeStandIn<kMenuTitle>,         makeStandIn<kMenuOptions>,       makeStandIn<kMenuLevelSelect>,
+            makeStandIn<kMenuLevelStart>,    makeStandIn<kMenuStartLoad>,     makeStandIn<kMenuStageClear>,
+            makeStandIn<kMenuPause>,         makeStandIn<kMenuDeath>,         makeStandIn<kMenuIntroCutscene>,
+            makeStandIn<kMenuSpaceCutscene>, makeStandIn<kMenuEndingCutscene>};
         for (size_t i = 0; i < std::size(kOpenable); ++i) ASSERT_TRUE(setMenuMaker(kOpenable[i], makers[i]));
     }
     void TearDown() override {
@@ -71,12 +76,13 @@ class MenuStackOpen : public MenuStackTest {
 };
 
 TEST_F(MenuStackOpen, OpensTheMenuOfEachIdOnTopAndNothingForTheOthers) {
-    for (int id : {7, 0, 13}) stack->openMenu(id);
+    for (int id : {kMenuStartLoad, kMenuTitle, kMenuEndingCutscene}) stack->openMenu(id);
     EXPECT_EQ(names(), (std::vector<std::string>{"menu7", "menu0", "menu13"}));
 
-    // Ids 4, 5 (the popup needs its text) and 6 (the key popup needs its slot) and ids outside
-    // the table open nothing, even with a maker offered for them.
-    for (int id : {4, 5, 6, 14, -1, 1000}) {
+    // The id of no menu, the popup's (it needs its text), the key popup's (it needs its slot) and ids
+    // outside the table open nothing, even with a maker offered for them.
+    const int unopenable[] = {kMenuNone, kMenuPopup, kMenuButtonAssign, kMenuIdCount, -1, 1000};
+    for (int id : unopenable) {
         EXPECT_FALSE(setMenuMaker(id, makeStandIn<0>)) << id;
         stack->openMenu(id);
         EXPECT_EQ(createMenu(id), nullptr) << id;

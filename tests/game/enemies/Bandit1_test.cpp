@@ -21,6 +21,7 @@
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/props/Pickup.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/ScriptedDraws.h"
@@ -56,8 +57,6 @@ int alwaysZero() {
 class Bandit1Test : public ::testing::Test {
   protected:
     Bandit1Test() {
-        setThingyClass(ThingyType::CarrierBird, makeStandIn);
-        setThingyClass(ThingyType::FlyingRobotHeadBomb, makeStandIn);
         // A floor from x -200 to 200 whose top is y 5, and the free rows above it.
         testkit::fillTileGrid(
             bed.tiles,
@@ -65,11 +64,7 @@ class Bandit1Test : public ::testing::Test {
             0.0f);
         bed.events.addEvent(new testkit::RecordingEvent());
     }
-    ~Bandit1Test() override {
-        bed.world().clear();
-        setThingyClass(ThingyType::CarrierBird, nullptr);
-        setThingyClass(ThingyType::FlyingRobotHeadBomb, nullptr);
-    }
+    ~Bandit1Test() override { bed.world().clear(); }
 
     Bandit1* bandit(Vec3 at, Quat rotation = facingRight(), int mode = 0) {
         auto* b = bed.spawnAs<Bandit1>(ThingyType::Bandit1, "enemies/bandit", at, rotation);
@@ -102,6 +97,8 @@ class Bandit1Test : public ::testing::Test {
 
     testkit::LevelBed bed;
     testkit::StartRecorder recorder;
+    testkit::ClassOverride birds_{ThingyType::CarrierBird, makeStandIn};
+    testkit::ClassOverride bombs_{ThingyType::FlyingRobotHeadBomb, makeStandIn};
 };
 
 // The shots came at the expected times, counted from the first step: each interval between two
@@ -296,7 +293,8 @@ TEST_F(Bandit1Test, HangingItHasOneBirdAndFallsOnceTheBirdIsGone) {
 
 TEST_F(Bandit1Test, WithoutABirdToSpawnTheHangingBanditFalls) {
     // A maker that makes nothing: the spawn gives no bird.
-    setThingyClass(ThingyType::CarrierBird, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
+    testkit::ClassOverride noBirds(ThingyType::CarrierBird,
+                                   [](Quorvan::Unit*) -> Thingy* { return nullptr; });
     Bandit1* b = bandit({0, 100, 0}, facingRight(), Bandit1::kHang);
     EXPECT_TRUE(b->carrier.empty());
     bed.step(kStep);

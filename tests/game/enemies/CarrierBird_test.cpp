@@ -22,10 +22,12 @@
 #include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/PlaythroughKit.h"
 #include "tests/support/StartRecorder.h"
+#include "tests/support/TestTypeIds.h"
 #include "tests/support/TileGrid.h"
 
 namespace {
@@ -35,7 +37,7 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 30.0f;
-constexpr int kRiderType = 933;
+constexpr int kRiderType = testkit::TestTypeId::CarrierRider;
 
 // Something hanging under a bird that does nothing of its own.
 class StandInRider : public Thingy {
@@ -51,13 +53,9 @@ Quat facingRight() {
 
 class CarrierBirdTest : public ::testing::Test {
   protected:
-    CarrierBirdTest() {
-        setThingyClass(kRiderType, [](Quorvan::Unit* u) -> Thingy* { return new StandInRider(u); });
-    }
-    ~CarrierBirdTest() override {
-        bed.world().clear();
-        setThingyClass(kRiderType, nullptr);
-    }
+    ~CarrierBirdTest() override { bed.world().clear(); }
+    testkit::ClassOverride riders_{kRiderType,
+                                   [](Quorvan::Unit* u) -> Thingy* { return new StandInRider(u); }};
 
     CarrierBird& bird(Vec3 at, Quat rotation = {}) {
         return *bed.spawnAs<CarrierBird>(ThingyType::CarrierBird, "carrierbird", at, rotation);

@@ -30,7 +30,9 @@
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/BoxProbe.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/TestTypeIds.h"
 #include "tests/support/TileGrid.h"
 
 namespace {
@@ -42,7 +44,7 @@ using testkit::Side;
 
 constexpr float kDepth = 0.2f;  // how far a touch reaches in or stays out
 constexpr float kHalf = 0.05f;  // the stand-in's half size
-constexpr int kToucherType = 916;
+constexpr int kToucherType = testkit::TestTypeId::Toucher;
 
 using testkit::turnY;
 using testkit::turnZ;
@@ -247,13 +249,11 @@ const ContactCase kCases[] = {
 class ContactDamage : public ::testing::TestWithParam<ContactCase> {
   protected:
     ContactDamage() {
-        setThingyClass(kToucherType, makeToucher);
         Quorvan::MeshData* mesh = bed.engine.managers->unitManager->getMesh("test/toucher");
         mesh->boxMin = Vec3{-kHalf, -kHalf, -kHalf};
         mesh->boxMax = Vec3{kHalf, kHalf, kHalf};
         toucher = static_cast<Toucher*>(bed.spawn(kToucherType, "test/toucher", Vec3{0, 500, 0}));
     }
-    ~ContactDamage() override { setThingyClass(kToucherType, nullptr); }
 
     // The enemy at the origin in its stance after one pass, the stand-in far away meanwhile.
     Thingy& spawnEnemy() {
@@ -271,6 +271,7 @@ class ContactDamage : public ::testing::TestWithParam<ContactCase> {
     }
 
     testkit::LevelBed bed;
+    testkit::ClassOverride touchers_{kToucherType, makeToucher};
     Toucher* toucher = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "game/world/Thingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/ShellKit.h"
 
 namespace {
@@ -42,12 +43,11 @@ class EnemyDeathTest : public ::testing::Test {
         engine.write("data/levels/level007.event",
                      "{\nSpawnThingy{ pos 30 5 0 rot 0 0 1 0 mesh enemy type 213\ntriggers 1 1\n}\n"
                      "Delay{ pos 0 0 0 time 1000 }\n}\n");
-        setThingyClass(ThingyType::BloodSplatter, makeDecal);
         game = &engine.game();
         game->currentLevel = 7;
         game->startSession();
     }
-    void TearDown() override { setThingyClass(ThingyType::BloodSplatter, nullptr); }
+    testkit::ClassOverride decals_{ThingyType::BloodSplatter, makeDecal};
 
     Session& session() { return *game->session; }
     int notified() { return session().eventManager->getEvent(1)->hits; }

@@ -15,9 +15,11 @@
 #include "engine/scene/UnitManager.h"
 #include "game/shell/ThingyTypes.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/StartRecorder.h"
+#include "tests/support/TestTypeIds.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 using Recorded = testkit::StartRecorder::Kind;
 
-constexpr int kEnemyType = 931;
-constexpr int kBlockerType = 932;
+constexpr int kEnemyType = testkit::TestTypeId::ProtocolEnemy;
+constexpr int kBlockerType = testkit::TestTypeId::ProtocolBlocker;
 
 // A damageable enemy as the protocol describes one: a body box 6 wide and 20 high on its feet, bounds
 // grown by 10 either way, "animal_death", blood and a drop.
@@ -63,19 +65,16 @@ Quat turnAboutY(float degrees) {
 class EnemyProtocolTest : public ::testing::Test {
   protected:
     EnemyProtocolTest() {
-        setThingyClass(kEnemyType, [](Quorvan::Unit* u) -> Thingy* { return new TestEnemy(u); });
-        setThingyClass(kBlockerType, [](Quorvan::Unit* u) -> Thingy* { return new TestBlocker(u); });
         // The enemy's mesh gives only its bounds: x -3..3, y 0..20.
         Quorvan::MeshData* mesh = bed.engine.managers->unitManager->getMesh("test/protocol_enemy");
         mesh->boxMin = Vec3{-3, 0, -1};
         mesh->boxMax = Vec3{3, 20, 1};
         bed.events.addEvent(new testkit::RecordingEvent());
     }
-    ~EnemyProtocolTest() override {
-        bed.world().clear();
-        setThingyClass(kEnemyType, nullptr);
-        setThingyClass(kBlockerType, nullptr);
-    }
+    ~EnemyProtocolTest() override { bed.world().clear(); }
+    testkit::ClassOverride enemies_{kEnemyType, [](Quorvan::Unit* u) -> Thingy* { return new TestEnemy(u); }};
+    testkit::ClassOverride blockers_{kBlockerType,
+                                     [](Quorvan::Unit* u) -> Thingy* { return new TestBlocker(u); }};
 
     TestEnemy* enemy(Vec3 at, Quat rotation = {}) {
         auto* e = bed.spawnAs<TestEnemy>(kEnemyType, "test/protocol_enemy", at, rotation);

@@ -25,6 +25,7 @@
 #include "tests/support/PlayerKit.h"
 #include "tests/support/ScriptedDraws.h"
 #include "tests/support/StartRecorder.h"
+#include "tests/support/TestTypeIds.h"
 #include "tests/support/TileGrid.h"
 
 using Quorvan::kPi;
@@ -249,7 +250,7 @@ TEST_F(HeadTest, ABombOnAPlayerStrikesItTwiceInOneStepAndBurstsOnAPlatform) {
     EXPECT_EQ(player->hits, 2) << "the contact, then the blast";
     EXPECT_TRUE(bombs().empty());
 
-    constexpr int kPlatformType = 918;  // the stand-in platform's own type id
+    constexpr int kPlatformType = testkit::TestTypeId::HeadPlatform;  // the stand-in platform's own type id
     testkit::StandInPlatforms platforms(kPlatformType);
     World& world = bed.world();
     world.spawnThingy(kPlatformType, "platforms/platform", Vec3{100, 0, 0}, Quat{});

@@ -25,6 +25,7 @@
 #include "game/world/World.h"
 #include "game/world/player/HealthBar.h"
 #include "game/world/player/PlayerInput.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/ShellKit.h"
@@ -59,15 +60,8 @@ class StillFireBall : public FireBallCannonShot {
 
 class MechTest : public ::testing::Test {
   protected:
-    MechTest() {
-        bed.events.addEvent(new testkit::RecordingEvent());
-        setThingyClass(ThingyType::FireBallCannonShot,
-                       [](Quorvan::Unit* u) -> Thingy* { return new StillFireBall(u); });
-    }
-    ~MechTest() override {
-        Quorvan::setRandomSource(nullptr);
-        setThingyClass(ThingyType::FireBallCannonShot, nullptr);
-    }
+    MechTest() { bed.events.addEvent(new testkit::RecordingEvent()); }
+    ~MechTest() override { Quorvan::setRandomSource(nullptr); }
 
     void script(std::vector<int> draws) {
         gDraws = std::move(draws);
@@ -112,6 +106,8 @@ class MechTest : public ::testing::Test {
     testkit::LevelBed bed;
     testkit::StandIns standIns;
     testkit::StartRecorder recorder;
+    testkit::ClassOverride fireBalls_{ThingyType::FireBallCannonShot,
+                                      [](Quorvan::Unit* u) -> Thingy* { return new StillFireBall(u); }};
 };
 
 TEST_F(MechTest, StandsDormantWithItsPlatformsParkedAndItsMixesMade) {
@@ -556,7 +552,7 @@ TEST_F(MechTest, SpraysOneFireBallAtMostPerStepFromTheSideOfThePlayer) {
 }
 
 TEST_F(MechTest, ItsFireBallsFallOnAPlayerBelowTheHead) {
-    setThingyClass(ThingyType::FireBallCannonShot, nullptr);  // the real fireball
+    testkit::ClassOverride realFireBalls(ThingyType::FireBallCannonShot, nullptr);
     testkit::StandInPlayer& p = player(0);
     MechBoss& b = fighting(Vec3{0, 5, -30});
     b.frame.state = MechBoss::kMouthFire;
@@ -569,7 +565,8 @@ TEST_F(MechTest, ItsFireBallsFallOnAPlayerBelowTheHead) {
 }
 
 TEST_F(MechTest, FireBallsTheFactoryDoesNotMakeAreSkipped) {
-    setThingyClass(ThingyType::FireBallCannonShot, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
+    testkit::ClassOverride noFireBalls(ThingyType::FireBallCannonShot,
+                                       [](Quorvan::Unit*) -> Thingy* { return nullptr; });
     player(60);
     MechBoss& b = fighting();
     b.frame.state = MechBoss::kMouthFire;
@@ -807,10 +804,14 @@ TEST_F(MechTest, TheKillingHitParksTheFistsAndTheWreckSinksToItsOneNotice) {
 }
 
 TEST_F(MechTest, PlatformsTheFactoryDidNotMakeAreSkipped) {
-    setThingyClass(ThingyType::BossHackPlatform, [](Quorvan::Unit*) -> Thingy* { return nullptr; });
     player(60);
-    MechBoss& b = fighting();
-    setThingyClass(ThingyType::BossHackPlatform, nullptr);
+    MechBoss* made = nullptr;
+    {  // the factory makes no platform while the boss is made
+        testkit::ClassOverride noPlatforms(ThingyType::BossHackPlatform,
+                                           [](Quorvan::Unit*) -> Thingy* { return nullptr; });
+        made = &fighting();
+    }
+    MechBoss& b = *made;
     EXPECT_TRUE(b.leftPlatform.empty());
     EXPECT_EQ(b.platform(true), nullptr);
     // A whole punch attack, then the killing hit that parks the fists.

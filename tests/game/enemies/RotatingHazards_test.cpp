@@ -18,7 +18,9 @@
 #include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/TestTypeIds.h"
 #include "tests/support/TileGrid.h"
 
 using Quorvan::kPi;
@@ -29,7 +31,7 @@ using Quorvan::Quat;
 using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kProbeType = 917;
+constexpr int kProbeType = testkit::TestTypeId::RotatingProbe;
 
 // A stand-in player with a box of its own about its position that notes every query that touches it.
 class Probe : public Thingy {
@@ -57,14 +59,9 @@ Thingy* makeProbe(Quorvan::Unit* unit) {
 
 class RotatingTest : public ::testing::Test {
   protected:
-    RotatingTest() {
-        bed.world().trailWorkspace = trails.get();
-        setThingyClass(kProbeType, makeProbe);
-    }
-    ~RotatingTest() override {
-        setThingyClass(kProbeType, nullptr);
-        Quorvan::setRandomSource(nullptr);
-    }
+    RotatingTest() { bed.world().trailWorkspace = trails.get(); }
+    ~RotatingTest() override { Quorvan::setRandomSource(nullptr); }
+    testkit::ClassOverride probes_{kProbeType, makeProbe};
 
     RotatingBall& ball(Vec3 at) {
         return *bed.spawnAs<RotatingBall>(ThingyType::RotatingBall, "enemies/ball", at);

@@ -13,7 +13,10 @@
 #include "game/shell/ThingyTypes.h"
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
+#include "tests/support/EventKit.h"
 #include "tests/support/SceneKit.h"
+#include "tests/support/TestTypeIds.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ std::vector<std::string> gJournal;
 
 // An object that tells its event when it dies, as every spawned game object does; the event text
 // below spawns it by its type id.
-constexpr int kMortalType = 950;
+constexpr int kMortalType = testkit::TestTypeId::EventSpawnMortal;
 class Mortal : public Thingy {
   public:
     explicit Mortal(Quorvan::Unit* u) : Thingy(u, ThingyGroup::Enemies) {}
@@ -88,9 +91,9 @@ TEST(EventSpawns, ObjectsReportTheirEndToTheEventThatSpawnedThem) {
     gWorld = &world;
     gManager = &manager;
     gJournal.clear();
-    setThingyClass(kMortalType, makeMortal);
-    setEventClass("SpawnThingy", makeSpawner);
-    setEventClass("NonReset", makeRecorder);
+    testkit::ClassOverride mortals(kMortalType, makeMortal);
+    testkit::EventClassOverride spawners("SpawnThingy", makeSpawner);
+    testkit::EventClassOverride recorders("NonReset", makeRecorder);
 
     manager.loadText(
         "{ NonReset{ pos 0 0 0 }\n"
@@ -116,9 +119,6 @@ TEST(EventSpawns, ObjectsReportTheirEndToTheEventThatSpawnedThem) {
     EXPECT_EQ(spawner->spawned, nullptr);
 
     world.clear();
-    setThingyClass(kMortalType, nullptr);
-    setEventClass("SpawnThingy", nullptr);
-    setEventClass("NonReset", nullptr);
 }
 
 }  // namespace

@@ -26,9 +26,11 @@
 #include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestTypeIds.h"
 
 namespace {
 
@@ -192,7 +194,7 @@ TEST_F(SessionTest, ARestartRequestRebuildsTheLevelAtTheEndOfThatStep) {
 
 // An object that keeps a sprite in the world's trail workspace and removes it when it is deleted,
 // as bullet trails do; registered at a type id of the test's own.
-constexpr int kTrailMakerType = 214;
+constexpr int kTrailMakerType = testkit::TestTypeId::TrailMaker;
 class TrailMaker : public Thingy {
   public:
     explicit TrailMaker(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Bullets) {
@@ -207,7 +209,8 @@ class TrailMaker : public Thingy {
 };
 
 TEST_F(SessionTest, TheNextSessionReplacesTheOldOneAndNothingPointsIntoTheOldLevel) {
-    setThingyClass(kTrailMakerType, [](Quorvan::Unit* unit) -> Thingy* { return new TrailMaker(unit); });
+    testkit::ClassOverride trailMakers(kTrailMakerType,
+                                       [](Quorvan::Unit* unit) -> Thingy* { return new TrailMaker(unit); });
     start(7);
     Session* old = game->session;
     ASSERT_NE(game->world->spawnThingy(kTrailMakerType, "bullet", Vec3{}, Quorvan::Quat{}, 0), nullptr);
@@ -237,7 +240,6 @@ TEST_F(SessionTest, TheNextSessionReplacesTheOldOneAndNothingPointsIntoTheOldLev
     EXPECT_EQ(level::events(), nullptr);
     EXPECT_EQ(game->world->spawnThingy(kTrailMakerType, "bullet", Vec3{}, Quorvan::Quat{}, 0), nullptr);
     EXPECT_TRUE(engine.logged("No Thingy Spawned"));
-    setThingyClass(kTrailMakerType, nullptr);
 }
 
 // The first level as the game ships it: every event class is in it, its music is a sample track,
@@ -251,8 +253,8 @@ TEST_F(SessionTest, LevelZeroUsesEveryEventClass) {
     }
     // The game's own classes: the running player and the door; the goomba and the bat have none yet
     // and stand as scenery.
-    setThingyClass(ThingyType::PlayerStandard, nullptr);
-    setThingyClass(ThingyType::RailThingy, nullptr);
+    testkit::ClassOverride ownPlayer(ThingyType::PlayerStandard, nullptr);
+    testkit::ClassOverride ownRail(ThingyType::RailThingy, nullptr);
     start(0);
     std::set<std::string> classes;
     for (Event* e : session().eventManager->events) classes.insert(typeid(*e).name());

@@ -21,6 +21,7 @@
 #include "game/world/Thingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/SceneKit.h"
 #include "tests/support/TileGrid.h"
 
@@ -417,7 +418,7 @@ Thingy* makePlank(Quorvan::Unit* unit) {
 TEST_F(TileMapTest, ABrokenBridgeDropsTwoPlanksLeftThenRight) {
     Game game;
     game.world->levelScene = scene.get();
-    setThingyClass(ThingyType::TileFallThingy, makePlank);
+    testkit::ClassOverride planks(ThingyType::TileFallThingy, makePlank);
     gPlanks.clear();
     place("tiles/tiles6/bridge", 100, 20);
     map->destroyTilesInRadius(100, 20, 0, 5, 1);
@@ -428,7 +429,6 @@ TEST_F(TileMapTest, ABrokenBridgeDropsTwoPlanksLeftThenRight) {
     EXPECT_EQ(game.world->groups[ThingyGroup::Props].size(), 2u);
     EXPECT_EQ(game.world->groups[ThingyGroup::Props][0]->unit->getMeshName(), "tiles/tiles6/bridge_plank");
     game.world->clear();
-    setThingyClass(ThingyType::TileFallThingy, nullptr);
 }
 
 }  // namespace

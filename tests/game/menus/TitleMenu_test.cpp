@@ -19,6 +19,7 @@
 #include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/MenuRig.h"
 #include "tests/support/PlayerKit.h"
 
@@ -162,7 +163,7 @@ Thingy* makeRocket(Quorvan::Unit* unit) {
 
 TEST(TitleCamera, FramesTheRunningPlayerTheRocketPlayerOrTheOriginAndHandsTheViewBackWhenClosing) {
     testkit::PlayerLevel level;
-    setThingyClass(ThingyType::PlayerRocket, makeRocket);
+    testkit::ClassOverride rockets(ThingyType::PlayerRocket, makeRocket);
     TitleMenu title;
     const auto framing = [&title](float* weight) {
         Vec3 at{9, 9, 9};
@@ -202,7 +203,6 @@ TEST(TitleCamera, FramesTheRunningPlayerTheRocketPlayerOrTheOriginAndHandsTheVie
     framing(&weight);
     EXPECT_NEAR(weight, 0.0f, 1e-3f);
     level.world().clear();
-    setThingyClass(ThingyType::PlayerRocket, nullptr);
 }
 
 }  // namespace

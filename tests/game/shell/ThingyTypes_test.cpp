@@ -180,7 +180,8 @@ TEST(ThingyTypes, EachIdMakesItsOwnClassInItsGroup) {
         EXPECT_EQ(t->typeId, line.id);
         EXPECT_EQ(t->group, line.group);
         EXPECT_TRUE(typeid(*t) == *line.type) << "made a " << typeid(*t).name();
-        // The platform and player reads (asPlatform, asPlayer) go by the group alone.
+        // The platform read (asPlatform) goes by the group alone; every class of the group passes the
+        // player read (asPlayer), which checks the class too.
         EXPECT_EQ(t->group == ThingyGroup::Platforms, dynamic_cast<MovingPlatform*>(t) != nullptr)
             << "the Platforms group is the platforms'";
         EXPECT_EQ(t->group == ThingyGroup::Players, dynamic_cast<Player*>(t) != nullptr)

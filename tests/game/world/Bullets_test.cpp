@@ -24,9 +24,11 @@
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/SceneKit.h"
 #include "tests/support/ShotKit.h"
 #include "tests/support/StartRecorder.h"
+#include "tests/support/TestTypeIds.h"
 #include "tests/support/TileGrid.h"
 
 namespace {
@@ -51,15 +53,14 @@ class StillPlatform : public MovingPlatform {
         return normal;
     }
 };
-constexpr int kPlatformType = 216;
+constexpr int kPlatformType = testkit::TestTypeId::BulletsPlatform;
 Thingy* makePlatform(Quorvan::Unit* unit) {
     return new StillPlatform(unit);
 }
 
 class Bullets : public ::testing::Test {
   protected:
-    Bullets() { setThingyClass(kPlatformType, makePlatform); }
-    ~Bullets() override { setThingyClass(kPlatformType, nullptr); }
+    testkit::ClassOverride platforms_{kPlatformType, makePlatform};
 
     // Runs steps until the bullets are gone or the time is up; the steps run.
     int runUntilGone(float seconds) {

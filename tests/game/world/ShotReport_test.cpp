@@ -14,7 +14,9 @@
 #include "game/world/PlayerStandardBullet.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerWeapon.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/ShotKit.h"
+#include "tests/support/TestTypeIds.h"
 
 namespace {
 
@@ -31,15 +33,14 @@ class Gunner : public Thingy, public WeaponHolder {
     }
     DefaultWeapon weapon;
 };
-constexpr int kGunnerType = 217;
+constexpr int kGunnerType = testkit::TestTypeId::ShotGunner;
 Thingy* makeGunner(Quorvan::Unit* unit) {
     return new Gunner(unit);
 }
 
 class ShotReport : public ::testing::Test {
   protected:
-    ShotReport() { setThingyClass(kGunnerType, makeGunner); }
-    ~ShotReport() override { setThingyClass(kGunnerType, nullptr); }
+    testkit::ClassOverride gunners_{kGunnerType, makeGunner};
 
     // A player stand-in with a default gun that has fired its three shots at 1.0 (numbers 3, 4, 5).
     testkit::StandInPlayer* armedPlayer(float y) {

@@ -18,6 +18,7 @@
 #include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/SceneKit.h"
 #include "tests/support/ScriptedDraws.h"
 #include "tests/support/TileGrid.h"
@@ -122,7 +123,7 @@ Thingy* makeDecal(Quorvan::Unit* unit) {
 TEST_F(ThingyTest, BloodDecalsTurnByTheSideOfTheHit) {
     World world{findThingyClass};
     world.levelScene = &scene;
-    setThingyClass(ThingyType::BloodSplatter, makeDecal);
+    testkit::ClassOverride decals(ThingyType::BloodSplatter, makeDecal);
     struct Case {
         int side;
         Quat turn;
@@ -144,7 +145,6 @@ TEST_F(ThingyTest, BloodDecalsTurnByTheSideOfTheHit) {
     EXPECT_EQ(world.groups[ThingyGroup::Props].size(), 3u);
     EXPECT_FLOAT_EQ(world.groups[ThingyGroup::Props][0]->unit->position.z, 3.0f);
     world.clear();
-    setThingyClass(ThingyType::BloodSplatter, nullptr);
 }
 
 TEST_F(ThingyTest, StandingFollowUpsChainAnimations) {

@@ -20,7 +20,10 @@
 #include "game/world/Thingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/platforms/MovingPlatform.h"
+#include "tests/support/ClassOverride.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/SceneKit.h"
+#include "tests/support/TestTypeIds.h"
 
 namespace {
 
@@ -71,7 +74,9 @@ Thingy* makePlatform(Quorvan::Unit* unit) {
 }
 
 // Type ids the tests register; ids 0, 48 and 201 stay without a class.
-constexpr int kPlayerId = 901, kBulletId = 902, kEnemyId = 903, kPlatformId = 904, kPropId = 905;
+namespace Id = testkit::TestTypeId;
+constexpr int kPlayerId = Id::WorldPlayerProbe, kBulletId = Id::WorldBulletProbe,
+              kEnemyId = Id::WorldEnemyProbe, kPlatformId = Id::WorldPlatform, kPropId = Id::WorldPropProbe;
 
 // A class finder of a world's own: props only.
 ThingyCreator findOnlyProps(int typeId) {
@@ -82,16 +87,10 @@ class WorldTest : public ::testing::Test {
   protected:
     WorldTest() {
         gJournal = &journal;
-        setThingyClass(kPlayerId, makeProbe<ThingyGroup::Players>);
-        setThingyClass(kBulletId, makeProbe<ThingyGroup::Bullets>);
-        setThingyClass(kEnemyId, makeProbe<ThingyGroup::Enemies>);
-        setThingyClass(kPlatformId, makePlatform);
-        setThingyClass(kPropId, makeProbe<ThingyGroup::Props>);
         world.levelScene = &scene;
     }
     ~WorldTest() override {
         world.clear();
-        for (int id : {kPlayerId, kBulletId, kEnemyId, kPlatformId, kPropId}) setThingyClass(id, nullptr);
         gJournal = nullptr;
     }
 
@@ -119,6 +118,11 @@ class WorldTest : public ::testing::Test {
     Quorvan::Scene scene;
     World world{findThingyClass};
     std::vector<std::string> journal;
+    testkit::ClassOverride players_{kPlayerId, makeProbe<ThingyGroup::Players>};
+    testkit::ClassOverride bullets_{kBulletId, makeProbe<ThingyGroup::Bullets>};
+    testkit::ClassOverride enemies_{kEnemyId, makeProbe<ThingyGroup::Enemies>};
+    testkit::ClassOverride platforms_{kPlatformId, makePlatform};
+    testkit::ClassOverride props_{kPropId, makeProbe<ThingyGroup::Props>};
 };
 
 TEST_F(WorldTest, SpawnsIntoTheClassGroupOnTheGameTimer) {
@@ -131,6 +135,17 @@ TEST_F(WorldTest, SpawnsIntoTheClassGroupOnTheGameTimer) {
     EXPECT_EQ(player->unit->position.y, 2.0f);
     EXPECT_EQ(player->linkedEvent, -1);
     EXPECT_EQ(scene.units.size(), 1u);
+}
+
+// Test targets live in the players' group without being players: no read takes one for a player.
+TEST_F(WorldTest, AStandInOfThePlayersGroupIsReadAsNoPlayer) {
+    Probe* standIn = spawn(kPlayerId, "p");
+    ASSERT_NE(standIn, nullptr);
+    ASSERT_EQ(standIn->group, ThingyGroup::Players);
+    EXPECT_EQ(asPlayer(standIn), nullptr);
+    EXPECT_EQ(asPlayer(static_cast<const Thingy*>(standIn)), nullptr);
+    EXPECT_EQ(testkit::asPlayerStandard(standIn), nullptr);
+    EXPECT_EQ(testkit::asPlayerStandard(static_cast<const Thingy*>(standIn)), nullptr);
 }
 
 TEST_F(WorldTest, IdsWithoutAClassLeaveTheirMeshAsScenery) {

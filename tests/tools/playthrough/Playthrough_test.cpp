@@ -14,6 +14,7 @@
 #include "engine/input/ControllerManager.h"
 #include "engine/math/Random.h"
 #include "game/base/MenuBase.h"
+#include "game/base/MenuIds.h"
 #include "game/base/MenuStack.h"
 #include "game/base/Settings.h"
 #include "game/menus/MenuTable.h"
@@ -24,6 +25,7 @@
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
 #include "platform/Platform.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -66,8 +68,7 @@ Thingy* makeShowsDeathOnJump(Quorvan::Unit* unit) {
 
 class Harness : public ::testing::Test {
   protected:
-    Harness() { setThingyClass(ThingyType::PlayerStandard, makeDiesOnJump); }
-    ~Harness() override { setThingyClass(ThingyType::PlayerStandard, nullptr); }
+    testkit::ClassOverride players_{ThingyType::PlayerStandard, makeDiesOnJump};
 
     // A run needs an engine of its own (the timers of an earlier game would carry on).
     void freshEngine() {
@@ -118,8 +119,9 @@ TEST_F(Harness, TheStageClearStopsTheRunOtherMenusAreOnlyRecorded) {
     // the level's first update, behind the level-start fade, runs with no time passed.
     // The cutscenes play (without a player they finish or run on their clocks alone).
     const Case cases[] = {
-        {8, Stop::EndMenu, 16},    {9, Stop::StepLimit, 40},  {11, Stop::StepLimit, 40},
-        {12, Stop::StepLimit, 40}, {13, Stop::StepLimit, 40},
+        {kMenuStageClear, Stop::EndMenu, 16},       {kMenuPause, Stop::StepLimit, 40},
+        {kMenuIntroCutscene, Stop::StepLimit, 40},  {kMenuSpaceCutscene, Stop::StepLimit, 40},
+        {kMenuEndingCutscene, Stop::StepLimit, 40},
     };
     for (const Case& c : cases) {
         freshEngine();
@@ -138,7 +140,7 @@ TEST_F(Harness, TheStageClearStopsTheRunOtherMenusAreOnlyRecorded) {
     }
     // The script's own end menus join the level ends.
     freshEngine();
-    writeMenuLevel(11);
+    writeMenuLevel(kMenuIntroCutscene);
     Playthrough::Run run(script("end 11\nlimit 40\n"));
     EXPECT_EQ(run.play().describe(), "end (menu 11) after 16 steps (0.27 s)");
 }
@@ -147,14 +149,15 @@ TEST_F(Harness, TheStageClearStopsTheRunOtherMenusAreOnlyRecorded) {
 // and 2.8 s after they open when no player walks, give or take the step in which each stage ends
 // (the first past its time) and the one in which the scene first runs.
 TEST_F(Harness, ACutsceneEndsTheRunAtTheStageClearItPushes) {
-    const std::pair<int, int> cases[] = {{12, 16 + 537 + 4}, {13, 16 + 168 + 4}};
+    const std::pair<int, int> cases[] = {{kMenuSpaceCutscene, 16 + 537 + 4},
+                                         {kMenuEndingCutscene, 16 + 168 + 4}};
     for (const auto& [menu, steps] : cases) {
         freshEngine();
         writeMenuLevel(menu);
         Playthrough::Run run(script("limit 900\n"));
         const Result& result = run.play();
         EXPECT_EQ(result.stop, Stop::EndMenu) << menu << ": " << result.describe();
-        EXPECT_EQ(result.endMenu, 8) << menu;
+        EXPECT_EQ(result.endMenu, kMenuStageClear) << menu;
         EXPECT_NEAR(result.steps, steps, 2) << menu;
         ASSERT_EQ(result.menus.size(), 1u) << menu;
         EXPECT_EQ(result.menus[0].menuId, menu);
@@ -204,7 +207,7 @@ TEST_F(Harness, ADeathMenuIsADeathUnlessTheOptionsSayOtherwise) {
 
     // The death screen the player opens itself, with the player still there: the game's own, which
     // plays as in the game.
-    setThingyClass(ThingyType::PlayerStandard, makeShowsDeathOnJump);
+    testkit::ClassOverride showsDeath(ThingyType::PlayerStandard, makeShowsDeathOnJump);
     freshEngine();
     writePlayerLevel();
     const Result shown = playThroughDeaths("limit 30\n0\n10 jump\n");

@@ -13,21 +13,24 @@
 
 #include "engine/input/ControllerManager.h"
 #include "engine/scene/Unit.h"
+#include "game/base/MenuIds.h"
 #include "game/base/MenuStack.h"
 #include "game/shell/Game.h"
 #include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/Player.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestTypeIds.h"
 #include "tools/playthrough/Playthrough.h"
 
 namespace {
 
-constexpr int kEnemyType = 990;
-constexpr int kFleeingEnemyType = 991;
-constexpr int kSinkingEnemyType = 992;
+constexpr int kEnemyType = testkit::TestTypeId::SearchEnemy;
+constexpr int kFleeingEnemyType = testkit::TestTypeId::SearchFleeingEnemy;
+constexpr int kSinkingEnemyType = testkit::TestTypeId::SearchSinkingEnemy;
 
 Thingy* findEnemy() {
     std::vector<Thingy*> enemies;
@@ -59,7 +62,7 @@ class Target : public Thingy {
     void update(float, float) override {
         if (health > 0.0f || dead) return;
         dead = true;
-        Game::instance()->menuStack->openMenu(8);
+        Game::instance()->menuStack->openMenu(kMenuStageClear);
     }
 };
 
@@ -92,18 +95,6 @@ Thingy* make(Quorvan::Unit* unit) {
 
 class FightSearch : public ::testing::Test {
   protected:
-    FightSearch() {
-        setThingyClass(ThingyType::PlayerStandard, make<Duellist>);
-        setThingyClass(kEnemyType, make<Target>);
-        setThingyClass(kFleeingEnemyType, make<FleeingTarget>);
-        setThingyClass(kSinkingEnemyType, make<SinkingTarget>);
-    }
-    ~FightSearch() override {
-        setThingyClass(ThingyType::PlayerStandard, nullptr);
-        setThingyClass(kEnemyType, nullptr);
-        setThingyClass(kFleeingEnemyType, nullptr);
-        setThingyClass(kSinkingEnemyType, nullptr);
-    }
     void writeLevel(int enemyType) {
         folder.write("data/levels/level990.level", "0 0 1 1\n");
         folder.write("data/levels/level990.event",
@@ -136,6 +127,10 @@ class FightSearch : public ::testing::Test {
 
     testkit::TempDir folder;
     testkit::ScopedWorkingDirectory cwd{folder.path()};
+    testkit::ClassOverride players_{ThingyType::PlayerStandard, make<Duellist>};
+    testkit::ClassOverride enemies_{kEnemyType, make<Target>};
+    testkit::ClassOverride fleeingEnemies_{kFleeingEnemyType, make<FleeingTarget>};
+    testkit::ClassOverride sinkingEnemies_{kSinkingEnemyType, make<SinkingTarget>};
 };
 
 TEST_F(FightSearch, FindsRowsThatGoInShootComeOutInTimeAndWinAfresh) {

@@ -21,8 +21,10 @@
 #include "game/world/platforms/CylinderPlatform.h"
 #include "game/world/platforms/RotatingPlatform.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/TestTypeIds.h"
 #include "tests/support/TileGrid.h"
 
 using Quorvan::kPi;
@@ -46,14 +48,12 @@ class Crushable : public Thingy {
     int hits = 0;
     float lastDamage = 0.0f;
 };
-constexpr int kCrushableType = 917;
+constexpr int kCrushableType = testkit::TestTypeId::Crushable;
 
 class TurningPlatforms : public ::testing::Test {
   protected:
-    TurningPlatforms() {
-        setThingyClass(kCrushableType, [](Quorvan::Unit* unit) -> Thingy* { return new Crushable(unit); });
-    }
-    ~TurningPlatforms() override { setThingyClass(kCrushableType, nullptr); }
+    testkit::ClassOverride crushables_{kCrushableType,
+                                       [](Quorvan::Unit* unit) -> Thingy* { return new Crushable(unit); }};
 
     RotatingPlatform& plank(Vec3 at = {}, const std::string& mesh = "platforms/platform") {
         return *bed.spawnAs<RotatingPlatform>(ThingyType::RotatingPlatform, mesh, at);

@@ -22,6 +22,7 @@
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerOnGroundState.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/PlayerKit.h"
 #include "tests/support/StartRecorder.h"
@@ -331,7 +332,7 @@ TEST(PlayerStates, RisingIntoACartFromBelowPushesThePlayerUnderItAndStopsTheRise
         bool pushed;
     };
     for (const Case& c : {Case{ThingyType::Minecart, true}, Case{ThingyType::MovingLadder, false}}) {
-        setThingyClass(c.typeId, makeGroupSeven);
+        testkit::ClassOverride carts(c.typeId, makeGroupSeven);
         {
             testkit::PlayerLevel level;
             level.world().spawnThingy(c.typeId, "cart", Vec3{50, 40, 0}, Quorvan::Quat{});
@@ -353,7 +354,6 @@ TEST(PlayerStates, RisingIntoACartFromBelowPushesThePlayerUnderItAndStopsTheRise
             }
             EXPECT_TRUE(p.minecart.empty()) << "no ride without the cart state";
         }
-        setThingyClass(c.typeId, nullptr);
     }
 }
 

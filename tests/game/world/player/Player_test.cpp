@@ -34,6 +34,7 @@
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerState.h"
 #include "game/world/player/PlayerWeapon.h"
+#include "tests/support/ClassOverride.h"
 #include "tests/support/PlayerKit.h"
 
 using Quorvan::kPi;
@@ -233,7 +234,7 @@ Thingy* makeDrop(Quorvan::Unit* unit) {
 
 TEST(PlayerHits, AHitThrowsASpecialGunAwayButNeverTheDefaultOne) {
     constexpr int kDrop = ThingyType::WeaponDropThingy;
-    setThingyClass(kDrop, makeDrop);
+    testkit::ClassOverride drops(kDrop, makeDrop);
     gDrops.clear();
     {
         testkit::PlayerLevel level(kFloor);
@@ -253,7 +254,6 @@ TEST(PlayerHits, AHitThrowsASpecialGunAwayButNeverTheDefaultOne) {
         p.setWeapon(kBounceGun);
         EXPECT_EQ(gDrops.back(), "lasergun");
     }
-    setThingyClass(kDrop, nullptr);
 }
 
 // Camera bounds with a bottom edge over x 0..100 (on bottomEdge) or a left edge over y 0..40.
