@@ -10,6 +10,7 @@
 
 #include <map>
 
+#include "game/shell/ThingyTypes.h"
 #include "game/world/World.h"
 
 namespace testkit {
