@@ -4,6 +4,7 @@
 // that throws the cart about with the rider still in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -125,9 +126,14 @@ TEST(PlayerCart, AJumpLeavesAt85AndHoldingJumpKeepsGravityLowFor0Point35Seconds)
         for (int i = 0; i < 40; ++i) {
             if (i == c.heldSteps) l.level.hold(Vec3{});
             const float vy = s.cartVelocity.y;
+            const float tilt = s.targetSlopeAngle;
             l.level.step(kStep);
-            if (std::fabs(vy - s.cartVelocity.y - 60.0f * kStep) < 1e-3f) ++low;
+            const bool lowStep = std::fabs(vy - s.cartVelocity.y - 60.0f * kStep) < 1e-3f;
+            if (lowStep) ++low;
             if (!s.airborne) break;
+            // The nose tips toward -1, at 0.3 a second while gravity is low and 0.6 after, at most to -0.4.
+            const float tipped = tilt - (1.0f + tilt) * (lowStep ? 0.3f : 0.6f) * kStep;
+            EXPECT_NEAR(s.targetSlopeAngle, std::max(tipped, -0.4f), 1e-5f) << i;
         }
         EXPECT_EQ(low, c.lowSteps) << c.heldSteps;
     }
