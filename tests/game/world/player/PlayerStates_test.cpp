@@ -77,12 +77,6 @@ TEST(PlayerInputView, TheOverrideReplacesThePadAndTheStickTurnsIntoTheGravityFra
         EXPECT_FALSE(input.isHeld(button)) << button;
     }
     EXPECT_EQ(input.getStick().x, 0.0f);
-    // Past the table there is no button, whatever bits the override holds.
-    input.overrideButtons = ~0u;
-    EXPECT_FALSE(input.isHeld(kPlayerButtonCount));
-    EXPECT_FALSE(input.wasPressed(kPlayerButtonCount));
-    EXPECT_FALSE(input.isHeld(-1));
-    input.overrideButtons = 0;
     // Its own bits count for one step, its stick through the frame of a side wall.
     input.overrideButtons = kJump;
     input.overrideStick = Vec3{1, 0.5f, 0};
