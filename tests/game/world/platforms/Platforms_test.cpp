@@ -385,6 +385,15 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
         ++lifted;
     }
     EXPECT_EQ(lifted, 1);
+
+    // Over a still mushroom a rising box stands, as on any platform.
+    auto* still = bed.spawnAs<BounceShroom>(ThingyType::BounceShroom, "platforms/shroom", {200, 0, 0});
+    bed.step(kStep);
+    ASSERT_EQ(still->unit->scale.y, still->previousScaleY);
+    Vec3 normal, feet{200, still->boxSize.y - 1.0f, 0}, velocity{0, 40, 0};
+    still->collideBox(&normal, &feet, &kPlayerHalf, &velocity);
+    EXPECT_EQ(normal.y, 1.0f);
+    EXPECT_EQ(still->stoodOn, 1);
 }
 
 TEST_F(PlatformTest, ACirclingPlatformSwingsOverTheTopAndRestsAtTheEnds) {
