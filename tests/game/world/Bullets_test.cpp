@@ -242,6 +242,8 @@ TEST_F(Bullets, TheLaserPassesAnEnemyMetWithinItsHoldAndStrikesOneMetLater) {
     // Its head is the cyan streak drawn without the depth test; it has no tail.
     EXPECT_TRUE(laser->headSprite->blendMode & Quorvan::kGuiNoDepthTest);
     EXPECT_FLOAT_EQ(laser->headSprite->width, 8.0f);
+    EXPECT_EQ(std::vector<float>(laser->headSprite->colour, laser->headSprite->colour + 4),
+              (std::vector<float>{0.0f, 1.0f, 1.0f, 0.6f}));
     EXPECT_FALSE(laser->tailSprite->visible);
 }
 
