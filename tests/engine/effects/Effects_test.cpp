@@ -293,6 +293,12 @@ TEST_F(Effects, SpawnDrawsItsRandomValuesInTheFixedOrder) {
     const Particle& q =
         start("highest", Vec3{100, 0, 0}, Quat{0.70710678f, 0, 0.70710678f, 0})->systems[0].particles[0];
     EXPECT_EQ((std::vector<float>{q.r, q.g, q.b, q.alpha, q.sizeX, q.sizeY}), std::vector<float>(6, 2047));
+    // Each channel draws within its own range: at the lowest draws, its own lower end.
+    setRandomSource([] { return 0; });
+    define("channels",
+           "Effect { ParticleSet { num_particles 1 color 0 10 20 30 40 50 Emitter { init_spawn 1 } } }");
+    const Particle& c = start("channels", Vec3{}, Quat{})->systems[0].particles[0];
+    EXPECT_EQ((std::vector<float>{c.r, c.g, c.b}), (std::vector<float>{0, 10, 20}));
     EXPECT_NEAR(q.position.x, 100 + 5 + 2047, 1e-2f);
     EXPECT_NEAR(q.position.y, 2047, 1e-2f);
     EXPECT_NEAR(q.position.z, 2047, 1e-2f);

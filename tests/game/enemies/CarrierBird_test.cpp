@@ -239,6 +239,16 @@ TEST_F(CarrierBirdTest, AnAwakeBatCoastsWithin15OfItsTargetAndStillLeansTowardIt
     // Toward -15 degrees about y, a step of dt of the way.
     EXPECT_LT(b.unit->rotation.y, 0.0f);
     EXPECT_NEAR(b.unit->rotation.y, std::sin(-3.14159265f / 24.0f) * kStep, 1e-3f);
+
+    // Toward +15 degrees with its target on its left: exactly dt of the way there.
+    EnemyBat& left = bat({300, 100, 0});
+    bed.spawnTarget({295, 85, 0});
+    bed.step(kStep);
+    ASSERT_FALSE(left.sleeping);
+    left.velocity = Vec3{-3, -2, 0};
+    left.unit->rotation = Quat{};
+    bed.step(kStep);
+    EXPECT_NEAR(left.unit->rotation.y, std::sin(kStep * 3.14159265f / 24.0f), 1e-6f);
 }
 
 TEST_F(CarrierBirdTest, ABatDodgesIntoDepthBehindWallsAndComesBackInTheOpen) {

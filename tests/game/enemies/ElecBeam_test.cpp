@@ -141,6 +141,13 @@ TEST_F(ElecBeamTest, ABriefOnPartShowsFaintAndSwitchingOnSounds) {
     const auto sounds = starts.of(Kind::Sound, "elecbeam");
     ASSERT_GE(sounds.size(), 1u);
     EXPECT_FLOAT_EQ(sounds.back().position.x, 100.0f);
+
+    // A tenth of a second before it switches on, the core has risen at 7 and the glow at 9 per second.
+    ElecBeam& nearlyOn = beam({200, 0, 0});
+    nearlyOn.setParam(0, 2.4f);
+    EXPECT_FALSE(nearlyOn.isOn);
+    EXPECT_NEAR(nearlyOn.coreBitmap->colour[3], 1.0f - 0.7f, 1e-4f);
+    EXPECT_NEAR(nearlyOn.glowBitmap->colour[3], 0.8f * (1.0f - 0.9f), 1e-4f);
 }
 
 // The pictures jump to a drawn offset (0..1) whenever their clocks run out while the beam is off, or

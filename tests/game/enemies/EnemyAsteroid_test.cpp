@@ -158,6 +158,12 @@ TEST_F(EnemyAsteroidTest, ASecondKillingHitRepeatsNothing) {
     EXPECT_EQ(event.spawnDones, 1);
     EXPECT_TRUE(bed.world().groups[ThingyGroup::Enemies].empty() ||
                 bed.world().groups[ThingyGroup::Enemies][0] == nullptr);
+
+    // Gone another way (burst at a wall, left the screen) with its health whole: the shot passes.
+    EnemyAsteroid& gone = rock({0, 0, 0});
+    gone.dead = true;
+    EXPECT_EQ(strikeAt(gone, {0, 0, 0}, 1), 0);
+    EXPECT_EQ(starts.of(Kind::Sound, "hit").size(), 1u);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // blast on every player near it, and a bullet of damage 0 bursting it once.
 #include "game/enemies/EnemyBarrel.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
+#include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyBunny.h"
 #include "game/world/ThingyType.h"
@@ -58,6 +61,53 @@ TEST_F(EnemyBarrelTest, BouncesOffAFloorOrComesToRestOnIt) {
         EXPECT_FLOAT_EQ(b.velocity.y, c.after);
         EXPECT_EQ(b.onGround, c.resting);
         b.dead = true;
+        bed.step(kStep);
+    }
+}
+
+TEST_F(EnemyBarrelTest, EitherOfItsTwoFloorProbesHoldsItUp) {
+    // Floor cells at x 20 and 30 (15 to 35): the probes 4 left and 4 right of the barrel's centre.
+    testkit::fillTileGrid(bed.tiles, {"..##"}, 0, -20);
+    struct Case {
+        float x;
+        bool held;
+    };
+    for (const Case& c : {Case{12, true}, Case{38, true}, Case{10, false}, Case{40, false}}) {
+        SCOPED_TRACE(c.x);
+        EnemyBarrel& b = barrel({c.x, 0, 0}, false);
+        b.unit->position = Vec3{c.x, -8, 0};
+        b.velocity = Vec3{0, -10, 0};
+        b.probeGround();
+        EXPECT_EQ(b.onGround, c.held);
+        EXPECT_FLOAT_EQ(b.unit->position.y, c.held ? -7.5f : -8.0f);
+        b.dead = true;
+        bed.step(kStep);
+    }
+}
+
+TEST_F(EnemyBarrelTest, GoesOneScreenBeyondTheBottomRightOrLeftEdge) {
+    struct Case {
+        Vec3 velocity;
+        int axis;  // 0: x, 1: y of the projected position
+        float edge;
+    };
+    for (const Case& c :
+         {Case{{0, -150, 0}, 1, 2.0f}, Case{{5000, 0, 0}, 0, 2.0f}, Case{{-5000, 0, 0}, 0, -1.0f}}) {
+        SCOPED_TRACE(c.edge);
+        EnemyBarrel& b = barrel({0, 0, 0}, false);
+        b.velocity = c.velocity;
+        bool ended = false;
+        for (int k = 0; k < 2000 && !ended; ++k) {
+            bed.step(kStep);
+            const Vec3 s = bed.camera->camera->project(b.unit->position);
+            const float past = (c.axis == 0 ? s.x : s.y) * (c.edge < 0 ? -1.0f : 1.0f);
+            if (b.dead)
+                EXPECT_GT(past, std::fabs(c.edge));  // the first step beyond it
+            else
+                ASSERT_LE(past, std::fabs(c.edge));
+            ended = b.dead;
+        }
+        EXPECT_TRUE(ended);
         bed.step(kStep);
     }
 }

@@ -261,6 +261,27 @@ TEST_F(HeadTest, ABombOnAPlayerStrikesItTwiceInOneStepAndBurstsOnAPlatform) {
     world.clear();
 }
 
+TEST_F(HeadTest, TheBlastReachesFiveToEachSideOfTheBomb) {
+    constexpr int kPlatformType = 918;  // the stand-in platform's own type id
+    testkit::StandInPlatforms platforms(kPlatformType);
+    bed.world().spawnThingy(kPlatformType, "platforms/platform", Vec3{100, 0, 0}, Quat{});
+    struct Row {
+        Vec3 at;  // a target 1 wide and 1 high
+        bool struck;
+    };
+    const Row rows[] = {{{94.6f, 2, 0}, true},   {{94.4f, 2, 0}, false},  {{105.4f, 2, 0}, true},
+                        {{105.6f, 2, 0}, false}, {{100, -3.4f, 0}, true}, {{100, -3.6f, 0}, false},
+                        {{100, 7.4f, 0}, true},  {{100, 7.6f, 0}, false}};
+    std::vector<testkit::Target*> targets;
+    for (const Row& r : rows) targets.push_back(bed.spawnTarget(r.at, {-0.5f, -0.5f, -1}, {0.5f, 0.5f, 1}));
+    bomb({100, 2, 0}, Quat{});  // inside the platform's box: it bursts in its first step
+    bed.step(kStep);
+    ASSERT_EQ(effects("bomb1_explosion"), 1u);
+    for (size_t k = 0; k < targets.size(); ++k)
+        EXPECT_EQ(targets[k]->hits, rows[k].struck ? 1 : 0) << rows[k].at.x << ", " << rows[k].at.y;
+    bed.world().clear();
+}
+
 TEST_F(HeadTest, ABombLeavesQuietlyOffScreen) {
     FlyingRobotHeadBomb& b = bomb({0, 0, 0});
     b.velocity = Vec3{0, -150, 0};

@@ -478,6 +478,8 @@ TEST_F(MechTest, ClapsWithBothHandsOnlyInsideItsWindow) {
             EXPECT_FLOAT_EQ(p.hits[1].direction.x, -1.0f);
             EXPECT_FLOAT_EQ(p.hits[0].boxMin.y, 5.0f);
             EXPECT_FLOAT_EQ(p.hits[0].boxMax.y, 30.0f);
+            for (const auto& h : p.hits)
+                EXPECT_FLOAT_EQ(h.boxMax.x - h.boxMin.x, 10.0f) << "5 about each finger";
         }
         if (landAt < 0 && !recorder.of(Kind::Sound, "boss1land").empty()) landAt = t;
     }

@@ -135,12 +135,20 @@ TEST_F(MachineTest, RobotChargeEndsNearTheEndOfItsFloor) {
     // The player keeps up with it: only the floor's end stops it.
     int steps = 0;
     float lastX = r.unit->position.x;
+    bool rose = false;
     while (r.state == Robot1::kCharging && steps++ < 1200) {
         p.moveTo(Vec3{r.unit->position.x, 5, 0});
+        const float before = r.velocity.x;
         bed.step(kStep);
         EXPECT_GE(r.unit->position.x, lastX) << "never backward";
         lastX = r.unit->position.x;
+        if (!rose && before > 0.0f && r.velocity.x < 129.0f && r.state == Robot1::kCharging) {
+            EXPECT_NEAR(r.velocity.x - before, 90.0f * kStep, 1e-3f)
+                << "it speeds up at 90 per second squared";
+            rose = true;
+        }
     }
+    EXPECT_TRUE(rose);
     EXPECT_EQ(r.state, Robot1::kIdle);
     // The test is made at the update's start, which then moves it once more.
     EXPECT_GT(r.unit->position.x, r.spanRight - 37.0f);

@@ -132,6 +132,7 @@ TEST_F(WindowBanditTest, ItsDeathShowsBanditDeathThenTellsItsEvent) {
     bed.events.addEvent(event);
     b.linkedEvent = 0;
     const Vec3 body = b.unit->position + Vec3{-5, 12, 0};  // 5 behind its origin, facing +x
+    EXPECT_FLOAT_EQ(b.boxOffset.y, 12.0f) << "homing shots steer to its chest";
     EXPECT_EQ(b.hit(nullptr, body + Vec3{10, 0, 0}, body + Vec3{10, 0, 0}, 1, 0, {}), 0);
     EXPECT_EQ(b.hit(nullptr, body, body, 1, 0, {-1, 0, 0}), 1);
     EXPECT_EQ(b.mode, WindowBandit::kDying);

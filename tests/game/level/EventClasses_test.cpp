@@ -487,7 +487,9 @@ TEST_F(EventClasses, FieldDirectionsGiveTheirFrames) {
         step();
         EXPECT_FLOAT_EQ(player()->gravityUp.x, c.up.x) << c.direction;
         EXPECT_FLOAT_EQ(player()->gravityUp.y, c.up.y) << c.direction;
+        EXPECT_FLOAT_EQ(player()->gravityRight.x, c.right.x) << c.direction;
         EXPECT_FLOAT_EQ(player()->gravityRight.y, c.right.y) << c.direction;
+        EXPECT_FLOAT_EQ(player()->gravityRight.z, 0.0f) << c.direction;  // running never leaves the plane
     }
 }
 

@@ -102,6 +102,9 @@ TEST_F(SessionTest, BuildsTheLevelFromItsNameWithCameraFogLightsAndEvents) {
         EXPECT_NEAR(light.direction.y, d, 1e-6f);
         EXPECT_FLOAT_EQ(light.position.x, 1.0f);
         EXPECT_FLOAT_EQ(light.attenuation.z, i == 0 ? 0.0f : 1.0f);
+        EXPECT_EQ(std::vector<float>({light.colour.x, light.colour.y, light.colour.z}),
+                  (std::vector<float>{1, 1, 1}))
+            << "white light";
     }
 
     // The camera at its start position in the level scene; the world has the level.

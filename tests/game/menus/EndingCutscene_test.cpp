@@ -48,6 +48,11 @@ TEST(EndingScene, TheThanksFadeInAThirdOfASecondOneKissAndTheLevelFrozenThroughT
     EXPECT_EQ(e.thanksLetters.letters[5]->text, "_");
     while (e.stage == 0) f.level.step();
     EXPECT_GT(f.player()->unit->position.x, e.damselSpot.x - 20.0f - 1.0f);
+    // The thanks float 30 over the damsel (bobbing by 1), from 29 left of her, 2.5 apart.
+    const Quorvan::GuiText& first = *e.thanksLetters.letters[0];
+    EXPECT_NEAR(first.y - e.damsel->position.y, 30.0f, 1.0f + 1e-4f);
+    EXPECT_FLOAT_EQ(first.x, e.damsel->position.x - 29.0f);
+    EXPECT_FLOAT_EQ(e.thanksLetters.letters[1]->x - first.x, 2.5f);
     EXPECT_EQ(f.player()->input->overrideStick.x, 0.0f) << "he stopped";
 
     const auto alpha = [&e] { return e.thanksLetters.letters[0]->colour[3]; };
@@ -66,8 +71,14 @@ TEST(EndingScene, TheThanksFadeInAThirdOfASecondOneKissAndTheLevelFrozenThroughT
     EXPECT_FALSE(kiss->looping) << "one kiss";
     EXPECT_EQ(gameTimer().paused, 0.0f);
 
+    const auto fromHerSpot = [&] {
+        return Quorvan::vec3Length(f.player()->unit->position + Quorvan::Vec3{10, 0, 0} - e.damsel->position);
+    };
+    const float before = fromHerSpot();
     while (e.stage == 2) f.level.step();
     EXPECT_NE(gameTimer().paused, 0.0f) << "frozen a second into the kiss";
+    // Drawn to 10 right of him at 3 a second: within a twentieth of where she started after a second.
+    EXPECT_LT(fromHerSpot(), 0.06f * before + 1e-3f);
     EXPECT_FLOAT_EQ(f.level.camera().boundsMax.x, 10000.0f);
     int steps = 0;
     while (!f.stageClear()) {

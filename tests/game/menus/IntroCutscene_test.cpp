@@ -196,7 +196,14 @@ TEST(Intro, TheWheelsTurnTheRiderSitsSmallerAndTheLettersBob) {
     }
     const int pelvis = scene.horseBandit->findBone("pelvis1");
     ASSERT_GE(pelvis, 0);
-    EXPECT_FLOAT_EQ(scene.horseBandit->skeleton->bones[static_cast<size_t>(pelvis)].localScale.x, 0.75f);
+    const Quorvan::Vec3 pelvisScale =
+        scene.horseBandit->skeleton->bones[static_cast<size_t>(pelvis)].localScale;
+    EXPECT_FLOAT_EQ(pelvisScale.x, 0.75f);
+    EXPECT_FLOAT_EQ(pelvisScale.y, 0.75f);
+    EXPECT_FLOAT_EQ(pelvisScale.z, 0.75f);
+    // The chase is watched from 110 in front of the rider and 20 over him.
+    EXPECT_FLOAT_EQ(f.level.camera().panTarget.z, scene.horseBandit->position.z + 110.0f);
+    EXPECT_FLOAT_EQ(f.level.camera().panTarget.y, scene.horseBandit->position.y + 20.0f);
     EXPECT_FLOAT_EQ(scene.horseBandit->scale.x, 1.33f);
     EXPECT_FLOAT_EQ(scene.damsel->position.x, scene.wagon->position.x + 5.0f);
     ASSERT_EQ(scene.helpLetters.letters.size(), 4u);

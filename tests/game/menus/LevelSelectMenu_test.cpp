@@ -283,6 +283,9 @@ TEST_F(LevelSelect, TheBoardSettlesWithinASecondAndFallsAwayOnClose) {
     EXPECT_FLOAT_EQ(m.mapUnit->position.y, m.boardUnit->position.y);
     EXPECT_FLOAT_EQ(m.boardWorkspace->position.y, m.boardUnit->position.y);
     EXPECT_FLOAT_EQ(m.boardUnit->scale.x, 1.12f);
+    // BACK has slid in to its place by the view's width.
+    const float k = 0.5f * rig.stack().menuCamera->aspect + 8.0f / 9.0f;
+    EXPECT_FLOAT_EQ(m.backButton->position.x, 50.0f * k - 25.0f);
 
     m.close();
     rig.step(0.4f, [&](float t, float) { m.update(t, 0.4f, true); });

@@ -145,6 +145,8 @@ TEST(LoadingScreen, StartsTheGameOnceAndNotBeforeTheRendererIsReady) {
     EXPECT_EQ(loading.text->getText(), "Loading...");
     EXPECT_FLOAT_EQ(loading.backdrop->colour[3], 1.0f);
     EXPECT_EQ(loading.backdrop->colour[0], 0.0f);
+    EXPECT_EQ(loading.backdrop->colour[1], 0.0f);
+    EXPECT_EQ(loading.backdrop->colour[2], 0.0f) << "black";
     engine.renderer->ready = 0;
     for (int i = 0; i < 10; ++i) engine.frame(16);
     EXPECT_EQ(game.session, nullptr);

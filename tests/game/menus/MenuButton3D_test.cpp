@@ -56,6 +56,7 @@ TEST_F(Button3D, AnimateWaitsForItsDelayAndStopsEachAxisOnItsTarget) {
     EXPECT_FLOAT_EQ(b->unit->position.z, 16.0f);
     EXPECT_FLOAT_EQ(b->workspace->position.z, 16.0f);
     EXPECT_FLOAT_EQ(b->workspace->scale.y, -1.0f);
+    EXPECT_FLOAT_EQ(b->caption->getTextWidthScale(), 0.5625f) << "the font's letters narrowed";
 
     // Closing runs to the closed target with its own delay and speed.
     b->animate(0.1f, 0.1f, true);

@@ -104,6 +104,27 @@ TEST_F(FlatControls, EachFormCountsAMouseClickOnItsOwnEdge) {
     }
 }
 
+// Only a press that starts on the button arms it: hovering, or pressing beside it and releasing on it,
+// clicks nothing.
+TEST_F(FlatControls, APressMustStartOnTheButton) {
+    Quorvan::GuiScreenWorkspace screen(0, 0, 1, 1, 1, 1, false);
+    std::unique_ptr<MenuButton> b(new MenuButton(&screen.panel, "twittericon", 0.2f, 0.3f, 1, 0.1f, 0.1f));
+    const Vec3 on{0.25f, 0.35f, 0}, beside{0.8f, 0.8f, 0};
+    rig.pointAt(on);
+    EXPECT_FALSE(update(*b));
+    EXPECT_FALSE(update(*b));
+    rig.pointAt(beside);
+    rig.mouse(true);
+    EXPECT_FALSE(update(*b));
+    rig.pointAt(on);
+    EXPECT_FALSE(update(*b));
+    rig.mouse(false);
+    EXPECT_FALSE(update(*b));
+    auto [down, up] = click(*b, on);
+    EXPECT_FALSE(down);
+    EXPECT_TRUE(up) << "a press on it still clicks";
+}
+
 TEST_F(FlatControls, APointerExactlyOnAnEdgeDoesNotHover) {
     Quorvan::GuiScreenWorkspace screen(0, 0, 1, 1, 1, 1, false);
     MenuButton sprite(&screen.panel, "twittericon", 0.2f, 0.3f, 1, 0.1f, 0.1f);

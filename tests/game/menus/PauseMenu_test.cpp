@@ -81,6 +81,7 @@ TEST_F(Pause, AFreshMenuShowsNoHighlightAndConfirmResumes) {
     PauseMenu& m = open();
     EXPECT_EQ(draws.drawn(), 3u);
     draws.stop();
+    EXPECT_EQ(m.letters.size(), 5u) << "P A U S E";
     const float half = 1.5f * Quorvan::kPi / 180.0f;
     EXPECT_NEAR(m.resumeButton->unit->rotation.z, -std::sin(half), 1e-6f);
     EXPECT_NEAR(m.optionsButton->unit->rotation.z, std::sin(half), 1e-6f);

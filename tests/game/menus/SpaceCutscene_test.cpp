@@ -64,6 +64,8 @@ TEST(SpaceScene, TheLiftTheSaucerTheRocketAndTheStageClearInTheirOrder) {
             EXPECT_EQ(s.helpLetters.letters[0]->visible, lift <= a.y + 30.0f) << step;
             EXPECT_EQ(s.damsel->visible, lift <= a.y + 40.0f) << step;
             EXPECT_FLOAT_EQ(s.damsel->position.y, lift + 2.0f);
+            EXPECT_FLOAT_EQ(s.helpLetters.letters[0]->x, s.damsel->position.x - 19.0f)
+                << "HELP from 19 left of her";
             EXPECT_TRUE(s.lift->visible);
             if (hero.input->overrideStick.x == 0.0f) stoppedInStage1 = true;
         }

@@ -244,6 +244,8 @@ TEST_F(Bullets, TheLaserPassesAnEnemyMetWithinItsHoldAndStrikesOneMetLater) {
     // Its head is the cyan streak drawn without the depth test; it has no tail.
     EXPECT_TRUE(laser->headSprite->blendMode & Quorvan::kGuiNoDepthTest);
     EXPECT_FLOAT_EQ(laser->headSprite->width, 8.0f);
+    EXPECT_EQ(std::vector<float>(laser->headSprite->colour, laser->headSprite->colour + 4),
+              (std::vector<float>{0.0f, 1.0f, 1.0f, 0.6f}));
     EXPECT_FALSE(laser->tailSprite->visible);
 }
 
@@ -350,6 +352,37 @@ TEST_F(Bullets, AnEnemysShotStrikesThePlayerAndPassesTheEnemies) {
     EXPECT_EQ(effects("bullet_hit"), 1u);
 }
 
+// Each kind strikes with a box of its own half size about it: a target (x -1..1, y 0..10 about its
+// unit, touching counts) just inside and just outside its right and bottom faces, the shot held still.
+TEST_F(Bullets, EachKindStrikesWithItsOwnBox) {
+    struct Row {
+        const char* what;
+        int type;
+        float hx, hy;
+    };
+    const Row rows[] = {
+        {"bullet", kBullet, 1.0f, 0.8f}, {"laser", kLaser, 1.0f, 0.8f}, {"rocket", kRocket, 2.0f, 1.8f}};
+    for (const Row& r : rows) {
+        for (float gap : {-0.05f, 0.05f}) {
+            for (int side = 0; side < 2; ++side) {
+                SCOPED_TRACE(std::string(r.what) + (side ? " below" : " right") +
+                             (gap < 0 ? " inside" : " outside"));
+                const Vec3 at{0, 50, 0};
+                Bullet* shot = range.spawnBullet(r.type, at);
+                shot->velocity = Vec3{};
+                const Vec3 target =
+                    side ? at - Vec3{0, r.hy + 10.0f + gap, 0} : at + Vec3{r.hx + 1.0f + gap, 0, 0};
+                ShotTarget* t = range.spawnTarget(target);
+                range.step(kStep);
+                EXPECT_EQ(!t->strikes.empty(), gap < 0);
+                for (Bullet* b : range.bullets()) b->dead = true;
+                t->dead = true;
+                range.step(kStep);
+            }
+        }
+    }
+}
+
 TEST_F(Bullets, TheTrailSitsOnTheShotAlongItsHeading) {
     // Heading 30 degrees up: the head centred on the shot, the tail from 4.5 behind it.
     const float a = 3.14159265f / 6.0f;
@@ -365,6 +398,8 @@ TEST_F(Bullets, TheTrailSitsOnTheShotAlongItsHeading) {
     EXPECT_NEAR(shot->headSprite->y, head.y, 1e-4f);
     EXPECT_NEAR(shot->tailSprite->x, tail.x, 1e-4f);
     EXPECT_NEAR(shot->tailSprite->y, tail.y, 1e-4f);
+    EXPECT_FLOAT_EQ(shot->tailSprite->width, 6.0f);
+    EXPECT_FLOAT_EQ(shot->tailSprite->height, 2.2f);
     EXPECT_FALSE(shot->unit->visible);
     EXPECT_NEAR(shot->velocity.x, 85.0f * std::cos(a), 1e-3f);
     EXPECT_NEAR(shot->velocity.y, 85.0f * std::sin(a), 1e-3f);

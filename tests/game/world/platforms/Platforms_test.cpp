@@ -126,6 +126,13 @@ TEST_F(PlatformTest, ThePhaseWrapsBothWaysAndTheEasedEndsMeetTheMiddle) {
     p->setParam(1, 1.6f);  // t = 2 x 0.4 / 1.6
     p->setParam(2, 0.5f);
     EXPECT_NEAR(p->unit->position.x, 0.65f * 60.0f, 1e-3f);
+    // Without easing, just past phase 1 it is on its way back, where it was as much before the end on its way
+    // out.
+    p->setParam(3, 0.0f);
+    p->setParam(2, 0.9f);
+    EXPECT_NEAR(p->unit->position.x, 54.0f, 1e-3f);
+    p->setParam(2, 1.1f);
+    EXPECT_NEAR(p->unit->position.x, 54.0f, 1e-3f);
 
     // Over the default cycle (4 s) the platform goes to the end and back, recording each step's move.
     MovingPlatform* q = platform({0, 0, 0});
@@ -261,6 +268,8 @@ TEST_F(PlatformTest, ASecondBoneSpinsAboutYAndAOneBoneSkeletonIsLeftAlone) {
     const Quat& spun = p->unit->skeleton->bones[1].localRotation;
     EXPECT_NEAR(spun.w, expected.w, 1e-5f);
     EXPECT_NEAR(spun.y, expected.y, 1e-5f);
+    EXPECT_NEAR(spun.x, expected.x, 1e-5f);
+    EXPECT_NEAR(spun.z, expected.z, 1e-5f);
 
     // A platform mesh with a single bone has no bone 1 to write.
     Quorvan::SkeletonData oneBone = testkit::makeSkeleton({{"root", -1, {0, 0, 0}}});
@@ -376,6 +385,15 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
         ++lifted;
     }
     EXPECT_EQ(lifted, 1);
+
+    // Over a still mushroom a rising box stands, as on any platform.
+    auto* still = bed.spawnAs<BounceShroom>(ThingyType::BounceShroom, "platforms/shroom", {200, 0, 0});
+    bed.step(kStep);
+    ASSERT_EQ(still->unit->scale.y, still->previousScaleY);
+    Vec3 normal, feet{200, still->boxSize.y - 1.0f, 0}, velocity{0, 40, 0};
+    still->collideBox(&normal, &feet, &kPlayerHalf, &velocity);
+    EXPECT_EQ(normal.y, 1.0f);
+    EXPECT_EQ(still->stoodOn, 1);
 }
 
 TEST_F(PlatformTest, ACirclingPlatformSwingsOverTheTopAndRestsAtTheEnds) {

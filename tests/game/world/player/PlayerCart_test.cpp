@@ -4,6 +4,7 @@
 // that throws the cart about with the rider still in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -13,6 +14,7 @@
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerCartState.h"
+#include "game/world/player/PlayerInAirState.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/PlayerKit.h"
 #include "tests/support/StartRecorder.h"
@@ -78,6 +80,34 @@ TEST(PlayerCart, TheRiderDropsIntoTheSeatAndLandsThenRidesAtTheCartsOrigin) {
     EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
 }
 
+// Inside the cart's box (14 to each side, 21 below and 10 above its origin) the nearest of its top,
+// bottom and sides decides: the top boards it, a side or the bottom pushes the player out there.
+TEST(PlayerCart, AFallingPlayerInsideTheCartsBoxBoardsOnlyWhereItsTopIsNearest) {
+    struct Row {
+        Vec3 offset;  // the player's feet from the cart's origin
+        bool boards;
+        float pushedX;  // the feet's x from the cart's origin when pushed out
+    };
+    const Row rows[] = {{{7, 4.5f, 0}, true, 0},
+                        {{8, 3.5f, 0}, false, 14},
+                        {{-7, 4.5f, 0}, true, 0},
+                        {{-8, 3.5f, 0}, false, -14}};
+    for (const Row& r : rows) {
+        CartLevel l;
+        l.rail({{0, 0, 0}, {2000, 0, 0}});
+        Thingy& cart = l.cart(Vec3{100, 5, 0});
+        PlayerStandard& p = l.level.spawn(cart.unit->position + r.offset);
+        auto& air = *static_cast<PlayerInAirState*>(p.states[PlayerStandard::kInAir]);
+        EXPECT_EQ(air.checkCartLanding(), r.boards) << r.offset.x << ", " << r.offset.y;
+        if (r.boards) {
+            EXPECT_EQ(p.ridden(), &cart);
+        } else {
+            EXPECT_FLOAT_EQ(p.unit->position.x - cart.unit->position.x, r.pushedX);
+            EXPECT_FLOAT_EQ(p.contactNormal.x, r.pushedX > 0 ? 1.0f : -1.0f);
+        }
+    }
+}
+
 TEST(PlayerCart, TheCartRunsAt100OnTheFlatAndSlowerUphill) {
     {
         CartLevel l;
@@ -89,6 +119,9 @@ TEST(PlayerCart, TheCartRunsAt100OnTheFlatAndSlowerUphill) {
         l.level.steps(60, kStep);
         EXPECT_FLOAT_EQ(s.cartVelocity.x, 100.0f);
         EXPECT_FLOAT_EQ(cart.unit->position.y, 5.0f) << "on the rail, 5 above it";
+        // The view leads the ride as running does, but out to 40.
+        EXPECT_FLOAT_EQ(p.cameraOffsetSpeed, 30.0f);
+        EXPECT_FLOAT_EQ(p.cameraOffset.x, 40.0f);
         EXPECT_FALSE(s.airborne);
     }
     CartLevel l;
@@ -125,9 +158,14 @@ TEST(PlayerCart, AJumpLeavesAt85AndHoldingJumpKeepsGravityLowFor0Point35Seconds)
         for (int i = 0; i < 40; ++i) {
             if (i == c.heldSteps) l.level.hold(Vec3{});
             const float vy = s.cartVelocity.y;
+            const float tilt = s.targetSlopeAngle;
             l.level.step(kStep);
-            if (std::fabs(vy - s.cartVelocity.y - 60.0f * kStep) < 1e-3f) ++low;
+            const bool lowStep = std::fabs(vy - s.cartVelocity.y - 60.0f * kStep) < 1e-3f;
+            if (lowStep) ++low;
             if (!s.airborne) break;
+            // The nose tips toward -1, at 0.3 a second while gravity is low and 0.6 after, at most to -0.4.
+            const float tipped = tilt - (1.0f + tilt) * (lowStep ? 0.3f : 0.6f) * kStep;
+            EXPECT_NEAR(s.targetSlopeAngle, std::max(tipped, -0.4f), 1e-5f) << i;
         }
         EXPECT_EQ(low, c.lowSteps) << c.heldSteps;
     }

@@ -66,6 +66,8 @@ const Case kCases[] = {
      {0, 24, 0}, PlayerStandard::kInAir, false, {0, -20, 0}, 14.6f, {0, 24.99f, 0}, 0, 1},
     {"on the ground a one-way top holds", {"T", "."}, kUpright,
      {0, 24, 0}, PlayerStandard::kOnGround, false, {}, 10.0f, {0, 24.99f, 0}, 0, 1},
+    {"on the ground a one-way top beside the head is a wall", {"...T", "....", "####"}, kUpright,
+     {21, 14.99f, 0}, 0, false, {}, 0, {20.5f, 14.99f, 0}, -1, 1},
     {"a crouched body passes a gap of one cell", {"#####", ".....", "#####"}, kUpright,
      {20, 14.99f, 0}, 0, true, {}, 0, {20, 14.99f, 0}, 0, 1},
     {"a standing body does not: pushed down, the head's probe last", {"#####", ".....", "#####"}, kUpright,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/Skeleton.h"
@@ -389,6 +390,13 @@ TEST(PlayerGravityFrame, TheVelocityKeepsItsWorldDirectionAndTheNormalFrameRetur
     p.setGravityFrame(Vec3{0.3f, 0.3f, 0}, Vec3{1, 0, 0});  // no axis frame: only the axes change
     EXPECT_FLOAT_EQ(p.velocity.x, 20.0f);
     EXPECT_EQ(p.gravityUp.x, 0.3f);
+    // Each axis frame turns the body its own way.
+    const std::pair<Vec3, float> rolls[] = {
+        {{1, 0, 0}, -kPi / 2.0f}, {{0, -1, 0}, kPi}, {{-1, 0, 0}, kPi / 2.0f}};
+    for (const auto& [up, roll] : rolls) {
+        p.setGravityFrame(up, Vec3{1, 0, 0});
+        EXPECT_FLOAT_EQ(p.targetRollAngle, roll) << up.x << ", " << up.y;
+    }
 
     // The field sets the frame after the player's update; the update after the last one in the
     // field keeps it, the next restores the normal frame.

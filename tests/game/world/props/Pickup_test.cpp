@@ -106,6 +106,17 @@ TEST_F(PickupTest, APickupPopsUpFallsAndRestsFourAboveTheTile) {
     const Quat turn = cake->unit->rotation;
     bed.step(kStep);
     EXPECT_NE(cake->unit->rotation.w, turn.w);  // it turns
+    {
+        // About y at 2 per second, rocking about z by 0.1 at 1.5 per second.
+        const float t = bed.now(), yaw = 2.0f * t, rock = 0.1f * std::sin(1.5f * t);
+        const Quat y{std::cos(yaw / 2), 0, std::sin(yaw / 2), 0},
+            z{std::cos(rock / 2), 0, 0, std::sin(rock / 2)};
+        Quat expected;
+        Quorvan::quatMultiply(expected, y, z);
+        EXPECT_NEAR(cake->unit->rotation.w, expected.w, 1e-4f);
+        EXPECT_NEAR(cake->unit->rotation.y, expected.y, 1e-4f);
+        EXPECT_NEAR(cake->unit->rotation.z, expected.z, 1e-4f);
+    }
     EXPECT_NEAR(
         cake->unit->rotation.w * cake->unit->rotation.w + cake->unit->rotation.y * cake->unit->rotation.y +
             cake->unit->rotation.x * cake->unit->rotation.x + cake->unit->rotation.z * cake->unit->rotation.z,
