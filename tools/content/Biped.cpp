@@ -272,6 +272,7 @@ Motion bipedMotion(const Biped& b, const BipedRow& row) {
 
 std::vector<Motion> bipedMotions(const Biped& b, const std::vector<BipedRow>& rows) {
     std::vector<Motion> out;
+    out.reserve(rows.size());
     for (const BipedRow& row : rows) out.push_back(bipedMotion(b, row));
     return out;
 }
