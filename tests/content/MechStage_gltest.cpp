@@ -73,11 +73,7 @@ class MechStage : public testkit::GlLevelTest {
         game->settings->options[Settings::kViewSize] = 100;
         camera->renderFrame();
         glFinish();
-        const int w = engine.renderer->width, h = engine.renderer->height;
-        std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
+        return testkit::readRgba(0, 0, engine.renderer->width, engine.renderer->height);
     }
     // The window column and row (from the bottom, as GL counts) of a world point.
     void pixelOf(Vec3 p, int& column, int& row) const {

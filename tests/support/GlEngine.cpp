@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Platform.h"
@@ -44,6 +45,15 @@ Pixel readPixel(int x, int y) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return Pixel{rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+std::vector<unsigned char> readRgba(int x0, int y0, int width, int height) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(std::max(width, 0)) *
+                                    static_cast<size_t>(std::max(height, 0)) * 4);
+    if (rgba.empty()) return rgba;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x0, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
 }
 
 Pixel probeAt(float x, float y, int width, int height) {

@@ -54,6 +54,9 @@ struct Pixel {
     int r = 0, g = 0, b = 0, a = 0;
 };
 Pixel readPixel(int x, int y);
+// A rectangle of the bound read buffer, (x0, y0) its bottom-left pixel: RGBA bytes, bottom row first,
+// as the GL counts.
+std::vector<unsigned char> readRgba(int x0, int y0, int width, int height);
 // The pixel at (x, y) given in fractions of a width x height buffer counted from its top left, as
 // the GUI and Camera::project count (y down).
 Pixel probeAt(float x, float y, int width, int height);

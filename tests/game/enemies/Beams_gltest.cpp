@@ -34,11 +34,7 @@ struct Patch {
     int x0 = 0, y0 = 0, width = 0, height = 0;
     std::vector<unsigned char> rgba;
 
-    void read() {
-        rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x0, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    }
+    void read() { rgba = testkit::readRgba(x0, y0, width, height); }
     int area() const { return width * height; }
 };
 

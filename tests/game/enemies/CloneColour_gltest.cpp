@@ -109,9 +109,7 @@ class CloneColour : public testkit::GlLevelTest {
         r.y0 = std::max(0, static_cast<int>((1 - low.y) * static_cast<float>(h)));
         r.width = std::min(w, static_cast<int>(high.x * static_cast<float>(w))) - r.x0;
         r.height = std::min(h, static_cast<int>((1 - high.y) * static_cast<float>(h))) - r.y0;
-        std::vector<unsigned char> rgba(static_cast<size_t>(r.width) * r.height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(r.x0, r.y0, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const std::vector<unsigned char> rgba = testkit::readRgba(r.x0, r.y0, r.width, r.height);
         for (size_t i = 0; i < rgba.size(); i += 4)
             r.pixels.push_back(Rgb{rgba[i], rgba[i + 1], rgba[i + 2]});
         return r;

@@ -49,11 +49,7 @@ class IntroPicture : public testkit::GlLevelTest {
         game->settings->options[Settings::kViewSize] = 100;
         camera->renderFrame();
         glFinish();
-        const int w = engine.renderer->width, h = engine.renderer->height;
-        std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
+        return testkit::readRgba(0, 0, engine.renderer->width, engine.renderer->height);
     }
     // The lowest window row, counted from the top, in which a few pixels differ between the two
     // pictures; -1 when none do.

@@ -44,9 +44,7 @@ struct Region {
     std::vector<Pixel> pixels;  // bottom row first
 
     void read() {
-        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x0, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const std::vector<unsigned char> rgba = testkit::readRgba(x0, y0, width, height);
         pixels.clear();
         for (size_t i = 0; i < rgba.size(); i += 4)
             pixels.push_back(Pixel{rgba[i], rgba[i + 1], rgba[i + 2], 255});

@@ -125,10 +125,7 @@ TEST_F(BulletTrails, AGravityFieldsStripesShowDarkAndTheLevelShowsUntouchedBetwe
     auto patch = [&](int post) {
         draw(post);  // the post chain's targets are made by the first frame that uses them
         draw(post);
-        std::vector<unsigned char> rgba(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
+        return testkit::readRgba(x0, y0, x1 - x0, y1 - y0);
     };
     for (int post : {0, 1}) {
         const std::vector<unsigned char> paper = patch(post);
