@@ -96,19 +96,25 @@ TEST_F(EnemyBarrelTest, GoesOneScreenBeyondTheBottomRightOrLeftEdge) {
         SCOPED_TRACE(c.edge);
         EnemyBarrel& b = barrel({0, 0, 0}, false);
         b.velocity = c.velocity;
+        // The world deletes the barrel in the step it goes: it is read only through its reference.
+        const ThingyRef ref = bed.world().ref(&b);
+        const auto beyond = [&](Vec3 at) {
+            const Vec3 s = bed.camera->camera->project(at);
+            return (c.axis == 0 ? s.x : s.y) * (c.edge < 0 ? -1.0f : 1.0f);
+        };
         bool ended = false;
         for (int k = 0; k < 2000 && !ended; ++k) {
+            const Vec3 at = b.unit->position, velocity = b.velocity;
             bed.step(kStep);
-            const Vec3 s = bed.camera->camera->project(b.unit->position);
-            const float past = (c.axis == 0 ? s.x : s.y) * (c.edge < 0 ? -1.0f : 1.0f);
-            if (b.dead)
-                EXPECT_GT(past, std::fabs(c.edge));  // the first step beyond it
-            else
-                ASSERT_LE(past, std::fabs(c.edge));
-            ended = b.dead;
+            if (bed.world().resolve(ref)) {
+                ASSERT_LE(beyond(b.unit->position), std::fabs(c.edge));
+                continue;
+            }
+            // In open air its last move was one step of the velocity it had: the first step beyond it.
+            EXPECT_GT(beyond(at + velocity * kStep), std::fabs(c.edge));
+            ended = true;
         }
         EXPECT_TRUE(ended);
-        bed.step(kStep);
     }
 }
 
