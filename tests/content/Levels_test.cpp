@@ -240,9 +240,9 @@ TEST_P(LevelFile, NoBlastLeavesABreakableTileHanging) {
     for (const Quorvan::Vec3& cell : cells) {
         map.destroyTilesInRadius(cell.x, cell.y, 0.0f, 5.0f, 1.0f);
         for (const auto& [tile, held] : breakables()) {
-            const bool before = std::any_of(hangingAtStart.begin(), hangingAtStart.end(), [&](const auto& p) {
-                return p.x == tile->position.x && p.y == tile->position.y;
-            });
+            const Quorvan::Vec3 at = tile->position;  // a structured binding cannot be captured everywhere
+            const bool before = std::any_of(hangingAtStart.begin(), hangingAtStart.end(),
+                                            [&](const auto& p) { return p.x == at.x && p.y == at.y; });
             EXPECT_TRUE(held || before) << tile->name << " at " << tile->position.x << " " << tile->position.y
                                         << " hangs after a blast at " << cell.x << " " << cell.y;
         }

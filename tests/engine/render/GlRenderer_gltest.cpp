@@ -352,7 +352,8 @@ void checkMissingCapability(const CapabilityCase& capability, bool goOn) {
 
 TEST_P(MissingCapability, AsksWhetherToGoOn) {
     REQUIRE_DISPLAY();
-    auto [capability, goOn] = GetParam();
+    const CapabilityCase capability = std::get<0>(GetParam());
+    const bool goOn = std::get<1>(GetParam());
     inFreshProcess([&] { checkMissingCapability(capability, goOn); });
 }
 
