@@ -245,6 +245,12 @@ TEST(WavFiles, GoodFilesLoadInTheirOwnFormat) {
         EXPECT_EQ(sound.format.sampleRate, c.rate) << c.name;
         EXPECT_EQ(sound.format.bitsPerSample, c.bits) << c.name;
         EXPECT_EQ(sound.samples.size(), c.sampleBytes) << c.name;
+        // The RIFF size counts everything after its own field, the data's pad byte included, as
+        // other programs that open the file expect.
+        ASSERT_GE(c.bytes.size(), 8u) << c.name;
+        const uint32_t riffSize =
+            c.bytes[4] | c.bytes[5] << 8 | c.bytes[6] << 16 | uint32_t{c.bytes[7]} << 24;
+        EXPECT_EQ(riffSize, c.bytes.size() - 8) << c.name;
     }
     // The file's name matches without regard to case.
     Writers::writeFile(folder.file("Mixed.WAV"), cases[0].bytes);

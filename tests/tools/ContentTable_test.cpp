@@ -7,7 +7,9 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Managers.h"
@@ -150,6 +152,37 @@ TEST(ContentShapes, SubmeshesKeepTheirOrderSkinsFollowBoneNamesAndTheBoxFollowsT
         EXPECT_GT(dot, 0.0f);
     }
     EXPECT_EQ(cube.submeshes[0].indices.size(), 36u + 24u);  // the wedge: two triangles, three quads
+}
+
+// A round shape is closed all round: every edge of its triangles, by position, is met by exactly two
+// (a missing side facet leaves a hole through which the inside shows).
+TEST(ContentShapes, CylindersAndFrustumsAreClosedAllRound) {
+    for (float rb : {0.5f, 0.2f}) {
+        ShapeBuilder b({"m"});
+        b.cylinder({0, 0, 0}, {0, 3, 0}, 0.5f, rb, 7);
+        const Writers::MeshSource mesh = b.finish();
+        const auto at = [&](std::uint32_t v) {
+            std::string key;
+            for (int k = 0; k < 3; ++k)
+                key += std::to_string(
+                           std::lround(mesh.positions[3 * v + static_cast<std::size_t>(k)] * 1000.0f)) +
+                       ",";
+            return key;
+        };
+        std::map<std::pair<std::string, std::string>, int> edges;
+        const std::vector<std::uint32_t>& ix = mesh.submeshes[0].indices;
+        ASSERT_FALSE(ix.empty());
+        for (std::size_t t = 0; t + 2 < ix.size(); t += 3) {
+            for (int e = 0; e < 3; ++e) {
+                std::string p = at(ix[t + static_cast<std::size_t>(e)]),
+                            q = at(ix[t + static_cast<std::size_t>((e + 1) % 3)]);
+                if (q < p) std::swap(p, q);
+                ++edges[{p, q}];
+            }
+        }
+        for (const auto& [edge, count] : edges)
+            EXPECT_EQ(count, 2) << "radius " << rb << ": " << edge.first << " - " << edge.second;
+    }
 }
 
 // A small table written into a temporary folder and read back through the engine's readers.

@@ -348,6 +348,29 @@ TEST_F(CloneTest, FindsItsWayUpTwoLedgesFromTheFloorBesideTheLowerOnesEnd) {
     EXPECT_NEAR(c.target.x, 57.0f, 1e-3f) << "the point the high ledge's end looks down on";
 }
 
+// A high ledge one cell thick runs on past the goal with no gap; the lower floor under it is where
+// the clone stands. Without a gap the ledge's end counts 100 from the goal, and the floor beside
+// that end lies below it.
+const std::vector<std::string> kLongLedge = {
+    "........................................",  // iy 5
+    "##############################..........",  // iy 4: the high ledge, top 45, to x 295
+    "........................................",  // iy 3
+    "########################################",  // iy 2: the lower floor, top 25
+    "........................................",  // iy 1
+    "########################################",  // iy 0
+};
+
+TEST_F(CloneTest, AFloorWithoutAGapEndsOneHundredFromThePointItLooksFrom) {
+    grid(kLongLedge);
+    CloneBoss& c = clone({350, 24.99f, 0});
+    c.waypoints = {Vec3{20, 44.99f, 0}};
+    c.goal = c.waypoints[0];
+    c.pickWaypoint(false);
+    EXPECT_LT(c.bestCost, 10000.0f);
+    EXPECT_NEAR(c.target.x, 20.0f + 100.0f + 7.0f, 1e-3f) << "beside the end at 120, the floor below";
+    EXPECT_NEAR(c.target.y, 24.99f, 1e-3f);
+}
+
 TEST_F(CloneTest, ADropBelowGoesOffTheNearerSpanEndToTheLowestFloor) {
     // The clone on a shelf (x 60..140, top 45) over the floor; the goal lies 40 lower on the right.
     grid({std::string(30, '.'), "......#########...............", std::string(30, '.'), std::string(30, '.'),

@@ -196,6 +196,33 @@ TEST_F(TurningPlatforms, ThePlanksEndsAreWallsAndItsUndersideACeiling) {
     EXPECT_FALSE(p.containsPoint(25, 0, 0));
 }
 
+// Turned, the plank's ends lean: a body beside one meets it at the corner that lies farther out, the
+// lower one on the right (raised by the turn) and the upper one on the left.
+TEST_F(TurningPlatforms, ATurnedPlanksEndMeetsABodyAtItsOuterCorner) {
+    RotatingPlatform& p = plank({0, 0, 0});
+    const float a = 0.1f * kPi, c = std::cos(a), s = std::sin(a);
+    p.setParam(1, a);
+    p.update(0, kStep);
+    const float lowerRight = 30.0f * c + 5.0f * s, upperLeft = -30.0f * c - 5.0f * s;
+    struct Case {
+        const char* what;
+        Vec3 feet;
+        float x;
+        float normal;
+    };
+    // Both ends of each face lie within the body's height, 4 to 18 above the feet.
+    const Case cases[] = {
+        {"from the right", {33, 0, 0}, lowerRight + 4.5f, 1},
+        {"from the left", {-33, -18.5f, 0}, upperLeft - 4.5f, -1},
+    };
+    for (const Case& k : cases) {
+        Vec3 feet = k.feet, v, n;
+        p.collideBox(&n, &feet, &kPlayerHalf, &v);
+        EXPECT_NEAR(feet.x, k.x, 1e-3f) << k.what;
+        EXPECT_EQ(n.x, k.normal) << k.what;
+    }
+}
+
 TEST_F(TurningPlatforms, ARiderIsCarriedRoundThePivotAndASpinningPlankIgnoresIt) {
     RotatingPlatform& p = plank({0, 0, 0});
     p.boxAnchor = Vec3{10, 0, 0};  // the pivot 10 right of the start
