@@ -149,10 +149,12 @@ TEST_F(ProgramRun, YesToTheShaderQuestionIsNeverAskedAgain) {
 
 TEST_F(ProgramRun, ThePointerIsStoredAsFractionsOfTheClientArea) {
     float x = -1, y = -1;
+    // Moved once the window's own first events are in: a new window under the X server's pointer
+    // (which an earlier window of the same program may have left anywhere) is told where it is.
     hooks.beforePass = [&] {
         ++passes;
-        if (passes == 2) Platform::inject::mouseMotion(640, 180);
-        if (passes == 3) {
+        if (passes == 4) Platform::inject::mouseMotion(640, 180);
+        if (passes == 5) {
             x = Quorvan::gManagers->controllerManager->pointerX;
             y = Quorvan::gManagers->controllerManager->pointerY;
             Platform::inject::quit();
