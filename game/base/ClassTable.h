@@ -43,12 +43,15 @@ class ClassTable {
         const Line* entry = line(key);
         return entry ? entry->make : nullptr;
     }
-    // Stands a maker in for a key until it is set back with null.
-    void setStandIn(const Key& key, Maker maker) {
+    // Stands a maker in for a key until it is set back with null; the stand-in it replaces (or null).
+    Maker setStandIn(const Key& key, Maker maker) {
+        auto standIn = standIns_.find(key);
+        const Maker before = standIn != standIns_.end() ? standIn->second : nullptr;
         if (maker)
             standIns_[key] = maker;
-        else
-            standIns_.erase(key);
+        else if (standIn != standIns_.end())
+            standIns_.erase(standIn);
+        return before;
     }
 
   private:

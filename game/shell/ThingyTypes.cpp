@@ -159,6 +159,6 @@ ThingyCreator findThingyClass(int typeId) {
     return thingyClasses().find(typeId);
 }
 
-void setThingyClass(int typeId, ThingyCreator creator) {
-    thingyClasses().setStandIn(typeId, creator);
+ThingyCreator setThingyClass(int typeId, ThingyCreator creator) {
+    return thingyClasses().setStandIn(typeId, creator);
 }

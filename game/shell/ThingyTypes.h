@@ -7,5 +7,6 @@
 
 // The class of a type id, or null for an id without one.
 ThingyCreator findThingyClass(int typeId);
-// Replaces the class of a type id until it is set back with null (tests register classes of their own).
-void setThingyClass(int typeId, ThingyCreator creator);
+// Replaces the class of a type id until it is set back with null (tests register classes of their own);
+// the class it stood in for the id before (null when the table's own was in force).
+ThingyCreator setThingyClass(int typeId, ThingyCreator creator);

@@ -8,8 +8,6 @@
 // Every test reaches the factory's overrides through this header alone. Header only, so the
 // benchmarks, which do not link the test kit, use it too. Test-only ids are in TestTypeIds.h.
 
-#include <map>
-
 #include "game/shell/ThingyTypes.h"
 #include "game/world/World.h"
 
@@ -17,32 +15,13 @@ namespace testkit {
 
 class ClassOverride {
   public:
-    ClassOverride(int typeId, ThingyCreator creator) : typeId_(typeId), before_(inForce(typeId)) {
-        apply(typeId, creator);
-    }
-    ~ClassOverride() { apply(typeId_, before_); }
+    ClassOverride(int typeId, ThingyCreator creator)
+        : typeId_(typeId), before_(setThingyClass(typeId, creator)) {}
+    ~ClassOverride() { setThingyClass(typeId_, before_); }
     ClassOverride(const ClassOverride&) = delete;
     ClassOverride& operator=(const ClassOverride&) = delete;
 
   private:
-    // The stand-ins the guards have put in force (the factory does not tell a stand-in from its
-    // table's own class).
-    static std::map<int, ThingyCreator>& standIns() {
-        static std::map<int, ThingyCreator> inForce;
-        return inForce;
-    }
-    static ThingyCreator inForce(int typeId) {
-        const auto it = standIns().find(typeId);
-        return it == standIns().end() ? nullptr : it->second;
-    }
-    static void apply(int typeId, ThingyCreator creator) {
-        if (creator)
-            standIns()[typeId] = creator;
-        else
-            standIns().erase(typeId);
-        setThingyClass(typeId, creator);
-    }
-
     int typeId_;
     ThingyCreator before_;
 };

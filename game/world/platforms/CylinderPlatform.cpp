@@ -94,39 +94,32 @@ void CylinderPlatform::update(float /*time*/, float dt) {
 
     if (rolling) {
         const float probeY = p.y + 5.0f - radius;
+        // A box caught between the log and a wall on one side (-1 left, 1 right) is left with its
+        // centre 3 from the wall's face, the log giving way; true when there was such a wall.
+        const auto giveWay = [&](float side) {
+            const TileDef* wall = wallAt(lastPushPosition.x + 3.0f * side, probeY);
+            if (!wall) return false;
+            p.x =
+                (side < 0.0f ? tileRight(*wall) : tileLeft(*wall)) - (lastPushPosition.x - p.x + 3.0f * side);
+            return true;
+        };
         if (spin > 0.0f) {
             if (const TileDef* wall = wallAt(p.x - radius, probeY)) {
                 spin = 0.0f;
                 p.x = tileRight(*wall) + radius;
             }
-            // A box ahead of the log is left with its centre 3 from the wall's face.
-            if (touched && lastPushPosition.x < p.x) {
-                if (const TileDef* wall = wallAt(lastPushPosition.x - 3.0f, probeY)) {
-                    spin = 0.0f;
-                    p.x = tileRight(*wall) - (lastPushPosition.x - p.x - 3.0f);
-                }
-            }
+            if (touched && lastPushPosition.x < p.x && giveWay(-1.0f)) spin = 0.0f;
         } else if (spin < 0.0f) {
             if (const TileDef* wall = wallAt(p.x + radius, probeY)) {
                 spin = 0.0f;
                 p.x = tileLeft(*wall) - radius;
             }
-            if (touched && p.x < lastPushPosition.x) {
-                if (const TileDef* wall = wallAt(lastPushPosition.x + 3.0f, probeY)) {
-                    spin = 0.0f;
-                    p.x = tileLeft(*wall) - (lastPushPosition.x - p.x + 3.0f);
-                }
-            }
+            if (touched && p.x < lastPushPosition.x && giveWay(1.0f)) spin = 0.0f;
         } else if (touched && !(p.y < lastPushPosition.y)) {
             // At rest, a box pushed out of its side against a wall (one that dropped into the gap
             // between them) makes the log give way as a rolling log stops for it; else the wall
             // pushes the box back into the log.
-            if (lastPushPosition.x < p.x) {
-                if (const TileDef* wall = wallAt(lastPushPosition.x - 3.0f, probeY))
-                    p.x = tileRight(*wall) - (lastPushPosition.x - p.x - 3.0f);
-            } else if (const TileDef* wall = wallAt(lastPushPosition.x + 3.0f, probeY)) {
-                p.x = tileLeft(*wall) - (lastPushPosition.x - p.x + 3.0f);
-            }
+            giveWay(lastPushPosition.x < p.x ? -1.0f : 1.0f);
         }
     }
 
