@@ -17,6 +17,16 @@ if [ "$listed" != "$expected_list" ]; then
   exit 1
 fi
 
+# --skip leaves out what a list names (here as -v writes it), --only keeps just that.
+printf '  [caught] calc.cpp:5: 7 -> 6\ncalc.cpp:10: 40 -> 41\n3 changes: 1 caught\n' >"$scratch/tried"
+skipped="$("$top/scripts/mutate" --list --skip "$scratch/tried" --root "$fixture" "$fixture/calc.cpp" 2>/dev/null)"
+only="$("$top/scripts/mutate" --list --only "$scratch/tried" --root "$fixture" "$fixture/calc.cpp" 2>/dev/null)"
+if [ "$skipped" != $'calc.cpp:5: 7 -> 8\ncalc.cpp:10: 40 -> 39' ] ||
+  [ "$only" != $'calc.cpp:5: 7 -> 6\ncalc.cpp:10: 40 -> 41' ]; then
+  printf 'mutate --skip printed:\n%s\n--only printed:\n%s\n' "$skipped" "$only"
+  exit 1
+fi
+
 reported="$("$top/scripts/mutate" --root "$fixture" --scratch "$scratch" -j 2 "$fixture/calc.cpp")"
 expected="calc.cpp:10: 40 -> 41
 calc.cpp:10: 40 -> 39"
