@@ -131,6 +131,7 @@ TEST_F(ThingyRefs, SerialsNeverRepeatAndForeignRefsResolveToNothing) {
         {World::kGroupCount, good.slot, good.serial},
         {good.group, -1, good.serial},
         {good.group, 99, good.serial},
+        {good.group, static_cast<int>(world().groups[good.group].size()), good.serial},  // just past the end
         {good.group, good.slot, good.serial + 1},
         {good.group, good.slot, 0},
     };
