@@ -248,7 +248,7 @@ TEST_F(SceneDraw, LightsFollowChangesOfTheLightsAndOfTheView) {
     Unit* unit = scene.createUnit("crate", Vec3{0, 0, -30}, Quat{});
     Light* sun =
         scene.addLight(kLightDirectional, Vec3{0.5f, 0, 0}, Vec3{}, Vec3{0, 0, -1}, 0, Vec3{1, 0, 0});
-    scene.addLight(kLightPoint, Vec3{0, 0.75f, 0}, Vec3{0, 10, -30}, Vec3{}, 0, Vec3{1, 0, 0});
+    Light* lamp = scene.addLight(kLightPoint, Vec3{0, 0.75f, 0}, Vec3{0, 10, -30}, Vec3{}, 0, Vec3{1, 0, 0});
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     auto light = [](int n, GLenum what) {
@@ -264,6 +264,27 @@ TEST_F(SceneDraw, LightsFollowChangesOfTheLightsAndOfTheView) {
     sun->colour = Vec3{0, 0.25f, 0};
     renderer->setLights(&scene, &camera, unit);
     EXPECT_EQ(light(0, GL_DIFFUSE), (std::vector<float>{0, 0.25f, 0, 1}));
+
+    // Each attenuation term alone is a change, the others kept, also to the value another holds.
+    auto attenuation = [] {
+        std::vector<float> terms(3);
+        glGetLightfv(GL_LIGHT1, GL_CONSTANT_ATTENUATION, &terms[0]);
+        glGetLightfv(GL_LIGHT1, GL_LINEAR_ATTENUATION, &terms[1]);
+        glGetLightfv(GL_LIGHT1, GL_QUADRATIC_ATTENUATION, &terms[2]);
+        return terms;
+    };
+    lamp->attenuation.z = 0.001f;
+    renderer->setLights(&scene, &camera, unit);
+    EXPECT_EQ(attenuation(), (std::vector<float>{1, 0, 0.001f}));
+    lamp->attenuation.y = 0.01f;
+    renderer->setLights(&scene, &camera, unit);
+    EXPECT_EQ(attenuation(), (std::vector<float>{1, 0.01f, 0.001f}));
+    lamp->attenuation.z = 0.01f;
+    renderer->setLights(&scene, &camera, unit);
+    EXPECT_EQ(attenuation(), (std::vector<float>{1, 0.01f, 0.01f}));
+    lamp->attenuation.x = 0.9f;
+    renderer->setLights(&scene, &camera, unit);
+    EXPECT_EQ(attenuation(), (std::vector<float>{0.9f, 0.01f, 0.01f}));
 
     // Positions are given under the model-view matrix: another view gives them anew.
     glTranslatef(5, 0, 0);
