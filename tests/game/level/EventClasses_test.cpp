@@ -475,6 +475,30 @@ TEST_F(EventClasses, FieldTurnsThePlayersInsideAndScrollsOneSprite) {
     EXPECT_NE(event<FieldEvent>(1)->sprite, nullptr);
 }
 
+// Each field type gives its whole frame: up and right, with nothing off the play plane.
+TEST_F(EventClasses, EachFieldTypeGivesItsWholeFrame) {
+    struct Row {
+        int type;
+        Vec3 up, right;
+    };
+    const Row rows[] = {
+        {0, {0, 1, 0}, {1, 0, 0}},
+        {1, {0, -1, 0}, {1, 0, 0}},
+        {2, {1, 0, 0}, {0, 1, 0}},
+        {3, {-1, 0, 0}, {0, 1, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        load(kPlayer + "Field{ min 100 -20 max 200 80 type " + std::to_string(row.type) + " }\n", "2 0 1");
+        movePlayer(150, 10);
+        step();
+        const Vec3 up = player()->gravityUp, right = player()->gravityRight;
+        EXPECT_EQ((std::vector<float>{up.x, up.y, up.z}), (std::vector<float>{row.up.x, row.up.y, row.up.z}));
+        EXPECT_EQ((std::vector<float>{right.x, right.y, right.z}),
+                  (std::vector<float>{row.right.x, row.right.y, row.right.z}));
+    }
+}
+
 TEST_F(EventClasses, FieldDirectionsGiveTheirFrames) {
     struct Case {
         int direction;
