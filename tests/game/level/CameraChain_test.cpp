@@ -201,7 +201,9 @@ TEST_F(ChainTest, DirectChainDrawsNopostTheFadeAndTheOverlayOverTheLevel) {
     EXPECT_NEAR(viewports[0].rect[3], 0.66f, 1e-6f);
     auto effects = engine.renderer->callsOf("effect");
     EXPECT_EQ(effects[0].blend, Quorvan::kBlendDestColourAdd);
-    for (const auto& e : effects) EXPECT_FLOAT_EQ(e.rect[2], 1.0f) << e.name;  // over the whole screen
+    for (const auto& e : effects) {  // over the whole screen
+        EXPECT_EQ(std::vector<float>(e.rect, e.rect + 4), (std::vector<float>{0, 0, 1, 1})) << e.name;
+    }
     EXPECT_FLOAT_EQ(param("nopost", "fade"), 0.5f);
     EXPECT_FLOAT_EQ(param("erasor", "erase"), 0.5f);
     // The overlay: both GUI passes, after the passes above, over the whole screen.
@@ -215,6 +217,9 @@ TEST_F(ChainTest, DirectChainDrawsNopostTheFadeAndTheOverlayOverTheLevel) {
     Quorvan::GuiObject* bg = camera.overlay->panel.children[0];
     EXPECT_EQ(bg->type, Quorvan::kGuiBitmap);
     EXPECT_EQ(bg->blendMode, Quorvan::kBlendMultiply);
+    const Quorvan::GuiObject& screen = camera.overlay->panel;  // the whole screen
+    EXPECT_EQ((std::vector<float>{bg->x, bg->y, bg->width, bg->height}),
+              (std::vector<float>{0, 0, screen.width, screen.height}));
     const float* uv = bg->getTexCoords();
     EXPECT_EQ(std::vector<float>(uv, uv + 8), (std::vector<float>{0, 1, 1, 1, 0, 0, 1, 0}));
 }
