@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Managers.h"
 #include "engine/gui/GuiObject.h"
+#include "engine/gui/GuiWorkspace.h"
 #include "engine/scene/Unit.h"
 #include "engine/sound/SoundManager.h"
 #include "game/base/MenuStack.h"
@@ -142,6 +144,9 @@ TEST_F(Title, TheOverlayShowsOnlyInTheMainClocksFirstFifthOfASecondAndTheMusicIs
     steps(6);  // 0.1 s of the main clock
     EXPECT_NEAR(t.overlay->colour[3], 0.5f, 1e-3f);
     EXPECT_TRUE(t.overlay->visible);
+    const Quorvan::GuiObject& screen = t.workspace->panel;  // over the whole screen
+    EXPECT_EQ((std::vector<float>{t.overlay->x, t.overlay->y, t.overlay->width, t.overlay->height}),
+              (std::vector<float>{0, 0, screen.width, screen.height}));
     steps(7);
     EXPECT_FALSE(t.overlay->visible);
     rig.stack().closeAllExcept(nullptr, true);
