@@ -299,6 +299,9 @@ TEST_F(Effects, SpawnDrawsItsRandomValuesInTheFixedOrder) {
            "Effect { ParticleSet { num_particles 1 color 0 10 20 30 40 50 Emitter { init_spawn 1 } } }");
     const Particle& c = start("channels", Vec3{}, Quat{})->systems[0].particles[0];
     EXPECT_EQ((std::vector<float>{c.r, c.g, c.b}), (std::vector<float>{0, 10, 20}));
+    setRandomSource([] { return 2047; });  // and at the highest, its own upper end
+    const Particle& top = start("channels", Vec3{}, Quat{})->systems[0].particles[0];
+    EXPECT_EQ((std::vector<float>{top.r, top.g, top.b}), (std::vector<float>{30, 40, 50}));
     EXPECT_NEAR(q.position.x, 100 + 5 + 2047, 1e-2f);
     EXPECT_NEAR(q.position.y, 2047, 1e-2f);
     EXPECT_NEAR(q.position.z, 2047, 1e-2f);
