@@ -282,6 +282,9 @@ TEST(MathMat, ComposeInverseAndGeneralInverse) {
     Mat4 original = g;
     mat4Inverse(g, g);
     expectIdentity(mat4Multiply(product, original, g));
+    // No entry zero, so no term of the inverse drops out.
+    const Mat4 full{{2, 1, 1, 3, 1, 4, 2, -1, 3, 2, 5, 1, 1, -2, 1, 2}};
+    expectIdentity(mat4Multiply(product, full, mat4Inverse(inverse, full)));
     mat4Inverse(inverse, m);
     expectIdentity(mat4Multiply(product, inverse, m));
 }
