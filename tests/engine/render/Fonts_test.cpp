@@ -122,6 +122,19 @@ TEST_F(Fonts, TheScannerReadsTheMarkedRowsAndGlyphs) {
     expectRect(f.glyph('y'), 0.3f, 0.3f, 0.4f, 0.4f, "left over");
     EXPECT_EQ(testkit::readFile(folder.file("data/F.tempfont")),
               "F\n{\ntype file\nsource t\nbase 256\nglyph x 3 0 8 20\n}\n");
+
+    // A row's end mark is grey from 40 to 200; darker or brighter, the row runs on to the image's end.
+    for (const int mark : {39, 40, 200, 201}) {
+        SCOPED_TRACE(mark);
+        set(0, 20, 0, static_cast<unsigned char>(mark));
+        writeBytes("data/textures/tcopy.tga", Writers::encodeTga(picture));
+        manager.fonts.clear();
+        load("F source t base 1 glyph x 0.1 0.1 0.2 0.2 }");
+        if (mark == 40 || mark == 200)
+            expectRect(manager.fonts[0]->glyph('x'), 3 / 256.0f, 0, 11 / 256.0f, 20 / 256.0f, "measured");
+        else
+            expectRect(manager.fonts[0]->glyph('x'), 0.1f, 0.1f, 0.2f, 0.2f, "unmeasured");
+    }
 }
 
 TEST_F(Fonts, TheScannerRecoversTheGeneratorsSheetWithAGlyphMovedToTheNextRow) {
