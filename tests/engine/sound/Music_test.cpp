@@ -187,6 +187,10 @@ TEST_F(MusicRig, ATrackThatIsNoOggStopsTheOldOneCleanly) {
     EXPECT_FALSE(Platform::audioBufferPlaying(oldBuffer));
     auto out = testkit::mixFrames(64);
     for (int16_t s : out) ASSERT_EQ(s, 0);
+    // The player answers the failed opens too, a missing file and one that is no Ogg alike.
+    for (const char* path : {"data/sound/none.ogg", "data/sound/junk.ogg", "data/sound/cut.ogg"})
+        EXPECT_FALSE(gOggPlayer->open(path)) << path;
+    EXPECT_TRUE(gOggPlayer->open("data/sound/long.ogg"));
 }
 
 // A damaged stretch of the file: the stream plays what decodes and goes on.
