@@ -206,6 +206,45 @@ TEST_F(GuiDraw, ParticlesAreQuadsWithPivotColourAlphaAndRotation) {
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 }
 
+// Each corner of a particle takes its own corner of the texture: row 0 along its top edge.
+TEST_F(GuiDraw, AParticleShowsItsWholeTextureTheRightWayUp) {
+    // Top row red, green; bottom row blue, yellow.
+    Writers::TgaPicture picture;
+    picture.width = picture.height = 2;
+    picture.format = TgaFormat::Rgba32;
+    for (int c : {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255})
+        picture.pixels.push_back(static_cast<unsigned char>(c));
+    testkit::writeTexture(folder, "corners", picture);
+    ParticleManager& manager = *engine.managers->particleManager;
+    manager.effectDefs.push_back(std::make_unique<EffectDef>());
+    EffectDef& def = *manager.effectDefs.back();
+    def.name = "textured";
+    def.particleSets.emplace_back();
+    def.particleSets[0].numParticles = 1;
+    def.particleSets[0].material = "flat";
+    Effect effect;
+    effect.create("textured", 0, 0, 0, 1, 0, 0, 0);
+    ParticleSystem& system = effect.systems[0];
+    ASSERT_NE(system.material, nullptr);
+    system.material->textureUnits.emplace_back();
+    system.material->textureUnits[0].filtering = 0;
+    system.material->textureUnits[0].setTexture("corners");
+    Particle& p = system.particles[0];
+    p.alive = true;
+    p.position = Vec3{0.5f, 0.5f, -10};
+    p.sizeX = p.sizeY = 0.4f;
+    p.r = p.g = p.b = p.alpha = 1;
+
+    renderer().bindRenderTarget(0, true);
+    renderer().setViewport(0, 0, 1, 1);
+    renderer().begin2D();
+    renderer().renderParticles(&system, Vec3{1, 0, 0}, Vec3{0, -1, 0}, Vec3{0, 0, 1});
+    EXPECT_PIXEL(probe(0.4f, 0.4f), 255, 0, 0);
+    EXPECT_PIXEL(probe(0.6f, 0.4f), 0, 255, 0);
+    EXPECT_PIXEL(probe(0.4f, 0.6f), 0, 0, 255);
+    EXPECT_PIXEL(probe(0.6f, 0.6f), 255, 255, 0);
+}
+
 TEST_F(GuiDraw, ASceneWorkspaceShowsItsPanelInTheScene) {
     Scene scene;
     Camera camera;
