@@ -206,6 +206,22 @@ TEST_F(GuiDraw, ParticlesAreQuadsWithPivotColourAlphaAndRotation) {
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 }
 
+// A plain rectangle drawn after a bitmap shows its own colour, not the bitmap's texture.
+TEST_F(GuiDraw, APlainRectangleAfterABitmapIsUntextured) {
+    Writers::TgaPicture picture = testkit::solidPicture(2, 2, TgaFormat::Rgba32, 255, 0, 0);
+    testkit::writeTexture(folder, "red", picture);
+    for (const float bitmapDepth : {0.0f, 0.5f}) {  // before the rectangle and after it
+        SCOPED_TRACE(bitmapDepth);
+        GuiScreenWorkspace workspace(0, 0, 1, 1, 1, 1, true);
+        GuiObject* bitmap = workspace.panel.createObject(kGuiBitmap, 0.0f, 0.0f, bitmapDepth, 0.4f, 0.4f);
+        bitmap->setTexture("red");
+        rect(&workspace.panel, 0.5f, 0.0f, 0.5f - bitmapDepth, 0.4f, 0.4f, 0, 1, 0);
+        drawOverlay();
+        EXPECT_PIXEL(probe(0.2f, 0.2f), 255, 0, 0);
+        EXPECT_PIXEL(probe(0.7f, 0.2f), 0, 255, 0);
+    }
+}
+
 // Each corner of a particle takes its own corner of the texture: row 0 along its top edge.
 TEST_F(GuiDraw, AParticleShowsItsWholeTextureTheRightWayUp) {
     // Top row red, green; bottom row blue, yellow.
