@@ -182,6 +182,10 @@ TEST_F(CloneTest, AKnockBackPushesAwayFromTheShotAndPlaysTheHurtOfItsSide) {
         EXPECT_EQ(c.damageTaken, 0);
         EXPECT_TRUE(c.unit->skeleton->isPlaying(k.animation));
         EXPECT_FALSE(c.unit->skeleton->getAnimation(k.animation)->looping);
+        // Hurt, it slows at 30/s across and falls at 300/s/s: one step of each.
+        bed.step(kStep);
+        EXPECT_NEAR(c.velocity.x, k.vx - std::copysign(30.0f * kStep, k.vx), 1e-4f);
+        EXPECT_NEAR(c.velocity.y, 50.0f - 300.0f * kStep, 1e-4f);
         c.dead = true;
         bed.step(kStep);
     }
