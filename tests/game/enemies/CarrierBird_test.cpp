@@ -294,6 +294,28 @@ TEST_F(CarrierBirdTest, ABatFlyingLowOverTheFloorShowsAboveTheFloorsTop) {
     EXPECT_LT(lowest, view.project(Vec3{20, 5, 0}).y);
 }
 
+// Only a dive from the open air stops on a top: a bat whose underside is in the tile already (it
+// came in from the side) flies on through, behind it.
+TEST_F(CarrierBirdTest, ABatAlreadyInsideATilesTopFliesOnThrough) {
+    testkit::fillTileGrid(bed.tiles, {"#####"});  // its top at y 5
+    for (const float underside : {4.0f, 6.0f}) {  // inside the top, then over it
+        SCOPED_TRACE(underside);
+        EnemyBat& b = bat({20, underside + 2.5f, 0});
+        b.sleeping = false;
+        b.velocity = Vec3{0, -60, 0};  // no player: it keeps this
+        bed.step(kStep);
+        if (underside < 5.0f) {
+            EXPECT_NEAR(b.unit->position.y, underside + 2.5f - 60 * kStep, 1e-4f);
+            EXPECT_EQ(b.velocity.y, -60.0f);
+        } else {
+            EXPECT_NEAR(b.unit->position.y, 7.5f, 1e-4f) << "stopped on the top";
+            EXPECT_EQ(b.velocity.y, 0.0f);
+        }
+        b.dead = true;
+        bed.step(kStep);
+    }
+}
+
 // Woken over a player standing on the floor, the bat swoops past its target 10 above his feet; the
 // floor stops the swoop, so its body shows over the floor instead of sunk in it to the ears.
 TEST_F(CarrierBirdTest, ABatSwoopingAtAPlayerOnTheFloorNeverDipsIntoTheFloor) {
