@@ -128,6 +128,15 @@ TEST_F(EnemyBarrelTest, RollsBackFromAWallAtTheSameSpeed) {
     EXPECT_NEAR(b.unit->position.y, -7.5f, 0.1f);  // resting, settling again after each small drop
     EXPECT_FLOAT_EQ(b.unit->scale.x, 1.5f);
     EXPECT_LT(b.rollAngle, 0.0f);  // rolled clockwise on its way right
+    // Drawn tipped 0.48 pi about x toward the camera, then turned by its roll about z.
+    Quat tilt, roll, shown;
+    Quorvan::quatFromAxisAngle(tilt, 0.48f * Quorvan::kPi, Vec3{1, 0, 0});
+    Quorvan::quatFromAxisAngle(roll, b.rollAngle, Vec3{0, 0, 1});
+    Quorvan::quatMultiply(shown, roll, tilt);
+    const Quat& drawn = b.unit->rotation;
+    EXPECT_NEAR(std::fabs(drawn.w * shown.w + drawn.x * shown.x + drawn.y * shown.y + drawn.z * shown.z),
+                1.0f, 1e-5f)
+        << "the same turn";
 }
 
 TEST_F(EnemyBarrelTest, OneBlastKillsTheBunnyItRollsIntoAndBreaksWhatLiesWithin12) {
