@@ -204,7 +204,8 @@ TEST(Intro, TheWheelsTurnTheRiderSitsSmallerAndTheLettersBob) {
     // The chase is watched from 110 in front of the rider and 20 over him.
     EXPECT_FLOAT_EQ(f.level.camera().panTarget.z, scene.horseBandit->position.z + 110.0f);
     EXPECT_FLOAT_EQ(f.level.camera().panTarget.y, scene.horseBandit->position.y + 20.0f);
-    EXPECT_FLOAT_EQ(scene.horseBandit->scale.x, 1.33f);
+    const Quorvan::Vec3 riderScale = scene.horseBandit->scale;
+    EXPECT_EQ((std::vector<float>{riderScale.x, riderScale.y, riderScale.z}), std::vector<float>(3, 1.33f));
     EXPECT_FLOAT_EQ(scene.damsel->position.x, scene.wagon->position.x + 5.0f);
     ASSERT_EQ(scene.helpLetters.letters.size(), 4u);
     for (int i = 0; i < 4; ++i) {
