@@ -123,6 +123,25 @@ TEST_F(TurningPlatforms, ARiderTenRightOfThePivotTurnsThePlankByFifteenDtForFive
     EXPECT_LT(lowest, -0.5f) << "the right end went down";
 }
 
+// The spring turns the plank back toward rest by its stiffness times ten times the angle off
+// rest, at most half the stiffness per second: one step of each.
+TEST_F(TurningPlatforms, TheSpringPullsBackByTenTimesTheAngleOffRestUpToHalf) {
+    struct Row {
+        float off, pull;  // the angle off rest, and the pull per second for stiffness 1
+    };
+    const Row rows[] = {{0.02f, -0.2f}, {-0.03f, 0.3f}, {0.3f, -0.5f}, {-1.0f, 0.5f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.off);
+        RotatingPlatform& p = plank({300.0f * static_cast<float>(&row - rows), 0, 0});
+        p.friction = 0.0f;
+        p.stiffness = 2.0f;
+        p.angle = p.restAngle + row.off;
+        p.angularSpeed = 0.0f;
+        p.update(0, kStep);
+        EXPECT_NEAR(p.angularSpeed, 2.0f * row.pull * kStep, 1e-6f);
+    }
+}
+
 TEST_F(TurningPlatforms, PastATurnOfPoint26PiTheTopIsNoTopAndAHardLandingSlides) {
     struct Case {
         float angle;
