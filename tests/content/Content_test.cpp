@@ -215,6 +215,29 @@ TEST_F(GeneratedContent, EveryMergingTileIsDrawnToItsCellsSidesAlongItsMerge) {
     EXPECT_GT(merging, 10);
 }
 
+// Each letter of a menu word is its own mesh that carries its place in the word: the letters stand
+// in reading order, apart, and all centred on the word's line.
+TEST_F(GeneratedContent, EachMenuWordsLettersStandInReadingOrderApartOnOneLine) {
+    const std::pair<const char*, int> words[] = {{"title/title_letter", 11},
+                                                 {"title/stageclear_letter", 10},
+                                                 {"title/end_letter", 6},
+                                                 {"title/pause_letter", 5}};
+    for (const auto& [prefix, count] : words) {
+        const Quorvan::MeshData* previous = nullptr;
+        for (int i = 1; i <= count; ++i) {
+            const std::string name = prefix + std::to_string(i);
+            SCOPED_TRACE(name);
+            const Quorvan::MeshData* mesh = engine.managers->unitManager->getMesh(name);
+            ASSERT_NE(mesh, nullptr);
+            if (previous) {
+                EXPECT_LT(previous->boxMax.x, mesh->boxMin.x + 0.05f) << "after the letter before, apart";
+                EXPECT_NEAR(mesh->boxMin.y + mesh->boxMax.y, previous->boxMin.y + previous->boxMax.y, 0.01f);
+            }
+            previous = mesh;
+        }
+    }
+}
+
 TEST(GeneratedContentSize, TheDataFolderStaysUnder40Megabytes) {
     std::uintmax_t bytes = 0;
     for (const auto& entry : fs::recursive_directory_iterator(std::string(QV_RUN_DIR) + "/data"))
