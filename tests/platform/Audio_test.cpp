@@ -231,6 +231,8 @@ TEST(WavFiles, GoodFilesLoadInTheirOwnFormat) {
     eight.bitsPerSample = 8;
     eight.samples.assign(1103, 200);
     cases.push_back({"eight", Writers::encodeWav(eight), 1, 11025, 8, 1103});
+    eight.samples.assign(1101, 200);  // odd too, its bit 1 clear
+    cases.push_back({"eight, 1101", Writers::encodeWav(eight), 1, 11025, 8, 1101});
     // An 18-byte format chunk and an odd-sized chunk (with its pad byte) before the data.
     Bytes odd = riff(4 + 26 + 14 + 8 + 8);
     odd.fmt(1, 22050, 16, 18).tag("LIST").u32(5).fill(5, 'x').fill(1, 0).tag("data").u32(8).fill(8, 1);
