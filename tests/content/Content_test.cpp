@@ -216,24 +216,39 @@ TEST_F(GeneratedContent, EveryMergingTileIsDrawnToItsCellsSidesAlongItsMerge) {
 }
 
 // Each letter of a menu word is its own mesh that carries its place in the word: the letters stand
-// in reading order, apart, and all centred on the word's line.
+// in reading order, apart, and all centred on the word's line, with the word's space (the widest
+// gap) after its stated letter.
 TEST_F(GeneratedContent, EachMenuWordsLettersStandInReadingOrderApartOnOneLine) {
-    const std::pair<const char*, int> words[] = {{"title/title_letter", 11},
-                                                 {"title/stageclear_letter", 10},
-                                                 {"title/end_letter", 6},
-                                                 {"title/pause_letter", 5}};
-    for (const auto& [prefix, count] : words) {
+    struct Word {
+        const char* prefix;
+        int count, spaceAfter;  // the letter the space follows, from 1; 0 for none
+    };
+    const Word words[] = {{"title/title_letter", 11, 6},       // SARVEK DUNMOE
+                          {"title/stageclear_letter", 10, 5},  // STAGE CLEAR
+                          {"title/end_letter", 6, 3},          // THE END
+                          {"title/pause_letter", 5, 0}};
+    for (const Word& word : words) {
         const Quorvan::MeshData* previous = nullptr;
-        for (int i = 1; i <= count; ++i) {
-            const std::string name = prefix + std::to_string(i);
+        float widestGap = 0.0f;
+        int widestAfter = 0;
+        for (int i = 1; i <= word.count; ++i) {
+            const std::string name = word.prefix + std::to_string(i);
             SCOPED_TRACE(name);
             const Quorvan::MeshData* mesh = engine.managers->unitManager->getMesh(name);
             ASSERT_NE(mesh, nullptr);
             if (previous) {
                 EXPECT_LT(previous->boxMax.x, mesh->boxMin.x + 0.05f) << "after the letter before, apart";
                 EXPECT_NEAR(mesh->boxMin.y + mesh->boxMax.y, previous->boxMin.y + previous->boxMax.y, 0.01f);
+                const float gap = mesh->boxMin.x - previous->boxMax.x;
+                if (gap > widestGap) {
+                    widestGap = gap;
+                    widestAfter = i - 1;
+                }
             }
             previous = mesh;
+        }
+        if (word.spaceAfter > 0) {
+            EXPECT_EQ(widestAfter, word.spaceAfter) << word.prefix;
         }
     }
 }
