@@ -185,6 +185,36 @@ TEST(ContentShapes, CylindersAndFrustumsAreClosedAllRound) {
     }
 }
 
+// A limb runs from its bone's joint to the other's with the same cross-section at both ends, unless
+// it is shrunk toward its far end.
+TEST(ContentShapes, ALimbRunsJointToJointAndKeepsItsCrossSectionUnlessShrunk) {
+    const Rig rig = buildRig({"limb", "root\nroot|arm\n", {}, {{"root", {0, 1, 0}}, {"arm", {0, 3, 0}}}});
+    for (const float end : {1.0f, 0.5f}) {
+        SCOPED_TRACE(end);
+        ShapeBuilder b({"m"}, &rig);
+        if (end == 1.0f)
+            b.limb("root", "root|arm", 0.5f, 0.25f);  // the default: no shrink
+        else
+            b.limb("root", "root|arm", 0.5f, 0.25f, end);
+        const Writers::MeshSource mesh = b.finish();
+        EXPECT_NEAR(mesh.boxMin.y, 1.0f, 1e-4f);
+        EXPECT_NEAR(mesh.boxMax.y, 3.0f, 1e-4f);
+        float nearX = 0, nearZ = 0, farX = 0, farZ = 0;  // the widest at each end
+        for (std::size_t v = 0; 3 * v + 2 < mesh.positions.size(); ++v) {
+            const float x = std::fabs(mesh.positions[3 * v]), y = mesh.positions[3 * v + 1],
+                        z = std::fabs(mesh.positions[3 * v + 2]);
+            float& across = y < 2.0f ? nearX : farX;
+            float& deep = y < 2.0f ? nearZ : farZ;
+            across = std::max(across, x);
+            deep = std::max(deep, z);
+        }
+        EXPECT_NEAR(nearX, 0.5f, 1e-4f);
+        EXPECT_NEAR(nearZ, 0.25f, 1e-4f);
+        EXPECT_NEAR(farX, 0.5f * end, 1e-4f);
+        EXPECT_NEAR(farZ, 0.25f * end, 1e-4f);
+    }
+}
+
 // A small table written into a temporary folder and read back through the engine's readers.
 class ContentCheck : public ::testing::Test {
   protected:
