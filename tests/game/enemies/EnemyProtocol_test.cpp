@@ -102,6 +102,7 @@ TEST_F(EnemyProtocolTest, FacingComesFromTheAxisOfTheSpawnRotation) {
         {0, kFacingAxisZ, -1},                             // z stays along z: x is exactly 0
         {0, kFacingAxisX, 1},                              // the goomba's axis unturned
         {180, kFacingAxisX, -1}, {120, kFacingAxisX, -1},  // x turned past -z
+        {60, kFacingAxisX, 1},   {-60, kFacingAxisX, 1},  {-120, kFacingAxisX, -1},  // either way short of z
     };
     for (const Case& c : cases)
         EXPECT_EQ(facingFromAxis(turnAboutY(c.degrees), c.axis), c.facing) << c.degrees;
