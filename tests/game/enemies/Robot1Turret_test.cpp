@@ -129,41 +129,48 @@ TEST_F(MachineTest, RobotChargesOnlyAtAPlayerAheadWithRoomToCharge) {
 
 TEST_F(MachineTest, RobotChargeEndsNearTheEndOfItsFloor) {
     testkit::fillTileGrid(bed.tiles, floorWithWalls(40));
-    Robot1& r = robot(100);
-    testkit::StandInPlayer& p = player(120);
-    ASSERT_LE(stepsUntilState(r, Robot1::kCharging, 4), 4);
-    // The player keeps up with it: only the floor's end stops it.
-    int steps = 0;
-    float lastX = r.unit->position.x;
-    bool rose = false;
-    while (r.state == Robot1::kCharging && steps++ < 1200) {
-        p.moveTo(Vec3{r.unit->position.x, 5, 0});
-        const float before = r.velocity.x;
-        bed.step(kStep);
-        EXPECT_GE(r.unit->position.x, lastX) << "never backward";
-        lastX = r.unit->position.x;
-        if (!rose && before > 0.0f && r.velocity.x < 129.0f && r.state == Robot1::kCharging) {
-            EXPECT_NEAR(r.velocity.x - before, 90.0f * kStep, 1e-3f)
-                << "it speeds up at 90 per second squared";
-            rose = true;
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "facing +x" : "facing -x");
+        const float f = right ? 1.0f : -1.0f;
+        Robot1& r = robot(right ? 100.0f : 290.0f, right);
+        testkit::StandInPlayer& p = player(r.unit->position.x + 20.0f * f);
+        ASSERT_LE(stepsUntilState(r, Robot1::kCharging, 4), 4);
+        // The player keeps up with it: only the floor's end stops it. Speeds are along its facing.
+        int steps = 0;
+        float lastX = r.unit->position.x;
+        bool rose = false;
+        while (r.state == Robot1::kCharging && steps++ < 1200) {
+            p.moveTo(Vec3{r.unit->position.x, 5, 0});
+            const float before = r.velocity.x * f;
+            bed.step(kStep);
+            EXPECT_GE((r.unit->position.x - lastX) * f, 0.0f) << "never backward";
+            lastX = r.unit->position.x;
+            if (!rose && before > 0.0f && r.velocity.x * f < 129.0f && r.state == Robot1::kCharging) {
+                EXPECT_NEAR(r.velocity.x * f - before, 90.0f * kStep, 1e-3f)
+                    << "it speeds up at 90 per second squared";
+                rose = true;
+            }
         }
+        EXPECT_TRUE(rose);
+        EXPECT_EQ(r.state, Robot1::kIdle);
+        // The test is made at the update's start, which then moves it once more.
+        const float end = right ? r.spanRight : r.spanLeft;
+        const float pastMark = (r.unit->position.x - (end - 37.0f * f)) * f;
+        EXPECT_GT(pastMark, 0.0f);
+        EXPECT_LE(pastMark, 2 * 130.0f * kStep);
+        // It brakes to a stop at 90 per second squared, held inside its stretch, and charges no more.
+        const float fullSpeed = r.velocity.x * f;
+        ASSERT_GT(fullSpeed, 100.0f);
+        int braking = 0;
+        while (r.velocity.x * f > 0.0f && braking < 200) {
+            ASSERT_GT(stepsUntilState(r, Robot1::kCharging, 1), 1);
+            ++braking;
+        }
+        testkit::expectPassedInStep(braking, fullSpeed / 90.0f, kStep);
+        EXPECT_FLOAT_EQ(r.velocity.x, 0.0f);
+        EXPECT_FLOAT_EQ(r.unit->position.x, end - 5.0f * f);
+        bed.world().clear();
     }
-    EXPECT_TRUE(rose);
-    EXPECT_EQ(r.state, Robot1::kIdle);
-    // The test is made at the update's start, which then moves it once more.
-    EXPECT_GT(r.unit->position.x, r.spanRight - 37.0f);
-    EXPECT_LE(r.unit->position.x, r.spanRight - 37.0f + 2 * 130.0f * kStep);
-    // It brakes to a stop at 90 per second squared, held inside its stretch, and charges no more.
-    const float fullSpeed = r.velocity.x;
-    ASSERT_GT(fullSpeed, 100.0f);
-    int braking = 0;
-    while (r.velocity.x > 0.0f && braking < 200) {
-        ASSERT_GT(stepsUntilState(r, Robot1::kCharging, 1), 1);
-        ++braking;
-    }
-    testkit::expectPassedInStep(braking, fullSpeed / 90.0f, kStep);
-    EXPECT_FLOAT_EQ(r.velocity.x, 0.0f);
-    EXPECT_FLOAT_EQ(r.unit->position.x, r.spanRight - 5.0f);
 }
 
 TEST_F(MachineTest, RobotChargeEndsAfterPassingThePlayerOrAfterTenSeconds) {
