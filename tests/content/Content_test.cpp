@@ -217,7 +217,7 @@ TEST_F(GeneratedContent, EveryMergingTileIsDrawnToItsCellsSidesAlongItsMerge) {
 
 // Each letter of a menu word is its own mesh that carries its place in the word: the letters stand
 // in reading order, apart, and all centred on the word's line, with the word's space (the widest
-// gap) after its stated letter.
+// gap, half a letter) after its stated letter.
 TEST_F(GeneratedContent, EachMenuWordsLettersStandInReadingOrderApartOnOneLine) {
     struct Word {
         const char* prefix;
@@ -229,7 +229,7 @@ TEST_F(GeneratedContent, EachMenuWordsLettersStandInReadingOrderApartOnOneLine) 
                           {"title/pause_letter", 5, 0}};
     for (const Word& word : words) {
         const Quorvan::MeshData* previous = nullptr;
-        float widestGap = 0.0f;
+        float widestGap = 0.0f, widthBefore = 0.0f;
         int widestAfter = 0;
         for (int i = 1; i <= word.count; ++i) {
             const std::string name = word.prefix + std::to_string(i);
@@ -243,12 +243,17 @@ TEST_F(GeneratedContent, EachMenuWordsLettersStandInReadingOrderApartOnOneLine) 
                 if (gap > widestGap) {
                     widestGap = gap;
                     widestAfter = i - 1;
+                    widthBefore = previous->boxMax.x - previous->boxMin.x;
                 }
             }
             previous = mesh;
         }
         if (word.spaceAfter > 0) {
             EXPECT_EQ(widestAfter, word.spaceAfter) << word.prefix;
+            // Half the letter's advance, which is a little wider than its ink (0.57 to 0.72 of the
+            // ink here); a whole advance or a third falls outside.
+            EXPECT_GT(widestGap, 0.5f * widthBefore) << word.prefix;
+            EXPECT_LT(widestGap, 0.9f * widthBefore) << word.prefix;
         }
     }
 }
