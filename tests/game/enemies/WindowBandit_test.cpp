@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/animation/Animation.h"
+#include "engine/effects/Effect.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Unit.h"
 #include "game/world/ThingyType.h"
@@ -141,7 +143,22 @@ TEST_F(WindowBanditTest, ItsDeathShowsBanditDeathThenTellsItsEvent) {
     float effectAt = -1, toldAt = -1;
     while (bed.now() - killed < 1.0f) {
         bed.step(kStep);
-        if (effectAt < 0 && !starts.of(Kind::Effect, "bandit_death").empty()) effectAt = bed.now() - killed;
+        if (effectAt < 0 && !starts.of(Kind::Effect, "bandit_death").empty()) {
+            effectAt = bed.now() - killed;
+            // Turned a quarter about its own x: a unit turn, so the spray keeps its speeds.
+            ASSERT_FALSE(bed.scene.effects.empty());
+            const Quorvan::Effect& blast = *bed.scene.effects.back();
+            ASSERT_GT(blast.systemCount, 0);
+            ASSERT_FALSE(blast.systems[0].emitters.empty());
+            Quat quarter, turned;
+            Quorvan::quatFromAxisAngle(quarter, 2 * kQuarterPi, Vec3{1, 0, 0});
+            Quorvan::quatMultiply(turned, b.unit->rotation, quarter);
+            const Quat& q = blast.systems[0].emitters[0].rotation;
+            EXPECT_NEAR(q.w, turned.w, 1e-5f);
+            EXPECT_NEAR(q.x, turned.x, 1e-5f);
+            EXPECT_NEAR(q.y, turned.y, 1e-5f);
+            EXPECT_NEAR(q.z, turned.z, 1e-5f);
+        }
         if (toldAt < 0 && event->spawnDones > 0) toldAt = bed.now() - killed;
     }
     EXPECT_NEAR(effectAt, 0.52f, kStep + 1e-4f);
