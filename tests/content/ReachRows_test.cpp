@@ -299,3 +299,23 @@ TEST(ReachRows, EveryStruckRowIsProbedOrNamedWithTheSuiteThatPinsIt) {
 }
 
 }  // namespace
+
+// A row's growth and scale are the class's own: the checker grows and scales the mesh box by them,
+// so a row that differs passes a mesh box the game's bounds do not hold.
+TEST(ReachRows, EachRowGrowsAndScalesAsItsClassDoes) {
+    testkit::LevelBed bed;
+    for (const Content::ClassReach& reach : Content::classReaches()) {
+        SCOPED_TRACE(reach.className + " (" + reach.mesh + ")");
+        bed.world().clear();
+        Thingy* enemy = bed.spawn(reach.type, reach.mesh, Vec3{}, Quat{});
+        ASSERT_NE(enemy, nullptr);
+        bed.step(0.0f);
+        EXPECT_FLOAT_EQ(enemy->boxHalfExtents.x, reach.growX);
+        EXPECT_FLOAT_EQ(enemy->boxHalfExtents.y, reach.growY);
+        if (reach.scale > 0) {
+            EXPECT_FLOAT_EQ(enemy->unit->scale.x, reach.scale);
+            EXPECT_FLOAT_EQ(enemy->unit->scale.y, reach.scale);
+            EXPECT_FLOAT_EQ(enemy->unit->scale.z, reach.scale);
+        }
+    }
+}
