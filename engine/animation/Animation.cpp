@@ -52,6 +52,7 @@ const std::string& Animation::name() const {
 void Animation::setTime(float t) {
     if (!(length > 0)) {  // also a NaN length
         time = 0;
+        seekCursors();
         return;
     }
     if (std::isnan(t)) return;
@@ -62,6 +63,27 @@ void Animation::setTime(float t) {
         t = wraps ? wrapBelow(t, length) : 0.0f;
     if ((t < time && speed > 0) || (t > time && speed < 0)) wrapped = true;
     time = t;
+    seekCursors();
+}
+
+void Animation::seekCursors() {
+    if (!data) return;
+    const std::size_t tracks = std::min(data->tracks.size(), keyCursors.size());
+    for (std::size_t i = 0; i < tracks; ++i) {
+        const std::span<const AnimationKey> keys = data->track(static_cast<int>(i));
+        const int last = static_cast<int>(keys.size()) - 2;  // the last segment's first key
+        int& c = keyCursors[i];
+        c = std::clamp(c, 0, std::max(last, 0));
+        // A time on a key takes the segment that ends there when playing forward, the one that
+        // starts there when playing backwards: the one the playing direction reached it in.
+        if (speed >= 0) {
+            while (c < last && keys[c + 1].time < time) ++c;
+            while (c > 0 && keys[c].time >= time) --c;
+        } else {
+            while (c > 0 && keys[c].time > time) --c;
+            while (c < last && keys[c + 1].time <= time) ++c;
+        }
+    }
 }
 
 void Animation::advanceClock(float dt) {
@@ -80,23 +102,7 @@ void Animation::advanceClock(float dt) {
 }
 
 void Animation::advance(float dt) {
-    advanceClock(dt);
-    if (data) {
-        std::size_t tracks = std::min({data->tracks.size(), keyCursors.size(), trackMask.size()});
-        for (std::size_t i = 0; i < tracks; ++i) {
-            if (trackMask[i]) continue;
-            const std::span<const AnimationKey> keys = data->track(static_cast<int>(i));
-            int last = static_cast<int>(keys.size()) - 2;  // the last segment's first key
-            int& c = keyCursors[i];
-            if (speed > 0) {
-                if (wrapped) c = 0;
-                while (c < last && keys[c + 1].time < time) ++c;
-            } else if (speed < 0) {
-                if (wrapped) c = std::max(last, 0);
-                while (c > 0 && keys[c].time > time) --c;
-            }
-        }
-    }
+    advanceClock(dt);  // its setTime moves the cursors
     wrapped = false;
 }
 

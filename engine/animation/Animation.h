@@ -45,7 +45,9 @@ class Animation {
     // per track.
     void init(AnimationData* animationData);
 
-    // Sets the time, wrapped into 0..length while looping with nothing queued, else clamped.
+    // Sets the time, wrapped into 0..length while looping with nothing queued, else clamped, and
+    // moves each track's key cursor to the segment holding it: a time set between updates (a
+    // successor started part-way in) is posed right in the same frame.
     virtual void setTime(float t);
     // Weight, then time, then key cursors, by one step of the skeleton's timer.
     virtual void advance(float dt);
@@ -94,6 +96,8 @@ class Animation {
   protected:
     // Steps 1 to 5 of advance: weight ramp and time.
     void advanceClock(float dt);
+    // Each track's cursor to the segment that holds the time, from wherever it stood.
+    void seekCursors();
 };
 
 class AnimationMixState : public Animation {

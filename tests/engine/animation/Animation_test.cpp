@@ -174,6 +174,43 @@ TEST(Animation, SamplesBetweenKeysAndExtrapolatesPastTheLast) {
     EXPECT_EQ(0.5f, w);
 }
 
+// A time set between updates (a successor started part-way in, a pose held at a set time) is posed
+// from the segment that holds it in the same frame, from wherever the cursor stood.
+TEST(Animation, ATimeSetBetweenUpdatesIsPosedFromItsOwnSegment) {
+    // x runs 0, 2, 3, 5 at keys 0, 0.5, 1.5, 2: its slope differs on each side of every key.
+    AnimationData data = makeAnimation("four", 2, 1,
+                                       {key(0, {0, 0, 0}), key(0.5f, {2, 0, 0}), key(1.5f, {3, 0, 0}),
+                                        key(2, {5, 0, 0})});
+    struct Case {
+        const char* label;
+        int cursor;  // where the cursor stood
+        float speed, set, x;
+    };
+    const Case cases[] = {
+        {"back to the start from the last segment", 2, 1, 0, 0},
+        {"back into the first segment", 2, 1, 0.25f, 1},
+        {"forward past two keys", 0, 1, 1.75f, 4},
+        {"forward while playing backwards", 0, -1, 1.75f, 4},
+        {"back while playing backwards", 2, -1, 0.25f, 1},
+        {"a cursor past the track", 7, 1, 1.0f, 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Animation a;
+        a.init(&data);
+        a.looping = false;
+        a.time = 1.0f;
+        a.speed = c.speed;
+        a.keyCursors[0] = c.cursor;
+        a.setTime(c.set);
+        Vec3 p;
+        Quat r;
+        float w = 0;
+        a.apply(0, p, r, w, 1);
+        EXPECT_FLOAT_EQ(c.x, p.x);
+    }
+}
+
 TEST(Animation, TracksOfTwoKeysOrMaskedLeaveTheBoneAlone) {
     AnimationData two = makeAnimation("two", 1, 1, {key(0, {1, 0, 0}), key(1, {1, 0, 0})});
     Animation a;
