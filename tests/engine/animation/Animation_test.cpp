@@ -178,9 +178,8 @@ TEST(Animation, SamplesBetweenKeysAndExtrapolatesPastTheLast) {
 // from the segment that holds it in the same frame, from wherever the cursor stood.
 TEST(Animation, ATimeSetBetweenUpdatesIsPosedFromItsOwnSegment) {
     // x runs 0, 2, 3, 5 at keys 0, 0.5, 1.5, 2: its slope differs on each side of every key.
-    AnimationData data = makeAnimation("four", 2, 1,
-                                       {key(0, {0, 0, 0}), key(0.5f, {2, 0, 0}), key(1.5f, {3, 0, 0}),
-                                        key(2, {5, 0, 0})});
+    AnimationData data = makeAnimation(
+        "four", 2, 1, {key(0, {0, 0, 0}), key(0.5f, {2, 0, 0}), key(1.5f, {3, 0, 0}), key(2, {5, 0, 0})});
     struct Case {
         const char* label;
         int cursor;  // where the cursor stood
