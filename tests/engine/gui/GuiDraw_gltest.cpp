@@ -45,6 +45,17 @@ class GuiDraw : public testkit::GlFolderTest {
         engine.managers->overlayManager->renderFirstPass();
         engine.managers->overlayManager->renderSecondPass();
     }
+    // An effect of one untextured, unshaded particle set of that many particles: each draws in its
+    // own colour.
+    void defineFlatEffect(const char* name, int particles) {
+        ParticleManager& manager = *engine.managers->particleManager;
+        manager.effectDefs.push_back(std::make_unique<EffectDef>());
+        EffectDef& def = *manager.effectDefs.back();
+        def.name = name;
+        def.particleSets.emplace_back();
+        def.particleSets[0].numParticles = particles;
+        def.particleSets[0].material = "flat";
+    }
     static GuiObject* rect(GuiObject* parent, float x, float y, float z, float w, float h, float r, float g,
                            float b, float a = 1) {
         GuiObject* o = parent->createObject(kGuiRect, x, y, z, w, h);
@@ -160,13 +171,7 @@ TEST_F(GuiDraw, MultiLineTextDrawsItsGlyphsLineByLine) {
 }
 
 TEST_F(GuiDraw, ParticlesAreQuadsWithPivotColourAlphaAndRotation) {
-    ParticleManager& manager = *engine.managers->particleManager;
-    manager.effectDefs.push_back(std::make_unique<EffectDef>());
-    EffectDef& def = *manager.effectDefs.back();
-    def.name = "quads";
-    def.particleSets.emplace_back();
-    def.particleSets[0].numParticles = 5;
-    def.particleSets[0].material = "flat";  // no texture, no shader: the particle colour itself
+    defineFlatEffect("quads", 5);
     Effect effect;
     effect.create("quads", 0, 0, 0, 1, 0, 0, 0);
     ParticleSystem& system = effect.systems[0];
@@ -231,13 +236,7 @@ TEST_F(GuiDraw, AParticleShowsItsWholeTextureTheRightWayUp) {
     for (int c : {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255})
         picture.pixels.push_back(static_cast<unsigned char>(c));
     testkit::writeTexture(folder, "corners", picture);
-    ParticleManager& manager = *engine.managers->particleManager;
-    manager.effectDefs.push_back(std::make_unique<EffectDef>());
-    EffectDef& def = *manager.effectDefs.back();
-    def.name = "textured";
-    def.particleSets.emplace_back();
-    def.particleSets[0].numParticles = 1;
-    def.particleSets[0].material = "flat";
+    defineFlatEffect("textured", 1);
     Effect effect;
     effect.create("textured", 0, 0, 0, 1, 0, 0, 0);
     ParticleSystem& system = effect.systems[0];
@@ -283,13 +282,7 @@ TEST_F(GuiDraw, ASceneWorkspaceShowsItsPanelInTheScene) {
 }
 
 TEST_F(GuiDraw, SceneParticlesFaceTheCamera) {
-    ParticleManager& manager = *engine.managers->particleManager;
-    manager.effectDefs.push_back(std::make_unique<EffectDef>());
-    EffectDef& def = *manager.effectDefs.back();
-    def.name = "facing";
-    def.particleSets.emplace_back();
-    def.particleSets[0].numParticles = 1;
-    def.particleSets[0].material = "flat";
+    defineFlatEffect("facing", 1);
     Scene scene;
     auto* effect = new Effect();
     effect->create("facing", 0, 0, 0, 1, 0, 0, 0);
