@@ -198,6 +198,28 @@ TEST_F(SkeletonTest, QueuedSuccessorStartsNearTheEndWithTheTimeLeftAsCrossfade) 
     EXPECT_FALSE(active(shot));
 }
 
+// A successor that played before, started by a hard cut at its predecessor's end, is posed from its
+// start in the update that starts it, not from the keys where it last stopped.
+TEST_F(SkeletonTest, ASuccessorPlayedBeforeIsPosedFromItsStartInTheUpdateThatStartsIt) {
+    data.animations.push_back(
+        makeAnimation("slide", 1, data.boneCount, {key(0), key(0.5f, {4, 0, 0}), key(1, {5, 0, 0})}));
+    skeleton = std::make_unique<Skeleton>(&data);
+    Animation* slide = skeleton->playAnimation("slide", 0);
+    step(0.75f);  // on its last segment
+    ASSERT_FLOAT_EQ(4.5f, skeleton->bones[3].localPosition.x - 1.0f);
+    Animation* shot = skeleton->playAnimation("shot", 0);
+    shot->looping = false;
+    shot->queueNext("slide", 0);
+    step(0.125f);  // dropped at 0.875, still on its last segment
+    ASSERT_FALSE(active(slide));
+    step(0.375f);
+    step(0.5f);  // the shot's end: the slide starts again at 0 with the whole weight
+    ASSERT_TRUE(active(slide));
+    ASSERT_EQ(0.0f, slide->time);
+    ASSERT_EQ(1.0f, slide->weight);
+    EXPECT_FLOAT_EQ(1.0f, skeleton->bones[3].localPosition.x) << "the leg's bind place plus key 0";
+}
+
 TEST_F(SkeletonTest, BackwardsSuccessorsFallDueNearTheStartAndNeverAtSpeedZero) {
     Animation* shot = skeleton->playAnimationReversed("shot", 0);
     EXPECT_EQ(-1.0f, shot->speed);
