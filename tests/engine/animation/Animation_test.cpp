@@ -58,6 +58,8 @@ TEST(Animation, TimeWrapsClampsAndMovesTheCursorsInThePlayingDirection) {
         {"backwards wraps to the end", 0.2f, 0, -1, true, "", 0.5f, 1.7f, 2},
         {"backwards wraps and walks down", 0.2f, 0, -1, true, "", 1, 1.2f, 1},
         {"backwards one-shot holds 0", 0.2f, 0, -1, false, "", 0.5f, 0, 0},
+        {"backwards onto a key through the wrap takes the segment that starts there", 0.25f, 0, -1, true, "",
+         1.75f, 0.5f, 1},
         {"speed 0 leaves the cursor", 1.0f, 1, 0, true, "", 1, 1.0f, 1},
         {"a whole number of lengths ends at the length", 0, 0, 1, true, "", 4, 2, 2},
     };
