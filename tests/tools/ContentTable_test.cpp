@@ -17,6 +17,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEngine.h"
 #include "tools/content/Check.h"
+#include "tools/content/Rig.h"
 #include "tools/content/Table.h"
 #include "tools/writers/FileWriter.h"
 
@@ -52,6 +53,37 @@ TEST(ContentRig, ExplicitParentsThatLoopEndTheChain) {
     const Rig rig = buildRig({"loop", "x\n", {{"x", "y"}, {"y", "x"}}});
     ASSERT_FALSE(rig.bones.empty());
     for (std::size_t i = 0; i < rig.bones.size(); ++i) EXPECT_LT(rig.bones[i].parent, static_cast<int>(i));
+}
+
+// A bone's bind turn carries its own direction onto the one asked, whatever their lengths: also when
+// the two already agree, or point opposite ways (a half turn about an axis square to them).
+TEST(ContentRig, ABindTurnCarriesItsDirectionOntoTheTarget) {
+    struct Case {
+        const char* what;
+        Quorvan::Vec3 from, to;
+    };
+    const Case cases[] = {
+        {"square", {1, 0, 0}, {0, 0, 1}},
+        {"slanted", {-7, 2, 0}, {0, -1, 0}},
+        {"the same way", {2, 0, 0}, {1, 0, 0}},
+        {"opposite along x", {1, 0, 0}, {-3, 0, 0}},
+        {"opposite along y", {0, 3, 0}, {0, -1, 0}},
+        {"opposite, slanted", {1, 1, 1}, {-2, -2, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RigSpec::Turn turn = turnTaking("bone", c.from, c.to);
+        EXPECT_EQ(turn.bone, "bone");
+        Quorvan::Quat q;
+        Quorvan::quatFromAxisAngle(q, turn.degrees * Quorvan::kPi / 180.0f, turn.axis);
+        Quorvan::Vec3 from = c.from, to = c.to, turned;
+        Quorvan::vec3Normalize(from);
+        Quorvan::vec3Normalize(to);
+        Quorvan::quatRotateVec3(turned, q, from);
+        EXPECT_NEAR(turned.x, to.x, 1e-5f);
+        EXPECT_NEAR(turned.y, to.y, 1e-5f);
+        EXPECT_NEAR(turned.z, to.z, 1e-5f);
+    }
 }
 
 TEST(ContentMotion, CurvesTakeTheirValues) {

@@ -89,7 +89,14 @@ RigSpec::Turn turnTaking(const std::string& bone, Quorvan::Vec3 from, Quorvan::V
     Quorvan::vec3Normalize(to);
     Quorvan::Vec3 axis = Quorvan::vec3Cross(from, to);
     const float s = Quorvan::vec3Length(axis), c = Quorvan::vec3Dot(from, to);
-    if (s < 1e-6f) return {bone, c > 0 ? 0.0f : 180.0f, {0, 1, 0}};
+    if (s < 1e-6f) {
+        if (c > 0) return {bone, 0.0f, {0, 1, 0}};
+        // Opposite: half a turn about an axis square to them (a fixed axis may lie along them).
+        Quorvan::Vec3 side = Quorvan::vec3Cross(
+            from, std::fabs(from.x) < 0.9f ? Quorvan::Vec3{1, 0, 0} : Quorvan::Vec3{0, 1, 0});
+        Quorvan::vec3Normalize(side);
+        return {bone, 180.0f, side};
+    }
     return {bone, std::atan2(s, c) * 180.0f / Quorvan::kPi, axis / s};
 }
 
