@@ -56,6 +56,14 @@ class GuiDraw : public testkit::GlFolderTest {
         def.particleSets[0].numParticles = particles;
         def.particleSets[0].material = "flat";
     }
+    // The system's particles drawn on the 2D view, whose axes are right, up (y runs down the
+    // screen) and the view axis.
+    void drawParticles2D(ParticleSystem& system) {
+        renderer().bindRenderTarget(0, true);
+        renderer().setViewport(0, 0, 1, 1);
+        renderer().begin2D();
+        renderer().renderParticles(&system, Vec3{1, 0, 0}, Vec3{0, -1, 0}, Vec3{0, 0, 1});
+    }
     static GuiObject* rect(GuiObject* parent, float x, float y, float z, float w, float h, float r, float g,
                            float b, float a = 1) {
         GuiObject* o = parent->createObject(kGuiRect, x, y, z, w, h);
@@ -194,11 +202,7 @@ TEST_F(GuiDraw, ParticlesAreQuadsWithPivotColourAlphaAndRotation) {
     place(3, 0.2f, 0.75f, 0.1f, 0.1f, 0, 0, 1, 0.5f);
     place(4, 0.85f, 0.75f, 0.1f, 0.1f, 0, 0, 0, 1).alive = false;
 
-    renderer().bindRenderTarget(0, true);
-    renderer().setViewport(0, 0, 1, 1);
-    renderer().begin2D();
-    // The 2D view's axes: right, up (y runs down the screen) and the view axis.
-    renderer().renderParticles(&system, Vec3{1, 0, 0}, Vec3{0, -1, 0}, Vec3{0, 0, 1});
+    drawParticles2D(system);
 
     EXPECT_PIXEL(probe(0.25f, 0.25f), 255, 0, 0);
     EXPECT_PIXEL(probe(0.37f, 0.25f), 255, 255, 255);
@@ -250,10 +254,7 @@ TEST_F(GuiDraw, AParticleShowsItsWholeTextureTheRightWayUp) {
     p.sizeX = p.sizeY = 0.4f;
     p.r = p.g = p.b = p.alpha = 1;
 
-    renderer().bindRenderTarget(0, true);
-    renderer().setViewport(0, 0, 1, 1);
-    renderer().begin2D();
-    renderer().renderParticles(&system, Vec3{1, 0, 0}, Vec3{0, -1, 0}, Vec3{0, 0, 1});
+    drawParticles2D(system);
     EXPECT_PIXEL(probe(0.4f, 0.4f), 255, 0, 0);
     EXPECT_PIXEL(probe(0.6f, 0.4f), 0, 255, 0);
     EXPECT_PIXEL(probe(0.4f, 0.6f), 0, 0, 255);
