@@ -1,10 +1,12 @@
 // The outline pass: the mesh pushed out along its normals and drawn with front faces culled, so
 // only a rim shows around the silhouette. The width is set in eye space, in proportion to the
 // distance, so the line keeps its width on the screen, and swells and thins along the mesh like a
-// pen stroke. An outline ("outline" 1) is ink whatever it outlines. "edge" drawn as a unit's own
-// material ("outline" 0: a figure drawn as a silhouette, a fan's back plate) is a surface its game
-// object tints: it shows the material's colour ("basecolor") as coloured pencil on the paper, with
-// a pen contour where the surface turns away from the eye.
+// pen stroke. The ink takes the drawn material's colour ("basecolor", which the outline pass sets
+// to the outlined material's), as the outline drawn without shaders does: a tinted or flashing
+// figure keeps a line of its own tint. An outline ("outline" 1) is that ink. "edge" drawn as a
+// unit's own material ("outline" 0: a figure drawn as a silhouette, a fan's back plate) is a
+// surface its game object tints: it shows the material's colour as coloured pencil on the paper,
+// with a contour in the same ink where the surface turns away from the eye.
 VERTEX
 #version 110
 varying vec3 eyePos;
@@ -28,12 +30,14 @@ varying vec3 eyePos;
 varying vec3 eyeNormal;
 
 const vec3 kPaper = vec3(1.0, 1.0, 1.0);
+// A white material's ink: the outline tint of the drawing without shaders, darkened to a pen line.
 const vec3 kInk = vec3(0.84, 0.65, 0.62) * vec3(0.33, 0.19, 0.15);
 
 void main() {
+    vec3 ink = kInk * basecolor.rgb;
     vec3 n = eyeNormal / max(length(eyeNormal), 0.00001);
     vec3 toEye = -eyePos / max(length(eyePos), 0.00001);
     float contour = 1.0 - smoothstep(0.15, 0.3, abs(dot(n, toEye)));
-    vec3 surface = mix(mix(kPaper, basecolor.rgb, 0.8), kInk, contour);
-    gl_FragColor = vec4(mix(surface, kInk, outline), mix(basecolor.a, 1.0, outline));
+    vec3 surface = mix(mix(kPaper, basecolor.rgb, 0.8), ink, contour);
+    gl_FragColor = vec4(mix(surface, ink, outline), mix(basecolor.a, 1.0, outline));
 }

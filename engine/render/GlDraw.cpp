@@ -389,8 +389,8 @@ void GlRenderer::renderMesh(SubMeshInstance* instance, Unit* unit) {
     }
 
     use->setShaderParam("scale", 1 / unit->scale.x);
-    // The edge shader inks an outline whatever it outlines, but shows "edge" drawn as a unit's own
-    // material (a surface its game object tints) in the material's colour: it is told which it draws.
+    // The edge shader draws an outline as ink of the outlined material's tint, but "edge" drawn as a
+    // unit's own material (a surface its game object tints) as that surface: it is told which it draws.
     if (use->name == "edge") use->setShaderParam("outline", outlinePass ? 1.0f : 0.0f);
     glDepthMask(GL_TRUE);
     setMaterial(use);
