@@ -45,8 +45,8 @@ void printStep(Game& game, int step) {
     if (player == players.end())
         std::printf("%d - - - %d %.4f\n", step, count, health);
     else
-        std::printf("%d %.4f %.4f %.4f %d %.4f\n", step, (*player)->unit->position.x, (*player)->unit->position.y,
-                    (*player)->health, count, health);
+        std::printf("%d %.4f %.4f %.4f %d %.4f\n", step, (*player)->unit->position.x,
+                    (*player)->unit->position.y, (*player)->health, count, health);
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
         std::filesystem::current_path(runFolder, ec);
         if (ec) return usage("no run folder " + runFolder);
     }
-    const auto documents = std::filesystem::temp_directory_path() / ("qv-trace-" + std::to_string(::getpid()));
+    const auto documents =
+        std::filesystem::temp_directory_path() / ("qv-trace-" + std::to_string(::getpid()));
     for (const std::string& path : scripts) {
         Playthrough::Script script;
         std::string error;
