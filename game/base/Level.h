@@ -8,12 +8,15 @@
 // and ask for it at the moment of use (in a destructor too): a restart keeps the parts, but a new
 // level replaces every one of them except the world and the menus.
 //
-// When an answer is null; every caller tests it, object code included:
+// When an answer is null:
 //   - world(), menus(), settings() and control(): while no Game is registered;
 //   - scene(): also while the world has no level scene (no session has handed it one);
 //   - session(), camera(), tileMap() and events(): also while the game has no session.
 // The game always has a Game, and a session while a level runs, but the tests of a single object,
-// of a bare World or of a level without a session run the same code without some of these.
+// of a bare World or of a level without a session run the same code without some of these: so game
+// objects and level events test every answer. A menu and its controls live only on the menu stack,
+// which the registered Game owns: menu code takes menus(), settings() and control() untested (they
+// answer from the menu's making to its end), and tests the others.
 
 namespace Quorvan {
 class Scene;

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/GameControl.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ void Settings::setDefaultKeys() {
 
 void Settings::recordLevelResult(int level, float playTime) {
     (void)playTime;
-    if (level >= 0 && level < 20) clearedLevels |= 1 << level;
+    if (level >= 0 && level < kLevelCount) clearedLevels |= 1 << level;
     if (level >= levelsUnlocked) levelsUnlocked = std::min(level + 1, unlockCap);
     options[kLevelsCleared] = clearedLevels;
     applyOption(kLevelsCleared, static_cast<float>(clearedLevels));

@@ -25,7 +25,7 @@ Thingy* nearestPlayer() {
 DeathMenu::DeathMenu() {
     menuId = kMenuDeath;
     if (const Thingy* player = nearestPlayer()) cameraTarget = player->unit->position;
-    if (MenuStack* menus = level::menus()) menus->closeAllExcept(this, false);
+    level::menus()->closeAllExcept(this, false);
 }
 
 void DeathMenu::update(float /*time*/, float dt, bool /*isTop*/) {

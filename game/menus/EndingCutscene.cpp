@@ -82,7 +82,7 @@ void EndingCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
             break;
         case 3:
             if (stageClock > 0.5f) {
-                if (MenuStack* menus = level::menus()) menus->pushMenu(new StageClearMenu());
+                level::menus()->pushMenu(new StageClearMenu());
                 stage = 4;
             }
             break;

@@ -60,10 +60,9 @@ void IntroCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
     using namespace Quorvan;
     stageClock += dt;
     totalClock += dt;
-    const MenuStack* menus = level::menus();
     // Behind the title the level only stands as a backdrop; without a hero, or once the props are
     // gone (a restart or the next level under the scene), there is no scene.
-    if ((menus && menus->hasMenu(kMenuTitle)) || player.ref.empty() || props.gone()) {
+    if (level::menus()->hasMenu(kMenuTitle) || player.ref.empty() || props.gone()) {
         finished = true;
         return;
     }

@@ -46,10 +46,9 @@ constexpr float kFrameLocked = 0.25f;
 constexpr float kFrameBoss = 0.5f;
 constexpr float kFrameOpen = 0.75f;
 
-// The last level of the game (0 without one).
+// The last level of the game.
 int lastLevel() {
-    const GameControl* game = level::control();
-    return game ? game->levelCount() - 1 : 0;
+    return level::control()->levelCount - 1;
 }
 
 // v turned about the z axis by angle radians, as the GUI turns an object about its corner.
@@ -120,8 +119,7 @@ LevelSelectMenu::LevelSelectMenu() {
 
     markerShown = false;
     page = -1;
-    const GameControl* game = level::control();
-    setSelection(game ? game->currentLevel() : 0);
+    setSelection(level::control()->currentLevel);
 }
 
 LevelSelectMenu::~LevelSelectMenu() {
@@ -175,7 +173,7 @@ void LevelSelectMenu::update(float time, float dt, bool isTop) {
 
     if (launchCountdown > 0.0f) {
         launchCountdown -= dt;
-        if (launchCountdown <= 0.0f && level::control()) level::control()->selectLevel(selection);
+        if (launchCountdown <= 0.0f) level::control()->selectLevel(selection);
     }
 
     if (!closing && launchCountdown <= 0.0f) {
@@ -247,7 +245,7 @@ void LevelSelectMenu::buildMapPage(int newPage) {
         float frame = kFrameOpen;
         if (level > limit)
             frame = kFrameLocked;
-        else if (level < 20 && ((static_cast<unsigned>(settings->clearedLevels) >> level) & 1u) != 0)
+        else if (level < kLevelCount && ((static_cast<unsigned>(settings->clearedLevels) >> level) & 1u) != 0)
             frame = kFrameCleared;
         else if (i == kLevelsPerPage - 1)
             frame = kFrameBoss;

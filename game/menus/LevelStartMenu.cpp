@@ -11,7 +11,7 @@
 
 LevelStartMenu::LevelStartMenu(int startMode) : mode(startMode) {
     menuId = kMenuLevelStart;
-    if (MenuStack* menus = level::menus()) menus->closeAllExcept(this, false);
+    level::menus()->closeAllExcept(this, false);
 }
 
 LevelStartMenu::~LevelStartMenu() {
@@ -24,9 +24,7 @@ void LevelStartMenu::update(float /*time*/, float dt, bool /*isTop*/) {
             if (Session* session = level::session()) session->restartRequested = true;
             return;
         }
-        GameControl* game = level::control();
-        if (!game) return;
-        game->startSession();
+        level::control()->startSession();
         if (mode == kNewSessionWithTitle) level::menus()->pushMenu(new TitleMenu());
     });
     switch (step) {

@@ -99,7 +99,7 @@ void PauseMenu::update(float /*time*/, float dt, bool isTop) {
         if (!buttons[i]->update(i == selection)) continue;
         if (i == 0) close();
         if (i == 1) level::menus()->pushMenu(new OptionsMenu());
-        if (i == 2 && level::control()) level::control()->returnToTitle();
+        if (i == 2) level::control()->returnToTitle();
     }
 }
 

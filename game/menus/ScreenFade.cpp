@@ -13,7 +13,7 @@ ScreenFade::Step ScreenFade::advance(MenuBase& owner, float dt, bool mayStart) {
         }
         if (!othersClosed) {
             othersClosed = true;
-            if (MenuStack* menus = level::menus()) menus->closeAllExcept(&owner, true);
+            level::menus()->closeAllExcept(&owner, true);
             return Step::Black;
         }
         switched = true;

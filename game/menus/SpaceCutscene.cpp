@@ -147,7 +147,7 @@ void SpaceCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
             openCameraBounds();
             placeExhaust();
             if (stageClock > 1.6f) {
-                if (MenuStack* menus = level::menus()) menus->pushMenu(new StageClearMenu());
+                level::menus()->pushMenu(new StageClearMenu());
                 stage = 5;
             }
             break;

@@ -20,21 +20,21 @@ StageClearMenu::StageClearMenu() {
     menuId = kMenuStageClear;
     const GameControl* game = level::control();
     Settings* settings = level::settings();
-    const int cleared = game ? game->currentLevel() : 0;
+    const int cleared = game->currentLevel;
     const Session* session = level::session();
-    if (settings) settings->recordLevelResult(cleared, session ? session->playTime : 0.0f);
+    settings->recordLevelResult(cleared, session ? session->playTime : 0.0f);
 
     const World* world = level::world();
     if (const Player* found =
             world ? asPlayer(world->findNearest(ThingyGroup::Players, 0.0f, 0.0f, 0.0f)) : nullptr) {
         cameraTarget = found->unit->position + Vec3{-10, 10, 0};
         const PlayerWeapon* weapon = found->weapon;
-        if (settings) settings->carriedWeapon = weapon ? weapon->weaponId : 0;
+        settings->carriedWeapon = weapon ? weapon->weaponId : 0;
     }
 
     if (Quorvan::Timer* timer = gameTimer()) timer->hold(this);
 
-    finalLevel = game && cleared == game->levelCount() - 1;
+    finalLevel = cleared == game->levelCount - 1;
     letters = finalLevel ? createLetterWord("title/end_letter", 6, Vec3{-250, 70, -50}, 2.2f)
                          : createLetterWord("title/stageclear_letter", 10, Vec3{-250, 80, -50}, 2.2f);
 }
@@ -61,12 +61,11 @@ void StageClearMenu::update(float /*time*/, float dt, bool isTop) {
     const Quorvan::VirtualController& pad = *menuPad();
     if (clock > 2.3f || (clock > 1.0f && pad.pressed(pad.startMask))) {
         // Either way a level-start fade is pushed, which asks this menu to close.
-        if (GameControl* game = level::control()) {
-            if (finalLevel)
-                game->returnToTitle();
-            else
-                game->selectLevel(game->currentLevel() + 1);
-        }
+        GameControl* game = level::control();
+        if (finalLevel)
+            game->returnToTitle();
+        else
+            game->selectLevel(game->currentLevel + 1);
     }
 }
 

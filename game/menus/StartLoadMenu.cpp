@@ -29,7 +29,7 @@ void StartLoadMenu::update(float /*time*/, float dt, bool /*isTop*/) {
         // The start needs the window's renderer: a menu that never finds it ready keeps showing.
         if (updateCount > 4.0f && Quorvan::gManagers->renderer->ready) {
             started = true;
-            if (GameControl* game = level::control()) game->preloadAndStart();
+            level::control()->preloadAndStart();
         }
         updateCount += 1.0f;
         return;

@@ -94,7 +94,7 @@ TitleMenu::TitleMenu() {
     }
 
     SoundManager* sound = gManagers->soundManager;
-    if (GameControl* game = level::control()) game->setResumeMusic(sound->musicName);
+    level::control()->resumeMusic = sound->musicName;
     sound->fadeToMusic("");
     selection = 0;
 }
@@ -148,7 +148,7 @@ void TitleMenu::update(float time, float dt, bool isTop) {
             if (!buttons[i]->update(i == selection)) continue;
             if (i == 0) level::menus()->pushMenu(new LevelSelectMenu());
             if (i == 1) level::menus()->pushMenu(new OptionsMenu());
-            if (i == 2 && level::control()) level::control()->requestQuit();
+            if (i == 2) level::control()->quitRequested = true;
         }
         // The icons answer the mouse with their click and nothing else.
         for (MenuButton* icon : linkIcons) icon->update(false);

@@ -69,24 +69,8 @@ class GameServices : public level::Services {
 
 const GameServices gServices;
 
-// What the menus ask of the registered game; reached only through GameServices::control, which
-// answers null while no game is registered.
-class GameControls : public GameControl {
-  public:
-    int currentLevel() const override { return gInstance->currentLevel; }
-    int levelCount() const override { return gInstance->levelCount; }
-    void selectLevel(int level) override { gInstance->selectLevel(level); }
-    void returnToTitle() override { gInstance->returnToTitle(); }
-    void startSession() override { gInstance->startSession(); }
-    void preloadAndStart() override { gInstance->preloadAndStart(); }
-    void requestQuit() override { gInstance->quitRequested = true; }
-    void setResumeMusic(const std::string& music) override { gInstance->resumeMusic = music; }
-};
-
-GameControls gControls;
-
 GameControl* GameServices::control() const {
-    return gInstance ? &gControls : nullptr;
+    return gInstance;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "game/base/GameControl.h"
+
 namespace Quorvan {
 struct Timer;
 }
@@ -15,7 +17,9 @@ class MenuStack;
 class Settings;
 class Session;
 
-class Game {
+// Its currentLevel, levelCount, quitRequested and resumeMusic are what the menus read and write of it
+// (GameControl).
+class Game final : public GameControl {
   public:
     // The registered game (while it is destroyed too, its freed parts already null), or null; it
     // makes none.
@@ -32,30 +36,26 @@ class Game {
     // Once, when the loading screen has shown itself: the material files, the post-processing check
     // (no shader for "post", "blur1" or "blur2" turns post-processing off), the named resources, the
     // first session, then the title menu over the running level.
-    void preloadAndStart();
+    void preloadAndStart() override;
     // Replaces the current session by a new one of currentLevel.
-    void startSession();
+    void startSession() override;
     // The level chosen in the level select or after a stage clear: the level running behind the
     // menus (other than level 0) goes on with the music the title menu faded out; any other level
     // gets the level-start fade (mode 0), which starts its session on its black frame.
     // currentLevel is the chosen level after.
-    void selectLevel(int level);
+    void selectLevel(int level) override;
     // The level-start fade in mode 2: black, a new session of currentLevel, then the title menu.
-    void returnToTitle();
+    void returnToTitle() override;
 
     World* world = nullptr;
     MenuStack* menuStack = nullptr;
     Settings* settings = nullptr;
-    bool quitRequested = false;
-    std::string resumeMusic;
     float flickerTime = 0.0f;
     Session* session = nullptr;
     int sessionsStarted = 0;  // sessions started in the run: a new one has a new number
     // Called as each session is made, before its level loads (the playthrough harness restarts the
     // random generator there, so a level's draws never depend on what ran before it).
     void (*sessionStarting)() = nullptr;
-    int currentLevel = 0;
-    int levelCount = 20;
 
   private:
     // True when the pause menu should open in this update step.

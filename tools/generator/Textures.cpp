@@ -122,7 +122,7 @@ class Canvas {
         const float reach = std::hypot(w, h);
         const float cx = x + w / 2, cy = y + h / 2;
         // The lines lie where the running sum puts them, as the textures were drawn.
-        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): the sum places the lines
         for (float s = -reach / 2; s <= reach / 2; s += spacing) {
             const float ox = cx - dy * s, oy = cy + dx * s;
             clipLine(ox - dx * reach, oy - dy * reach, ox + dx * reach, oy + dy * reach, x, y, w, h, width, c,

@@ -107,7 +107,7 @@ void setStandIns(Makers makers, std::integer_sequence<int, Ids...>) {
     const auto pick = [&](int id) -> MenuClassMaker {
         if (makers == Makers::None) return nullptr;
         // Every id comes from the pack that filled both arrays, so neither is read past its end.
-        // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.UndefReturn)
+        // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.UndefReturn): both arrays hold every id
         return makers == Makers::Game || playsForReal(id) ? watched[id] : recorded[id];
     };
     // The ids that open no menu by id refuse a maker; that is all they do.

@@ -12,10 +12,6 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/core/Log.h"
-#include "engine/core/Managers.h"
-#include "engine/core/Timer.h"
-#include "engine/render/NullRenderer.h"
 #include "engine/scene/Unit.h"
 #include "game/base/Settings.h"
 #include "game/level/GameCamera.h"
@@ -24,47 +20,12 @@
 #include "game/world/Thingy.h"
 #include "game/world/World.h"
 #include "platform/Platform.h"
+#include "tools/playthrough/HeadlessEngine.h"
 
 namespace Playthrough {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh headless engine in the working folder, with documents of its own: a run started by the
-// search reads no settings another run wrote.
-class Engine {
-  public:
-    explicit Engine(const fs::path& documents) : documents_(documents) {
-        std::error_code ec;
-        fs::remove_all(documents_, ec);
-        fs::create_directories(documents_, ec);
-        Quorvan::captureLog(&log_);
-        Platform::useManualClock(0);
-        Platform::setDocumentsFolderOverride(documents_.string());
-        Quorvan::TimerManager::destroyInstance();
-        renderer_ = new Quorvan::NullRenderer();
-        managers_ = new Quorvan::Managers(renderer_);
-        renderer_->init("search", 1280, 720, 32, false);
-    }
-    ~Engine() {
-        managers_->destroyManagers();
-        delete managers_;
-        Quorvan::TimerManager::destroyInstance();
-        Platform::setDocumentsFolderOverride("");
-        Platform::useRealClock();
-        Quorvan::captureLog(nullptr);
-        std::error_code ec;
-        fs::remove_all(documents_, ec);
-    }
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
-
-  private:
-    fs::path documents_;
-    std::vector<std::string> log_;  // kept in memory: children must not write one log file at once
-    Quorvan::NullRenderer* renderer_ = nullptr;
-    Quorvan::Managers* managers_ = nullptr;
-};
 
 // Watches the objects of one type: once seen on the screen, each must stay on it while it lives, up
 // to its fall once the health it had runs out.
@@ -274,7 +235,7 @@ class Searcher {
     // The script with these window rows played from its start in a fresh engine: won, and the
     // watched objects kept in view.
     bool replayWins(const std::vector<Row>& window, Result& result) {
-        Engine engine(documents_);
+        HeadlessEngine engine(documents_);
         Script s = script_;
         s.rows = rowsWith(window, true);
         Run replay(s);
@@ -313,7 +274,7 @@ class Searcher {
     void startRun(const std::vector<Choice>& choices) {
         run_.reset();
         engine_.reset();
-        engine_ = std::make_unique<Engine>(documents_);
+        engine_ = std::make_unique<HeadlessEngine>(documents_);
         Script s = script_;
         s.rows = rowsWith(chosenRows(choices), false);
         const size_t count = choices.size();
@@ -470,7 +431,7 @@ class Searcher {
     std::vector<Pattern> patterns_;
     std::vector<Row> prefix_, suffix_;
     fs::path documents_;
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<HeadlessEngine> engine_;
     std::unique_ptr<Run> run_;
     std::unique_ptr<ViewWatch> watch_;
     double bestScore_ = 0.0;

@@ -20,6 +20,7 @@
 #include "game/menus/MenuTable.h"
 #include "tests/support/GlFixtures.h"
 #include "tests/support/MenuKit.h"
+#include "tests/support/MenuOverride.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ class MenuStackOpen : public MenuStackTest {
     static constexpr int kOpenable[] = {
         kMenuTitle, kMenuOptions, kMenuLevelSelect,   kMenuLevelStart,    kMenuStartLoad,     kMenuStageClear,
         kMenuPause, kMenuDeath,   kMenuIntroCutscene, kMenuSpaceCutscene, kMenuEndingCutscene};
+    std::vector<std::unique_ptr<testkit::MenuOverride>> standIns;
     void SetUp() override {
         gOpenJournal = &journal;
         MenuClassMaker makers[] = {
@@ -66,11 +68,14 @@ class MenuStackOpen : public MenuStackTest {
             makeStandIn<kMenuLevelStart>,    makeStandIn<kMenuStartLoad>,     makeStandIn<kMenuStageClear>,
             makeStandIn<kMenuPause>,         makeStandIn<kMenuDeath>,         makeStandIn<kMenuIntroCutscene>,
             makeStandIn<kMenuSpaceCutscene>, makeStandIn<kMenuEndingCutscene>};
-        for (size_t i = 0; i < std::size(kOpenable); ++i) ASSERT_TRUE(setMenuMaker(kOpenable[i], makers[i]));
+        for (size_t i = 0; i < std::size(kOpenable); ++i) {
+            standIns.push_back(std::make_unique<testkit::MenuOverride>(kOpenable[i], makers[i]));
+            ASSERT_TRUE(standIns.back()->accepted());
+        }
     }
     void TearDown() override {
-        for (int id : kOpenable) setMenuMaker(id, nullptr);
         stack.reset();
+        standIns.clear();
         gOpenJournal = nullptr;
     }
 };

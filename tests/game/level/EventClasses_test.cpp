@@ -29,6 +29,7 @@
 #include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "tests/support/MenuKit.h"
+#include "tests/support/MenuOverride.h"
 #include "tests/support/ShellKit.h"
 
 namespace {
@@ -589,15 +590,15 @@ TEST_F(EventClasses, NonResetFiresOncePerSessionAcrossRestarts) {
 TEST_F(EventClasses, OpenMenuOpensItsMenuById) {
     static testkit::MenuJournal journal;  // outlives the game, whose end deletes the menu
     static testkit::MenuJournal* sink = &journal;
-    ASSERT_TRUE(setMenuMaker(kMenuStageClear, []() -> MenuBase* {
+    const testkit::MenuOverride clear(kMenuStageClear, []() -> MenuBase* {
         return new testkit::ScriptedMenu("clear", sink, kMenuStageClear);
-    }));
+    });
+    ASSERT_TRUE(clear.accepted());
     load(kPlayer + "OpenMenu{ pos 0 0 0 menu 8 }\nOpenMenu{ pos 0 0 0 menu 4 }\n", "1 0");
     events().fire(2);  // id 4 has no menu
     EXPECT_TRUE(game->menuStack->menus.empty());
     events().fire(1);
     EXPECT_TRUE(game->menuStack->hasMenu(kMenuStageClear));
-    setMenuMaker(kMenuStageClear, nullptr);
 }
 
 TEST_F(EventClasses, MusicChangesTheTrackAndAnUnderscoreFadesToSilence) {

@@ -14,6 +14,7 @@
 #include "game/shell/Game.h"
 #include "platform/Platform.h"
 #include "tests/support/MenuKit.h"
+#include "tests/support/MenuOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEngine.h"
 
@@ -55,18 +56,17 @@ class GameMenus : public ::testing::Test {
   protected:
     testkit::HeadlessEngine engine;
     MenuJournal journal;
+    // Before the game, so they go after it.
+    testkit::MenuOverride loading{kMenuStartLoad, makeLoading};
+    testkit::MenuOverride pause{kMenuPause, makePause};
     std::unique_ptr<Game> game;
 
     void SetUp() override {
         gJournal = &journal;
         gSeen = LoadingSeen{};
-        setMenuMaker(kMenuStartLoad, makeLoading);
-        setMenuMaker(kMenuPause, makePause);
     }
     void TearDown() override {
         game.reset();
-        setMenuMaker(kMenuStartLoad, nullptr);
-        setMenuMaker(kMenuPause, nullptr);
         gJournal = nullptr;
     }
 

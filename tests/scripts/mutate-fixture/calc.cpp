@@ -9,3 +9,8 @@ int checkedValue() {
 int uncheckedValue() {
     return 40;
 }
+
+// The check pins this sum, whose two terms print alike but for their columns.
+int pairedValue() {
+    return 1 + 1;
+}

@@ -2,3 +2,4 @@
 
 int checkedValue();
 int uncheckedValue();
+int pairedValue();

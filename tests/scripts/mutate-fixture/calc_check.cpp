@@ -2,5 +2,5 @@
 
 int main() {
     uncheckedValue();
-    return checkedValue() == 7 ? 0 : 1;
+    return checkedValue() == 7 && pairedValue() == 2 ? 0 : 1;
 }

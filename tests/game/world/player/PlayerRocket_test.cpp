@@ -30,6 +30,7 @@
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/MenuKit.h"
+#include "tests/support/MenuOverride.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TileGrid.h"
 
@@ -445,10 +446,12 @@ TEST_F(RocketTest, HitsCostAPointEachIgnoringTheFlashAndTheFourthExplodes) {
 TEST_F(RocketTest, WithTheTitleMenuOpenItOnlyFires) {
     static testkit::MenuJournal journal;
     static testkit::MenuJournal* sink = &journal;
-    ASSERT_TRUE(
-        setMenuMaker(kMenuTitle, []() -> MenuBase* { return new testkit::ScriptedMenu("title", sink, 0); }));
-    bed.game.menuStack->openMenu(kMenuTitle);
-    setMenuMaker(kMenuTitle, nullptr);
+    {
+        const testkit::MenuOverride title(
+            kMenuTitle, []() -> MenuBase* { return new testkit::ScriptedMenu("title", sink, 0); });
+        ASSERT_TRUE(title.accepted());
+        bed.game.menuStack->openMenu(kMenuTitle);
+    }
     ASSERT_TRUE(bed.game.menuStack->hasMenu(kMenuTitle));
 
     spawn(Vec3{10, 0, 0});
