@@ -2,8 +2,9 @@
 // word and no object left unspawned, its trigger indices name events, its start-up list reaches the
 // player's spawn, the camera bounds and the music, an end menu is fired by some trigger, every
 // layout cell on the play plane sits on a multiple of 10, every door opens into a wall, no blast on
-// one breakable tile leaves another hanging in the air, and every hatch bandit a level spawns hides,
-// in its hidden pose, wholly inside the solid tiles under its hatch.
+// one breakable tile leaves another hanging in the air, every pit's floor lies in the view of the
+// camera bounds held over it, and every hatch bandit a level spawns hides, in its hidden pose, wholly
+// inside the solid tiles under its hatch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -248,6 +249,94 @@ TEST_P(LevelFile, NoBlastLeavesABreakableTileHanging) {
         }
         map.reset();
     }
+}
+
+// A fall kills the player once his feet are this far below the bottom of the camera bounds; his body
+// stands this high above his feet.
+constexpr float kFallDeathDrop = 20.0f;
+constexpr float kPlayerHeight = 18.0f;
+
+// The player sees every pit he falls into down to its floor: in each column, the lowest floor with
+// room for his body under the top of the camera bounds lies inside the view those bounds give (at or
+// above their bottom, so the camera shows him standing on it), and so above the line where the fall
+// kills. A floor below the view hides him while what waits there strikes him; one below the death line
+// kills him short of a floor that is there. The bounds held over a column are those that the player
+// boxes around its floor set as he enters them; where no box sets any, every bounds the level can set
+// whose span holds the column. A column with no floor is a fall that kills.
+TEST_P(LevelFile, EveryPitFloorIsInViewAboveTheFallDeath) {
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    const std::string name = GetParam();
+    Playthrough::Script script;
+    script.level = name;
+    auto run = std::make_unique<Playthrough::Run>(script);
+    ASSERT_NE(run->game().session, nullptr);
+    const TileMap& map = *run->game().session->tileMap;
+    const EventFileText events = readEventFile("data/levels/" + name + ".event");
+    const int count = static_cast<int>(events.blocks.size());
+
+    // What a set of events fires, through the triggers, each event once.
+    auto reachedFrom = [&](std::vector<int> open) {
+        std::set<int> reached;
+        while (!open.empty()) {
+            const int i = open.back();
+            open.pop_back();
+            if (i < 0 || i >= count || !reached.insert(i).second) continue;
+            for (int next : events.blocks[i].triggers) open.push_back(next);
+        }
+        return reached;
+    };
+    const std::set<int> reached = reachedFrom(events.startup);
+    auto isBounds = [&](int i) { return events.blocks[i].fields.name == "CameraBounds"; };
+    std::vector<int> allBounds;
+    for (int i : reached)
+        if (isBounds(i)) allBounds.push_back(i);
+    // Each player box the level watches, with the bounds it sets.
+    std::vector<std::pair<int, std::vector<int>>> boxes;
+    for (int i : reached) {
+        if (events.blocks[i].fields.name != "PlayerRect") continue;
+        std::vector<int> sets;
+        for (int j : reachedFrom(events.blocks[i].triggers))
+            if (isBounds(j)) sets.push_back(j);
+        if (!sets.empty()) boxes.push_back({i, sets});
+    }
+
+    const auto solid = [&map](float x, float y) { return map.getTileAt(x, y, 0.0f, kTileSolid) != nullptr; };
+    int framed = 0;
+    for (int ix = 0; ix < map.width; ++ix) {
+        const float x = map.originX + 10.0f * static_cast<float>(ix);
+        // The column's floors from the lowest up: the tops of cells the player stands on with two open
+        // cells above them.
+        std::vector<float> floors;
+        for (int iy = 0; iy < map.height; ++iy) {
+            const float y = map.originY + 10.0f * static_cast<float>(iy);
+            if (map.getTileAt(x, y, 0.0f, kTileSolid | kTileLadderTop) && !solid(x, y + 10.0f) &&
+                !solid(x, y + 20.0f))
+                floors.push_back(y + 5.0f);
+        }
+        if (floors.empty()) continue;
+        std::vector<int> held;
+        for (const auto& [box, sets] : boxes) {
+            const EventBlock& b = events.blocks[box].fields;
+            const float f = floors.front();
+            if (x >= b.boxMin.x && x <= b.boxMax.x && f >= b.boxMin.y && f <= b.boxMax.y)
+                held.insert(held.end(), sets.begin(), sets.end());
+        }
+        if (held.empty()) held = allBounds;
+        for (int i : held) {
+            const EventBlock& b = events.blocks[i].fields;
+            // A column not wholly inside the bounds' span is off the screen: the player is held out of it.
+            if (x - 5.0f < b.boxMin.x || x + 5.0f > b.boxMax.x) continue;
+            const auto lowest = std::find_if(floors.begin(), floors.end(),
+                                             [&](float f) { return f + kPlayerHeight <= b.boxMax.y; });
+            if (lowest == floors.end()) continue;
+            ++framed;
+            EXPECT_GE(*lowest, b.boxMin.y)
+                << "the floor at x " << x << " y " << *lowest << " lies below the view of bounds " << i
+                << " (y " << b.boxMin.y << " to " << b.boxMax.y << ")"
+                << (*lowest <= b.boxMin.y - kFallDeathDrop ? ", below the line where the fall kills" : "");
+        }
+    }
+    EXPECT_GT(framed, 0) << "no floor under any camera bounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFile, ::testing::ValuesIn(levelNames()),

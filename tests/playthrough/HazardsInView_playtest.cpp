@@ -2,8 +2,9 @@
 // hazard (a rotating ball, a beam's hub or an electric beam, a scanner, an octopus, a turning plank,
 // a saw, a turret) lies wholly inside the camera's view, clear of its top and bottom edges, in every
 // step the player is within its reach: the body, or as high as a jump lifts it, within a step of
-// where the hazard strikes now (a beam round its hub, an octopus along its leap). One test per
-// script, named after it.
+// where the hazard strikes now (a beam round its hub, an octopus along its leap); and the player
+// himself lies wholly on screen in every step he is being struck. One test of each per script, named
+// after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +264,71 @@ TEST_P(HazardsInView, EveryHazardInThePlayersReachIsOnScreen) {
                       << m.playerAt.x << ", " << m.playerAt.y << "); by up to " << m.worst.x
                       << " across a side, " << m.worst.y << " across the top or bottom";
 }
+
+// The player sees himself struck: through the hurt flash of every blow he takes alive (the fatal
+// blow's step among them), his body lies wholly on the screen as the camera draws it, shaken or posed
+// by a menu. A player struck below the screen's bottom, in a pit the camera does not frame, loses his
+// health unseen. A fall that kills him off the screen is no blow. One test per script, named after it.
+class PlayerInView : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlayerInView, ThePlayerIsOnScreenInEveryStepHeIsStruck) {
+    Playthrough::Script script = testkit::playthroughScript(GetParam());
+    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Run run(script);
+    std::uint64_t serial = 0;
+    bool wasAlive = false;
+    int struck = 0, offScreen = 0, firstStep = -1;
+    Vec3 firstAt;
+    float worst = 0.0f;  // the farthest a corner of the body reached off the screen, in screens
+    // The step that stops the run is looked at too: a fatal blow ends a run that stops at a death.
+    for (bool more = true; more;) {
+        more = run.step();
+        Game& game = run.game();
+        if (!game.session || !game.session->gameCamera || !game.session->gameCamera->camera) continue;
+        std::vector<Thingy*> players;
+        game.world->collectGroup(ThingyGroup::Players, players);
+        const auto* player = players.size() == 1 ? dynamic_cast<const Player*>(players[0]) : nullptr;
+        if (!player || !player->unit) continue;
+        const PlayerStandard* runner = testkit::asPlayerStandard(player);
+        if (player->serial != serial) wasAlive = true;  // a new player, after a restart
+        serial = player->serial;
+        const bool aliveBefore = wasAlive;
+        wasAlive = !player->dead && player->health > 0.0f && !(runner && runner->dying);
+        if (!aliveBefore || player->hitFlash <= 0.0f) continue;
+        ++struck;
+        Box body;
+        if (runner)
+            runner->bodyBox(body.min, body.max);
+        else
+            body = around(player->unit->position, 10, 12);  // the rocket
+        const Quorvan::Camera& camera = *game.session->gameCamera->camera;
+        float out = 0.0f;
+        for (int c = 0; c < 4; ++c) {
+            const Vec3 s = camera.project(
+                Vec3{(c & 1) ? body.max.x : body.min.x, (c & 2) ? body.max.y : body.min.y, 0.0f});
+            out = std::max({out, -s.x, s.x - 1.0f, -s.y, s.y - 1.0f});
+        }
+        if (out <= 0.0f) continue;
+        if (offScreen++ == 0) {
+            firstStep = run.result().steps;
+            firstAt = player->unit->position;
+        }
+        worst = std::max(worst, out);
+    }
+    std::printf("%s: %s, %d steps struck\n", script.level.c_str(), run.result().describe().c_str(), struck);
+    // The scripts that stand in the way of blows until they kill take them: a check that sees none
+    // there checks nothing.
+    static const std::set<std::string> kStruckScripts{"level017_pit", "level018_stand", "level019_right"};
+    if (kStruckScripts.count(GetParam())) {
+        EXPECT_GT(struck, 0) << "no blow struck the player";
+    }
+    EXPECT_EQ(offScreen, 0) << "the struck player off the screen in " << offScreen << " of " << struck
+                            << " steps, first at step " << firstStep << " at (" << firstAt.x << ", "
+                            << firstAt.y << "); by up to " << worst << " of the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PlayerInView, ::testing::ValuesIn(scripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Scripts, HazardsInView, ::testing::ValuesIn(scripts()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
