@@ -2,7 +2,8 @@
 // screen edge, its rider carried and "fly2" taking over once at the wing beat "fly" had reached;
 // the bat waking at 79.9 and not 80, coasting within 15, dodging into depth behind walls (away from
 // the camera, so that over the floor it shows above it), and swooping at a player on the floor
-// without its drawn body dipping into the floor's top; the hit they share, which a box 3.5 to the
+// without its drawn body dipping into the floor's top, over floors of every shape reaching its
+// target whether it stands on the floor or below it; the hit they share, which a box 3.5 to the
 // side misses inside the bat's widened bounds; a hanging bandit and its bird, either of which may go
 // first.
 #include "game/enemies/CarrierBird.h"
@@ -11,10 +12,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/Bandit1.h"
@@ -333,6 +336,121 @@ TEST_F(CarrierBirdTest, ABatSwoopingAtAPlayerOnTheFloorNeverDipsIntoTheFloor) {
             << "step " << i << ", at y " << b.unit->position.y;
     }
     EXPECT_LT(lowestOrigin, 10.0f) << "it came down to the floor";
+}
+
+// Over every shape of floor, with its target standing still or walking to and fro on its own floor
+// (under a ledge or a roof, on it, down or up a step, in a pit or beside it), each woken bat chases
+// on until it reaches its target, and none shows sunk into the floor its target stands on: the
+// floor's top stops only a dive at a target standing on that floor, not one at a target below it.
+TEST_F(CarrierBirdTest, EveryWokenBatReachesItsTargetOverEveryFloorWithoutSinkingIntoTheTargetsFloor) {
+    // Floors of 40 cells (x -5 to 395), the ground's top at y 5: a ledge over x 195 to 305 with its
+    // top at 55; a roof two cells thick over x 95 to 305, its top at 55 and its underside at 35; a step
+    // over x 195 on, its top at 25; high ground with its top at 35 and a pit over x 175 to 225 down to
+    // the ground.
+    // clang-format off
+    const std::vector<std::string> flat = {
+        "########################################",
+    };
+    const std::vector<std::string> ledge = {
+        "....................###########.........",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "########################################",
+    };
+    const std::vector<std::string> roof = {
+        "..........#####################.........",
+        "..........#####################.........",
+        "........................................",
+        "........................................",
+        "........................................",
+        "########################################",
+    };
+    const std::vector<std::string> step = {
+        "....................####################",
+        "....................####################",
+        "########################################",
+    };
+    const std::vector<std::string> pit = {
+        "##################.....#################",
+        "##################.....#################",
+        "##################.....#################",
+        "########################################",
+    };
+    // clang-format on
+    struct Case {
+        const char* name;
+        const std::vector<std::string>& rows;
+        Vec3 target;  // its feet on its floor's top
+        float walk;   // how far it walks to each side
+        std::vector<Vec3> bats;
+    };
+    // Each bat within 80 of its target, so that it wakes in the first step.
+    // clang-format off
+    const Case cases[] = {
+        {"on the flat floor", flat, {200, 5, 0}, 25,
+         {{200, 45, 0}, {215, 60, 0}, {170, 50, 0}, {240, 30, 0}, {140, 40, 0}, {250, 60, 0}}},
+        {"under a ledge, bats over it", ledge, {255, 5, 0}, 25,
+         {{255, 70, 0}, {270, 75, 0}, {240, 65, 0}, {290, 60, 0}, {220, 62, 0}, {300, 62, 0}}},
+        {"on a ledge", ledge, {250, 55, 0}, 25,
+         {{250, 100, 0}, {280, 110, 0}, {220, 90, 0}, {180, 80, 0}, {320, 70, 0}, {250, 125, 0}}},
+        {"under a roof, bats over it", roof, {200, 5, 0}, 25,
+         {{200, 70, 0}, {215, 75, 0}, {185, 65, 0}, {230, 62, 0}, {170, 70, 0}, {240, 70, 0}}},
+        {"on a roof", roof, {200, 55, 0}, 25,
+         {{200, 95, 0}, {230, 100, 0}, {170, 90, 0}, {140, 70, 0}, {250, 105, 0}, {200, 130, 0}}},
+        {"down a step, bats over it", step, {170, 5, 0}, 20,
+         {{200, 40, 0}, {220, 50, 0}, {240, 35, 0}, {210, 70, 0}, {225, 50, 0}, {190, 30, 0}}},
+        {"up a step, bats over the low floor", step, {250, 25, 0}, 25,
+         {{180, 40, 0}, {190, 60, 0}, {190, 15, 0}, {185, 50, 0}, {220, 70, 0}, {260, 80, 0}}},
+        {"in a pit, bats over its sides", pit, {200, 5, 0}, 15,
+         {{160, 50, 0}, {240, 50, 0}, {150, 60, 0}, {250, 45, 0}, {200, 60, 0}, {170, 70, 0}}},
+        {"beside a pit, bats over it", pit, {150, 35, 0}, 20,
+         {{200, 40, 0}, {190, 60, 0}, {210, 30, 0}, {180, 20, 0}, {200, 80, 0}, {215, 50, 0}}},
+    };
+    // clang-format on
+    constexpr float kDt = 1.0f / 60.0f;
+    constexpr int kSteps = 15 * 60;
+    for (const Case& c : cases) {
+        testkit::fillTileGrid(bed.tiles, c.rows);
+        for (const bool walking : {false, true}) {
+            for (const Vec3& start : c.bats) {
+                SCOPED_TRACE(testing::Message() << c.name << (walking ? ", walking" : ", still")
+                                                << ", bat from (" << start.x << ", " << start.y << ")");
+                testkit::Target* target = bed.spawnTarget(c.target);
+                EnemyBat& b = bat(start);
+                // Once it is clear above its target's floor (its origin at least the 2.5 its wing tips
+                // reach below it), how deep its drawn body comes down into the floor's top until it
+                // leaves that floor. A bat that went behind the floor from its side and comes up out of
+                // it behind the wall was never clear above it.
+                float deepest = 0.0f;
+                bool overFloor = false;
+                bool reached = false;
+                for (int i = 0; i < kSteps; ++i) {
+                    if (walking)
+                        target->unit->position.x =
+                            c.target.x + c.walk * std::sin(1.2f * static_cast<float>(i) * kDt);
+                    bed.step(kDt);
+                    ASSERT_FALSE(b.sleeping) << "woken in the first step";
+                    reached = reached || target->hits > 0;
+                    float top = 0.0f, depth = 0.0f;
+                    if (!testkit::batOverFloorTop(b, bed.tiles, bed.engine.renderer->updateCounter, top,
+                                                  depth) ||
+                        std::fabs(top - c.target.y) > 0.01f) {
+                        overFloor = false;
+                        continue;
+                    }
+                    overFloor = overFloor || b.unit->position.y - top >= 2.5f;
+                    if (overFloor) deepest = std::max(deepest, depth);
+                }
+                EXPECT_TRUE(reached) << "it never came within reach of its target";
+                EXPECT_LE(deepest, 0.05f) << "drawn sunk into its target's floor";
+                b.dead = true;
+                target->dead = true;
+                bed.step(kDt);
+            }
+        }
+    }
 }
 
 TEST_F(CarrierBirdTest, TheSharedHitKillsAtOnceAndABox3Point5AsideMissesInsideTheWidenedBounds) {
