@@ -21,6 +21,9 @@ constexpr int kHanging = 1;             // the submesh of the hanging bat
 constexpr float kBehindWalls = -50.0f;  // the depth it dodges to
 // How far its drawn body reaches below its origin, wing tips at the bottom of the beat.
 constexpr float kReachBelow = 2.5f;
+// How far under a floor's top the player's feet stand when he is below that floor rather than on it
+// (half a tile: standing, they rest on the top).
+constexpr float kBelowTop = 5.0f;
 
 // A solid tile at one of the five points about p (its centre, then the four corners 10 off), at
 // its depth.
@@ -85,12 +88,15 @@ void EnemyBat::update(float time, float dt) {
         }
         Vec3 moved = p + velocity * dt;
         const TileMap* map = level::tileMap();
-        // Over a floor it flies above it: the lagging steering swoops past its target 10 above the
-        // player's feet, and a dive that would carry its body into the top of a solid tile from the
-        // open air ends on that top, where it skims on. Only what it meets from the side or already
-        // behind takes it through, behind the wall.
+        // Over the player's floor it flies above it: the lagging steering swoops past its target 10
+        // above the player's feet, and a dive that would carry its body into the top of a solid tile
+        // from the open air ends on that top, where it skims on. A top the player is below (a ledge or
+        // a roof over him, a step above him, the side of his pit) would hold it out of his reach for
+        // good, so it dives on through that one, behind the wall, as through what it meets from the
+        // side or already behind.
         float top = 0.0f;
-        if (floorTopCrossed(map, moved.x, p.y - kReachBelow, moved.y - kReachBelow, top)) {
+        if (floorTopCrossed(map, moved.x, p.y - kReachBelow, moved.y - kReachBelow, top) &&
+            !(player && player->unit->position.y < top - kBelowTop)) {
             moved.y = top + kReachBelow;
             velocity.y = 0.0f;
         }

@@ -59,25 +59,32 @@ float lowestDrawnY(const Quorvan::Unit& unit) {
     return lowest;
 }
 
+bool batOverFloorTop(Thingy& bat, const TileMap& map, int updateCounter, float& top, float& depth) {
+    const Quorvan::Vec3 at = bat.unit->position;
+    // The floor's top: of the cell it is in when that is the top of something solid, else of the
+    // solid cell right under its own.
+    float cell = map.originY + 10.0f * std::round((at.y - map.originY) / 10.0f);
+    if (map.getTileAt(at.x, cell, 0.0f, kTileSolid)) {
+        if (map.getTileAt(at.x, cell + 10.0f, 0.0f, kTileSolid)) return false;  // inside a wall
+    } else if (map.getTileAt(at.x, cell - 10.0f, 0.0f, kTileSolid)) {
+        cell -= 10.0f;
+    } else {
+        return false;  // nothing under it within a cell
+    }
+    bat.unit->update(updateCounter);
+    top = cell + 5.0f;
+    depth = top - lowestDrawnY(*bat.unit);
+    return true;
+}
+
 float deepestBatInFloor(World& world, const TileMap& map, int updateCounter) {
     std::vector<Thingy*> enemies;
     world.collectGroup(ThingyGroup::Enemies, enemies);
     float deepest = 0.0f;
     for (Thingy* e : enemies) {
         if (e->typeId != ThingyType::EnemyBat || static_cast<const EnemyBat*>(e)->sleeping) continue;
-        const Quorvan::Vec3 at = e->unit->position;
-        // The floor's top: of the cell it is in when that is the top of something solid, else of the
-        // solid cell right under its own.
-        float cell = map.originY + 10.0f * std::round((at.y - map.originY) / 10.0f);
-        if (map.getTileAt(at.x, cell, 0.0f, kTileSolid)) {
-            if (map.getTileAt(at.x, cell + 10.0f, 0.0f, kTileSolid)) continue;  // inside a wall
-        } else if (map.getTileAt(at.x, cell - 10.0f, 0.0f, kTileSolid)) {
-            cell -= 10.0f;
-        } else {
-            continue;  // nothing under it within a cell
-        }
-        e->unit->update(updateCounter);
-        deepest = std::max(deepest, cell + 5.0f - lowestDrawnY(*e->unit));
+        float top = 0.0f, depth = 0.0f;
+        if (batOverFloorTop(*e, map, updateCounter, top, depth)) deepest = std::max(deepest, depth);
     }
     return deepest;
 }

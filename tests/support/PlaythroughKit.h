@@ -7,6 +7,7 @@
 
 class PlayerStandard;
 class Thingy;
+class Thingy;
 class TileMap;
 class World;
 
@@ -32,6 +33,12 @@ PlayerStandard* onlyPlayer(World& world);
 // The lowest point of what the unit draws as last skinned: the corners of its shown submeshes (its
 // position when it shows none).
 float lowestDrawnY(const Quorvan::Unit& unit);
+
+// Over the top of a floor (a solid cell with an open one above it) in the bat's own cell or the one
+// right under it: that top, and how far the bat's drawn body reaches below it (less than 0 when all
+// of it shows above), the bat's unit brought to the present update first. False when there is no
+// such top or the bat is inside a wall.
+bool batOverFloorTop(Thingy& bat, const TileMap& map, int updateCounter, float& top, float& depth);
 
 // How far the drawn body of an awake bat reaches into the top of a floor (a solid cell with an open
 // one above it) it flies over or dips into; the deepest over the world's bats, 0 when none sinks. Each bat's

@@ -1,8 +1,10 @@
 // The carrier bird and the bat at a fixed step: the bird's facing and its removal past the far
 // screen edge, its rider carried and "fly2" taking over once at the wing beat "fly" had reached;
-// the bat waking at 79.9 and not 80, coasting within 15, dodging into depth behind walls (away from
-// the camera, so that over the floor it shows above it), and swooping at a player on the floor
-// without its drawn body dipping into the floor's top; the hit they share, which a box 3.5 to the
+// the bat waking at 79.9 and not 80, coasting within 15 and at 15 but steering at 15.1, coming up to
+// 50 in its chase, dodging into depth behind walls (away from the camera, so that over the floor it
+// shows above it) by each of its five looks for a wall, and swooping at a player on the floor
+// without its drawn body dipping into the floor's top, over floors of every shape reaching its
+// target whether it stands on the floor or below it; the hit they share, which a box 3.5 to the
 // side misses inside the bat's widened bounds; a hanging bandit and its bird, either of which may go
 // first.
 #include "game/enemies/CarrierBird.h"
@@ -11,10 +13,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/Bandit1.h"
@@ -236,9 +240,9 @@ TEST_F(CarrierBirdTest, AnAwakeBatCoastsWithin15OfItsTargetAndStillLeansTowardIt
     bed.step(kStep);
     EXPECT_FLOAT_EQ(b.velocity.x, 3.0f);
     EXPECT_FLOAT_EQ(b.velocity.y, -2.0f);
-    // Toward -15 degrees about y, a step of dt of the way.
+    // Toward -15 degrees about y: exactly dt of the way there.
     EXPECT_LT(b.unit->rotation.y, 0.0f);
-    EXPECT_NEAR(b.unit->rotation.y, std::sin(-3.14159265f / 24.0f) * kStep, 1e-3f);
+    EXPECT_NEAR(b.unit->rotation.y, std::sin(-kStep * 3.14159265f / 24.0f), 1e-6f);
 
     // Toward +15 degrees with its target on its left: exactly dt of the way there.
     EnemyBat& left = bat({300, 100, 0});
@@ -249,6 +253,45 @@ TEST_F(CarrierBirdTest, AnAwakeBatCoastsWithin15OfItsTargetAndStillLeansTowardIt
     left.unit->rotation = Quat{};
     bed.step(kStep);
     EXPECT_NEAR(left.unit->rotation.y, std::sin(kStep * 3.14159265f / 24.0f), 1e-6f);
+
+    // The band's edge: at 15 it still coasts; at 15.1 one step of the steering turns the velocity
+    // toward 50 along d at the rate of 1 a second.
+    struct Edge {
+        Vec3 d;  // from the bat to its target
+        bool coasts;
+    };
+    EnemyBat& edgeBat = bat({600, 100, 0});
+    edgeBat.sleeping = false;
+    for (const Edge e : {Edge{{9, -12, 0}, true}, Edge{{0, -15.1f, 0}, false}}) {
+        SCOPED_TRACE(testing::Message() << "target " << Quorvan::vec3Length(e.d) << " away");
+        edgeBat.unit->position = Vec3{600, 100, 0};
+        testkit::Target* edge = bed.spawnTarget(Vec3{600, 90, 0} + e.d);  // its target 10 above its feet
+        edgeBat.velocity = Vec3{3, -2, 0};
+        bed.step(kStep);
+        const Vec3 steered =
+            Vec3{3, -2, 0} * (1.0f - kStep) + e.d * (50.0f * kStep / Quorvan::vec3Length(e.d));
+        const Vec3 expected = e.coasts ? Vec3{3, -2, 0} : steered;
+        EXPECT_NEAR(edgeBat.velocity.x, expected.x, 1e-5f);
+        EXPECT_NEAR(edgeBat.velocity.y, expected.y, 1e-5f);
+        edge->dead = true;
+        bed.step(0.0f);
+    }
+}
+
+// Chasing from rest a target far off, the bat comes up to 50 units a second and no faster.
+TEST_F(CarrierBirdTest, AChasingBatComesUpTo50AndNoFaster) {
+    EnemyBat& b = bat({0, 100, 0});
+    b.sleeping = false;
+    b.velocity = Vec3{};
+    bed.spawnTarget({1000, 90, 0});
+    float fastest = 0.0f;
+    for (int i = 0; i < 6 * 30; ++i) {
+        bed.step(kStep);
+        fastest = std::max(fastest, Quorvan::vec3Length(b.velocity));
+    }
+    // 50 * (1 - (1 - dt)^180) after six seconds.
+    EXPECT_NEAR(Quorvan::vec3Length(b.velocity), 50.0f * (1.0f - std::pow(1.0f - kStep, 180.0f)), 1e-2f);
+    EXPECT_LE(fastest, 50.0f);
 }
 
 TEST_F(CarrierBirdTest, ABatDodgesIntoDepthBehindWallsAndComesBackInTheOpen) {
@@ -267,6 +310,30 @@ TEST_F(CarrierBirdTest, ABatDodgesIntoDepthBehindWallsAndComesBackInTheOpen) {
     b.unit->position = Vec3{300, 300, -40};
     bed.step(kStep);
     EXPECT_NEAR(b.unit->position.z, -40.0f * (1.0f - 2.0f * kStep), 1e-4f);
+
+    // Each of the five points it looks at finds a wall of one cell alone: its centre and the four
+    // corners 10 off, each put just inside the cell's near corner and just inside its far one, so
+    // that a point looked at nearer or further than 10 misses the cell.
+    struct Probe {
+        const char* name;
+        float ox, oy;
+    };
+    const Probe probes[] = {
+        {"centre", 0, 0},         {"lower left", -10, -10}, {"upper left", -10, 10},
+        {"lower right", 10, -10}, {"upper right", 10, 10},
+    };
+    testkit::fillTileGrid(bed.tiles, {".....", ".....", "..#..", ".....", "....."});  // x and y 15 to 25
+    const Vec3 cell{20, 20, 0};
+    for (const Probe& probe : probes)
+        for (const float reach : {-4.9f, 4.9f}) {  // toward the bat's side of the cell, then away
+            SCOPED_TRACE(testing::Message() << probe.name << (reach < 0 ? ", near corner" : ", far corner"));
+            const float sx = probe.ox < 0 ? -1.0f : 1.0f, sy = probe.oy < 0 ? -1.0f : 1.0f;
+            const Vec3 point = cell + Vec3{reach * sx, reach * sy, 0};
+            b.unit->position = point - Vec3{probe.ox, probe.oy, 0};
+            b.velocity = Vec3{};
+            bed.step(kStep);
+            EXPECT_NEAR(b.unit->position.z, -50.0f * 2.0f * kStep, 1e-4f) << "it dodged";
+        }
 }
 
 // Seen from above, as the game camera sees the player's floor, a bat flying low over the floor shows
@@ -333,6 +400,122 @@ TEST_F(CarrierBirdTest, ABatSwoopingAtAPlayerOnTheFloorNeverDipsIntoTheFloor) {
             << "step " << i << ", at y " << b.unit->position.y;
     }
     EXPECT_LT(lowestOrigin, 10.0f) << "it came down to the floor";
+}
+
+// Over every shape of floor, with its target standing still or walking to and fro on its own floor
+// (under a ledge or a roof, on it, down or up a step, in a pit or beside it), each woken bat chases
+// on until it reaches its target, and none shows sunk into the floor its target stands on: the
+// floor's top stops only a dive at a target standing on that floor, not one at a target below it.
+TEST_F(CarrierBirdTest, EveryWokenBatReachesItsTargetOverEveryFloorWithoutSinkingIntoTheTargetsFloor) {
+    // Floors of 40 cells (x -5 to 395), the ground's top at y 5: a ledge over x 195 to 305 with its
+    // top at 55; a roof two cells thick over x 95 to 305, its top at 55 and its underside at 35; a step
+    // over x 195 on, its top at 25; high ground with its top at 35 and a pit over x 175 to 225 down to
+    // the ground.
+    // clang-format off
+    const std::vector<std::string> flat = {
+        "########################################",
+    };
+    const std::vector<std::string> ledge = {
+        "....................###########.........",
+        "........................................",
+        "........................................",
+        "........................................",
+        "........................................",
+        "########################################",
+    };
+    const std::vector<std::string> roof = {
+        "..........#####################.........",
+        "..........#####################.........",
+        "........................................",
+        "........................................",
+        "........................................",
+        "########################################",
+    };
+    const std::vector<std::string> step = {
+        "....................####################",
+        "....................####################",
+        "########################################",
+    };
+    const std::vector<std::string> pit = {
+        "##################.....#################",
+        "##################.....#################",
+        "##################.....#################",
+        "########################################",
+    };
+    // clang-format on
+    struct Case {
+        const char* name;
+        const std::vector<std::string>& rows;
+        Vec3 target;  // on its floor's top
+        float walk;   // how far it walks to each side
+        std::vector<Vec3> bats;
+    };
+    // Each bat within 80 of its target, so that it wakes in the first step.
+    // clang-format off
+    const Case cases[] = {
+        {"on the flat floor", flat, {200, 5, 0}, 25,
+         {{200, 45, 0}, {215, 60, 0}, {170, 50, 0}, {240, 30, 0}, {140, 40, 0}, {250, 60, 0}}},
+        {"under a ledge, bats over it", ledge, {255, 5, 0}, 25,
+         {{255, 70, 0}, {270, 75, 0}, {240, 65, 0}, {290, 60, 0}, {220, 62, 0}, {300, 62, 0}}},
+        {"on a ledge", ledge, {250, 55, 0}, 25,
+         {{250, 100, 0}, {280, 110, 0}, {220, 90, 0}, {180, 80, 0}, {320, 70, 0}, {250, 125, 0}}},
+        {"under a roof, bats over it", roof, {200, 5, 0}, 25,
+         {{200, 70, 0}, {215, 75, 0}, {185, 65, 0}, {230, 62, 0}, {170, 70, 0}, {240, 70, 0}}},
+        {"on a roof", roof, {200, 55, 0}, 25,
+         {{200, 95, 0}, {230, 100, 0}, {170, 90, 0}, {140, 70, 0}, {250, 105, 0}, {200, 130, 0}}},
+        {"down a step, bats over it", step, {170, 5, 0}, 20,
+         {{200, 40, 0}, {220, 50, 0}, {240, 35, 0}, {210, 70, 0}, {225, 50, 0}, {190, 30, 0}}},
+        {"up a step, bats over the low floor", step, {250, 25, 0}, 25,
+         {{180, 40, 0}, {190, 60, 0}, {190, 15, 0}, {185, 50, 0}, {220, 70, 0}, {260, 80, 0}}},
+        {"in a pit, bats over its sides", pit, {200, 5, 0}, 15,
+         {{160, 50, 0}, {240, 50, 0}, {150, 60, 0}, {250, 45, 0}, {200, 60, 0}, {170, 70, 0}}},
+        {"beside a pit, bats over it", pit, {150, 35, 0}, 20,
+         {{200, 40, 0}, {190, 60, 0}, {210, 30, 0}, {180, 20, 0}, {200, 80, 0}, {215, 50, 0}}},
+    };
+    // clang-format on
+    constexpr float kDt = 1.0f / 60.0f;
+    constexpr int kSteps = 15 * 60;
+    for (const Case& c : cases) {
+        testkit::fillTileGrid(bed.tiles, c.rows);
+        for (const bool walking : {false, true}) {
+            for (const Vec3& start : c.bats) {
+                SCOPED_TRACE(testing::Message() << c.name << (walking ? ", walking" : ", still")
+                                                << ", bat from (" << start.x << ", " << start.y << ")");
+                // Its feet 0.01 inside the top, where the running player's rest.
+                testkit::Target* target = bed.spawnTarget(c.target - Vec3{0, 0.01f, 0});
+                EnemyBat& b = bat(start);
+                // Once it is clear above its target's floor (its origin at least the 2.5 its wing tips
+                // reach below it), how deep its drawn body comes down into the floor's top until it
+                // leaves that floor. A bat that went behind the floor from its side and comes up out of
+                // it behind the wall was never clear above it.
+                float deepest = 0.0f;
+                bool overFloor = false;
+                bool reached = false;
+                for (int i = 0; i < kSteps; ++i) {
+                    if (walking)
+                        target->unit->position.x =
+                            c.target.x + c.walk * std::sin(1.2f * static_cast<float>(i) * kDt);
+                    bed.step(kDt);
+                    ASSERT_FALSE(b.sleeping) << "woken in the first step";
+                    reached = reached || target->hits > 0;
+                    float top = 0.0f, depth = 0.0f;
+                    if (!testkit::batOverFloorTop(b, bed.tiles, bed.engine.renderer->updateCounter, top,
+                                                  depth) ||
+                        std::fabs(top - c.target.y) > 0.01f) {
+                        overFloor = false;
+                        continue;
+                    }
+                    overFloor = overFloor || b.unit->position.y - top >= 2.5f;
+                    if (overFloor) deepest = std::max(deepest, depth);
+                }
+                EXPECT_TRUE(reached) << "it never came within reach of its target";
+                EXPECT_LE(deepest, 0.05f) << "drawn sunk into its target's floor";
+                b.dead = true;
+                target->dead = true;
+                bed.step(kDt);
+            }
+        }
+    }
 }
 
 TEST_F(CarrierBirdTest, TheSharedHitKillsAtOnceAndABox3Point5AsideMissesInsideTheWidenedBounds) {
