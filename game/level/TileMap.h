@@ -158,6 +158,16 @@ class TileMap {
     void setGrid(float x, float y, int w, int h);
 
   private:
+    // The equal tiles a new tile merges with: the run first down and up its column, then left and
+    // right along the row it reached, with the corner it starts from, its cells along each axis, its
+    // size, and the records it takes in (once each).
+    struct MergeRun {
+        Quorvan::Vec3 base;
+        Quorvan::Vec3 total;
+        int countX = 1, countY = 1;
+        std::vector<TileDef*> absorbed;
+    };
+    MergeRun mergeRunOf(const TileDef& tile, const Quorvan::Unit& unit);
     // Grows the grid so that the cell rectangle [x0, x1) x [y0, y1) (in current indices) lies inside
     // it; returns the index shift (dx, dy) of the old cells, or false when the growth is refused.
     bool growToCover(long long x0, long long y0, long long x1, long long y1, int& shiftX, int& shiftY);

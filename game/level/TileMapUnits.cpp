@@ -65,89 +65,100 @@ TileDef* TileMap::createTile(Quorvan::Unit* unit) {
     return tile;
 }
 
-void TileMap::addTile(Quorvan::Unit* unit) {
-    if (!unit) return;
-    TileDef* tile = createTile(unit);
-    const std::string& mesh = unit->getMeshName();
-    Vec3 base = unit->position;
-    int countX = 1, countY = 1;
-    Vec3 total = tile->size;
-    std::vector<TileDef*> absorbed;  // the records of the equal tiles this one merges with, once each
+TileMap::MergeRun TileMap::mergeRunOf(const TileDef& tile, const Quorvan::Unit& unit) {
+    const std::string& mesh = unit.getMeshName();
+    MergeRun run;
+    run.base = unit.position;
+    run.total = tile.size;
 
     // A run reaching past this one across the probing direction (a run merged the other way) is not
     // absorbed: its outer cells would be left empty, or holding a destroyed unit.
     auto sameExtent = [&](const TileDef& found, bool vertical) {
-        TileDef run;
-        run.position = base;
-        run.size = total;
+        TileDef grown;
+        grown.position = run.base;
+        grown.size = run.total;
         int fx, fy, rx, ry;
         long long fnx, fny, rnx, rny;
-        if (!rectOf(found, fx, fy, fnx, fny) || !rectOf(run, rx, ry, rnx, rny)) return false;
+        if (!rectOf(found, fx, fy, fnx, fny) || !rectOf(grown, rx, ry, rnx, rny)) return false;
         return vertical ? fx == rx && fnx == rnx : fy == ry && fny == rny;
     };
     auto matches = [&](const Vec3& probe, bool vertical) {
-        TileDef* found = getTileAt(probe.x, probe.y, probe.z, tile->type);
+        TileDef* found = getTileAt(probe.x, probe.y, probe.z, tile.type);
         if (!found || found->owned || !found->unit || found->unit->getMeshName() != mesh) return false;
         if (!sameExtent(*found, vertical)) return false;
-        if (std::find(absorbed.begin(), absorbed.end(), found) == absorbed.end()) absorbed.push_back(found);
+        if (std::find(run.absorbed.begin(), run.absorbed.end(), found) == run.absorbed.end())
+            run.absorbed.push_back(found);
         return true;
     };
     // A probe step below one unit could stay in one cell for ever; such sizes do not merge.
     constexpr float kMinStep = 1.0f;
 
-    float stepY = tile->size.y * 10.0f;
-    if (tile->scaleY && stepY >= kMinStep) {
-        for (Vec3 probe{unit->position.x, unit->position.y - stepY, unit->position.z}; matches(probe, true);
-             probe.y -= stepY) {
-            base = probe;
-            ++countY;
-            total.y += tile->size.y;
+    const Vec3 at = unit.position;
+    const float stepY = tile.size.y * 10.0f;
+    if (tile.scaleY && stepY >= kMinStep) {
+        for (Vec3 probe{at.x, at.y - stepY, at.z}; matches(probe, true); probe.y -= stepY) {
+            run.base = probe;
+            ++run.countY;
+            run.total.y += tile.size.y;
         }
-        for (Vec3 probe{unit->position.x, unit->position.y + stepY, unit->position.z}; matches(probe, true);
-             probe.y += stepY) {
-            ++countY;
-            total.y += tile->size.y;
-        }
-    }
-    float stepX = tile->size.x * 10.0f;
-    if (tile->scaleX && stepX >= kMinStep) {
-        for (Vec3 probe{base.x - stepX, base.y, base.z}; matches(probe, false); probe.x -= stepX) {
-            base = probe;
-            ++countX;
-            total.x += tile->size.x;
-        }
-        for (Vec3 probe{unit->position.x + stepX, unit->position.y, unit->position.z}; matches(probe, false);
-             probe.x += stepX) {
-            ++countX;
-            total.x += tile->size.x;
+        for (Vec3 probe{at.x, at.y + stepY, at.z}; matches(probe, true); probe.y += stepY) {
+            ++run.countY;
+            run.total.y += tile.size.y;
         }
     }
+    const float stepX = tile.size.x * 10.0f;
+    if (tile.scaleX && stepX >= kMinStep) {
+        for (Vec3 probe{run.base.x - stepX, run.base.y, run.base.z}; matches(probe, false);
+             probe.x -= stepX) {
+            run.base = probe;
+            ++run.countX;
+            run.total.x += tile.size.x;
+        }
+        for (Vec3 probe{at.x + stepX, at.y, at.z}; matches(probe, false); probe.x += stepX) {
+            ++run.countX;
+            run.total.x += tile.size.x;
+        }
+    }
+    return run;
+}
 
+namespace {
+
+// A unit stretched over a run of countX by countY cells from the corner cell at base: centred on the
+// run, scaled to it, its textures repeated once a cell.
+void stretchOverRun(Quorvan::Unit& unit, Vec3 base, int countX, int countY) {
+    unit.position = Vec3{base.x + static_cast<float>(countX - 1) * 5.0f,
+                         base.y + static_cast<float>(countY - 1) * 5.0f, base.z};
+    unit.scale = Vec3{static_cast<float>(countX), static_cast<float>(countY), 1.0f};
+    if (countX == 1 && countY == 1) return;
+    unit.makeMaterialsUnique();
+    for (Quorvan::SubMeshInstance& instance : unit.submeshes) {
+        Quorvan::Material* material = instance.material;
+        if (!material || material->textureUnits.empty()) continue;
+        material->setShaderParam("scaleX", static_cast<float>(countX));
+        material->setShaderParam("scaleY", static_cast<float>(countY));
+        for (Quorvan::TextureUnit& textureUnit : material->textureUnits) {
+            textureUnit.scaleU = 1.0f / static_cast<float>(countX);
+            textureUnit.scaleV = 1.0f / static_cast<float>(countY);
+        }
+    }
+}
+
+}  // namespace
+
+void TileMap::addTile(Quorvan::Unit* unit) {
+    if (!unit) return;
+    TileDef* tile = createTile(unit);
+    const MergeRun run = mergeRunOf(*tile, *unit);
     // The absorbed records go with their units, so no cell is left holding a destroyed unit.
-    for (TileDef* old : absorbed) {
+    for (TileDef* old : run.absorbed) {
         Quorvan::Unit* oldUnit = old->unit;
         removeTile(old);
         if (scene) scene->destroyUnit(oldUnit);
     }
-
-    tile->size = total;
-    tile->position = base;
-    unit->position = Vec3{base.x + static_cast<float>(countX - 1) * 5.0f,
-                          base.y + static_cast<float>(countY - 1) * 5.0f, base.z};
-    unit->scale = Vec3{static_cast<float>(countX), static_cast<float>(countY), 1.0f};
-    if (countX > 1 || countY > 1) {
-        unit->makeMaterialsUnique();
-        for (Quorvan::SubMeshInstance& instance : unit->submeshes) {
-            Quorvan::Material* material = instance.material;
-            if (!material || material->textureUnits.empty()) continue;
-            material->setShaderParam("scaleX", static_cast<float>(countX));
-            material->setShaderParam("scaleY", static_cast<float>(countY));
-            for (Quorvan::TextureUnit& textureUnit : material->textureUnits) {
-                textureUnit.scaleU = 1.0f / static_cast<float>(countX);
-                textureUnit.scaleV = 1.0f / static_cast<float>(countY);
-            }
-        }
-    }
+    tile->size = run.total;
+    tile->position = run.base;
+    stretchOverRun(*unit, run.base, run.countX, run.countY);
     placeTile(tile);
 }
 

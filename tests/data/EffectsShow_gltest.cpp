@@ -75,8 +75,7 @@ class EffectsShow : public testkit::GlLevelTest {
         if (!ready()) return;
         // A wall of the base's tiles just behind the play plane, drawn in dense strokes of dark ink
         // as the base's walls are; shown only for the dark ground.
-        scene->addLight(Quorvan::kLightDirectional, Vec3{1, 1, 1}, Vec3{1, 0, 0}, Vec3{-1, -1, -1}, 0,
-                        Vec3{1, 0, 0});
+        lightLevel();
         for (float x = -45; x <= 45; x += 10)
             for (float y = -35; y <= 35; y += 10)
                 wall.push_back(scene->createUnit("tiles/base/wall", Vec3{x, y, -12}, Quorvan::Quat{}));

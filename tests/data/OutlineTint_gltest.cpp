@@ -51,8 +51,7 @@ class OutlineTint : public testkit::GlLevelTest {
     void SetUp() override {
         GlLevelTest::SetUp();
         if (!ready()) return;
-        scene->addLight(Quorvan::kLightDirectional, Vec3{1, 1, 1}, Vec3{1, 0, 0}, Vec3{-1, -1, -1}, 0,
-                        Vec3{1, 0, 0});
+        lightLevel();
         figure = scene->createUnit("player", kFeet, Quorvan::Quat{});
         ASSERT_NE(figure, nullptr);
         camera->camera->position = Vec3{0, 0, 75};  // framed large

@@ -1,5 +1,6 @@
 #include "tests/support/GlLevel.h"
 
+#include "engine/gui/GuiWorkspace.h"
 #include "engine/render/MaterialManager.h"
 #include "game/world/World.h"
 
@@ -16,6 +17,18 @@ void GlLevelTest::SetUp() {
     camera = std::make_unique<GameCamera>();
     camera->initForLevel(scene.get(), Quorvan::Vec3{0, 0, 180}, Quorvan::Quat{});
     level = std::make_unique<BorrowedLevel>(*game, camera.get());
+}
+
+void GlLevelTest::lightLevel() {
+    scene->addLight(Quorvan::kLightDirectional, Quorvan::Vec3{1, 1, 1}, Quorvan::Vec3{1, 0, 0},
+                    Quorvan::Vec3{-1, -1, -1}, 0, Quorvan::Vec3{1, 0, 0});
+}
+
+World& GlLevelTest::worldOnScene() {
+    World& world = *game->world;
+    world.levelScene = scene.get();
+    world.trailWorkspace = new Quorvan::GuiSceneWorkspace(scene.get(), 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
+    return world;
 }
 
 void GlLevelTest::TearDown() {

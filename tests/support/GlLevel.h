@@ -3,8 +3,9 @@
 // working in the run folder, a game, a level scene and a game camera at (0, 0, 180) looking down -z
 // at the plane z = 0, put into the game as its session's; the material files the fixture names are
 // read before the camera is made. Skipped without a display. Fixtures add their units after
-// GlLevelTest::SetUp (returning when it skipped or failed); a world given the scene is cleared and
-// let go before the scene goes.
+// GlLevelTest::SetUp (returning when it skipped or failed), with the level's light (lightLevel) and,
+// for objects that spawn, the world on the scene (worldOnScene), which is cleared and let go before
+// the scene goes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,6 +28,11 @@ class GlLevelTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
     bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
+    // The light the levels are drawn in: white, from the upper right front.
+    void lightLevel();
+    // The game's world with the scene as its level scene and a trail workspace on it, as a session
+    // gives them: objects spawned into it draw in the scene.
+    World& worldOnScene();
 
     GlEngine engine;
     ScopedWorkingDirectory cwd{QV_RUN_DIR};

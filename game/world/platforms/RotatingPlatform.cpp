@@ -82,27 +82,25 @@ bool RotatingPlatform::containsPoint(float x, float y, float /*z*/) {
     return Quorvan::floatAbs(p.x) < boxSize.x / 2.0f && Quorvan::floatAbs(p.y) < boxSize.y / 2.0f;
 }
 
-Vec3* RotatingPlatform::collideBox(Vec3* normal, Vec3* position, const Vec3* halfSize, Vec3* velocity) {
-    Vec3 noVelocity;
-    Vec3& v = velocity ? *velocity : noVelocity;
-    float& px = position->x;
-    float& py = position->y;
-    const float hx = halfSize->x, hy = halfSize->y;
+namespace {
 
-    // The corners in the platform's frame, clockwise from the top left: the edges are top, right,
-    // bottom and left while unturned.
-    const float w = boxSize.x / 2.0f, h = boxSize.y / 2.0f;
+// One edge of the turned box: from a to b (d = b - a), its unit direction n and its turn from level
+// phi, which says whether it is a top, a wall or an underside.
+struct Edge {
+    Vec3 a, b, d, n;
+    float phi;
+};
+
+// The box's four edges in the play plane, clockwise from the top left corner: top, right, bottom and
+// left while unturned.
+void turnedEdges(Vec3 size, float angle, Vec3 centre, Edge (&edges)[4]) {
+    const float w = size.x / 2.0f, h = size.y / 2.0f;
     const Vec3 local[4] = {{-w, h, 0}, {w, h, 0}, {w, -h, 0}, {-w, -h, 0}};
     Vec3 corner[4];
     for (int i = 0; i < 4; ++i) {
-        corner[i] = turnZ(local[i], angle) + unit->position;
+        corner[i] = turnZ(local[i], angle) + centre;
         corner[i].z = 0.0f;
     }
-    struct Edge {
-        Vec3 a, b, d, n;
-        float phi;
-    };
-    Edge edges[4];
     for (int i = 0; i < 4; ++i) {
         Edge& e = edges[i];
         e.a = corner[i];
@@ -111,17 +109,80 @@ Vec3* RotatingPlatform::collideBox(Vec3* normal, Vec3* position, const Vec3* hal
         Quorvan::vec3Normalized(e.n, e.d);
         e.phi = std::acos(floatClamp(e.n.x, -1.0f, 1.0f));
     }
+}
+
+// A walkable top under the box: the box stands on it (its feet at the edge's height below them).
+bool landsOn(const Edge& e, Vec3& position, const Vec3& v) {
+    if (!(e.phi < kWalkable && e.d.x > 0.0f)) return false;
+    float& px = position.x;
+    float& py = position.y;
+    const float k = e.n.y / 0.707f;
+    const float widenLeft = 2.0f * floatClamp(1.0f + k, 0.0f, 1.0f);
+    const float widenRight = 2.0f * floatClamp(1.0f - k, 0.0f, 1.0f);
+    if (!(e.a.x - widenLeft < px && px < e.b.x + widenRight)) return false;
+    const float yl = e.a.y + (px - e.a.x) / e.d.x * e.d.y;
+    if (!(((py <= yl + 1.0f && v.y < 1.0f) || py <= yl - 0.5f) && py > yl - 10.0f)) return false;
+    py = yl;
+    return true;
+}
+
+// A steep edge pushes the feet out to it; true when it did (the push counts as a landing's).
+bool pushesFeet(const Edge& e, float s, Vec3& position) {
+    float& px = position.x;
+    const float py = position.y;
+    const float ylo = std::min(e.a.y, e.b.y), yhi = std::max(e.a.y, e.b.y);
+    if (!(ylo < py && py < yhi)) return false;
+    const float t = floatClamp((py - e.a.y) / e.d.y, 0.0f, 1.0f);
+    const float xe = e.a.x + e.d.x * t;
+    if (!((s > 0.0f && xe - 5.0f < px && px <= xe) || (s < 0.0f && xe <= px && px < xe + 5.0f))) return false;
+    px = xe;
+    return true;
+}
+
+// A steep edge pushes the body's side out to it, where the body meets it at the end that lies
+// farther out on its side.
+bool pushesBody(const Edge& e, float s, Vec3& position, float hx, float hy) {
+    float& px = position.x;
+    const float py = position.y;
+    const float ylo = std::min(e.a.y, e.b.y), yhi = std::max(e.a.y, e.b.y);
+    if (!(ylo < py + 2.0f * hy && py + 4.0f < yhi)) return false;
+    const bool endB = s > 0.0f ? e.b.x >= e.a.x : e.b.x <= e.a.x;
+    const float outer = floatClamp(endB ? e.b.y : e.a.y, py + 4.0f, py + 2.0f * hy);
+    const float t = floatClamp((outer - e.a.y) / e.d.y, 0.0f, 1.0f);
+    const float xe = e.a.x + e.d.x * t;
+    if (!((s > 0.0f && xe - 5.0f < px - hx && px - hx <= xe) ||
+          (s < 0.0f && xe <= px + hx && px + hx < xe + 5.0f)))
+        return false;
+    px = xe + s * hx;
+    return true;
+}
+
+// An underside over the box pushes its head down, where it is lowest over the box.
+bool pushesHead(const Edge& e, Vec3& position, float hx, float hy) {
+    const float px = position.x;
+    float& py = position.y;
+    const float xlo = std::min(e.a.x, e.b.x), xhi = std::max(e.a.x, e.b.x);
+    if (!(xlo < px + hx && px - hx < xhi)) return false;
+    const float lower = floatClamp(e.a.y < e.b.y ? e.a.x : e.b.x, px - hx, px + hx);
+    const float t = floatClamp((lower - e.a.x) / e.d.x, 0.0f, 1.0f);
+    const float ye = e.a.y + e.d.y * t;
+    if (!(ye <= py + 2.0f * hy && py + 2.0f * hy < ye + 5.0f)) return false;
+    py = ye - 2.0f * hy;
+    return true;
+}
+
+}  // namespace
+
+Vec3* RotatingPlatform::collideBox(Vec3* normal, Vec3* position, const Vec3* halfSize, Vec3* velocity) {
+    Vec3 noVelocity;
+    Vec3& v = velocity ? *velocity : noVelocity;
+    const float hx = halfSize->x, hy = halfSize->y;
+    Edge edges[4];
+    turnedEdges(boxSize, angle, unit->position, edges);
 
     // Tops: the first walkable edge under the box lands it.
     for (const Edge& e : edges) {
-        if (!(e.phi < kWalkable && e.d.x > 0.0f)) continue;
-        const float k = e.n.y / 0.707f;
-        const float widenLeft = 2.0f * floatClamp(1.0f + k, 0.0f, 1.0f);
-        const float widenRight = 2.0f * floatClamp(1.0f - k, 0.0f, 1.0f);
-        if (!(e.a.x - widenLeft < px && px < e.b.x + widenRight)) continue;
-        const float yl = e.a.y + (px - e.a.x) / e.d.x * e.d.y;
-        if (!(((py <= yl + 1.0f && v.y < 1.0f) || py <= yl - 0.5f) && py > yl - 10.0f)) continue;
-        py = yl;
+        if (!landsOn(e, *position, v)) continue;
         stoodOn = 5;
         lastPushPosition = *position;
         lastPushVelocity = v;
@@ -133,47 +194,18 @@ Vec3* RotatingPlatform::collideBox(Vec3* normal, Vec3* position, const Vec3* hal
 
     *normal = Vec3{};
     for (const Edge& e : edges) {
-        const Vec3 a = e.a, b = e.b, d = e.d;
-        if (e.phi >= kWalkable && e.phi < kWall && d.y != 0.0f) {
+        if (e.phi >= kWalkable && e.phi < kWall && e.d.y != 0.0f) {
             // A wall: s +1 when it faces +x.
             const float s = e.n.y < 0.0f ? 1.0f : -1.0f;
-            const float ylo = std::min(a.y, b.y), yhi = std::max(a.y, b.y);
-            if (ylo < py && py < yhi) {
-                const float t = floatClamp((py - a.y) / d.y, 0.0f, 1.0f);
-                const float xe = a.x + d.x * t;
-                if ((s > 0.0f && xe - 5.0f < px && px <= xe) || (s < 0.0f && xe <= px && px < xe + 5.0f)) {
-                    px = xe;
-                    stoodOn = 5;
-                    lastPushPosition = *position;
-                    lastPushVelocity = Vec3{};
-                    normal->x = s;
-                }
+            if (pushesFeet(e, s, *position)) {
+                stoodOn = 5;
+                lastPushPosition = *position;
+                lastPushVelocity = Vec3{};
+                normal->x = s;
             }
-            if (ylo < py + 2.0f * hy && py + 4.0f < yhi) {
-                // The body meets the wall at the end that lies farther out on its side.
-                const bool endB = s > 0.0f ? b.x >= a.x : b.x <= a.x;
-                const float outer = floatClamp(endB ? b.y : a.y, py + 4.0f, py + 2.0f * hy);
-                const float t = floatClamp((outer - a.y) / d.y, 0.0f, 1.0f);
-                const float xe = a.x + d.x * t;
-                if ((s > 0.0f && xe - 5.0f < px - hx && px - hx <= xe) ||
-                    (s < 0.0f && xe <= px + hx && px + hx < xe + 5.0f)) {
-                    px = xe + s * hx;
-                    normal->x = s;
-                }
-            }
+            if (pushesBody(e, s, *position, hx, hy)) normal->x = s;
         }
-        if (e.phi > kUnderside && d.x != 0.0f) {
-            const float xlo = std::min(a.x, b.x), xhi = std::max(a.x, b.x);
-            if (xlo < px + hx && px - hx < xhi) {
-                const float lower = floatClamp(a.y < b.y ? a.x : b.x, px - hx, px + hx);
-                const float t = floatClamp((lower - a.x) / d.x, 0.0f, 1.0f);
-                const float ye = a.y + d.y * t;
-                if (ye <= py + 2.0f * hy && py + 2.0f * hy < ye + 5.0f) {
-                    py = ye - 2.0f * hy;
-                    normal->y = -1.0f;
-                }
-            }
-        }
+        if (e.phi > kUnderside && e.d.x != 0.0f && pushesHead(e, *position, hx, hy)) normal->y = -1.0f;
     }
     return normal;
 }

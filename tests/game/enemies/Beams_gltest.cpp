@@ -66,16 +66,13 @@ class Beams : public testkit::GlLevelTest {
     void SetUp() override {
         GlLevelTest::SetUp();
         if (!ready()) return;
-        World& world = *game->world;
-        world.levelScene = scene.get();
-        world.trailWorkspace = new Quorvan::GuiSceneWorkspace(scene.get(), 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
+        worldOnScene();
     }
 
     // A wall of the base's tiles just behind the play plane, drawn in dense strokes of dark ink as
     // the base's walls are.
     void darkWall() {
-        scene->addLight(Quorvan::kLightDirectional, Vec3{1, 1, 1}, Vec3{1, 0, 0}, Vec3{-1, -1, -1}, 0,
-                        Vec3{1, 0, 0});
+        lightLevel();
         for (float x = -45; x <= 45; x += 10)
             for (float y = -35; y <= 35; y += 10)
                 scene->createUnit("tiles/base/wall", Vec3{x, y, -12}, Quorvan::Quat{});

@@ -71,11 +71,8 @@ class CloneColour : public testkit::GlLevelTest {
         GlLevelTest::SetUp();
         if (!ready()) return;
         game->menuStack->closeAllExcept(nullptr, true);
-        scene->addLight(Quorvan::kLightDirectional, Vec3{1, 1, 1}, Vec3{1, 0, 0}, Vec3{-1, -1, -1}, 0,
-                        Vec3{1, 0, 0});
-        World& world = *game->world;
-        world.levelScene = scene.get();
-        world.trailWorkspace = new Quorvan::GuiSceneWorkspace(scene.get(), 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
+        lightLevel();
+        worldOnScene();
         ASSERT_NE(spawnPlayer(), nullptr);
         // Both figures face the camera, framed large.
         Quorvan::Camera& view = *camera->camera;

@@ -32,8 +32,7 @@ class CameraFrame : public testkit::GlLevelTest {
         // A block of ground in the middle of the view, the paper around it.
         Quorvan::Unit* block = scene->createUnit("tiles/area1/ground", Vec3{0, 0, 0}, Quorvan::Quat{});
         block->scale = Vec3{4, 4, 4};
-        scene->addLight(Quorvan::kLightDirectional, Vec3{1, 1, 1}, Vec3{1, 0, 0}, Vec3{-1, -1, -1}, 0,
-                        Vec3{1, 0, 0});
+        lightLevel();
     }
 
     void draw(int post, int superSample, float fade = 0.0f) {

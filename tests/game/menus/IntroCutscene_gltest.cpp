@@ -34,11 +34,8 @@ class IntroPicture : public testkit::GlLevelTest {
         GlLevelTest::SetUp();
         if (!ready()) return;
         game->menuStack->closeAllExcept(nullptr, true);
-        scene->addLight(Quorvan::kLightDirectional, Vec3{1, 1, 1}, Vec3{1, 0, 0}, Vec3{-1, -1, -1}, 0,
-                        Vec3{1, 0, 0});
-        World& world = *game->world;
-        world.levelScene = scene.get();
-        world.trailWorkspace = new Quorvan::GuiSceneWorkspace(scene.get(), 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
+        lightLevel();
+        World& world = worldOnScene();
         ASSERT_NE(world.spawnThingy(ThingyType::PlayerStandard, "player", Vec3{-300, 5, 0}, Quorvan::Quat{}),
                   nullptr);
     }

@@ -216,9 +216,7 @@ TEST_F(MenuMarks, TheKeyPopupsBandHoldsItsMessageInBothChains) {
 }
 
 TEST_F(MenuMarks, TheFloatingLettersShowUprightOverAWhiteSkyInBothChains) {
-    World& world = *game->world;
-    world.levelScene = scene.get();
-    world.trailWorkspace = new Quorvan::GuiSceneWorkspace(scene.get(), 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
+    worldOnScene();
     FloatingLetters letters("HELP");
     ASSERT_EQ(letters.letters.size(), 4u);
     // Over a damsel at the origin at the time the bob is at rest for the L.

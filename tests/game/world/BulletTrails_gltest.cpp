@@ -38,11 +38,8 @@ class BulletTrails : public testkit::GlLevelTest {
         // A block 20 units wide around (30, 0, 0), its front face at z 10.
         Quorvan::Unit* block = scene->createUnit("tiles/area1/ground", Vec3{30, 0, 0}, Quorvan::Quat{});
         block->scale = Vec3{2, 2, 2};
-        scene->addLight(Quorvan::kLightDirectional, Vec3{1, 1, 1}, Vec3{1, 0, 0}, Vec3{-1, -1, -1}, 0,
-                        Vec3{1, 0, 0});
-        World& world = *game->world;
-        world.levelScene = scene.get();
-        world.trailWorkspace = new Quorvan::GuiSceneWorkspace(scene.get(), 0, 0, 0, 1, 1, 1, 1, 0, 0, 0);
+        lightLevel();
+        worldOnScene();
     }
 
     // A bullet of the type at the point, its trail placed.
