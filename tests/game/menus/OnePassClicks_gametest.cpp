@@ -80,7 +80,8 @@ TEST(OnePassClicks, TheTitleTheTabsTheFullScreenBoxAndEscapeTakeThem) {
          [&] {
              tabAfterClick = options()->tabIndex;
              pageAfterClick = options()->page ? options()->page->pageIndex : -1;
-             if (options()->page && options()->page->fullScreen) pointAt(options()->page->fullScreen->hitArea());
+             if (options()->page && options()->page->fullScreen)
+                 pointAt(options()->page->fullScreen->hitArea());
          }},
         {"click FullScreen", after(1), click},
         {"ticked", after(3),
