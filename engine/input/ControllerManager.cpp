@@ -92,6 +92,14 @@ void ControllerManager::update() {
     // first step saw is not seen again.
     if (stepsThisFrame > 0) std::memcpy(previous, current, sizeof(current));
     ++stepsThisFrame;
+    // A tap's release waits for a step that has seen the tap down.
+    for (int code = 0; code < kInputCodeCount; ++code) {
+        if (releaseHeld[code] && !pressUnread[code]) {
+            current[code] = 0;
+            releaseHeld[code] = 0;
+        }
+    }
+    std::memset(pressUnread, 0, sizeof(pressUnread));
     pollPads();
     for (VirtualController* controller : controllers) updateVirtualController(controller);
 }
@@ -154,7 +162,17 @@ void ControllerManager::updateVirtualController(VirtualController* controller) {
 }
 
 void ControllerManager::setCode(int code, uint8_t value) {
-    if (code >= 0 && code < kInputCodeCount) current[code] = value;
+    if (code < 0 || code >= kInputCodeCount) return;
+    if (value) {
+        current[code] = value;
+        pressUnread[code] = 1;
+        // A held release from an earlier tap belongs to that tap, not to this press.
+        releaseHeld[code] = 0;
+    } else if (pressUnread[code]) {
+        releaseHeld[code] = 1;
+    } else {
+        current[code] = 0;
+    }
 }
 
 void ControllerManager::endFrame() {
@@ -167,6 +185,8 @@ void ControllerManager::endFrame() {
 void ControllerManager::clear() {
     std::memset(current, 0, sizeof(current));
     std::memset(previous, 0, sizeof(previous));
+    std::memset(pressUnread, 0, sizeof(pressUnread));
+    std::memset(releaseHeld, 0, sizeof(releaseHeld));
 }
 
 bool ControllerManager::pressedThisFrame(int code) const {

@@ -15,6 +15,9 @@
 // - Press edges are seen by one update step only: each update step after the first of a frame
 //   first takes the current bytes into previous, so a frame of two or three steps reports one
 //   click as one press (pressedThisFrame, and the controllers' pressed()).
+// - A key or button released before any update step has read its press (a tap shorter than a
+//   frame, whose down and up arrive in one pass of the event pump) stays down for the step that
+//   reads it; its release applies at the next step.
 // - The controllers live as long as the manager; callers may keep their pointers.
 
 #include <cstdint>
@@ -97,11 +100,12 @@ class ControllerManager {
     // Step 2 of update: the buttons and direction from the bindings and the XInput pad.
     void updateVirtualController(VirtualController* controller);
 
-    // Written by the window procedure: key, button and wheel events.
+    // Written by the window procedure: key, button and wheel events. A 0 for a code whose 1 no
+    // update step has read yet is held back until the step after the one that reads it.
     void setCode(int code, uint8_t value);
     // The current bytes become the previous ones; the wheel codes go back to 0.
     void endFrame();
-    // Every key and button counts as released (after a change of display mode).
+    // Every key and button counts as released at once (after a change of display mode).
     void clear();
     // The controller of player 0. There is one controller; the index is accepted for callers
     // that name the player (they pass 0).
@@ -129,6 +133,10 @@ class ControllerManager {
     void pollPads();
 
     bool padsOpened = false;
+    // Set by a 1 from the window procedure, cleared by the next update step: the press is unread.
+    uint8_t pressUnread[kInputCodeCount] = {};
+    // A release that came while its press was unread; the step after the one that reads it takes it.
+    uint8_t releaseHeld[kInputCodeCount] = {};
     // Update steps run since the last end of frame.
     int stepsThisFrame = 0;
 };

@@ -12,6 +12,7 @@
 #include "game/menus/MenuButton3D.h"
 #include "game/shell/Game.h"
 #include "platform/Audio.h"
+#include "platform/Inject.h"
 #include "tests/support/SoundFixtures.h"
 
 namespace testkit {
@@ -76,6 +77,16 @@ void MenuRig::pointAt(float x, float y) {
 
 void MenuRig::key(int code, bool down) {
     input().setCode(code, down ? 1 : 0);
+}
+
+void MenuRig::tapInOnePass(int code) {
+    for (bool down : {true, false}) {
+        if (code == kMouseLeft)
+            Platform::inject::mouseButton(down, 0, 0, 0);
+        else
+            Platform::inject::virtualKey(down, code);
+    }
+    pumpWindowEvents(*engine.renderer);
 }
 
 void MenuRig::step(float dt, const std::function<void(float, float)>& body) {

@@ -62,6 +62,9 @@ class MenuRig {
     void pointAt(Quorvan::Vec3 screen) { pointAt(screen.x, screen.y); }
     void mouse(bool down) { key(kMouseLeft, down); }
     void key(int code, bool down);
+    // The key (or kMouseLeft) pressed and released within one pass of the event pump, through the
+    // platform's injection and the window procedure, as a tap shorter than a frame reaches the game.
+    void tapInOnePass(int code);
 
     // One update step in a frame of its own: the timer "main" advances by dt, the input update
     // runs, then body, then the end of the frame.

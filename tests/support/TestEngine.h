@@ -66,4 +66,8 @@ using HeadlessEngine = TestEngine<Quorvan::NullRenderer>;
 // True when `lines` holds every entry of `expected` in that order (other lines may come between).
 bool containsInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected);
 
+// One pass of the main loop's event pump: every event the platform has queued (Platform::inject)
+// goes to the renderer's window procedure; a quit is dropped.
+void pumpWindowEvents(Quorvan::Renderer& renderer);
+
 }  // namespace testkit

@@ -148,9 +148,12 @@ TEST(WindowCodes, MouseButtonsAndWheelFromTheWindowProcedure) {
         event.code = code;
         engine.renderer->handleWindowEvent(event);
     };
+    // Each press read by a frame's update step before its release, as the main loop does.
     for (int button = 0; button < 3; ++button) {
         send(Platform::EventKind::MouseDown, button);
         EXPECT_EQ(input.current[kCodeMouseLeft + button], 1) << button;
+        input.update();
+        input.endFrame();
         send(Platform::EventKind::MouseUp, button);
         EXPECT_EQ(input.current[kCodeMouseLeft + button], 0) << button;
     }

@@ -49,6 +49,7 @@ TEST_F(KeyInput, KeysSetTheirVirtualKeyCodes) {
         Platform::inject::key(true, c.key);
         pump();
         EXPECT_EQ(input().current[c.code], 1) << c.key;
+        input().update();  // the step that reads it, before the release
         Platform::inject::key(false, c.key);
         pump();
         EXPECT_EQ(input().current[c.code], 0) << c.key;
@@ -64,17 +65,19 @@ TEST_F(KeyInput, SystemKeysAreNotRecorded) {
 }
 
 TEST_F(KeyInput, AKeyOrButtonHeldWhenTheFocusGoesIsReleased) {
+    input().bindings[kBindRight] = 39;
     Platform::inject::key(true, "Right");
     Platform::inject::mouseButton(true, 0, 5, 5);
     pump();
     ASSERT_EQ(input().current[39], 1);
     ASSERT_EQ(input().current[kCodeMouseLeft], 1);
+    input().update();  // held: a step has read them
+    ASSERT_EQ(input().getController()->direction.x, 1.0f);
     Platform::inject::focus(false);
     pump();
     EXPECT_EQ(input().current[39], 0);
     EXPECT_EQ(input().current[kCodeMouseLeft], 0);
     // The release reaches the controller at its next step.
-    input().bindings[kBindRight] = 39;
     input().update();
     EXPECT_EQ(input().getController()->direction.x, 0.0f);
 }
@@ -84,6 +87,7 @@ TEST_F(KeyInput, MouseButtonsAndTheWheelSetCodes512To516) {
         Platform::inject::mouseButton(true, button, 10, 10);
         pump();
         EXPECT_EQ(input().current[kCodeMouseLeft + button], 1) << button;
+        input().update();
         Platform::inject::mouseButton(false, button, 10, 10);
         pump();
         EXPECT_EQ(input().current[kCodeMouseLeft + button], 0) << button;

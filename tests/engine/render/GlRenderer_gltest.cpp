@@ -441,6 +441,7 @@ TEST(GlRenderer, WindowEventsWriteTheInputCodes) {
     EXPECT_EQ(input.current[Quorvan::kCodeMouseMiddle], 1);
     EXPECT_EQ(input.current[Quorvan::kCodeWheelAway], 1);
     EXPECT_EQ(input.current[Quorvan::kCodeWheelTowards], 0);
+    input.update();  // the step that reads the press, before its release
     Platform::inject::mouseWheel(-1);
     Platform::inject::key(false, "Z");
     engine.pumpEvents();

@@ -1,6 +1,6 @@
 // The 3D menu button through a fixed menu camera: the timed slides, the hover box of the projected
-// caption, presses by mouse (press and release over it, in two different steps) and by confirm
-// while selected, and the highlight's tint and pop-out.
+// caption, presses by mouse (press and release over it, in two different steps, or both in one
+// pass of the event pump) and by confirm while selected, and the highlight's tint and pop-out.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -93,21 +93,23 @@ TEST_F(Button3D, AMouseClickNeedsAPressOverItAndARelease) {
         update(*b);
     }
 
-    // A press and its release between two steps never count.
+    // A click plays the button's sound.
     auto b = make("START", 0, 50);
     rig.pointAt(rig.captionCentre(*b));
     rig.forgetSounds();
-    rig.mouse(true);
-    rig.mouse(false);
-    EXPECT_FALSE(update(*b));
-    EXPECT_FALSE(update(*b));
-    EXPECT_FALSE(rig.played("fullballoon"));
-    // A real click plays the button's sound.
     rig.mouse(true);
     EXPECT_FALSE(update(*b));
     rig.mouse(false);
     EXPECT_TRUE(update(*b));
     EXPECT_TRUE(rig.played("fullballoon"));
+    // A press and its release in one pass of the event pump (a touchpad's tap) are one click too:
+    // down for the step that reads them, up at the next.
+    rig.forgetSounds();
+    rig.tapInOnePass(testkit::kMouseLeft);
+    EXPECT_FALSE(update(*b));
+    EXPECT_TRUE(update(*b));
+    EXPECT_TRUE(rig.played("fullballoon"));
+    EXPECT_FALSE(update(*b));
 }
 
 TEST_F(Button3D, ConfirmPressesOnlyTheSelectedButtonEvenWithTheMouseHeld) {

@@ -1,4 +1,5 @@
-// The flat menu controls: when each form counts a press, the strict hit rectangle (on the screen
+// The flat menu controls: when each form counts a press (a click held over a step, or one shorter
+// than a frame), the strict hit rectangle (on the screen
 // and projected through a scene workspace), the choice control's arrows, clicks and editing, the
 // slider's drag, editing and stored value, one click in a frame of two steps, and deletion
 // through the base pointer.
@@ -61,6 +62,16 @@ class FlatControls : public ::testing::Test {
         const bool up = update(c);
         return {down, up};
     }
+    // The same click with its press and release in one pass of the event pump, as a touchpad's
+    // tap sends it: the results of the two steps after it; a third step presses nothing.
+    std::pair<bool, bool> tapClick(MenuButton& c, Vec3 where) {
+        rig.pointAt(where);
+        rig.tapInOnePass(testkit::kMouseLeft);
+        const bool first = update(c);
+        const bool second = update(c);
+        EXPECT_FALSE(update(c)) << "one click";
+        return {first, second};
+    }
     void confirm(MenuButton& c) {
         rig.key(testkit::kVkReturn, true);
         update(c, true);
@@ -92,15 +103,19 @@ TEST_F(FlatControls, EachFormCountsAMouseClickOnItsOwnEdge) {
          [&] { return new MenuCheckBox(&board->panel, "FullScreen", 25, 20, 0, false, board.get()); }, true,
          false},
     };
+    // A click whose press and release reach the window in one pass (shorter than a frame) counts
+    // on the same edge.
     for (const Case& c : cases) {
-        std::unique_ptr<MenuButton> control(c.make());
-        const Vec3 middle = control->workspace ? at(*control, 0.5f, 0.5f) : Vec3{0.25f, 0.35f, 0};
-        rig.forgetSounds();
-        auto [down, up] = click(*control, middle);
-        EXPECT_EQ(down, c.onDown) << c.form;
-        EXPECT_EQ(up, c.onUp) << c.form;
-        EXPECT_TRUE(rig.played("fullballoon")) << c.form;
-        rig.stack().closeAllExcept(nullptr, true);  // the key-assign popup
+        for (bool onePass : {false, true}) {
+            std::unique_ptr<MenuButton> control(c.make());
+            const Vec3 middle = control->workspace ? at(*control, 0.5f, 0.5f) : Vec3{0.25f, 0.35f, 0};
+            rig.forgetSounds();
+            auto [down, up] = onePass ? tapClick(*control, middle) : click(*control, middle);
+            EXPECT_EQ(down, c.onDown) << c.form << (onePass ? ", one pass" : "");
+            EXPECT_EQ(up, c.onUp) << c.form << (onePass ? ", one pass" : "");
+            EXPECT_TRUE(rig.played("fullballoon")) << c.form << (onePass ? ", one pass" : "");
+            rig.stack().closeAllExcept(nullptr, true);  // the key-assign popup
+        }
     }
 }
 

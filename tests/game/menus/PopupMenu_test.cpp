@@ -1,5 +1,6 @@
 // The popups: the opening and closing animation, the hold on the timer "game", and the key-assign
-// popup's choice of the key it binds (and what it ignores or takes as a cancel).
+// popup's choice of the key it binds (and what it ignores or takes as a cancel), a key tapped
+// shorter than a frame among them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +135,26 @@ TEST_F(Popups, ReturnEscapeAndBackspaceCancelTheKeyAssignPopup) {
         EXPECT_EQ(binding(Settings::kKeyJump), kVkZ) << key;
         rig.key(key, false);
         rig.stack().closeAllExcept(nullptr, true);
+    }
+}
+
+// A key tapped within one pass of the event pump, shorter than a frame: the popup binds it, or
+// takes it as a cancel.
+TEST_F(Popups, TheKeyAssignPopupTakesAKeyTappedShorterThanAFrame) {
+    struct Case {
+        int key;
+        uint16_t bound;
+    };
+    const Case cases[] = {{kVkA, kVkA}, {testkit::kVkReturn, kVkZ}, {testkit::kVkEscape, kVkZ}};
+    for (const Case& c : cases) {
+        binding(Settings::kKeyJump) = kVkZ;
+        BtnAssignPopup* popup = openAssign();
+        rig.tapInOnePass(c.key);
+        rig.stepStack(kStep);
+        EXPECT_TRUE(popup->closing) << c.key;
+        EXPECT_EQ(binding(Settings::kKeyJump), c.bound) << c.key;
+        rig.stack().closeAllExcept(nullptr, true);
+        rig.stepStack(kStep);
     }
 }
 

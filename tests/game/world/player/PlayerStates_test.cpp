@@ -1,6 +1,7 @@
 // The running player's input view and its ground, air and hurt states, driven through the input
 // override at a fixed step: the transitions, the jump hold, the landing sound, the crouch, the
-// title-menu lock and the mushroom's take-offs.
+// title-menu lock and the mushroom's take-offs; a jump bound to the left button takes a click
+// shorter than a frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerOnGroundState.h"
 #include "game/world/player/PlayerStandard.h"
+#include "platform/Inject.h"
 #include "tests/support/ClassOverride.h"
 #include "tests/support/MenuKit.h"
 #include "tests/support/PlayerKit.h"
@@ -131,6 +133,24 @@ TEST(PlayerStates, TheTransitionTable) {
             EXPECT_TRUE(p.unit->skeleton->isPlaying(c.animation)) << c.name;
         }
     }
+}
+
+// The jump bound to the left button, clicked with its press and release in one pass of the event
+// pump (a touchpad's tap, shorter than a frame): the player reads it through the pad and jumps.
+TEST(PlayerStates, AJumpBoundToTheLeftButtonTakesAClickShorterThanAFrame) {
+    testkit::PlayerLevel level(kFloor);
+    PlayerStandard& p = standing(level);
+    p.input->overrideActive = false;
+    Quorvan::ControllerManager& input = *Quorvan::gManagers->controllerManager;
+    input.bindings[Quorvan::kBindJump] = Quorvan::kCodeMouseLeft;
+    Platform::inject::mouseButton(true, 0, 5, 5);
+    Platform::inject::mouseButton(false, 0, 5, 5);
+    testkit::pumpWindowEvents(*level.engine.renderer);
+    input.update();
+    level.step();
+    input.endFrame();
+    EXPECT_EQ(p.stateIndex, PlayerStandard::kInAir);
+    EXPECT_TRUE(p.unit->skeleton->isPlaying("jumpoff"));
 }
 
 TEST(PlayerStates, TheHurtEndsIntoTheAir0Point3SecondsInAndADeadPlayerHangsWhereItsRiseEnded) {
