@@ -74,10 +74,9 @@ void SpaceCutscene::placeExhaust() {
 }
 
 void SpaceCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
-    using namespace Quorvan;
     stageClock += dt;
     totalClock += dt;
-    const int frame = gManagers->renderer->updateCounter;
+    const int frame = Quorvan::gManagers->renderer->updateCounter;
     // No level scene, or a restart or the next level under the scene took the props: nothing is
     // left to play, and the destructor hands back the controls, the camera and the exhaust.
     if (props.gone()) {
@@ -85,74 +84,90 @@ void SpaceCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
         return;
     }
     helpLetters.place(damsel->position, totalClock, 19.0f, 20.0f);
-    const Vec3 a = liftAnchor;
     Player* hero = player.get();
     const float k = 3.0f * dt;
-
     switch (stage) {
         case 0:
-            if (hero) easeCameraPoint(cameraPoint, hero->unit->position + Vec3{20, 20, 110}, k);
-            player.setStick(Vec3{1, 0, 0});
-            if (!hero || hero->unit->position.x > a.x - 120.0f) {
-                stage = 1;
-                stageClock = 0.0f;
-            }
+            walkToLift(hero, k);
             break;
         case 1:
-            easeCameraPoint(cameraPoint, a + Vec3{-10, 30, 150}, k);
-            if (stageClock > 0.6f) lift->position.y += 20.0f * dt;
-            damsel->position.y = lift->position.y + 2.0f;
-            if (hero && hero->unit->position.x > a.x - 70.0f) player.setStick(Vec3{});
-            if (lift->position.y > a.y + 30.0f) helpLetters.setVisible(false);
-            if (lift->position.y > a.y + 40.0f) damsel->visible = false;
-            if (lift->position.y > a.y + 45.0f) {
-                lift->visible = false;
-                stage = 2;
-                stageClock = 0.0f;
-            }
+            raiseLift(hero, dt, k);
             break;
         case 2:
-            if (stageClock > 0.4f) {
-                const float u = stageClock - 0.4f;
-                const float v = std::max(u - 0.8f, 0.0f);
-                ufo->position =
-                    Vec3{a.x + 200.0f * v * v, a.y + 50.0f + 15.0f * u + 3.0f * floatSin(2.0f * u), a.z};
-            }
-            easeCameraPoint(cameraPoint, a + Vec3{0, 60, 190}, 2.0f * dt);
-            if (stageClock > 3.0f) {
-                stage = 3;
-                stageClock = 0.0f;
-            }
+            flyOffSaucer(dt);
             break;
         case 3:
-            if (hero) easeCameraPoint(cameraPoint, hero->unit->position + Vec3{40, 20, 110}, k);
-            if (stageClock > 1.5f) player.setStick(Vec3{1, 0, 0});
-            // Without a hero the lift-off comes when the walk would have begun.
-            if (hero ? rocket->position.x < hero->unit->position.x : stageClock > 1.5f) {
-                player.setStick(Vec3{});
-                stage = 4;
-                stageClock = 0.0f;
-                if (Scene* scene = props.scene)
-                    exhaust.reset(
-                        spawnEffect(scene, "rocket", rocket->position + Vec3{-10, 0, 0}, rocket->rotation));
-                gManagers->soundManager->playSound("boss2fire", 1.0f);
-            }
+            walkToRocket(hero, k);
             break;
         case 4:
-            if (stageClock > 1.0f) rocket->position += Vec3{200.0f * dt, 40.0f * dt, 0};
-            if (hero) {
-                hero->unit->visible = false;
-                hero->teleport(rocket->position.x, rocket->position.y, rocket->position.z);
-            }
-            openCameraBounds();
-            placeExhaust();
-            if (stageClock > 1.6f) {
-                level::menus()->pushMenu(new StageClearMenu());
-                stage = 5;
-            }
+            liftOff(hero, dt);
             break;
         default:
             break;
     }
     damsel->update(frame);
+}
+
+void SpaceCutscene::nextStage() {
+    ++stage;
+    stageClock = 0.0f;
+}
+
+void SpaceCutscene::walkToLift(Player* hero, float k) {
+    const Vec3 a = liftAnchor;
+    if (hero) easeCameraPoint(cameraPoint, hero->unit->position + Vec3{20, 20, 110}, k);
+    player.setStick(Vec3{1, 0, 0});
+    if (!hero || hero->unit->position.x > a.x - 120.0f) nextStage();
+}
+
+void SpaceCutscene::raiseLift(const Player* hero, float dt, float k) {
+    const Vec3 a = liftAnchor;
+    easeCameraPoint(cameraPoint, a + Vec3{-10, 30, 150}, k);
+    if (stageClock > 0.6f) lift->position.y += 20.0f * dt;
+    damsel->position.y = lift->position.y + 2.0f;
+    if (hero && hero->unit->position.x > a.x - 70.0f) player.setStick(Vec3{});
+    if (lift->position.y > a.y + 30.0f) helpLetters.setVisible(false);
+    if (lift->position.y > a.y + 40.0f) damsel->visible = false;
+    if (lift->position.y > a.y + 45.0f) {
+        lift->visible = false;
+        nextStage();
+    }
+}
+
+void SpaceCutscene::flyOffSaucer(float dt) {
+    const Vec3 a = liftAnchor;
+    if (stageClock > 0.4f) {
+        const float u = stageClock - 0.4f;
+        const float v = std::max(u - 0.8f, 0.0f);
+        ufo->position =
+            Vec3{a.x + 200.0f * v * v, a.y + 50.0f + 15.0f * u + 3.0f * Quorvan::floatSin(2.0f * u), a.z};
+    }
+    easeCameraPoint(cameraPoint, a + Vec3{0, 60, 190}, 2.0f * dt);
+    if (stageClock > 3.0f) nextStage();
+}
+
+void SpaceCutscene::walkToRocket(const Player* hero, float k) {
+    if (hero) easeCameraPoint(cameraPoint, hero->unit->position + Vec3{40, 20, 110}, k);
+    if (stageClock > 1.5f) player.setStick(Vec3{1, 0, 0});
+    // Without a hero the lift-off comes when the walk would have begun.
+    if (!(hero ? rocket->position.x < hero->unit->position.x : stageClock > 1.5f)) return;
+    player.setStick(Vec3{});
+    nextStage();
+    if (Quorvan::Scene* scene = props.scene)
+        exhaust.reset(spawnEffect(scene, "rocket", rocket->position + Vec3{-10, 0, 0}, rocket->rotation));
+    Quorvan::gManagers->soundManager->playSound("boss2fire", 1.0f);
+}
+
+void SpaceCutscene::liftOff(Player* hero, float dt) {
+    if (stageClock > 1.0f) rocket->position += Vec3{200.0f * dt, 40.0f * dt, 0};
+    if (hero) {
+        hero->unit->visible = false;
+        hero->teleport(rocket->position.x, rocket->position.y, rocket->position.z);
+    }
+    openCameraBounds();
+    placeExhaust();
+    if (stageClock > 1.6f) {
+        level::menus()->pushMenu(new StageClearMenu());
+        stage = 5;
+    }
 }

@@ -22,6 +22,7 @@
 namespace Quorvan {
 class Unit;
 }
+class Player;
 
 class SpaceCutscene : public MenuBase {
   public:
@@ -49,6 +50,14 @@ class SpaceCutscene : public MenuBase {
     FloatingLetters helpLetters{"HELP"};
 
   private:
+    // The stages, each one update of its own (k is the camera's ease for the step).
+    void walkToLift(Player* hero, float k);
+    void raiseLift(const Player* hero, float dt, float k);
+    void flyOffSaucer(float dt);
+    void walkToRocket(const Player* hero, float k);
+    void liftOff(Player* hero, float dt);
+    // The next stage, its clock from 0.
+    void nextStage();
     // The exhaust at the rocket's bone "rocket" (at the rocket itself without that bone).
     void placeExhaust();
 };
