@@ -149,7 +149,8 @@ Motion bipedMotion(const Biped& b, const BipedRow& row) {
 
     switch (row.move) {
         case BipedMove::Die:
-        case BipedMove::DieForward: {
+        case BipedMove::DieForward:
+        case BipedMove::Dead: {
             // Falls over and lies on the ground.
             const float fall = row.move == BipedMove::DieForward ? 85.0f : -85.0f;
             for (const std::string& bone : b.body) {
@@ -159,6 +160,9 @@ Motion bipedMotion(const Biped& b, const BipedRow& row) {
             append(c, easePose(stand, {{b.knee[0], Axis::TurnX, 30},
                                        {b.shoulder[0], Axis::TurnZ, -70},
                                        {b.shoulder[1], Axis::TurnZ, 70}}));
+            // Lying as the fall ends, held.
+            if (row.move == BipedMove::Dead)
+                for (Channel& lying : c) lying = hold(lying.bone, lying.axis, lying.to);
             return motion(name, 0.9f, c);
         }
         case BipedMove::HurtFront:
