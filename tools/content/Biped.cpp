@@ -186,9 +186,10 @@ Motion bipedMotion(const Biped& b, const BipedRow& row) {
             return motion(name, fire ? 0.4f : 1.2f, c);
         }
         case BipedMove::Swing:
+            // One swing a loop, over the 20/24 s that the swinging boss lays its pendulum's phase on.
             c = holdPose(hang);
             for (const std::string& bone : b.body) c.push_back(sine(bone, Axis::TurnX, 25));
-            return motion(name, 2.0f, c);
+            return motion(name, 20.0f / 24.0f, c);
         case BipedMove::Crouch:
         case BipedMove::Cover:
             c = holdPose(row.move == BipedMove::Cover ? cover : crouch);
