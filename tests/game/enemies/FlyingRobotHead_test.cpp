@@ -1,9 +1,9 @@
 // The flying robot head and its bomb at a fixed step: the flight, the bob and the depth by the tiles
 // ahead, the beak on every fourth step, the lead of a moving player, the drop, the closing and the
-// gap between runs, the masks of its animations, its death; the bomb's fall, an upward throw, a
-// start inside a tile, its blast on tiles, platforms and players, its quiet end off screen, a bomb
-// a level's spawn event made, which tells the event nothing, and the bandit's dynamite, which is
-// the same bomb.
+// gap between runs, the masks of its animations, the beak held still shut and open, its death; the
+// bomb's fall, an upward throw, a start inside a tile, its blast on tiles, platforms and players,
+// its quiet end off screen, a bomb a level's spawn event made, which tells the event nothing, and
+// the bandit's dynamite, which is the same bomb.
 #include "game/enemies/FlyingRobotHead.h"
 
 #include <gtest/gtest.h>
