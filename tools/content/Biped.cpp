@@ -149,7 +149,8 @@ Motion bipedMotion(const Biped& b, const BipedRow& row) {
 
     switch (row.move) {
         case BipedMove::Die:
-        case BipedMove::DieForward: {
+        case BipedMove::DieForward:
+        case BipedMove::Dead: {
             // Falls over and lies on the ground.
             const float fall = row.move == BipedMove::DieForward ? 85.0f : -85.0f;
             for (const std::string& bone : b.body) {
@@ -159,6 +160,9 @@ Motion bipedMotion(const Biped& b, const BipedRow& row) {
             append(c, easePose(stand, {{b.knee[0], Axis::TurnX, 30},
                                        {b.shoulder[0], Axis::TurnZ, -70},
                                        {b.shoulder[1], Axis::TurnZ, 70}}));
+            // Lying as the fall ends, held.
+            if (row.move == BipedMove::Dead)
+                for (Channel& lying : c) lying = hold(lying.bone, lying.axis, lying.to);
             return motion(name, 0.9f, c);
         }
         case BipedMove::HurtFront:
@@ -182,9 +186,10 @@ Motion bipedMotion(const Biped& b, const BipedRow& row) {
             return motion(name, fire ? 0.4f : 1.2f, c);
         }
         case BipedMove::Swing:
+            // One swing a loop, over the 20/24 s that the swinging boss lays its pendulum's phase on.
             c = holdPose(hang);
             for (const std::string& bone : b.body) c.push_back(sine(bone, Axis::TurnX, 25));
-            return motion(name, 2.0f, c);
+            return motion(name, 20.0f / 24.0f, c);
         case BipedMove::Crouch:
         case BipedMove::Cover:
             c = holdPose(row.move == BipedMove::Cover ? cover : crouch);

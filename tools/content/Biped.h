@@ -72,6 +72,7 @@ enum class BipedMove {
     HurtBack,    // a blow from behind: the chest thrown forward
     Die,         // falling over backwards to lie on the ground
     DieForward,  // falling over forwards
+    Dead,        // lying on the ground as Die leaves it, held (for a death played looping)
     Punch,       // the row's fist from drawn back out forward
     PunchIdle,   // the fist held out
     PunchExit,   // the fist back to standing

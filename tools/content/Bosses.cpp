@@ -723,9 +723,10 @@ void addBossRows(Table& table) {
                         "rpunch",        "rpunch_idle", "lpunch_exit", "rpunch_exit"};
     mechRow.unitScale = {1.1f, 1.1f, 1.1f};
     table.meshes.push_back(mechRow);
-    // Its fists, clap, fire and intro are its own (mechMotion); these every biped has.
-    const std::vector<Motion> mechBiped = bipedMotions(BanditRig::biped(kMechHeight, false),
-                                                       {{"idle", BipedMove::Idle}, {"dead", BipedMove::Die}});
+    // Its fists, clap, fire and intro are its own (mechMotion); these every biped has. It plays
+    // "dead" looping for the seconds it sinks, so "dead" lies still: the fall is the crossfade into it.
+    const std::vector<Motion> mechBiped = bipedMotions(
+        BanditRig::biped(kMechHeight, false), {{"idle", BipedMove::Idle}, {"dead", BipedMove::Dead}});
     table.skeletons.push_back({"bosses/mech.skeleton", &mechRig(), mechBiped, mechMotion, {}});
 
     MeshRow trainRow =

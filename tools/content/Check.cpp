@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "game/world/ThingyType.h"
 
@@ -167,6 +168,328 @@ const std::vector<ClassReach>& classReaches() {
         {T::WindFan, "WindFan", "enemies/fan", {}, Turning::None, 0, 0, false},
     };
     return table;
+}
+
+const std::vector<AnimationUse>& animationUses() {
+    using P = Played;
+    // The player and its clone play one table of moves (landing, the jump, the recoils, the crouch's
+    // turns each queue the next). "jump_up" follows "jumpoff" 0.2 s after the take-off and gives way
+    // to the turn-over once the rise slows to 40: the highest rise (a mushroom's 131.75, 0.35 s at 60
+    // while jump is held, then 300) slows to 40 0.59 s after the take-off, so it plays at most 0.39 s.
+    const std::vector<PlayedAnimation> moves = {
+        {"idle"},
+        {"run"},
+        {"fall"},
+        {"crouch"},
+        {"crouch_flipped"},
+        {"land", P::Chained},
+        {"jumpoff", P::Chained},
+        {"jump_up", P::Outlived, 0.4f},
+        {"jump_turn", P::Chained},
+        {"idle_recoil", P::Chained},
+        {"crouch_recoil", P::Chained},
+        {"crouch_flipped_recoil", P::Chained},
+        {"fall_recoil", P::Chained},
+        {"crouch_turn", P::Chained},
+        {"crouch_turn2", P::Chained},
+        {"hurt_front", P::Once},
+        {"hurt_back", P::Once},
+    };
+    auto with = [](std::vector<PlayedAnimation> a, std::vector<PlayedAnimation> more) {
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    static const std::vector<AnimationUse> table = {
+        {"PlayerStandard", "player",
+         with(moves, {{"arm_recoil", P::Once},
+                      {"climb_idle1"},
+                      {"climb_idle2"},
+                      {"climb_up", P::Chained},  // forwards over the top, backwards down through it
+                      {"climb1", P::Chained},
+                      {"climb2", P::Chained},
+                      {"climb_shoot_1r", P::Chained},
+                      {"climb_shoot_2r", P::Chained},
+                      {"climb_shoot_1l", P::Chained},
+                      {"climb_shoot_2l", P::Chained}})},
+        {"CloneBoss", "player", moves},
+        // Flying, the five poses are one mix, weighed by the stick.
+        {"PlayerRocket",
+         "rocketplayer",
+         {{"idle", P::Looping, 0, "fly"},
+          {"up", P::Looping, 0, "fly"},
+          {"down", P::Looping, 0, "fly"},
+          {"forward", P::Looping, 0, "fly"},
+          {"backward", P::Looping, 0, "fly"},
+          {"fire", P::Once},
+          {"hurt", P::Chained}}},
+        // "jump" runs at half speed and gives way to "fall" once the rise slows to 15: from 90, at 60
+        // for 0.3 s and then 300, 0.49 s after the jump (0.25 s of its own time).
+        {"Bandit1",
+         "enemies/bandit",
+         {{"idle"},
+          {"idle_up"},
+          {"idle_down"},
+          {"walk1"},
+          {"run"},
+          {"crouch"},
+          {"cover"},
+          {"dynamite_idle"},
+          {"hang"},
+          {"fall"},
+          {"jump", P::Outlived, 0.25f},
+          {"fire", P::Chained},
+          {"fire_up", P::Chained},
+          {"fire_down", P::Chained},
+          {"land", P::Chained},
+          {"hangfire", P::Chained},
+          {"cover_shoot", P::Chained},
+          {"dynamite_throw", P::Chained},
+          {"armfire", P::Once},
+          {"die", P::Once},
+          {"die2", P::Once}}},
+        {"MinecartBandit", "enemies/cartbandit", {{"idle"}, {"die2", P::Once}}},
+        {"HatchBandit",
+         "enemies/hatchbandit",
+         {{"idle_down"},
+          {"idle"},
+          {"fire", P::Chained},
+          {"up", P::Chained},
+          {"down", P::Chained},
+          {"die", P::Once}}},
+        {"WindowBandit",
+         "enemies/windowbandit",
+         {{"idle", P::Looping, 0, "idle_aim"},
+          {"idle_up", P::Looping, 0, "idle_aim"},
+          {"idle_down", P::Looping, 0, "idle_aim"},
+          {"fire", P::Chained, 0, "fire_aim"},
+          {"fire_up", P::Chained, 0, "fire_aim"},
+          {"fire_down", P::Chained, 0, "fire_aim"},
+          {"die", P::Once}}},
+        {"CarrierBird", "carrierbird", {{"fly"}, {"fly2"}}},
+        {"EnemyBat", "enemies/bat", {{"sleep"}, {"fly"}}},
+        {"EnemyBunny", "enemies/bunny", {{"idle"}, {"jump2"}, {"jump", P::Chained}, {"land", P::Chained}}},
+        {"EnemyDuck", "enemies/duck", {{"walk"}}},
+        {"Goomba", "enemies/goomba", {{"walk"}}},
+        {"EnemyWolf",
+         "enemies/wolf",
+         {{"run"},
+          {"fall_loop"},
+          {"jump_loop"},
+          {"fall", P::Chained},
+          {"land", P::Chained},
+          {"jump", P::Chained}}},
+        {"EnemyHorseBandit", "horsebandit", {{"run"}, {"jump", P::Chained}, {"die", P::Once}}},
+        // Its "die" loops, but the horse is gone 0.25 s (and a step) after it starts.
+        {"SpaceHorse", "horsebandit", {{"run"}, {"die", P::Outlived, 0.3f}}},
+        {"IntroCutscene", "horsebandit", {{"run"}}},
+        {"IntroCutscene", "damsel", {{"wave"}}},
+        {"SpaceCutscene", "damsel", {{"wave"}}},
+        {"SpaceCutscene", "rocketplayer", {{"forward"}}},
+        {"EndingCutscene", "damsel", {{"thank"}, {"kiss", P::Once}}},
+        {"Robot1",
+         "enemies/robot1",
+         {{"idle"}, {"run"}, {"look", P::Chained}, {"start", P::Chained}, {"stop", P::Chained}}},
+        {"FlyingRobotHead", "enemies/robothead", {{"fly"}, {"openbeak"}, {"closedbeak"}}},
+        {"FireBallCannon",
+         "enemies/cannon",
+         {{"idle"},
+          {"idle2"},
+          {"look", P::Chained},
+          {"to_fire", P::Chained},
+          {"fire", P::Chained},
+          {"to_idle", P::Chained}}},
+        {"OctoBattery",
+         "enemies/octo",
+         {{"idle1"},
+          {"idle2"},
+          {"air11"},
+          {"air21"},
+          {"air12"},
+          {"air22"},
+          {"jump1", P::Chained},
+          {"jump2", P::Chained},
+          {"airturn1", P::Chained},
+          {"airturn2", P::Chained},
+          {"land1", P::Chained},
+          {"land2", P::Chained}}},
+        {"BigMacBoss",
+         "bosses/bigmac",
+         {{"fall_loop"},
+          {"jump_loop"},
+          {"idle"},
+          {"crouch_loop"},
+          {"crouchfire"},
+          {"jump", P::Chained},
+          {"fall", P::Chained},
+          {"land", P::Chained},
+          {"upfire", P::Chained},
+          {"crouch", P::Chained},
+          {"stand", P::Chained},
+          {"die", P::Once}}},
+        // Swinging, it sets the swing's time from its pendulum's phase: 20/24 s to each phase.
+        {"BionicBoss",
+         "bosses/bionic",
+         {{"fall"},
+          {"idle"},
+          {"armpunch_idle"},
+          {"armshoot_idle"},
+          {"hang_idle1", P::Looping, 0, "hang_idle"},
+          {"hang_idle2", P::Looping, 0, "hang_idle"},
+          {"swing", P::Driven, 20.0f / 24.0f},
+          {"land", P::Chained},
+          {"shoot", P::Chained},
+          {"armpunch", P::Chained},
+          {"armpunch_shoot", P::Chained},
+          {"armpunch_catch", P::Chained},
+          {"armshoot", P::Chained},  // or once, holding the claw out
+          {"armup", P::Chained},
+          {"hang_up", P::Chained},
+          {"hang_fire1", P::Chained, 0, "hang_fire"},
+          {"hang_fire2", P::Chained, 0, "hang_fire"},
+          {"die", P::Once}}},
+        // Its fists are eight mixes of a near and a far move; it dies looping "dead" as it sinks.
+        {"MechBoss",
+         "bosses/mech",
+         {{"start"},
+          {"idle"},
+          {"mouthfire"},
+          {"dead"},
+          {"intro", P::Chained},
+          {"clap", P::Chained},
+          {"punch_l1_charge", P::Looping, 0, "lpunch_charge"},
+          {"punch_l2_charge", P::Looping, 0, "lpunch_charge"},
+          {"punch_r1_charge", P::Looping, 0, "rpunch_charge"},
+          {"punch_r2_charge", P::Looping, 0, "rpunch_charge"},
+          {"punch_l1_idle", P::Looping, 0, "lpunch_idle"},
+          {"punch_l2_idle", P::Looping, 0, "lpunch_idle"},
+          {"punch_r1_idle", P::Looping, 0, "rpunch_idle"},
+          {"punch_r2_idle", P::Looping, 0, "rpunch_idle"},
+          {"punch_l1_punch", P::Chained, 0, "lpunch"},
+          {"punch_l2_punch", P::Chained, 0, "lpunch"},
+          {"punch_r1_punch", P::Chained, 0, "rpunch"},
+          {"punch_r2_punch", P::Chained, 0, "rpunch"},
+          {"punch_l1_exit", P::Chained, 0, "lpunch_exit"},
+          {"punch_l2_exit", P::Chained, 0, "lpunch_exit"},
+          {"punch_r1_exit", P::Chained, 0, "rpunch_exit"},
+          {"punch_r2_exit", P::Chained, 0, "rpunch_exit"}}},
+        {"TrainBoss",
+         "bosses/trainboss",
+         {{"idle"},  // backwards too, after the punches
+          {"pose"},
+          {"punch_charge_loop"},
+          {"belly_fire_idle"},
+          {"mouth_fire"},
+          {"punch_high", P::Chained},
+          {"punch", P::Chained},
+          {"transform", P::Chained},
+          {"pose_to_idle", P::Chained},
+          {"to_belly_fire", P::Chained},
+          {"belly_fire", P::Chained},
+          {"to_mouth_fire", P::Chained},
+          {"to_punch", P::Chained}}},
+        // The tile map starts "default" on every tile unit that has a skeleton.
+        {"TileMap", "tiles/base/hub", {{"default"}}},
+        {"TileMap", "tiles/area1/flag", {{"default"}}},
+    };
+    return table;
+}
+
+namespace {
+
+// How far one track's pose at one time lies from its pose at another.
+struct Drift {
+    float degrees = 0, units = 0;
+    int bone = -1;
+};
+
+// The worst drift over the tracks between the animation's pose at time 0 and at time t, each
+// sampled as the engine samples a playing animation.
+Drift driftBetween(Quorvan::AnimationData& data, float t) {
+    Quorvan::Animation start, end;
+    start.init(&data);
+    end.init(&data);
+    end.setTime(t);
+    Drift worst;
+    for (int track = 0; track < data.trackCount; ++track) {
+        Vec3 p0, p1;
+        Quat r0, r1;
+        float w0 = 0, w1 = 0;
+        start.applyTrack(track, p0, r0, w0, 1.0f);
+        end.applyTrack(track, p1, r1, w1, 1.0f);
+        if (w0 == 0 || w1 == 0) continue;  // a track that poses nothing
+        const float dot = std::fabs(r0.w * r1.w + r0.x * r1.x + r0.y * r1.y + r0.z * r1.z);
+        const float degrees = 2.0f * std::acos(std::min(dot, 1.0f)) * 180.0f / Quorvan::kPi;
+        const float units = Quorvan::vec3Length(p1 - p0);
+        if (degrees > worst.degrees || units > worst.units) {
+            worst.degrees = std::max(worst.degrees, degrees);
+            worst.units = std::max(worst.units, units);
+            worst.bone = track;
+        }
+    }
+    return worst;
+}
+
+bool drifts(const Drift& d) {
+    return d.degrees > 0.5f || d.units > 0.02f;
+}
+
+}  // namespace
+
+std::vector<std::string> checkPlayed(const AnimationUse& use, const MeshRow& row,
+                                     const Quorvan::MeshData& mesh) {
+    std::vector<std::string> problems;
+    if (!mesh.skeleton) {
+        problems.push_back(use.className + ": no skeleton");
+        return problems;
+    }
+    Quorvan::SkeletonData& data = *mesh.skeleton;
+    auto find = [&data](const std::string& name) -> Quorvan::AnimationData* {
+        for (Quorvan::AnimationData& a : data.animations)
+            if (a.name == name) return &a;
+        return nullptr;
+    };
+    for (const PlayedAnimation& played : use.played) {
+        const std::string what = use.className + " \"" + played.name + "\"";
+        if (std::find(row.animations.begin(), row.animations.end(), played.name) == row.animations.end())
+            problems.push_back(what + ": its row does not ask for it");
+        Quorvan::AnimationData* animation = find(played.name);
+        if (!animation) {
+            problems.push_back(what + ": not in " + row.skeleton);
+            continue;
+        }
+        // A mix wraps every child at its shortest child's length.
+        float wrap = animation->length;
+        if (!played.mix.empty())
+            for (const PlayedAnimation& sibling : use.played)
+                if (sibling.mix == played.mix)
+                    if (const Quorvan::AnimationData* s = find(sibling.name))
+                        wrap = std::min(wrap, s->length);
+        std::string pass = "loops";
+        switch (played.how) {
+            case Played::Once:
+            case Played::Chained:
+                continue;
+            case Played::Looping:
+                break;
+            case Played::Driven:
+                if (played.span > animation->length + 1e-4f)
+                    problems.push_back(what + ": driven to " + text(played.span) + " s, beyond its length " +
+                                       text(animation->length));
+                wrap = played.span;
+                pass = "is driven round";
+                break;
+            case Played::Outlived:
+                if (played.span < wrap) continue;
+                pass = "loops within its " + text(played.span) + " s";
+                break;
+        }
+        const Drift d = driftBetween(*animation, wrap);
+        if (drifts(d))
+            problems.push_back(what + " " + pass + " but ends " + text(wrap) + " s on, " +
+                               data.boneNames[static_cast<std::size_t>(d.bone)] + " " + text(d.degrees) +
+                               " degrees and " + text(d.units) + " units from the pose it starts on");
+    }
+    return problems;
 }
 
 std::vector<std::string> checkReach(const ClassReach& reach, const MeshRow& row,

@@ -12,11 +12,16 @@
 // character modelled facing +z its z range encloses the hit box's x range, the box being the one
 // of the character facing +x).
 //
+// Beside the rows, two tables of what the game's classes do with their meshes: the reach of their
+// hits (classReaches), and how they play each animation they start (animationUses), which holds a
+// loop to end on the pose it starts on.
+//
 // Skeleton lookups go through a Quorvan::Skeleton, which reads the "main" timer: the engine's
 // managers must exist.
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/MeshFile.h"
@@ -70,5 +75,48 @@ const std::vector<ClassReach>& classReaches();
 // no shot strikes the class.
 std::vector<std::string> checkReach(const ClassReach& reach, const MeshRow& row,
                                     const Quorvan::MeshData& mesh);
+
+// How a class plays an animation that it starts by name (playAnimation, setAnimation, a successor
+// it queues, a mix state it builds), which decides whether the animation must end on the pose it
+// starts on: a loop that does not replays its move from the one pose to the other on every pass.
+enum class Played {
+    Looping,   // left looping, by its own clock or as a child of a looping mix: it must end on the
+               // pose it starts on (a mix's child where the mix wraps, at its shortest child's length)
+    Once,      // its looping switched off after every start: it holds its last pose
+    Chained,   // a successor queued at every start (queueNext, a standing follow-up, a child of a
+               // chained mix): it hands over to the next before its end
+    Driven,    // its time set by the class in every step, from 0 up to `span` and round again: its pose
+               // at `span` must be the one at 0, and `span` no longer than it
+    Outlived,  // left looping, but every start gives way (to another animation, or the object's end)
+               // before `span` seconds of its own time have passed: it must be longer than that, or
+               // end on the pose it starts on
+};
+
+struct PlayedAnimation {
+    PlayedAnimation(std::string name, Played how = Played::Looping, float span = 0, std::string mix = {})
+        : name(std::move(name)), how(how), span(span), mix(std::move(mix)) {}
+
+    std::string name;
+    Played how = Played::Looping;
+    float span = 0;   // Driven and Outlived: in the animation's own seconds (real seconds times speed)
+    std::string mix;  // the mix state it is a child of, if any
+};
+
+// What one class plays on the units of one mesh: every animation it starts by name, once (the
+// children of a mix state each under its own name, with the mix's).
+struct AnimationUse {
+    std::string className;
+    std::string mesh;
+    std::vector<PlayedAnimation> played;
+};
+
+// Every class that starts animations, once per mesh it is given.
+const std::vector<AnimationUse>& animationUses();
+
+// The use against the mesh of its row, as the engine samples its skeleton file: one line for each
+// animation the row does not ask for or the file lacks, and for each that a pass of its playing
+// leaves on another pose than it found (the bone that moves most, by how much). None when it holds.
+std::vector<std::string> checkPlayed(const AnimationUse& use, const MeshRow& row,
+                                     const Quorvan::MeshData& mesh);
 
 }  // namespace Content

@@ -122,8 +122,10 @@ std::vector<Motion> headMotions() {
     return {Motion("fly", 0.6f,
                    {spin("root|neck|head|rotor", Axis::TurnY, 3), sine("root", Axis::MoveY, 0.3f),
                     sine("root|neck|head", Axis::TurnX, 4)}),
-            Motion("openbeak", 0.25f, {ease("root|neck|head|head1", Axis::TurnX, 0, 35)}, 0, true),
-            Motion("closedbeak", 0.25f, {ease("root|neck|head|head1", Axis::TurnX, 35, 0)}, 0, true)};
+            // The beak's two poses, held: the head plays them looping, so the move from one to the
+            // other is the crossfade that starts each, and a beak that stays open or shut stays still.
+            Motion("openbeak", 0.25f, {hold("root|neck|head|head1", Axis::TurnX, 35)}, 0, true),
+            Motion("closedbeak", 0.25f, {hold("root|neck|head|head1", Axis::TurnX, 0)}, 0, true)};
 }
 
 // ---- Medusa head ----------------------------------------------------------------------------------

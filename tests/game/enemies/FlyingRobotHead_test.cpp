@@ -1,13 +1,14 @@
 // The flying robot head and its bomb at a fixed step: the flight, the bob and the depth by the tiles
 // ahead, the beak on every fourth step, the lead of a moving player, the drop, the closing and the
-// gap between runs, the masks of its animations, its death; the bomb's fall, an upward throw, a
-// start inside a tile, its blast on tiles, platforms and players, its quiet end off screen, a bomb
-// a level's spawn event made, which tells the event nothing, and the bandit's dynamite, which is
-// the same bomb.
+// gap between runs, the masks of its animations, the beak held still shut and open, its death; the
+// bomb's fall, an upward throw, a start inside a tile, its blast on tiles, platforms and players,
+// its quiet end off screen, a bomb a level's spawn event made, which tells the event nothing, and
+// the bandit's dynamite, which is the same bomb.
 #include "game/enemies/FlyingRobotHead.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -151,6 +152,56 @@ TEST_F(HeadTest, ABombRunOpensTheBeakOnAFourthStepDropsAndClosesAndWaitsOnePoint
     EXPECT_GT(seen.reopened - seen.dropped, 1.5f);
     EXPECT_LT(seen.reopened - seen.dropped, 1.5f + 5.0f * kStep);
     EXPECT_EQ(meshes, (std::vector<std::string>{"bombfish", "bomb1"}));
+}
+
+// The beak as the skeleton poses it: the turn of its bone away from its rest, in degrees.
+float beakDegrees(const FlyingRobotHead& h, int beak) {
+    const Quorvan::Bone& bone = h.unit->skeleton->bones[static_cast<size_t>(beak)];
+    const Quat& a = bone.localRotation;
+    const Quat& b = bone.bindLocalRotation;
+    const float dot = std::fabs(a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z);
+    return 2.0f * std::acos(std::min(dot, 1.0f)) * 180.0f / kPi;
+}
+
+TEST_F(HeadTest, TheBeakStaysShutThroughALongFlightAndStaysOpenFromJustAfterItOpensUntilItCloses) {
+    // Alone, for eight seconds: shut in every step.
+    FlyingRobotHead& alone = head({0, 40, 0});
+    const int beak = alone.unit->findBone("root|neck|head|head1");
+    ASSERT_GE(beak, 0);
+    float widest = 0.0f;
+    for (int step = 0; step < 480; ++step) {
+        bed.step(kStep);
+        widest = std::max(widest, beakDegrees(alone, beak));
+    }
+    EXPECT_LT(widest, 0.5f) << "the shut beak moved";
+    bed.world().clear();
+
+    // Over a player, for six seconds of bomb runs: once the crossfade into each pose is over (0.1 s
+    // to open, 0.2 s to shut), the beak stands still in it until the next.
+    FlyingRobotHead& h = head({0, 40, 0});
+    testkit::Target* player = bed.spawnTarget({10, 0, 0});
+    float openedAt = -1.0f, closedAt = 0.0f;
+    float openLow = 1e9f, openHigh = -1.0f, shutHigh = 0.0f;
+    int runs = 0;
+    for (int step = 0; step < 360; ++step) {
+        const bool wasOpen = h.beakOpenTime >= 0.0f;
+        bed.step(kStep);
+        player->unit->position.x = h.unit->position.x + 10.0f;
+        const float t = bed.now();
+        if (!wasOpen && h.beakOpenTime >= 0.0f) openedAt = t, ++runs;
+        if (wasOpen && h.beakOpenTime < 0.0f) closedAt = t;
+        const float degrees = beakDegrees(h, beak);
+        if (h.beakOpenTime >= 0.0f && t > openedAt + 0.1f + 2 * kStep) {
+            openLow = std::min(openLow, degrees);
+            openHigh = std::max(openHigh, degrees);
+        } else if (h.beakOpenTime < 0.0f && t > closedAt + 0.2f + 2 * kStep) {
+            shutHigh = std::max(shutHigh, degrees);
+        }
+    }
+    EXPECT_GE(runs, 3);
+    EXPECT_NEAR(openLow, 35.0f, 0.5f) << "open, it closed again";
+    EXPECT_NEAR(openHigh, 35.0f, 0.5f);
+    EXPECT_LT(shutHigh, 0.5f) << "shut, it opened again";
 }
 
 TEST_F(HeadTest, ThePlayersSpeedLeadsItsPositionOverTheHeightBetweenThem) {
