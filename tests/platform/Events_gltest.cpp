@@ -12,6 +12,10 @@ class EventPump : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!Platform::initVideo()) GTEST_SKIP() << "no X display";
+        // The layer keeps what is held between tests: a focus lost and regained lets go of whatever
+        // an earlier test left down, so each test starts with nothing held.
+        Platform::inject::focus(false);
+        Platform::inject::focus(true);
         drain();
     }
     void TearDown() override { drain(); }

@@ -451,6 +451,7 @@ TEST(GlRenderer, WindowEventsWriteTheInputCodes) {
     EXPECT_EQ(input.current[Quorvan::kCodeWheelAway], 0);
     EXPECT_EQ(input.current[Quorvan::kCodeWheelTowards], 0);
     EXPECT_EQ(input.current[Quorvan::kCodeMouseMiddle], 1);
+    Platform::inject::mouseButton(false, 2, 5, 5);
 
     Platform::inject::windowClose();
     Platform::Event event;
