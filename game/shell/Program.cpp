@@ -63,20 +63,18 @@ DisplayRequest fitDisplayRequest(DisplayRequest request, const std::vector<Platf
     return request;
 }
 
-int runProgram(const ProgramHooks& hooks) {
-    using namespace Quorvan;
-    openLog(hooks.logPath);
-    logLine("init");
-    Managers* managers = new Managers();
-    Renderer* renderer = managers->renderer;
+namespace {
 
+// The window the settings ask for, fitted to the display: false when no window opens.
+bool openWindow(Quorvan::Renderer& renderer) {
+    using Quorvan::logLine;
     DisplayRequest request;
     if (readDisplayRequest(settingsFilePath(), request)) logLine("load save file");
 
     // Display modes are read before any window exists.
     Platform::initVideo();
     Platform::DisplayMode desktop;
-    bool haveDesktop = Platform::desktopMode(desktop);
+    const bool haveDesktop = Platform::desktopMode(desktop);
     std::vector<Platform::DisplayMode> modes;
     if (request.fullscreen) {
         logLine("test resolution");
@@ -85,7 +83,69 @@ int runProgram(const ProgramHooks& hooks) {
     request = fitDisplayRequest(request, modes, haveDesktop ? &desktop : nullptr);
 
     logLine("init GL renderer");
-    if (!renderer->init("test", request.width, request.height, 32, request.fullscreen)) {
+    return renderer.init("test", request.width, request.height, 32, request.fullscreen);
+}
+
+// Hands every pending event to the window procedure; true when the quit message came (its code is
+// the program's exit code), which ends the loop at once.
+bool pumpEvents(Quorvan::Renderer& renderer, int& exitCode) {
+    Platform::Event event;
+    while (Platform::pollEvent(event)) {
+        if (event.kind == Platform::EventKind::Quit) {
+            exitCode = event.code;
+            return true;
+        }
+        renderer.handleWindowEvent(event);
+    }
+    return false;
+}
+
+// After a shader failed to compile, once: true when the user declines to go on.
+bool declinedAfterShaderFailure(Quorvan::Renderer& renderer, bool& asked) {
+    if (!renderer.shaderFailed || asked) return false;
+    Platform::MessageBoxRequest box;
+    box.caption = "ERROR";
+    box.text = "One or more shaders failed to compile. Continue anyway?";
+    box.buttons = Platform::MessageButtons::YesNo;
+    box.icon = Platform::MessageIcon::Exclamation;
+    const bool declined = Platform::showMessageBox(box) == Platform::MessageAnswer::No;
+    asked = true;
+    renderer.shaderFailed = false;
+    return declined;
+}
+
+// The pointer in fractions of the client area, while the window can take it.
+void readPointer(Quorvan::Renderer& renderer, Quorvan::ControllerManager& input) {
+    if (!((renderer.isActive() || !renderer.fullscreen) && renderer.width > 0 && renderer.height > 0)) return;
+    float x = 0.0f;
+    float y = 0.0f;
+    Platform::pointerPosition(x, y);
+    input.pointerX = x / static_cast<float>(renderer.width);
+    input.pointerY = y / static_cast<float>(renderer.height);
+}
+
+// Ends the pass on the real clock: a minimised full-screen window polls without spinning, and
+// without a display that paces the swap a frame takes about a sixtieth of a second.
+void pacePass(const Quorvan::Renderer& renderer, int& passStart) {
+    if (Platform::manualClockInUse()) return;
+    const int now = Platform::clockMilliseconds();
+    if (!renderer.windowShown)
+        Platform::sleepMilliseconds(10);
+    else if (!renderer.vsyncActive && now - passStart < kPacedFrameMs)
+        Platform::sleepMilliseconds(kPacedFrameMs - (now - passStart));
+    passStart = Platform::clockMilliseconds();
+}
+
+}  // namespace
+
+int runProgram(const ProgramHooks& hooks) {
+    using namespace Quorvan;
+    openLog(hooks.logPath);
+    logLine("init");
+    Managers* managers = new Managers();
+    Renderer* renderer = managers->renderer;
+
+    if (!openWindow(*renderer)) {
         delete renderer;
         managers->renderer = nullptr;
         delete managers;
@@ -99,62 +159,23 @@ int runProgram(const ProgramHooks& hooks) {
     logLine("create game");
     Game* game = new Game();
 
-    bool stop = false;
     bool asked = false;
     int exitCode = 0;
     int passStart = Platform::clockMilliseconds();
     for (;;) {
         if (hooks.beforePass) hooks.beforePass();
+        if (pumpEvents(*renderer, exitCode)) break;
 
-        Platform::Event event;
-        bool quit = false;
-        while (Platform::pollEvent(event)) {
-            if (event.kind == Platform::EventKind::Quit) {
-                quit = true;
-                exitCode = event.code;
-                break;
-            }
-            renderer->handleWindowEvent(event);
-        }
-        if (quit) break;
-
+        bool stop = false;
         if (renderer->windowShown) {
             game->update();
             if (hooks.afterFrame) hooks.afterFrame();
-            if (game->quitRequested) stop = true;
+            stop = game->quitRequested;
         }
-
-        if (renderer->shaderFailed && !asked) {
-            Platform::MessageBoxRequest box;
-            box.caption = "ERROR";
-            box.text = "One or more shaders failed to compile. Continue anyway?";
-            box.buttons = Platform::MessageButtons::YesNo;
-            box.icon = Platform::MessageIcon::Exclamation;
-            if (Platform::showMessageBox(box) == Platform::MessageAnswer::No) stop = true;
-            asked = true;
-            renderer->shaderFailed = false;
-        }
-
-        if ((renderer->isActive() || !renderer->fullscreen) && renderer->width > 0 && renderer->height > 0) {
-            float x = 0.0f;
-            float y = 0.0f;
-            Platform::pointerPosition(x, y);
-            managers->controllerManager->pointerX = x / static_cast<float>(renderer->width);
-            managers->controllerManager->pointerY = y / static_cast<float>(renderer->height);
-        }
-
+        if (declinedAfterShaderFailure(*renderer, asked)) stop = true;
+        readPointer(*renderer, *managers->controllerManager);
         if (stop) break;
-
-        if (!Platform::manualClockInUse()) {
-            int now = Platform::clockMilliseconds();
-            if (!renderer->windowShown) {
-                // Minimised in full screen: poll for activation without spinning.
-                Platform::sleepMilliseconds(10);
-            } else if (!renderer->vsyncActive && now - passStart < kPacedFrameMs) {
-                Platform::sleepMilliseconds(kPacedFrameMs - (now - passStart));
-            }
-            passStart = Platform::clockMilliseconds();
-        }
+        pacePass(*renderer, passStart);
     }
 
     Platform::showCursor(true);
