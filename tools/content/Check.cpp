@@ -484,10 +484,12 @@ std::vector<std::string> checkPlayed(const AnimationUse& use, const MeshRow& row
                 break;
         }
         const Drift d = driftBetween(*animation, wrap);
-        if (drifts(d))
-            problems.push_back(what + " " + pass + " but ends " + text(wrap) + " s on, " +
-                               data.boneNames[static_cast<std::size_t>(d.bone)] + " " + text(d.degrees) +
-                               " degrees and " + text(d.units) + " units from the pose it starts on");
+        if (!drifts(d)) continue;
+        std::string problem = what;
+        problem += " " + pass + " but ends " + text(wrap) + " s on, ";
+        problem += data.boneNames[static_cast<std::size_t>(d.bone)] + " " + text(d.degrees) + " degrees and ";
+        problem += text(d.units) + " units from the pose it starts on";
+        problems.push_back(problem);
     }
     return problems;
 }
