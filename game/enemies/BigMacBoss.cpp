@@ -400,7 +400,7 @@ void BigMacBoss::contactBoxes() {
 
 int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                     Vec3 direction) {
-    if (!frame.fighting()) return 0;
+    if (refusesHits(*this, !frame.fighting())) return 0;
     const Vec3 p = unit->position;
     const Vec3 n = turnedBone(neckBone), top = turnedBone(pompadourBone);
     const BodyBox body{Vec3{p.x - 10.0f, p.y, p.z}, Vec3{p.x + 10.0f, p.y + n.y, p.z}};

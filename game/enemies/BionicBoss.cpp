@@ -750,7 +750,7 @@ void BionicBoss::weighHangMixes(float w) {
 
 int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                     Vec3 direction) {
-    if (frame.state == BossState::Dormant || frame.state >= BossState::Death) return 0;
+    if (refusesHits(*this, frame.state == BossState::Dormant || frame.state >= BossState::Death)) return 0;
     const Vec3 c = rootPosition();
     const Vec3 u = bodyAxis(roll);
     bool struck = false;

@@ -79,7 +79,7 @@ void EnemyAsteroid::update(float time, float dt) {
 
 int EnemyAsteroid::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                        Vec3 /*direction*/) {
-    if (dead || health <= 0.0f) return 0;
+    if (refusesHits(*this)) return 0;
     const Vec3 p = unit->position;
     Vec3 nearest;
     Quorvan::vec3Clamp(nearest, p, boxMin, boxMax);

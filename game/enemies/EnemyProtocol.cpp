@@ -30,8 +30,13 @@ int contactDamage(Thingy& enemy, Vec3 boxMin, Vec3 boxMax) {
     return world->hitBox(ThingyGroup::Players, &enemy, boxMin, boxMax, 1.0f, 0, Vec3{}, false);
 }
 
+bool refusesHits(const Thingy& body, bool classRefuses) {
+    return classRefuses || body.dead || body.health <= 0.0f;
+}
+
 int strikeBody(Thingy& enemy, float damage, const std::function<void()>& die,
                const std::function<void()>& struck) {
+    if (refusesHits(enemy)) return 0;
     enemy.health -= damage;
     Quorvan::gManagers->soundManager->playSoundAt("hit", enemy.unit->position, 1.0f);
     if (struck) struck();
@@ -42,7 +47,7 @@ int strikeBody(Thingy& enemy, float damage, const std::function<void()>& die,
 
 int strikeEnemy(Thingy& enemy, Vec3 boxMin, Vec3 boxMax, float damage, const BodyBox& body,
                 const std::function<void()>& die) {
-    if (enemy.dead || enemy.health <= 0.0f) return 0;
+    if (refusesHits(enemy)) return 0;
     if (!bodyBoxStruck(body, boxMin, boxMax)) return 0;
     return strikeBody(enemy, damage, die);
 }

@@ -12,8 +12,9 @@
 // game/enemies/EnemyDeath.h.
 //
 // The dead rule: the world never updates nor strikes an object once its dead flag is set, and every
-// answer here also refuses an object that is dead or out of health, so a second killing hit in the
-// same step answers 0, runs no death again and notifies nothing twice.
+// answer to a hit refuses, by refusesHits, an object that is dead, out of health or in a state its class
+// takes no hits in; so a second killing hit in the same step answers 0, runs no death again and
+// notifies nothing twice.
 
 #include <functional>
 
@@ -51,16 +52,23 @@ bool bodyBoxStruck(const BodyBox& body, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxM
 // 0 without a world.
 int contactDamage(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
 
-// The strike of a hit that the class's refusals and body test have let through: health -= damage,
-// the sound "hit" at the unit position, then struck() when given (what the class does at every
-// strike before its death is decided), then die() when health is now at or below 0; then hitFlash 1
-// and the answer 1. What a class does after the flash (its blood at every strike) follows the call.
+// The one refusal of every answer to a hit: true when the body is dead or out of health, or when its
+// class refuses it (classRefuses: a dying mode, a boss outside its fight, a hatch bandit not up). A
+// class with a refusal of its own asks this before its body test, since some body tests act (a boss's
+// boxes hurt the players, an armour stops the shot).
+bool refusesHits(const Thingy& body, bool classRefuses = false);
+
+// The strike of a hit that the class's body test has let through: 0, changing nothing, when
+// refusesHits(enemy); otherwise health -= damage, the sound "hit" at the unit position, then struck()
+// when given (what the class does at every strike before its death is decided), then die() when
+// health is now at or below 0; then hitFlash 1 and the answer 1. What a class does after the flash
+// (its blood at every strike) follows the call.
 int strikeBody(Thingy& enemy, float damage, const std::function<void()>& die,
                const std::function<void()>& struck = nullptr);
 
-// A damageable enemy's answer to a hit, after the class's own refusals (a dying mode, a hidden
-// hatch): 0, changing nothing, when the enemy is dead or out of health already or the query box
-// misses its body; otherwise the strike (strikeBody).
+// A damageable enemy's answer to a hit, after the class's own refusals (refusesHits with a dying
+// mode, a hidden hatch): 0, changing nothing, when refusesHits(enemy) or the query box misses its
+// body; otherwise the strike (strikeBody).
 int strikeEnemy(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, const BodyBox& body,
                 const std::function<void()>& die);
 // The same for an enemy that dies at the killing hit by the death steps (killEnemy), with its blood

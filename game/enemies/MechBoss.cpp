@@ -537,7 +537,7 @@ void MechBoss::spawnFireBall() {
 
 int MechBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                   Vec3 /*direction*/) {
-    if (!frame.fighting()) return 0;
+    if (refusesHits(*this, !frame.fighting())) return 0;
     const Vec3 h = headPoint();
     if (h.z < kPlayPlaneZ) return 0;
     const BodyBox head{Vec3{h.x - 10.0f, h.y, h.z}, Vec3{h.x + 10.0f, h.y + 50.0f, h.z}};

@@ -510,7 +510,7 @@ void TrainBoss::hurtWithFist() {
 
 int TrainBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                    Vec3 /*direction*/) {
-    if (!frame.fighting()) return 0;
+    if (refusesHits(*this, !frame.fighting())) return 0;
     const Vec3 c = queryCentre(boxMin, boxMax);
     const Vec3 armour = inBoneFrame(bodyBone, c);
     if (armour.x > -10.0f && armour.x < 38.0f && armour.y > -10.0f && armour.y < 35.0f) return -1;
