@@ -452,7 +452,7 @@ bool CloneBoss::shoot() {
 int CloneBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                    Vec3 direction) {
     if (refusesHits(*this)) return 0;
-    const BodyBox body = bodyBoxAt(unit->position, 4.0f, 0.0f, crouched ? 13.5f : 20.0f);
+    const BodyBox body = bodyBoxAt(unit->position, crouched ? kCrouchedHitSize : kHitSize);
     if (!bodyBoxStruck(body, boxMin, boxMax)) return 0;
     const Vec3 centre = queryCentre(boxMin, boxMax);
     // The hurt runs at every strike before the death: the death sends the hurt's knock-back off in z.

@@ -83,6 +83,6 @@ int EnemyAsteroid::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float dam
     const Vec3 p = unit->position;
     Vec3 nearest;
     Quorvan::vec3Clamp(nearest, p, boxMin, boxMax);
-    if (Quorvan::vec3Length(nearest - p) > 5.0f * scale) return 0;
+    if (Quorvan::vec3Length(nearest - p) > kHitRadius * scale) return 0;
     return strikeBody(*this, damage, [this] { burst(); });
 }

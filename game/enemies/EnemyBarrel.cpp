@@ -113,7 +113,7 @@ int EnemyBarrel::hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float /*damage*
                      Vec3 /*direction*/) {
     if (attacker == this || dead) return 0;
     const Vec3 p = unit->position;
-    if (!bodyBoxStruck(bodyBoxAt(p, 7.0f, -7.0f, 7.0f), boxMin, boxMax)) return 0;
+    if (!bodyBoxStruck(bodyBoxAt(p, kHitSize), boxMin, boxMax)) return 0;
     explode();
     return 1;
 }

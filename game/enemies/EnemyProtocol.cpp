@@ -20,6 +20,10 @@ BodyBox bodyBoxAt(Vec3 at, float halfWidth, float bottom, float top) {
     return BodyBox{Vec3{at.x - halfWidth, at.y + bottom, at.z}, Vec3{at.x + halfWidth, at.y + top, at.z}};
 }
 
+BodyBox bodyBoxAt(Vec3 at, const HitSize& size) {
+    return BodyBox{Vec3{at.x + size.x0, at.y + size.y0, at.z}, Vec3{at.x + size.x1, at.y + size.y1, at.z}};
+}
+
 bool bodyBoxStruck(const BodyBox& body, Vec3 boxMin, Vec3 boxMax) {
     return boxMin.x < body.max.x && boxMax.x > body.min.x && boxMin.y < body.max.y && boxMax.y > body.min.y;
 }
@@ -66,7 +70,7 @@ int blockerHit(const BodyBox& body, Vec3 boxMin, Vec3 boxMax) {
 
 int squareBlockerHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*damage*/,
                      int /*kind*/, Vec3 /*direction*/) {
-    return blockerHit(bodyBoxAt(self->unit->position, 4.0f, -4.0f, 4.0f), boxMin, boxMax);
+    return blockerHit(bodyBoxAt(self->unit->position, kBlockerSquare), boxMin, boxMax);
 }
 
 int bloodSide(Vec3 direction) {

@@ -21,6 +21,7 @@
 #include "engine/math/Math.h"
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
+#include "game/enemies/HitSize.h"
 
 class Thingy;
 
@@ -42,6 +43,8 @@ struct BodyBox {
 
 // The box from (at.x - halfWidth, at.y + bottom) to (at.x + halfWidth, at.y + top).
 BodyBox bodyBoxAt(Quorvan::Vec3 at, float halfWidth, float bottom, float top);
+// A class's hit size placed at a point: from (at.x + x0, at.y + y0) to (at.x + x1, at.y + y1).
+BodyBox bodyBoxAt(Quorvan::Vec3 at, const HitSize& size);
 
 // The query box overlaps the body strictly in x and in y: boxMin.x < body.max.x, boxMax.x >
 // body.min.x, and the same in y.
@@ -80,7 +83,7 @@ int strikeEnemy(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float
 // box, else 0; no damage, sound or flash.
 int blockerHit(const BodyBox& body, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
 // The hit of the blockers with the 8 x 8 square about the unit position (the platform scanner, the
-// saw blades): blockerHit on that square.
+// saw blades): blockerHit on kBlockerSquare.
 int squareBlockerHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
                      int kind, Quorvan::Vec3 direction);
 

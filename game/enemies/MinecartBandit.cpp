@@ -178,7 +178,7 @@ int MinecartBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float da
                         Vec3 /*direction*/) {
     // Knocked out he takes no more hits, so no shot can repeat the knock-out.
     if (refusesHits(*this, dying)) return 0;
-    if (!bodyBoxStruck(bodyBoxAt(unit->position, 3.0f, -4.0f, 20.0f), boxMin, boxMax)) return 0;
+    if (!bodyBoxStruck(bodyBoxAt(unit->position, kHitSize), boxMin, boxMax)) return 0;
     return strikeBody(*this, damage, [this] { knockOut(); });
 }
 
