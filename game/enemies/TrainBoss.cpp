@@ -28,19 +28,6 @@ namespace {
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kDriveSpeed = 60.0f;
 
-const char* const kWheelPaths[TrainBoss::kWheels] = {"root|l_hip|l_hip_w",
-                                                     "root|r_hip|r_hip_w",
-                                                     "root|l_hip|l_knee|l_knee_w",
-                                                     "root|r_hip|r_knee|r_knee_w",
-                                                     "root|l_hip|l_knee|l_foot|l_foot_w",
-                                                     "root|r_hip|r_knee|r_foot|r_foot_w",
-                                                     "root|l_shoulder|l_shoulder_w",
-                                                     "root|r_shoulder|r_shoulder_w",
-                                                     "root|l_shoulder|l_elbow|l_elbow_w",
-                                                     "root|r_shoulder|r_elbow|r_elbow_w",
-                                                     "root|l_shoulder|l_elbow|l_hand|l_hand_w",
-                                                     "root|r_shoulder|r_elbow|r_hand|r_hand_w"};
-
 // The eight pistons, each a pair of halves that aim at each other: the first at the second, then back.
 const char* const kPistons[8][2] = {
     {"root|l_hip|l_knee|l_knee_w|l_hip_leg_low", "root|l_hip|l_hip_w|l_hip_leg_up"},
