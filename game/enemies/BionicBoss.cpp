@@ -18,7 +18,6 @@
 #include "game/level/TileMap.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
-#include "game/world/player/HealthBar.h"
 
 using Quorvan::kPi;
 using Quorvan::Quat;
@@ -71,13 +70,7 @@ float unitDraw() {
 }  // namespace
 
 BionicBoss::BionicBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    initMaterialColours();
-    unit->makeMaterialsUnique();
-    velocity = Vec3{};
-    health = maxHealth = 80.0f;
-    putOnBossTimer(unit);
-    boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
-    frame.healthBar = new HealthBar(true);
+    openBoss(*this, frame, 80.0f, Vec3{40.0f, 200.0f, 0.0f});
     const float blue[4] = {0.6f, 0.7f, 1.0f, 1.0f};
     std::copy(blue, blue + 4, colour);
     updateHitFlash(0.0f, 0.01f);

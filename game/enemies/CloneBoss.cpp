@@ -17,7 +17,6 @@
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/world/World.h"
-#include "game/world/player/HealthBar.h"
 
 using Quorvan::kPi;
 using Quorvan::Vec3;
@@ -63,14 +62,9 @@ std::uint64_t pointKey(Vec3 p) {
 }  // namespace
 
 CloneBoss::CloneBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    initMaterialColours();
-    velocity = Vec3{};
+    // Drawn in the edge material throughout, made its own with the rest of the opening.
     unit->setMaterial("edge");
-    unit->makeMaterialsUnique();
-    health = maxHealth = 30.0f;
-    putOnBossTimer(unit);
-    boxHalfExtents = Vec3{4.0f, 4.0f, 0.0f};
-    frame.healthBar = new HealthBar(true);
+    openBoss(*this, frame, 30.0f, Vec3{4.0f, 4.0f, 0.0f});
     unit->scale = Vec3{1.5f, 1.5f, 1.5f};
     const float pink[4] = {1.0f, 0.3f, 0.6f, 1.0f};
     std::copy(pink, pink + 4, colour);

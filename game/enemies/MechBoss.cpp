@@ -19,7 +19,6 @@
 #include "game/level/TileMap.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
-#include "game/world/player/HealthBar.h"
 #include "game/world/player/Player.h"
 #include "game/world/player/PlayerInput.h"
 
@@ -83,10 +82,7 @@ void easeColour(float* colour, const float* target, float k) {
 }  // namespace
 
 MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    initMaterialColours();
-    unit->makeMaterialsUnique();
-    velocity = Vec3{};
-    health = maxHealth = 17.0f;
+    openBoss(*this, frame, 17.0f, Vec3{4.0f, 4.0f, 0.0f});
 
     const Vec3 p = unit->position;
     if (World* world = level::world()) {
@@ -95,7 +91,6 @@ MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemie
         leftPlatform = world->ref(world->spawnThingy(ThingyType::BossHackPlatform, "", parked, Quat{}, 0));
         rightPlatform = world->ref(world->spawnThingy(ThingyType::BossHackPlatform, "", parked, Quat{}, 0));
     }
-    putOnBossTimer(unit);
     playAnimation(unit, "start", 0.0f);
 
     if (Quorvan::Skeleton* skeleton = unit->skeleton) {
@@ -112,8 +107,6 @@ MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemie
     setNextAnimation(findAnimation(unit, "intro"), "idle", 0.1f);
     setNextAnimation(findAnimation(unit, "clap"), "idle", 0.1f);
 
-    boxHalfExtents = Vec3{4.0f, 4.0f, 0.0f};
-    frame.healthBar = new HealthBar(true);
     unit->scale = Vec3{1.1f, 1.1f, 1.1f};
     copyColour(colour, kBodyColour);
 

@@ -64,8 +64,7 @@ Quorvan::Timer* timerNamed(const char* name) {
 }  // namespace
 
 TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    initMaterialColours();
-    unit->makeMaterialsUnique();
+    openBoss(*this, frame, 60.0f, Vec3{40.0f, 200.0f, 0.0f});
     Quorvan::Skeleton* skeleton = unit->skeleton;
     if (skeleton)
         for (const auto& piston : kPistons) {
@@ -92,12 +91,7 @@ TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enem
         wheelRates[i] = i < 6 ? -15.0f : -20.0f;
         wheelTargets[i] = 3.0f * kPi;
     }
-    velocity = Vec3{};
-    health = maxHealth = 60.0f;
     arenaOrigin = unit->position;
-    putOnBossTimer(unit);
-    boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
-    frame.healthBar = new HealthBar(true);
     for (const Chain& chain : kChains)
         setNextAnimation(findAnimation(unit, chain.from), chain.to, chain.crossfade);
     punchesInARow = bellyFiresInARow = attacksSinceMouthFire = 0;
