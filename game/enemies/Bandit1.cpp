@@ -615,8 +615,8 @@ bool Bandit1::collideVertical() {
 }
 
 int Bandit1::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/, Vec3 direction) {
-    if (mode == kDying) return 0;
-    const BodyBox body = bodyBoxAt(unit->position + bodyOffset, 3.0f, 0.0f, crouched ? 9.0f : 20.0f);
+    if (refusesHits(*this, mode == kDying)) return 0;
+    const BodyBox body = bodyBoxAt(unit->position + bodyOffset, crouched ? kCrouchedHitSize : kHitSize);
     return strikeEnemy(*this, boxMin, boxMax, damage, body, [&] { startDying(boxMin, boxMax, direction); });
 }
 

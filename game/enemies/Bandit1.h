@@ -16,6 +16,7 @@
 // fireBanditGun is the bandit gun, which the hatch and window bandits fire too.
 
 #include "engine/math/Math.h"
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 #include "game/world/ThingyRef.h"
 
@@ -44,8 +45,11 @@ class Bandit1 : public Thingy {
     // The mode's behaviour (not while a start delay runs; the dying mode always), then the move
     // through the velocity, the turn toward the facing and the hit flash.
     void update(float time, float dt) override;
-    // The body box 6 wide and 20 high on the feet (9 crouched), moved by the body offset; 0 while
-    // dying. A killing hit starts the death animation, drops and bleeds at the hit.
+    // Where its hit accepts a shot: standing and crouched.
+    static constexpr HitSize kHitSize{-3, 3, 0, 20};
+    static constexpr HitSize kCrouchedHitSize{-3, 3, 0, 9};
+    // The body box of its hit size (crouched or not) moved by the body offset; 0 while dying. A
+    // killing hit starts the death animation, drops and bleeds at the hit.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Key 0 the mode (with its set-up), key 1 reposition (non-zero), key 2 the start delay in seconds.

@@ -17,7 +17,6 @@
 #include "game/world/Bullet.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
-#include "game/world/player/HealthBar.h"
 
 using Quorvan::kPi;
 using Quorvan::Quat;
@@ -40,13 +39,7 @@ constexpr float kDeathEnd = 1.1805555f;
 }  // namespace
 
 BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    initMaterialColours();
-    unit->makeMaterialsUnique();
-    velocity = Vec3{};
-    health = maxHealth = 80.0f;
-    putOnBossTimer(unit);
-    boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
-    frame.healthBar = new HealthBar(true);
+    openBoss(*this, frame, 80.0f, Vec3{40.0f, 200.0f, 0.0f});
     unit->scale = Vec3{1.0f, 1.0f, 1.0f};
     const float blue[4] = {0.6f, 0.7f, 1.0f, 1.0f};
     std::copy(blue, blue + 4, colour);
@@ -400,7 +393,7 @@ void BigMacBoss::contactBoxes() {
 
 int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                     Vec3 direction) {
-    if (!frame.fighting()) return 0;
+    if (refusesHits(*this, !frame.fighting())) return 0;
     const Vec3 p = unit->position;
     const Vec3 n = turnedBone(neckBone), top = turnedBone(pompadourBone);
     const BodyBox body{Vec3{p.x - 10.0f, p.y, p.z}, Vec3{p.x + 10.0f, p.y + n.y, p.z}};

@@ -18,7 +18,6 @@
 #include "game/level/TileMap.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
-#include "game/world/player/HealthBar.h"
 
 using Quorvan::kPi;
 using Quorvan::Quat;
@@ -71,13 +70,7 @@ float unitDraw() {
 }  // namespace
 
 BionicBoss::BionicBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    initMaterialColours();
-    unit->makeMaterialsUnique();
-    velocity = Vec3{};
-    health = maxHealth = 80.0f;
-    putOnBossTimer(unit);
-    boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
-    frame.healthBar = new HealthBar(true);
+    openBoss(*this, frame, 80.0f, Vec3{40.0f, 200.0f, 0.0f});
     const float blue[4] = {0.6f, 0.7f, 1.0f, 1.0f};
     std::copy(blue, blue + 4, colour);
     updateHitFlash(0.0f, 0.01f);
@@ -572,78 +565,85 @@ void BionicBoss::updateSwing(float dt) {
         case 1:
             releaseClawAfter(dt, 7.0f / 24.0f);
             break;
-        case 2: {
-            Vec3 e{facing, 1.0f, 0.0f};
-            Quorvan::vec3Normalize(e);
-            if (shootClaw(dt, kClawReach * e, kClawOut, 0.35f, true)) {
-                frame.step = 3;
-                frame.stateTime = 0.0f;
-                playAnimation(unit, "swing", 0.2f);
-                clawTarget = clawStart + kClawReach * e;
-                swingPhase = facing >= 0.0f ? 1.27f : 0.27f;
-                swingAnimPhase = swingPhase + 0.5f;
-                hangFromBody();
-                turnLock = true;
-                roll = 0.0f;
-                swingBlend = 0.0f;
-                ropeLength = kClawReach;
-                yaw = facing * 90.0f;
-            }
+        case 2:
+            grappleSwingPoint(dt);
             break;
-        }
-        default: {
-            swingBlend = Quorvan::floatApproach(swingBlend, 1.0f, 4.0f * dt);
-            const float advance = 0.85f * dt * swingBlend;
-            swingPhase += advance;
-            swingAnimPhase += advance;
-            if (swingAnimPhase > 1.0f) swingAnimPhase -= 1.0f;
-            yawRate = std::min(yawRate + 30.0f * dt, 5.0f);
-            if (yaw > 180.0f) {
-                yaw -= 360.0f;
-                if (targetYaw > 180.0f) targetYaw -= 360.0f;
-            }
-            if (yaw < -180.0f) {
-                yaw += 360.0f;
-                if (targetYaw < -180.0f) targetYaw += 360.0f;
-            }
-            const float lean = 1.2f * 70.0f * Quorvan::floatSin(kPi * swingPhase + kPi / 2.0f - 0.2f);
-            swingAngle = 70.0f * Quorvan::floatSin(kPi * swingPhase + kPi / 2.0f);
-            if (Quorvan::floatAbs(swingAngle) > 40.0f && !turnLock) {
-                bool mayLetGo = true;
-                if (const GameCamera* camera = level::camera()) {
-                    if (facing > 0.0f && hangPoint.x > camera->boundsMax.x - 60.0f) mayLetGo = false;
-                    if (facing < 0.0f && hangPoint.x < camera->boundsMin.x + 60.0f) mayLetGo = false;
-                }
-                if (const Thingy* player = nearestPlayer(*this)) {
-                    const float px = player->unit->position.x;
-                    if ((facing > 0.0f && px > hangPoint.x + 10.0f) ||
-                        (facing < 0.0f && px < hangPoint.x - 10.0f))
-                        swingsInARow = 0;
-                }
-                if (turnsLeft <= 0 && mayLetGo) {
-                    velocity = Vec3{facing * 80.0f, 70.0f, 0.0f};
-                    beginLand(0.2f);
-                } else {
-                    --turnsLeft;
-                    facing = -facing;
-                    turnLock = true;
-                    targetYaw += 180.0f;
-                    yawRate = 0.0f;
-                }
-            } else if (Quorvan::floatAbs(swingAngle) < 20.0f) {
-                turnLock = false;
-            }
-            ropeLength = std::max(ropeLength - 120.0f * dt, ropeLength + (25.0f - ropeLength) * 12.0f * dt);
-            roll = swingBlend * lean;
-            Vec3 p = clawTarget - (ropeLength + kHangAbove) * bodyAxis(swingAngle);
-            hangPoint = hangPoint * (1.0f - swingBlend) + p * swingBlend;
-            hangPoint.z = 0.0f;
-            placeBody();
-            // The pose follows the pendulum, not the clock.
-            if (Quorvan::Animation* swing = findAnimation(unit, "swing"))
-                swing->setTime(swingAnimPhase * 20.0f / 24.0f);
+        default:
+            swingOnRope(dt);
             break;
-        }
+    }
+}
+
+void BionicBoss::grappleSwingPoint(float dt) {
+    Vec3 e{facing, 1.0f, 0.0f};
+    Quorvan::vec3Normalize(e);
+    if (!shootClaw(dt, kClawReach * e, kClawOut, 0.35f, true)) return;
+    frame.step = 3;
+    frame.stateTime = 0.0f;
+    playAnimation(unit, "swing", 0.2f);
+    clawTarget = clawStart + kClawReach * e;
+    swingPhase = facing >= 0.0f ? 1.27f : 0.27f;
+    swingAnimPhase = swingPhase + 0.5f;
+    hangFromBody();
+    turnLock = true;
+    roll = 0.0f;
+    swingBlend = 0.0f;
+    ropeLength = kClawReach;
+    yaw = facing * 90.0f;
+}
+
+void BionicBoss::swingOnRope(float dt) {
+    swingBlend = Quorvan::floatApproach(swingBlend, 1.0f, 4.0f * dt);
+    const float advance = 0.85f * dt * swingBlend;
+    swingPhase += advance;
+    swingAnimPhase += advance;
+    if (swingAnimPhase > 1.0f) swingAnimPhase -= 1.0f;
+    yawRate = std::min(yawRate + 30.0f * dt, 5.0f);
+    if (yaw > 180.0f) {
+        yaw -= 360.0f;
+        if (targetYaw > 180.0f) targetYaw -= 360.0f;
+    }
+    if (yaw < -180.0f) {
+        yaw += 360.0f;
+        if (targetYaw < -180.0f) targetYaw += 360.0f;
+    }
+    const float lean = 1.2f * 70.0f * Quorvan::floatSin(kPi * swingPhase + kPi / 2.0f - 0.2f);
+    swingAngle = 70.0f * Quorvan::floatSin(kPi * swingPhase + kPi / 2.0f);
+    if (Quorvan::floatAbs(swingAngle) > 40.0f && !turnLock)
+        letGoOrSwingBack();
+    else if (Quorvan::floatAbs(swingAngle) < 20.0f)
+        turnLock = false;
+    ropeLength = std::max(ropeLength - 120.0f * dt, ropeLength + (25.0f - ropeLength) * 12.0f * dt);
+    roll = swingBlend * lean;
+    Vec3 p = clawTarget - (ropeLength + kHangAbove) * bodyAxis(swingAngle);
+    hangPoint = hangPoint * (1.0f - swingBlend) + p * swingBlend;
+    hangPoint.z = 0.0f;
+    placeBody();
+    // The pose follows the pendulum, not the clock.
+    if (Quorvan::Animation* swing = findAnimation(unit, "swing"))
+        swing->setTime(swingAnimPhase * 20.0f / 24.0f);
+}
+
+void BionicBoss::letGoOrSwingBack() {
+    bool mayLetGo = true;
+    if (const GameCamera* camera = level::camera()) {
+        if (facing > 0.0f && hangPoint.x > camera->boundsMax.x - 60.0f) mayLetGo = false;
+        if (facing < 0.0f && hangPoint.x < camera->boundsMin.x + 60.0f) mayLetGo = false;
+    }
+    if (const Thingy* player = nearestPlayer(*this)) {
+        const float px = player->unit->position.x;
+        if ((facing > 0.0f && px > hangPoint.x + 10.0f) || (facing < 0.0f && px < hangPoint.x - 10.0f))
+            swingsInARow = 0;
+    }
+    if (turnsLeft <= 0 && mayLetGo) {
+        velocity = Vec3{facing * 80.0f, 70.0f, 0.0f};
+        beginLand(0.2f);
+    } else {
+        --turnsLeft;
+        facing = -facing;
+        turnLock = true;
+        targetYaw += 180.0f;
+        yawRate = 0.0f;
     }
 }
 
@@ -750,7 +750,7 @@ void BionicBoss::weighHangMixes(float w) {
 
 int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                     Vec3 direction) {
-    if (frame.state == BossState::Dormant || frame.state >= BossState::Death) return 0;
+    if (refusesHits(*this, frame.state == BossState::Dormant || frame.state >= BossState::Death)) return 0;
     const Vec3 c = rootPosition();
     const Vec3 u = bodyAxis(roll);
     bool struck = false;

@@ -126,6 +126,12 @@ class BionicBoss : public Thingy {
     // The claw shot from its start to start + reach over `time` seconds, "boss3grapple" in the update
     // it gets there (when grapple is set); true once stateTime exceeds hold.
     bool shootClaw(float dt, Quorvan::Vec3 reach, float time, float hold, bool grapple);
+    // The swing's steps: the claw shot up and ahead to the point it swings from, then the pendulum.
+    void grappleSwingPoint(float dt);
+    void swingOnRope(float dt);
+    // At a swing's end: let go into the land when its turns are done and the arena's edge is not
+    // near, else turn and swing back (a player beyond the hang point ends the run of swings).
+    void letGoOrSwingBack();
     // The climb's child weights: (1 - w, w) in both mixes.
     void weighHangMixes(float w);
     // The fall into the land state from the swing's let-go or the climb's drop, "fall" blending in;

@@ -27,6 +27,16 @@ void putOnBossTimer(Quorvan::Unit* unit) {
     if (unit->skeleton) unit->skeleton->timer = boss;
 }
 
+void openBoss(Thingy& boss, BossFrame& frame, float health, Quorvan::Vec3 halfExtents) {
+    boss.initMaterialColours();
+    boss.unit->makeMaterialsUnique();
+    boss.velocity = Quorvan::Vec3{};
+    boss.health = boss.maxHealth = health;
+    putOnBossTimer(boss.unit);
+    boss.boxHalfExtents = halfExtents;
+    frame.healthBar = new HealthBar(true);
+}
+
 bool activateBoss(Thingy& boss, BossFrame& frame, bool pauseTimers) {
     if (frame.state != BossState::Dormant) return false;
     frame.begin(BossState::Intro);

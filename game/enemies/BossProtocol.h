@@ -3,15 +3,15 @@
 // class, so a boss is a Thingy of group Enemies like any enemy and keeps the Thingy slot order. Each boss
 // holds one BossFrame (its state, state time, step and health bar), which the helpers below take.
 //
-// The life of a boss: its level's ThingyEvent spawns it dormant at level start (putOnBossTimer in its
-// constructor, so it runs while its intro pauses the game); the event's activation starts the intro
-// (activateBoss), which holds the timers "game" and "player"; the intro shows the bar (showBossBar)
-// and releases the timers at its end (releaseIntroTimers); every update feeds the bar (feedBossBar);
-// the death's end sets the dead flag and gives the spawning event its last notice, which forgets the
-// event (tellSpawningEventAndForget or markDead, Thingy.h; BigMacBoss alone has told it before, at
-// its killing hit, with tellSpawningEventAndKeep). The
-// destructor calls endBoss, which also lets go of the timers, so a boss that goes in mid-intro (a restart,
-// the end of the session) never leaves the level frozen.
+// The life of a boss: its level's ThingyEvent spawns it dormant at level start (openBoss in its
+// constructor puts it on the timer "boss", so it runs while its intro pauses the game); the event's
+// activation starts the intro (activateBoss), which holds the timers "game" and "player"; the intro
+// shows the bar (showBossBar) and releases the timers at its end (releaseIntroTimers); every update
+// feeds the bar (feedBossBar); the death's end sets the dead flag and gives the spawning event its
+// last notice, which forgets the event (tellSpawningEventAndForget or markDead, Thingy.h; BigMacBoss
+// alone has told it before, at its killing hit, with tellSpawningEventAndKeep). The destructor calls
+// endBoss, which also lets go of the timers, so a boss that goes in mid-intro (a restart, the end of
+// the session) never leaves the level frozen.
 //
 // Contact damage, the body-box test and the blood's side are the enemies' (EnemyProtocol.h).
 //
@@ -78,6 +78,12 @@ struct BossFrame {
 
 // The unit and its skeleton run on the timer "boss".
 void putOnBossTimer(Quorvan::Unit* unit);
+
+// The opening every boss constructor shares, after its Thingy part: the colour from its materials,
+// its materials its own (so that its colours change alone), no velocity, health and maxHealth at the
+// given health, the unit on the timer "boss" (putOnBossTimer), its bounds grown by halfExtents and
+// its bar made in the boss layout. A boss that changes its materials does so before it.
+void openBoss(Thingy& boss, BossFrame& frame, float health, Quorvan::Vec3 halfExtents);
 
 // The activation: only from dormant, into the intro with stateTime and step 0, holding "game" and
 // "player" when pauseTimers is set. In any other state nothing changes; false then.

@@ -14,7 +14,7 @@ using Quorvan::Vec3;
 
 int carrierBirdHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                    Vec3 direction) {
-    return strikeEnemy(*self, boxMin, boxMax, damage, bodyBoxAt(self->unit->position, 3.0f, -4.0f, 4.0f),
+    return strikeEnemy(*self, boxMin, boxMax, damage, bodyBoxAt(self->unit->position, CarrierBird::kHitSize),
                        EnemyDeath{"animal_death"}, direction);
 }
 

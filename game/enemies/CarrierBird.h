@@ -10,6 +10,7 @@
 // is gone reads as none to its bandit, which then falls. The bird never owns its rider and clears
 // nothing when it goes: a link to an object that is gone resolves to nothing.
 
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 #include "game/world/ThingyRef.h"
 
@@ -25,6 +26,8 @@ class CarrierBird : public Thingy {
     explicit CarrierBird(Quorvan::Unit* unit);
 
     void update(float time, float dt) override;
+    // Where carrierBirdHit accepts a shot (the bat's too).
+    static constexpr HitSize kHitSize{-3, 3, -4, 4};
     // carrierBirdHit.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;

@@ -17,7 +17,6 @@
 #include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileMap.h"
 #include "game/world/World.h"
-#include "game/world/player/HealthBar.h"
 
 using Quorvan::kPi;
 using Quorvan::Vec3;
@@ -63,14 +62,9 @@ std::uint64_t pointKey(Vec3 p) {
 }  // namespace
 
 CloneBoss::CloneBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    initMaterialColours();
-    velocity = Vec3{};
+    // Drawn in the edge material throughout, made its own with the rest of the opening.
     unit->setMaterial("edge");
-    unit->makeMaterialsUnique();
-    health = maxHealth = 30.0f;
-    putOnBossTimer(unit);
-    boxHalfExtents = Vec3{4.0f, 4.0f, 0.0f};
-    frame.healthBar = new HealthBar(true);
+    openBoss(*this, frame, 30.0f, Vec3{4.0f, 4.0f, 0.0f});
     unit->scale = Vec3{1.5f, 1.5f, 1.5f};
     const float pink[4] = {1.0f, 0.3f, 0.6f, 1.0f};
     std::copy(pink, pink + 4, colour);
@@ -451,8 +445,8 @@ bool CloneBoss::shoot() {
 
 int CloneBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                    Vec3 direction) {
-    if (health <= 0.0f) return 0;
-    const BodyBox body = bodyBoxAt(unit->position, 4.0f, 0.0f, crouched ? 13.5f : 20.0f);
+    if (refusesHits(*this)) return 0;
+    const BodyBox body = bodyBoxAt(unit->position, crouched ? kCrouchedHitSize : kHitSize);
     if (!bodyBoxStruck(body, boxMin, boxMax)) return 0;
     const Vec3 centre = queryCentre(boxMin, boxMax);
     // The hurt runs at every strike before the death: the death sends the hurt's knock-back off in z.

@@ -28,6 +28,7 @@
 
 #include "engine/math/Math.h"
 #include "game/enemies/BossProtocol.h"
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 #include "game/world/player/PlayerWeapon.h"
 
@@ -57,6 +58,9 @@ class CloneBoss : public Thingy, public WeaponHolder {
     // Only when dormant: the intro, holding "game" and "player"; the waypoints from world group Rails.
     void activate() override;
     void update(float time, float dt) override;
+    // Where its hit accepts a shot: standing and crouched.
+    static constexpr HitSize kHitSize{-4, 4, 0, 20};
+    static constexpr HitSize kCrouchedHitSize{-4, 4, 0, 13.5f};
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     PlayerWeapon* heldWeapon(std::uint64_t serial) const override;

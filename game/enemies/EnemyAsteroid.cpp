@@ -79,10 +79,10 @@ void EnemyAsteroid::update(float time, float dt) {
 
 int EnemyAsteroid::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                        Vec3 /*direction*/) {
-    if (dead || health <= 0.0f) return 0;
+    if (refusesHits(*this)) return 0;
     const Vec3 p = unit->position;
     Vec3 nearest;
     Quorvan::vec3Clamp(nearest, p, boxMin, boxMax);
-    if (Quorvan::vec3Length(nearest - p) > 5.0f * scale) return 0;
+    if (Quorvan::vec3Length(nearest - p) > kHitRadius * scale) return 0;
     return strikeBody(*this, damage, [this] { burst(); });
 }

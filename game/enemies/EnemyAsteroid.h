@@ -5,6 +5,7 @@
 // hit tests how near the query box comes to its centre, z included. A rock more than a screen height
 // below the bottom edge goes; its spawning event removes it at the sides.
 
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class EnemyAsteroid : public Thingy {
@@ -13,10 +14,12 @@ class EnemyAsteroid : public Thingy {
 
     float spinAngle = 0.0f;  // accumulated tumble, radians
     Quorvan::Vec3 spinAxis;  // unit length, random at construction
-    float scale = 1.0f;      // size: unit scale, hit radius 5 x scale and the contact box
+    float scale = 1.0f;      // size: unit scale, kHitRadius x scale and the contact box
     float spinSpeed = 0.0f;  // radians per second, random in 2..6
 
     void update(float time, float dt) override;
+    // How near its centre a shot must come, times its scale.
+    static constexpr float kHitRadius = 5.0f;
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Key 0 the scale, key 1 the drift speed along the present drift direction.

@@ -113,8 +113,7 @@ int EnemyBarrel::hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float /*damage*
                      Vec3 /*direction*/) {
     if (attacker == this || dead) return 0;
     const Vec3 p = unit->position;
-    if (!(boxMin.x < p.x + 7.0f && boxMax.x > p.x - 7.0f && boxMin.y < p.y + 7.0f && boxMax.y > p.y - 7.0f))
-        return 0;
+    if (!bodyBoxStruck(bodyBoxAt(p, kHitSize), boxMin, boxMax)) return 0;
     explode();
     return 1;
 }

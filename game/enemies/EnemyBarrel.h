@@ -5,6 +5,7 @@
 // breaks breakable tiles within 12, strikes every player near it and shakes the camera. One screen
 // size beyond the bottom, right or left edge it goes. It has no health and never flashes.
 
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class EnemyBarrel : public Thingy {
@@ -15,6 +16,8 @@ class EnemyBarrel : public Thingy {
     float rollAngle = 0.0f;  // the roll shown about the world z axis, radians
 
     void update(float time, float dt) override;
+    // Where a shot sets it off.
+    static constexpr HitSize kHitSize = hitSquare(7.0f);
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Settles the barrel 7.5 above a floor under it (bouncing at -0.3 when it falls faster than 30)

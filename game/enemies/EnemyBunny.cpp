@@ -96,6 +96,6 @@ void EnemyBunny::fly(float dt) {
 
 int EnemyBunny::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                     Vec3 direction) {
-    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, 3.0f, 0.0f, 6.0f),
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, kHitSize),
                        EnemyDeath{"animal_death"}, direction);
 }

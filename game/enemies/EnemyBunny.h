@@ -4,6 +4,7 @@
 // and 0.25 s on the ground. A wall in mid-air sends it back at half speed, facing the other way. It
 // hurts the players it touches and dies to one hit.
 
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class EnemyBunny : public Thingy {
@@ -16,6 +17,8 @@ class EnemyBunny : public Thingy {
     bool waiting = true;    // no player has come near yet
 
     void update(float time, float dt) override;
+    // Where its hit accepts a shot.
+    static constexpr HitSize kHitSize{-3, 3, 0, 6};
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 

@@ -73,10 +73,10 @@ void EnemyDuck::update(float time, float dt) {
 
 int EnemyDuck::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                    Vec3 direction) {
-    if (dying > 0.0f) return 0;
+    if (refusesHits(*this, dying > 0.0f)) return 0;
     const Vec3 p = unit->position;
     // The killing hit throws it; it dies where the tumble meets a tile.
-    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, 4.0f, 0.0f, 9.0f), [&] {
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, kHitSize), [&] {
         dying = 0.3f;
         Vec3 thrown;
         Quorvan::vec3Normalized(thrown, direction);

@@ -5,6 +5,7 @@
 // its event at once; it bursts into "animal_death" where the tumble meets a solid tile. Refuses hits
 // while dying.
 
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class EnemyDuck : public Thingy {
@@ -17,6 +18,8 @@ class EnemyDuck : public Thingy {
     float dying = 0.0f;      // 0.3 from the killing hit on
 
     void update(float time, float dt) override;
+    // Where its hit accepts a shot.
+    static constexpr HitSize kHitSize{-4, 4, 0, 9};
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 };

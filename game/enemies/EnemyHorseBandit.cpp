@@ -158,7 +158,7 @@ void EnemyHorseBandit::contactBoxes() {
 int EnemyHorseBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                           Vec3 direction) {
     // Shots pass through a horse that is killed already.
-    if (state >= kKilled) return 0;
+    if (refusesHits(*this, state >= kKilled)) return 0;
     const Vec3 u = unit->position;
     const Vec3 head = horseBonePoint(unit, kHead);
     const BodyBox boxes[] = {

@@ -20,6 +20,10 @@ BodyBox bodyBoxAt(Vec3 at, float halfWidth, float bottom, float top) {
     return BodyBox{Vec3{at.x - halfWidth, at.y + bottom, at.z}, Vec3{at.x + halfWidth, at.y + top, at.z}};
 }
 
+BodyBox bodyBoxAt(Vec3 at, const HitSize& size) {
+    return BodyBox{Vec3{at.x + size.x0, at.y + size.y0, at.z}, Vec3{at.x + size.x1, at.y + size.y1, at.z}};
+}
+
 bool bodyBoxStruck(const BodyBox& body, Vec3 boxMin, Vec3 boxMax) {
     return boxMin.x < body.max.x && boxMax.x > body.min.x && boxMin.y < body.max.y && boxMax.y > body.min.y;
 }
@@ -30,8 +34,13 @@ int contactDamage(Thingy& enemy, Vec3 boxMin, Vec3 boxMax) {
     return world->hitBox(ThingyGroup::Players, &enemy, boxMin, boxMax, 1.0f, 0, Vec3{}, false);
 }
 
+bool refusesHits(const Thingy& body, bool classRefuses) {
+    return classRefuses || body.dead || body.health <= 0.0f;
+}
+
 int strikeBody(Thingy& enemy, float damage, const std::function<void()>& die,
                const std::function<void()>& struck) {
+    if (refusesHits(enemy)) return 0;
     enemy.health -= damage;
     Quorvan::gManagers->soundManager->playSoundAt("hit", enemy.unit->position, 1.0f);
     if (struck) struck();
@@ -42,7 +51,7 @@ int strikeBody(Thingy& enemy, float damage, const std::function<void()>& die,
 
 int strikeEnemy(Thingy& enemy, Vec3 boxMin, Vec3 boxMax, float damage, const BodyBox& body,
                 const std::function<void()>& die) {
-    if (enemy.dead || enemy.health <= 0.0f) return 0;
+    if (refusesHits(enemy)) return 0;
     if (!bodyBoxStruck(body, boxMin, boxMax)) return 0;
     return strikeBody(enemy, damage, die);
 }
@@ -61,7 +70,7 @@ int blockerHit(const BodyBox& body, Vec3 boxMin, Vec3 boxMax) {
 
 int squareBlockerHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*damage*/,
                      int /*kind*/, Vec3 /*direction*/) {
-    return blockerHit(bodyBoxAt(self->unit->position, 4.0f, -4.0f, 4.0f), boxMin, boxMax);
+    return blockerHit(bodyBoxAt(self->unit->position, kBlockerSquare), boxMin, boxMax);
 }
 
 int bloodSide(Vec3 direction) {

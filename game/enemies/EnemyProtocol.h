@@ -12,14 +12,16 @@
 // game/enemies/EnemyDeath.h.
 //
 // The dead rule: the world never updates nor strikes an object once its dead flag is set, and every
-// answer here also refuses an object that is dead or out of health, so a second killing hit in the
-// same step answers 0, runs no death again and notifies nothing twice.
+// answer to a hit refuses, by refusesHits, an object that is dead, out of health or in a state its class
+// takes no hits in; so a second killing hit in the same step answers 0, runs no death again and
+// notifies nothing twice.
 
 #include <functional>
 
 #include "engine/math/Math.h"
 #include "game/enemies/EnemyDeath.h"
 #include "game/enemies/EnemyMotion.h"
+#include "game/enemies/HitSize.h"
 
 class Thingy;
 
@@ -41,6 +43,8 @@ struct BodyBox {
 
 // The box from (at.x - halfWidth, at.y + bottom) to (at.x + halfWidth, at.y + top).
 BodyBox bodyBoxAt(Quorvan::Vec3 at, float halfWidth, float bottom, float top);
+// A class's hit size placed at a point: from (at.x + x0, at.y + y0) to (at.x + x1, at.y + y1).
+BodyBox bodyBoxAt(Quorvan::Vec3 at, const HitSize& size);
 
 // The query box overlaps the body strictly in x and in y: boxMin.x < body.max.x, boxMax.x >
 // body.min.x, and the same in y.
@@ -51,16 +55,23 @@ bool bodyBoxStruck(const BodyBox& body, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxM
 // 0 without a world.
 int contactDamage(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
 
-// The strike of a hit that the class's refusals and body test have let through: health -= damage,
-// the sound "hit" at the unit position, then struck() when given (what the class does at every
-// strike before its death is decided), then die() when health is now at or below 0; then hitFlash 1
-// and the answer 1. What a class does after the flash (its blood at every strike) follows the call.
+// The one refusal of every answer to a hit: true when the body is dead or out of health, or when its
+// class refuses it (classRefuses: a dying mode, a boss outside its fight, a hatch bandit not up). A
+// class with a refusal of its own asks this before its body test, since some body tests act (a boss's
+// boxes hurt the players, an armour stops the shot).
+bool refusesHits(const Thingy& body, bool classRefuses = false);
+
+// The strike of a hit that the class's body test has let through: 0, changing nothing, when
+// refusesHits(enemy); otherwise health -= damage, the sound "hit" at the unit position, then struck()
+// when given (what the class does at every strike before its death is decided), then die() when
+// health is now at or below 0; then hitFlash 1 and the answer 1. What a class does after the flash
+// (its blood at every strike) follows the call.
 int strikeBody(Thingy& enemy, float damage, const std::function<void()>& die,
                const std::function<void()>& struck = nullptr);
 
-// A damageable enemy's answer to a hit, after the class's own refusals (a dying mode, a hidden
-// hatch): 0, changing nothing, when the enemy is dead or out of health already or the query box
-// misses its body; otherwise the strike (strikeBody).
+// A damageable enemy's answer to a hit, after the class's own refusals (refusesHits with a dying
+// mode, a hidden hatch): 0, changing nothing, when refusesHits(enemy) or the query box misses its
+// body; otherwise the strike (strikeBody).
 int strikeEnemy(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, const BodyBox& body,
                 const std::function<void()>& die);
 // The same for an enemy that dies at the killing hit by the death steps (killEnemy), with its blood
@@ -72,7 +83,7 @@ int strikeEnemy(Thingy& enemy, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float
 // box, else 0; no damage, sound or flash.
 int blockerHit(const BodyBox& body, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax);
 // The hit of the blockers with the 8 x 8 square about the unit position (the platform scanner, the
-// saw blades): blockerHit on that square.
+// saw blades): blockerHit on kBlockerSquare.
 int squareBlockerHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage,
                      int kind, Quorvan::Vec3 direction);
 

@@ -224,10 +224,10 @@ bool EnemyWolf::tryJump() {
 
 int EnemyWolf::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                    Vec3 direction) {
-    if (state == kDying) return 0;
+    if (refusesHits(*this, state == kDying)) return 0;
     const Vec3& p = unit->position;
     // From its x to 4 right of it, whatever its facing.
-    const BodyBox body{Vec3{p.x, p.y - 1.0f, p.z}, Vec3{p.x + 4.0f, p.y + 13.5f, p.z}};
+    const BodyBox body = bodyBoxAt(p, kHitSize);
     return strikeEnemy(*this, boxMin, boxMax, damage, body, [&] {
         const float f = static_cast<float>(facing);
         timer = 0.3f;

@@ -8,6 +8,7 @@
 // its event come at the killing hit, and shots pass through it from then on.
 
 #include "engine/math/Math.h"
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class EnemyWolf : public Thingy {
@@ -26,7 +27,9 @@ class EnemyWolf : public Thingy {
     float timer = 0.0f;  // after a take-off: no gravity while positive; after a landing: no speeding up
 
     void update(float time, float dt) override;
-    // The body box from its x to 4 right of it, 1 below to 13.5 above its feet; 0 while it dies.
+    // Where its hit accepts a shot, whichever way it faces.
+    static constexpr HitSize kHitSize{0, 4, -1, 13.5f};
+    // The body box of its hit size, right of its x whichever way it faces; 0 while it dies.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // At a stretch's end: starts a climb, a gap jump or a drop and says true, or changes nothing.

@@ -102,5 +102,5 @@ int FireBallCannon::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float da
     death.effect = "bomb1_explosion";
     death.drop = true;
     death.dropAt = p + Vec3{0, 10, 0};
-    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, 4.0f, 1.0f, 19.0f), death, direction);
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, kHitSize), death, direction);
 }

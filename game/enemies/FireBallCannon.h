@@ -6,6 +6,7 @@
 // idle. It hurts a player it touches, takes four points of damage and dies with "bomb1_explosion",
 // dropping a pickup 10 above its origin; homing shots aim 14 above its origin.
 
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class FireBallCannon : public Thingy {
@@ -13,6 +14,8 @@ class FireBallCannon : public Thingy {
     explicit FireBallCannon(Quorvan::Unit* unit);
 
     void update(float time, float dt) override;
+    // Where its hit accepts a shot.
+    static constexpr HitSize kHitSize{-4, 4, 1, 19};
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 

@@ -79,7 +79,7 @@ void Goomba::update(float time, float dt) {
 
 int Goomba::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/, Vec3 direction) {
     const Vec3 at = unit->position;
-    const BodyBox body{Vec3{at.x, at.y - 4.0f, at.z}, Vec3{at.x + 4.0f, at.y + 9.0f, at.z}};
+    const BodyBox body = bodyBoxAt(at, kHitSize);
     EnemyDeath death{"bomb1_explosion"};
     death.drop = true;
     death.dropAt = at + Vec3{0.0f, 4.0f, 0.0f};

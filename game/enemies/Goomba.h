@@ -4,6 +4,7 @@
 // platform stands 4 ahead and 3 above its feet, hurts a player it touches and takes three hits. Its
 // facing comes from its local x axis: the model faces +x when unturned.
 
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class Goomba : public Thingy {
@@ -12,8 +13,10 @@ class Goomba : public Thingy {
     explicit Goomba(Quorvan::Unit* unit);
 
     void update(float time, float dt) override;
-    // The body runs from the origin to 4 toward +x whichever way it faces, and from 4 below the
-    // origin to 9 above it; the third point of damage kills it into "bomb1_explosion" and a drop
+    // Where its hit accepts a shot, whichever way it faces.
+    static constexpr HitSize kHitSize{0, 4, -4, 9};
+    // The body box of its hit size, which lies toward +x whichever way it faces; the third point of
+    // damage kills it into "bomb1_explosion" and a drop
     // 4 above the origin.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;

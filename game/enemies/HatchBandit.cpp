@@ -105,9 +105,9 @@ void HatchBandit::popUp(float dt) {
 
 int HatchBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                      Vec3 direction) {
-    if (mode != kUp) return 0;
+    if (refusesHits(*this, mode != kUp)) return 0;
     const Vec3 p = unit->position;
-    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, 3.0f, 0.0f, 9.0f), [&] {
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, kHitSize), [&] {
         mode = kDying;
         if (Quorvan::Animation* die = playAnimation(unit, "die", 0.05f)) {
             die->speed = 0.85f;

@@ -5,6 +5,7 @@
 // played it tells its event and hides the bandit's body (the submeshes of material "bandit1") but stays
 // in the world, inert, so the hatch of the same mesh stays in place: it never sets its dead flag.
 
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class HatchBandit : public Thingy {
@@ -21,6 +22,8 @@ class HatchBandit : public Thingy {
     int step = 0;         // the up sequence's place; while dying, 1 once the death is over
 
     void update(float time, float dt) override;
+    // Where its hit accepts a shot while it is up.
+    static constexpr HitSize kHitSize{-3, 3, 0, 9};
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 

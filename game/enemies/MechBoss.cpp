@@ -19,7 +19,6 @@
 #include "game/level/TileMap.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
-#include "game/world/player/HealthBar.h"
 #include "game/world/player/Player.h"
 #include "game/world/player/PlayerInput.h"
 
@@ -83,10 +82,7 @@ void easeColour(float* colour, const float* target, float k) {
 }  // namespace
 
 MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    initMaterialColours();
-    unit->makeMaterialsUnique();
-    velocity = Vec3{};
-    health = maxHealth = 17.0f;
+    openBoss(*this, frame, 17.0f, Vec3{4.0f, 4.0f, 0.0f});
 
     const Vec3 p = unit->position;
     if (World* world = level::world()) {
@@ -95,7 +91,6 @@ MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemie
         leftPlatform = world->ref(world->spawnThingy(ThingyType::BossHackPlatform, "", parked, Quat{}, 0));
         rightPlatform = world->ref(world->spawnThingy(ThingyType::BossHackPlatform, "", parked, Quat{}, 0));
     }
-    putOnBossTimer(unit);
     playAnimation(unit, "start", 0.0f);
 
     if (Quorvan::Skeleton* skeleton = unit->skeleton) {
@@ -112,8 +107,6 @@ MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemie
     setNextAnimation(findAnimation(unit, "intro"), "idle", 0.1f);
     setNextAnimation(findAnimation(unit, "clap"), "idle", 0.1f);
 
-    boxHalfExtents = Vec3{4.0f, 4.0f, 0.0f};
-    frame.healthBar = new HealthBar(true);
     unit->scale = Vec3{1.1f, 1.1f, 1.1f};
     copyColour(colour, kBodyColour);
 
@@ -370,82 +363,95 @@ void MechBoss::updatePunch(float dt) {
     const float draw = Quorvan::randomRange(-99.0f, 99.0f);
     playerDx = playerOffset(draw);
     frame.stateTime += dt;
-    const auto reach = [this] {
-        const float side = punchLeft ? playerDx : -playerDx;
-        return 1.0f - Quorvan::floatClamp(side / kReach, 0.0f, 1.0f);
-    };
     switch (frame.step) {
         case 0:
-            setFistTargets(kChargedFist);
-            punchLeft = playerDx > 0.0f;
-            playUnplaced("boss2punchload");
-            playMix("lpunch_charge", "rpunch_charge", 0.4f);
-            reachWeight = reach();
-            frame.stateTime = 0.0f;
-            punchesLeft = Quorvan::randomInt() % 3;
-            frame.step = 1;
+            beginPunches();
             break;
         case 1:
-            if (frame.stateTime < 0.7f) reachWeight = Quorvan::floatApproach(reachWeight, reach(), 2.0f * dt);
-            if (frame.stateTime > 0.95f) {
-                playMix("lpunch", "rpunch", 0.05f);
-                playUnplaced("boss2punch");
-                frame.step = 2;
-                frame.stateTime = 0.0f;
-                cueStep = 0;
-            }
+            chargePunch(dt);
             break;
         case 2:
-            if (frame.stateTime > 1.0f / 6.0f) {
-                const Vec3 p = unit->position;
-                const float side = punchLeft ? 1.0f : -1.0f;
-                const Vec3 impact{p.x + side * (1.0f - reachWeight) * kReach, p.y, p.z};
-                if (punchesLeft <= 0) copyColour(punchLeft ? leftFistTarget : rightFistTarget, kWhite);
-                if (BossHackPlatform* fist = platform(punchLeft))
-                    fist->place(impact.x, impact.y, impact.z, 18.0f, 26.0f, 10.0f);
-                if (World* world = level::world())
-                    world->hitBox(ThingyGroup::Players, this,
-                                  Vec3{impact.x - 7.5f, impact.y - 8.0f, impact.z - 20.0f},
-                                  Vec3{impact.x + 7.5f, impact.y + 40.0f, impact.z + 20.0f}, 1.0f, 0,
-                                  Vec3{0.0f, -1.0f, 0.0f}, true);
-                shakeCamera(3.0f, 5.0f);
-                playUnplaced("boss1land");
-                frame.step = 3;
-                frame.stateTime = 0.0f;
-            }
+            if (frame.stateTime > 1.0f / 6.0f) landPunch();
             break;
         case 3:
-            if (frame.stateTime > 2.5f || (frame.stateTime > 0.15f && punchesLeft > 0)) {
-                if (Quorvan::Animation* exit =
-                        playAnimation(unit, punchLeft ? "lpunch_exit" : "rpunch_exit", 0.1f))
-                    exit->speed = 1.4f;
-                parkPlatforms();
-                if (punchesLeft > 0) {
-                    --punchesLeft;
-                    frame.stateTime = 0.0f;
-                    frame.step = 4;
-                } else {
-                    // A fixed second after the punches, whatever the health.
-                    frame.beginWait(1.0f);
-                    setFistTargets(colour);
-                }
-            }
+            if (frame.stateTime > 2.5f || (frame.stateTime > 0.15f && punchesLeft > 0)) withdrawFist();
             break;
         default:
-            if (frame.stateTime > 0.2f) {
-                punchLeft = playerDx > 0.0f;
-                playUnplaced("boss2punchload");
-                playMix("lpunch_charge", "rpunch_charge", 0.4f);
-                // The next charge is shorter: it lasts 0.55 s, following the player for 0.3 s.
-                frame.stateTime = 0.4f;
-                frame.step = 1;
-            }
+            if (frame.stateTime > 0.2f) chargeNextPunch();
             break;
     }
     for (Quorvan::AnimationMixState* mix : punchMixes) {
         mix->childWeights[0] = reachWeight;
         mix->childWeights[1] = 1.0f - reachWeight;
     }
+}
+
+float MechBoss::punchReach() const {
+    const float side = punchLeft ? playerDx : -playerDx;
+    return 1.0f - Quorvan::floatClamp(side / kReach, 0.0f, 1.0f);
+}
+
+void MechBoss::beginPunches() {
+    setFistTargets(kChargedFist);
+    punchLeft = playerDx > 0.0f;
+    playUnplaced("boss2punchload");
+    playMix("lpunch_charge", "rpunch_charge", 0.4f);
+    reachWeight = punchReach();
+    frame.stateTime = 0.0f;
+    punchesLeft = Quorvan::randomInt() % 3;
+    frame.step = 1;
+}
+
+void MechBoss::chargePunch(float dt) {
+    if (frame.stateTime < 0.7f) reachWeight = Quorvan::floatApproach(reachWeight, punchReach(), 2.0f * dt);
+    if (frame.stateTime > 0.95f) {
+        playMix("lpunch", "rpunch", 0.05f);
+        playUnplaced("boss2punch");
+        frame.step = 2;
+        frame.stateTime = 0.0f;
+        cueStep = 0;
+    }
+}
+
+void MechBoss::landPunch() {
+    const Vec3 p = unit->position;
+    const float side = punchLeft ? 1.0f : -1.0f;
+    const Vec3 impact{p.x + side * (1.0f - reachWeight) * kReach, p.y, p.z};
+    if (punchesLeft <= 0) copyColour(punchLeft ? leftFistTarget : rightFistTarget, kWhite);
+    if (BossHackPlatform* fist = platform(punchLeft))
+        fist->place(impact.x, impact.y, impact.z, 18.0f, 26.0f, 10.0f);
+    if (World* world = level::world())
+        world->hitBox(ThingyGroup::Players, this, Vec3{impact.x - 7.5f, impact.y - 8.0f, impact.z - 20.0f},
+                      Vec3{impact.x + 7.5f, impact.y + 40.0f, impact.z + 20.0f}, 1.0f, 0,
+                      Vec3{0.0f, -1.0f, 0.0f}, true);
+    shakeCamera(3.0f, 5.0f);
+    playUnplaced("boss1land");
+    frame.step = 3;
+    frame.stateTime = 0.0f;
+}
+
+void MechBoss::withdrawFist() {
+    if (Quorvan::Animation* exit = playAnimation(unit, punchLeft ? "lpunch_exit" : "rpunch_exit", 0.1f))
+        exit->speed = 1.4f;
+    parkPlatforms();
+    if (punchesLeft > 0) {
+        --punchesLeft;
+        frame.stateTime = 0.0f;
+        frame.step = 4;
+    } else {
+        // A fixed second after the punches, whatever the health.
+        frame.beginWait(1.0f);
+        setFistTargets(colour);
+    }
+}
+
+void MechBoss::chargeNextPunch() {
+    punchLeft = playerDx > 0.0f;
+    playUnplaced("boss2punchload");
+    playMix("lpunch_charge", "rpunch_charge", 0.4f);
+    // The next charge is shorter: it lasts 0.55 s, following the player for 0.3 s.
+    frame.stateTime = 0.4f;
+    frame.step = 1;
 }
 
 // ---- The clap and the mouth fire -----------------------------------------------------------------
@@ -537,7 +543,7 @@ void MechBoss::spawnFireBall() {
 
 int MechBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                   Vec3 /*direction*/) {
-    if (!frame.fighting()) return 0;
+    if (refusesHits(*this, !frame.fighting())) return 0;
     const Vec3 h = headPoint();
     if (h.z < kPlayPlaneZ) return 0;
     const BodyBox head{Vec3{h.x - 10.0f, h.y, h.z}, Vec3{h.x + 10.0f, h.y + 50.0f, h.z}};

@@ -109,6 +109,17 @@ class MechBoss : public Thingy {
     void parkPlatforms();
     void setFistTargets(const float colour[4]);
     void playMix(const char* left, const char* right, float blend);
+    // The punch attack's steps: the first charge toward the player's side (and how many blows follow),
+    // the charge following the player's reach, the blow (its platform, its strike, the shake), the
+    // fist drawn back (to the next blow or the wait), the next blow's shorter charge.
+    void beginPunches();
+    void chargePunch(float dt);
+    void landPunch();
+    void withdrawFist();
+    void chargeNextPunch();
+    // The near punch's weight for the player's place: 1 with the player at the boss's x or on the other
+    // fist's side, falling to 0 with the player at the fist's full reach out on its side.
+    float punchReach() const;
     // The fireball from the mouth along the neck's sweep; skipped when none is made.
     void spawnFireBall();
 };

@@ -93,6 +93,6 @@ void MedusaHead::update(float time, float dt) {
 
 int MedusaHead::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                     Vec3 direction) {
-    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, 4.0f, -4.0f, 4.0f),
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, kHitSize),
                        EnemyDeath{"bomb1_explosion", false, true}, direction);
 }

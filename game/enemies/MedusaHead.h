@@ -6,6 +6,7 @@
 // at 50 per second. Health 2; its death drops a pickup and tells its event.
 
 #include "engine/effects/Effect.h"
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class MedusaHead : public Thingy {
@@ -22,6 +23,8 @@ class MedusaHead : public Thingy {
     Quorvan::EffectHandle smoke;
 
     void update(float time, float dt) override;
+    // Where its hit accepts a shot.
+    static constexpr HitSize kHitSize = hitSquare(4.0f);
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // The head's height at age s.

@@ -177,10 +177,8 @@ void MinecartBandit::knockOut() {
 int MinecartBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                         Vec3 /*direction*/) {
     // Knocked out he takes no more hits, so no shot can repeat the knock-out.
-    if (dying) return 0;
-    const Vec3 p = unit->position;
-    if (!(boxMin.x < p.x + 3.0f && boxMax.x > p.x - 3.0f && boxMin.y < p.y + 20.0f && boxMax.y > p.y - 4.0f))
-        return 0;
+    if (refusesHits(*this, dying)) return 0;
+    if (!bodyBoxStruck(bodyBoxAt(unit->position, kHitSize), boxMin, boxMax)) return 0;
     return strikeBody(*this, damage, [this] { knockOut(); });
 }
 

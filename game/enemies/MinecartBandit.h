@@ -9,6 +9,7 @@
 // event at once, once; shots pass through him from then on. The hit tint covers body and cart.
 
 #include "engine/math/Math.h"
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class MinecartBandit : public Thingy {
@@ -30,8 +31,10 @@ class MinecartBandit : public Thingy {
     float deathTimer = 0.0f;            // seconds
 
     void update(float time, float dt) override;
-    // The body's box: x within 3 and y from 4 below to 20 above the unit; 3 hits knock him out.
-    // 0 (the shot passes) once he is dying.
+    // Where its hit accepts a shot.
+    static constexpr HitSize kHitSize{-3, 3, -4, 20};
+    // The body's box of its hit size about the unit; 3 hits knock him out. 0 (the shot passes) once
+    // he is dying.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Key 0: the cruising speed, and the velocity at once; other keys are ignored.

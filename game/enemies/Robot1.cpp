@@ -145,7 +145,7 @@ int Robot1::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, in
     const Vec3 p = unit->position;
     EnemyDeath death{"bomb1_explosion", false, true};
     death.dropAt = death.effectAt = p + Vec3{0.0f, 10.0f, 0.0f};
-    const int struck = strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, 3.0f, 0.0f, 27.0f),
+    const int struck = strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, kHitSize),
                                    [&] { killEnemy(*this, death, bloodSide(direction)); });
     // Shot while idle: it looks behind on its next update.
     if (struck && state == kIdle) turnCheckTime = 0.0f;

@@ -11,6 +11,7 @@
 // is neither updated nor struck again: the world's dead rule covers it.
 
 #include "engine/effects/Effect.h"
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class Robot1 : public Thingy {
@@ -24,8 +25,10 @@ class Robot1 : public Thingy {
     ~Robot1() override;
 
     void update(float time, float dt) override;
-    // Its box: x within 3, y from 0 to 27 about the unit; in any state. Shot while idle, it looks
-    // behind on its next update.
+    // Where its hit accepts a shot.
+    static constexpr HitSize kHitSize{-3, 3, 0, 27};
+    // The box of its hit size about the unit; in any state. Shot while idle, it looks behind on its
+    // next update.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 

@@ -40,7 +40,7 @@ void RotatingBall::update(float time, float dt) {
 
 int RotatingBall::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*damage*/, int /*kind*/,
                       Vec3 /*direction*/) {
-    return blockerHit(bodyBoxAt(unit->position, 8.0f, -8.0f, 8.0f), boxMin, boxMax);
+    return blockerHit(bodyBoxAt(unit->position, kHitSize), boxMin, boxMax);
 }
 
 void RotatingBall::setParam(int key, float value) {

@@ -1,12 +1,13 @@
 #pragma once
 // RotatingBall: an indestructible spiked ball (type id 15, group Enemies) that circles its spawn point on a
 // radius and hurts the players it touches; it stops their shots without taking damage (the protocol's
-// blocker answer, a square of 8 about it). It never dies, drops or notifies.
+// blocker answer, its hit size about it). It never dies, drops or notifies.
 //
 // Levels set its start angle (radians, 0 on the +x side, counter-clockwise), radius and speed
 // (radians per second; negative turns clockwise); each key places the ball at once.
 
 #include "engine/math/Math.h"
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class RotatingBall : public Thingy {
@@ -21,6 +22,8 @@ class RotatingBall : public Thingy {
 
     // Turns on, poses its two bones, hurts what it touches.
     void update(float time, float dt) override;
+    // Where it stops a shot.
+    static constexpr HitSize kHitSize = hitSquare(8.0f);
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Keys: 0 the angle, 1 the radius, 2 the speed; then, whatever the key, the ball is placed.

@@ -105,6 +105,5 @@ int RotatingTurret::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float da
                         Vec3 direction) {
     EnemyDeath death{"bomb1_explosion"};
     death.drop = true;
-    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, 8.0f, -8.0f, 8.0f), death,
-                       direction);
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, kHitSize), death, direction);
 }

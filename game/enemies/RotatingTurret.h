@@ -8,6 +8,7 @@
 // part) turned about x by the spin and the aim; bones the skeleton lacks are left alone.
 
 #include "engine/math/Math.h"
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class RotatingTurret : public Thingy {
@@ -18,7 +19,9 @@ class RotatingTurret : public Thingy {
     explicit RotatingTurret(Quorvan::Unit* unit);
 
     void update(float time, float dt) override;
-    // Struck within 8 of the unit in x and y; the third point of damage kills it into
+    // Where its hit accepts a shot.
+    static constexpr HitSize kHitSize = hitSquare(8.0f);
+    // Struck within its hit size about the unit; the third point of damage kills it into
     // "bomb1_explosion" and a drop at the unit.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;

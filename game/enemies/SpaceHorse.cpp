@@ -71,7 +71,7 @@ void SpaceHorse::update(float time, float dt) {
 
 int SpaceHorse::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                     Vec3 direction) {
-    if (state >= kDying) return 0;
+    if (refusesHits(*this, state >= kDying)) return 0;
     const BodyBox cubes[] = {
         cubeAbout(horseBonePoint(unit, kPelvis), 4.0f),   cubeAbout(horseBonePoint(unit, kWaist), 4.0f),
         cubeAbout(horseBonePoint(unit, kShoulder), 4.0f), cubeAbout(horseBonePoint(unit, kNeck), 4.0f),

@@ -120,8 +120,7 @@ int TrainBomb::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*damag
                    Vec3 /*direction*/) {
     if (dead) return 0;
     const Vec3& p = unit->position;
-    if (!(boxMin.x < p.x + 2.0f && boxMax.x > p.x - 2.0f && boxMin.y < p.y + 2.0f && boxMax.y > p.y - 2.0f))
-        return 0;
+    if (!bodyBoxStruck(bodyBoxAt(p, kHitSize), boxMin, boxMax)) return 0;
     if (World* world = level::world(); world && world->levelScene)
         spawnEffect(world->levelScene, "bomb1_explosion", p, Quat{});
     dead = true;

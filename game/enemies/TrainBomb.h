@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "engine/math/Math.h"
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class TrainBomb : public Thingy {
@@ -23,8 +24,10 @@ class TrainBomb : public Thingy {
     explicit TrainBomb(Quorvan::Unit* unit);
 
     void update(float time, float dt) override;
-    // 1 when the box overlaps the square of half size 2 about the bomb in x and y (depth not
-    // tested): "bomb1_explosion" at the bomb and the dead flag. 0 otherwise, and always once dead.
+    // Where a shot sets it off.
+    static constexpr HitSize kHitSize = hitSquare(2.0f);
+    // 1 when the box overlaps its hit size about the bomb in x and y (depth not tested): "bomb1_explosion" at
+    // the bomb and the dead flag. 0 otherwise, and always once dead.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 

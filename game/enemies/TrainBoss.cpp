@@ -28,19 +28,6 @@ namespace {
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kDriveSpeed = 60.0f;
 
-const char* const kWheelPaths[TrainBoss::kWheels] = {"root|l_hip|l_hip_w",
-                                                     "root|r_hip|r_hip_w",
-                                                     "root|l_hip|l_knee|l_knee_w",
-                                                     "root|r_hip|r_knee|r_knee_w",
-                                                     "root|l_hip|l_knee|l_foot|l_foot_w",
-                                                     "root|r_hip|r_knee|r_foot|r_foot_w",
-                                                     "root|l_shoulder|l_shoulder_w",
-                                                     "root|r_shoulder|r_shoulder_w",
-                                                     "root|l_shoulder|l_elbow|l_elbow_w",
-                                                     "root|r_shoulder|r_elbow|r_elbow_w",
-                                                     "root|l_shoulder|l_elbow|l_hand|l_hand_w",
-                                                     "root|r_shoulder|r_elbow|r_hand|r_hand_w"};
-
 // The eight pistons, each a pair of halves that aim at each other: the first at the second, then back.
 const char* const kPistons[8][2] = {
     {"root|l_hip|l_knee|l_knee_w|l_hip_leg_low", "root|l_hip|l_hip_w|l_hip_leg_up"},
@@ -77,8 +64,7 @@ Quorvan::Timer* timerNamed(const char* name) {
 }  // namespace
 
 TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    initMaterialColours();
-    unit->makeMaterialsUnique();
+    openBoss(*this, frame, 60.0f, Vec3{40.0f, 200.0f, 0.0f});
     Quorvan::Skeleton* skeleton = unit->skeleton;
     if (skeleton)
         for (const auto& piston : kPistons) {
@@ -105,12 +91,7 @@ TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enem
         wheelRates[i] = i < 6 ? -15.0f : -20.0f;
         wheelTargets[i] = 3.0f * kPi;
     }
-    velocity = Vec3{};
-    health = maxHealth = 60.0f;
     arenaOrigin = unit->position;
-    putOnBossTimer(unit);
-    boxHalfExtents = Vec3{40.0f, 200.0f, 0.0f};
-    frame.healthBar = new HealthBar(true);
     for (const Chain& chain : kChains)
         setNextAnimation(findAnimation(unit, chain.from), chain.to, chain.crossfade);
     punchesInARow = bellyFiresInARow = attacksSinceMouthFire = 0;
@@ -510,7 +491,7 @@ void TrainBoss::hurtWithFist() {
 
 int TrainBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                    Vec3 /*direction*/) {
-    if (!frame.fighting()) return 0;
+    if (refusesHits(*this, !frame.fighting())) return 0;
     const Vec3 c = queryCentre(boxMin, boxMax);
     const Vec3 armour = inBoneFrame(bodyBone, c);
     if (armour.x > -10.0f && armour.x < 38.0f && armour.y > -10.0f && armour.y < 35.0f) return -1;

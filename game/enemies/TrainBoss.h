@@ -29,6 +29,20 @@ class TrainBoss : public Thingy {
         kPunch = 5,
     };
     static constexpr int kWheels = 12;
+    // The wheels' bone paths, in the order of wheelBones: the hips', knees' and feet's, then the
+    // shoulders', elbows' and hands', left before right. The content generator puts a wheel on each.
+    static constexpr const char* kWheelPaths[kWheels] = {"root|l_hip|l_hip_w",
+                                                         "root|r_hip|r_hip_w",
+                                                         "root|l_hip|l_knee|l_knee_w",
+                                                         "root|r_hip|r_knee|r_knee_w",
+                                                         "root|l_hip|l_knee|l_foot|l_foot_w",
+                                                         "root|r_hip|r_knee|r_foot|r_foot_w",
+                                                         "root|l_shoulder|l_shoulder_w",
+                                                         "root|r_shoulder|r_shoulder_w",
+                                                         "root|l_shoulder|l_elbow|l_elbow_w",
+                                                         "root|r_shoulder|r_elbow|r_elbow_w",
+                                                         "root|l_shoulder|l_elbow|l_hand|l_hand_w",
+                                                         "root|r_shoulder|r_elbow|r_hand|r_hand_w"};
 
     // Health 60, the sixteen piston constraints, the wheels, the head masks and the animation chains;
     // on the timer "boss"; no animation started.

@@ -96,11 +96,14 @@ void Turret::fireVolley() {
 int Turret::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/, Vec3 direction) {
     const Vec3 p = unit->position;
     const Vec3 u = upOf(unit->rotation);
+    // The mount's frame turned into the world's: on a floor, a ceiling, a left wall, a right wall.
+    const HitSize& f = kFloorHit;
+    const HitSize& w = kWallHit;
     const BodyBox boxes[] = {
-        {Vec3{p.x - 3.0f, p.y, p.z}, Vec3{p.x + 3.0f, p.y + 9.0f, p.z}},
-        {Vec3{p.x - 3.0f, p.y - 9.0f, p.z}, Vec3{p.x + 3.0f, p.y, p.z}},
-        {Vec3{p.x, p.y - 5.0f, p.z}, Vec3{p.x + 9.0f, p.y + 5.0f, p.z}},
-        {Vec3{p.x - 9.0f, p.y - 5.0f, p.z}, Vec3{p.x, p.y + 5.0f, p.z}},
+        {Vec3{p.x + f.x0, p.y + f.y0, p.z}, Vec3{p.x + f.x1, p.y + f.y1, p.z}},
+        {Vec3{p.x + f.x0, p.y - f.y1, p.z}, Vec3{p.x + f.x1, p.y - f.y0, p.z}},
+        {Vec3{p.x + w.y0, p.y + w.x0, p.z}, Vec3{p.x + w.y1, p.y + w.x1, p.z}},
+        {Vec3{p.x - w.y1, p.y + w.x0, p.z}, Vec3{p.x - w.y0, p.y + w.x1, p.z}},
     };
     const bool mounted[] = {u.y > 0.5f, u.y<-0.5f, u.x> 0.5f, u.x < -0.5f};
     const BodyBox* struck = nullptr;

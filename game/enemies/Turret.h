@@ -7,6 +7,7 @@
 // spawning event once; the world's dead rule keeps a dead turret from firing or dying again.
 
 #include "engine/math/Math.h"
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class Turret : public Thingy {
@@ -16,7 +17,11 @@ class Turret : public Thingy {
 
     // The volley when due, contact damage, the tint, then the screwing in and out.
     void update(float time, float dt) override;
-    // The box on its mounting side (9 out from the face, 6 or 10 across); any state.
+    // Where its hit accepts a shot, in its mount's frame (x along the face, y out from it): mounted
+    // on a floor or a ceiling, and on a wall.
+    static constexpr HitSize kFloorHit{-3, 3, 0, 9};
+    static constexpr HitSize kWallHit{-5, 5, 0, 9};
+    // The box of its mount's hit size on its mounting side; any state.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 

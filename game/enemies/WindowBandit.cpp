@@ -140,10 +140,10 @@ void WindowBandit::dieOut(float dt) {
 
 int WindowBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, int /*kind*/,
                       Vec3 direction) {
-    if (mode >= kDying) return 0;
+    if (refusesHits(*this, mode >= kDying)) return 0;
     const Vec3 p = unit->position;
-    const Vec3 body{p.x - 5.0f * static_cast<float>(facing), p.y, p.z};
-    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(body, 3.0f, 8.0f, 19.0f), [&] {
+    const Vec3 body{p.x - kBodyBehind * static_cast<float>(facing), p.y, p.z};
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(body, kHitSize), [&] {
         mode = kDying;
         if (Quorvan::Animation* die = playAnimation(unit, "die", 0.05f)) {
             die->speed = 0.9f;

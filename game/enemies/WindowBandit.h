@@ -5,6 +5,7 @@
 // has played he shows "bandit_death", tells his event and hides his body (the submeshes of material
 // "bandit1"), but stays in the world, inert, so the window of the same mesh stays in place.
 
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 namespace Quorvan {
@@ -29,6 +30,9 @@ class WindowBandit : public Thingy {
     bool deathEffectShown = false;
 
     void update(float time, float dt) override;
+    // Where its hit accepts a shot: about the body, which stands that far behind its look.
+    static constexpr float kBodyBehind = 5.0f;
+    static constexpr HitSize kHitSize{-3, 3, 8, 19};
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Limits the aim and writes the level, up and down weights into both mixes, each at the index of

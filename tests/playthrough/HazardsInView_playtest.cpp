@@ -22,8 +22,12 @@
 #include "engine/scene/Unit.h"
 #include "game/base/MenuStack.h"
 #include "game/enemies/ElecBeam.h"
+#include "game/enemies/HitSize.h"
 #include "game/enemies/OctoBattery.h"
+#include "game/enemies/RotatingBall.h"
 #include "game/enemies/RotatingBeam.h"
+#include "game/enemies/RotatingTurret.h"
+#include "game/enemies/Turret.h"
 #include "game/level/GameCamera.h"
 #include "game/level/Session.h"
 #include "game/shell/Game.h"
@@ -65,6 +69,11 @@ Box around(Vec3 p, float hx, float hy) {
     return {p - Vec3{hx, hy, 0}, p + Vec3{hx, hy, 0}};
 }
 
+// A class's hit size placed at its unit.
+Box placed(Vec3 p, const HitSize& s) {
+    return {p + Vec3{s.x0, s.y0, 0}, p + Vec3{s.x1, s.y1, 0}};
+}
+
 Box hull(const Box& a, const Box& b) {
     return {Vec3{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), 0},
             Vec3{std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), 0}};
@@ -102,7 +111,7 @@ bool hazardOf(Thingy* t, Hazard& out) {
     const Vec3 p = t->unit->position;
     switch (t->typeId) {
         case ThingyType::RotatingBall:
-            out.seen = around(p, 8, 8);
+            out.seen = placed(p, RotatingBall::kHitSize);
             out.reach = out.seen;
             return true;
         case ThingyType::RotatingBeam: {
@@ -150,15 +159,15 @@ bool hazardOf(Thingy* t, Hazard& out) {
         case ThingyType::PlatformScanner:
         case ThingyType::EnemySawBlade:
         case ThingyType::EnemySawBladePath:
-            out.seen = around(p, 4, 4);
+            out.seen = placed(p, kBlockerSquare);
             out.reach = out.seen;
             return true;
         case ThingyType::Turret:
-            out.seen = {p + Vec3{-5, 0, 0}, p + Vec3{5, 9, 0}};
+            out.seen = placed(p, hitHull(Turret::kFloorHit, Turret::kWallHit));
             out.reach = out.seen.grown(kTurretReach, 0);
             return true;
         case ThingyType::RotatingTurret:
-            out.seen = around(p, 8, 8);
+            out.seen = placed(p, RotatingTurret::kHitSize);
             out.reach = out.seen.grown(kTurretReach, 0);
             return true;
         default:

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/enemies/MinecartBandit.h"
 #include "tools/content/BanditRig.h"
 #include "tools/content/Families.h"
 #include "tools/content/Palette.h"
@@ -242,7 +243,7 @@ void addBanditRows(Table& table) {
 
     MeshRow cart = bandit;
     cart.name = "enemies/cartbandit";
-    cart.hitBox = HitBox{-3, 3, -4, 20};
+    cart.hitBox = hitBoxOf(MinecartBandit::kHitSize);
     cart.animations = {"idle", "die2"};
     // It stands in its cart: the box reaches down the cart to where its class is struck.
     cart.shape = [](ShapeBuilder& b) {

@@ -5,6 +5,7 @@
 // BigMac and the bionic boss face +z; the mech faces the camera and the train runs along x.
 #include <string>
 
+#include "game/enemies/TrainBoss.h"
 #include "tools/content/BanditRig.h"
 #include "tools/content/Families.h"
 #include "tools/content/Palette.h"
@@ -530,19 +531,6 @@ const Rig& trainRig() {
     return rig;
 }
 
-const char* const kTrainWheels[] = {"root|l_hip|l_hip_w",
-                                    "root|r_hip|r_hip_w",
-                                    "root|l_hip|l_knee|l_knee_w",
-                                    "root|r_hip|r_knee|r_knee_w",
-                                    "root|l_hip|l_knee|l_foot|l_foot_w",
-                                    "root|r_hip|r_knee|r_foot|r_foot_w",
-                                    "root|l_shoulder|l_shoulder_w",
-                                    "root|r_shoulder|r_shoulder_w",
-                                    "root|l_shoulder|l_elbow|l_elbow_w",
-                                    "root|r_shoulder|r_elbow|r_elbow_w",
-                                    "root|l_shoulder|l_elbow|l_hand|l_hand_w",
-                                    "root|r_shoulder|r_elbow|r_hand|r_hand_w"};
-
 // Submeshes 0 to 2 take the boss's base colour, 3 its part colour.
 void train(ShapeBuilder& b) {
     const Rig& rig = trainDesignRig();
@@ -575,7 +563,7 @@ void train(ShapeBuilder& b) {
                 {14, 11.5f, 4}});
     b.bone("root|hatch1").colour(kDarkSteel).box({-7, 6.5f, -3}, {-1, 7.2f, 3});
     // Wheels on the twelve wheel bones, turned by the game about z.
-    for (const char* wheel : kTrainWheels) {
+    for (const char* wheel : TrainBoss::kWheelPaths) {
         const Vec3 c = j(wheel);
         const float out = c.z < 0 ? -1.0f : 1.0f;
         b.bone(wheel).colour(kRed).cylinder(c - Vec3{0, 0, 0.5f * out}, c + Vec3{0, 0, 0.5f * out}, 2.4f, 12);

@@ -6,10 +6,35 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
+#include "game/enemies/Bandit1.h"
+#include "game/enemies/CarrierBird.h"
+#include "game/enemies/CloneBoss.h"
+#include "game/enemies/EnemyAsteroid.h"
+#include "game/enemies/EnemyBarrel.h"
+#include "game/enemies/EnemyBunny.h"
+#include "game/enemies/EnemyDuck.h"
+#include "game/enemies/EnemyWolf.h"
+#include "game/enemies/FireBallCannon.h"
+#include "game/enemies/Goomba.h"
+#include "game/enemies/HatchBandit.h"
+#include "game/enemies/MedusaHead.h"
+#include "game/enemies/MinecartBandit.h"
+#include "game/enemies/Robot1.h"
+#include "game/enemies/RotatingBall.h"
+#include "game/enemies/RotatingTurret.h"
+#include "game/enemies/TrainBomb.h"
+#include "game/enemies/Turret.h"
+#include "game/enemies/WindowBandit.h"
 #include "game/world/ThingyType.h"
 
 namespace Content {
 namespace {
+
+// The box of a hit size that its class moves along x, from the place at its left edge's move to the
+// place at its right edge's.
+constexpr HitBox movedAlongX(HitBox b, float left, float right) {
+    return HitBox{b.x0 + left, b.x1 + right, b.y0, b.y1};
+}
 
 std::string text(float v) {
     char buffer[32];
@@ -111,52 +136,63 @@ std::vector<AxisNeed> needsOf(const ClassReach& c, Facing modelled) {
 
 const std::vector<ClassReach>& classReaches() {
     namespace T = ThingyType;
-    // The numbers are the hits' boxes; where a box follows the body (the bandit's throw, the horses'
-    // bones, the bosses' bones) its farthest reach over the class's animations.
+    // The hits' sizes, read from the classes; where a box follows the body (the bandit's throw, the
+    // horses' bones, the bosses' bones) its farthest reach over the class's animations.
     static const std::vector<ClassReach> table = {
-        // 3 either side of the body, which the throw moves from 0.2 behind to 2.6 ahead of the feet.
-        {T::Bandit1, "Bandit1", "enemies/bandit", {-3.2f, 5.6f, 0, 20}, Turning::AboutY},
-        {T::HatchBandit, "HatchBandit", "enemies/hatchbandit", {-3, 3, 0, 9}, Turning::Placed},
-        // The part of the body that shows in the window, 5 behind the origin.
-        {T::WindowBandit, "WindowBandit", "enemies/windowbandit", {-8, -2, 8, 19}, Turning::Placed},
-        {T::CarrierBird, "CarrierBird", "carrierbird", {-3, 3, -4, 4}, Turning::Placed},
-        {T::EnemyBat, "EnemyBat", "enemies/bat", {-3, 3, -4, 4}, Turning::AboutY, 10, 10},
-        // Within 5 of its centre (5 times its size, which scales its unit alike).
-        {T::EnemyAsteroid, "EnemyAsteroid", "enemies/asteroid", {-5, 5, -5, 5}, Turning::Any},
-        {T::EnemyBarrel, "EnemyBarrel", "enemies/barrel", {-7, 7, -7, 7}, Turning::Any},
-        {T::EnemyBunny, "EnemyBunny", "enemies/bunny", {-3, 3, 0, 6}, Turning::AboutY, 10, 10},
-        {T::FireBallCannon, "FireBallCannon", "enemies/cannon", {-4, 4, 1, 19}, Turning::Placed},
-        // From its origin to 4 toward +x whichever way it faces.
-        {T::Goomba, "Goomba", "enemies/goomba", {0, 4, -4, 9}, Turning::AboutY},
-        {T::EnemyDuck, "EnemyDuck", "enemies/duck", {-4, 4, 0, 9}, Turning::AboutY},
-        {T::MedusaHead, "MedusaHead", "enemies/medusa", {-4, 4, -4, 4}, Turning::Placed},
+        // Its body, which the throw moves from 0.2 behind to 2.6 ahead of the feet.
+        {T::Bandit1, "Bandit1", "enemies/bandit", movedAlongX(hitBoxOf(Bandit1::kHitSize), -0.2f, 2.6f),
+         Turning::AboutY},
+        {T::HatchBandit, "HatchBandit", "enemies/hatchbandit", hitBoxOf(HatchBandit::kHitSize),
+         Turning::Placed},
+        // The part of the body that shows in the window, behind the origin.
+        {T::WindowBandit, "WindowBandit", "enemies/windowbandit",
+         movedAlongX(hitBoxOf(WindowBandit::kHitSize), -WindowBandit::kBodyBehind,
+                     -WindowBandit::kBodyBehind),
+         Turning::Placed},
+        {T::CarrierBird, "CarrierBird", "carrierbird", hitBoxOf(CarrierBird::kHitSize), Turning::Placed},
+        {T::EnemyBat, "EnemyBat", "enemies/bat", hitBoxOf(CarrierBird::kHitSize), Turning::AboutY, 10, 10},
+        // Within its hit radius of its centre (times its size, which scales its unit alike).
+        {T::EnemyAsteroid, "EnemyAsteroid", "enemies/asteroid",
+         hitBoxOf(hitSquare(EnemyAsteroid::kHitRadius)), Turning::Any},
+        {T::EnemyBarrel, "EnemyBarrel", "enemies/barrel", hitBoxOf(EnemyBarrel::kHitSize), Turning::Any},
+        {T::EnemyBunny, "EnemyBunny", "enemies/bunny", hitBoxOf(EnemyBunny::kHitSize), Turning::AboutY, 10,
+         10},
+        {T::FireBallCannon, "FireBallCannon", "enemies/cannon", hitBoxOf(FireBallCannon::kHitSize),
+         Turning::Placed},
+        // From its origin toward +x whichever way it faces.
+        {T::Goomba, "Goomba", "enemies/goomba", hitBoxOf(Goomba::kHitSize), Turning::AboutY},
+        {T::EnemyDuck, "EnemyDuck", "enemies/duck", hitBoxOf(EnemyDuck::kHitSize), Turning::AboutY},
+        {T::MedusaHead, "MedusaHead", "enemies/medusa", hitBoxOf(MedusaHead::kHitSize), Turning::Placed},
         // The contact box grown by 2: on a floor 0..9 up; placed on a right wall 0..13 out.
         {T::OctoBattery, "OctoBattery", "enemies/octo", {-5, 5, 0, 13}, Turning::None},
-        {T::PlatformScanner, "PlatformScanner", "enemies/scanner", {-4, 4, -4, 4}, Turning::Placed},
-        {T::EnemyWolf, "EnemyWolf", "enemies/wolf", {0, 4, -1, 13.5f}, Turning::AboutY, 2, 5},
+        {T::PlatformScanner, "PlatformScanner", "enemies/scanner", hitBoxOf(kBlockerSquare), Turning::Placed},
+        {T::EnemyWolf, "EnemyWolf", "enemies/wolf", hitBoxOf(EnemyWolf::kHitSize), Turning::AboutY, 2, 5},
         {T::FlyingRobotHead, "FlyingRobotHead", "enemies/robothead", {-3, 3, -2, 9}, Turning::Placed},
-        {T::RotatingBall, "RotatingBall", "enemies/ball", {-8, 8, -8, 8}, Turning::None},
-        {T::RotatingTurret, "RotatingTurret", "enemies/rotturret", {-8, 8, -8, 8}, Turning::None},
-        {T::EnemySawBlade, "EnemySawBlade", "enemies/saw", {-4, 4, -4, 4}, Turning::AboutZ},
-        {T::EnemySawBladePath, "EnemySawBladePath", "enemies/saw", {-4, 4, -4, 4}, Turning::AboutZ},
+        {T::RotatingBall, "RotatingBall", "enemies/ball", hitBoxOf(RotatingBall::kHitSize), Turning::None},
+        {T::RotatingTurret, "RotatingTurret", "enemies/rotturret", hitBoxOf(RotatingTurret::kHitSize),
+         Turning::None},
+        {T::EnemySawBlade, "EnemySawBlade", "enemies/saw", hitBoxOf(kBlockerSquare), Turning::AboutZ},
+        {T::EnemySawBladePath, "EnemySawBladePath", "enemies/saw", hitBoxOf(kBlockerSquare), Turning::AboutZ},
         // Its body 11 either side and 23 up, its rider and its horse's head beyond, as they run and leap.
         {T::EnemyHorseBandit, "EnemyHorseBandit", "horsebandit", {-12, 21, 0, 29}, Turning::Placed, 2, 5},
         // The cubes about its bones, 28 at the farthest from its unit as it tumbles.
         {T::SpaceHorse, "SpaceHorse", "horsebandit", {-28, 28, -28, 28}, Turning::Any, 2, 5},
-        {T::Robot1, "Robot1", "enemies/robot1", {-3, 3, 0, 27}, Turning::AboutY},
-        // On a floor 3 either side and 9 up, on a wall 5 either side; twisted on its mount as it sinks.
-        {T::Turret, "Turret", "enemies/turret", {-5, 5, 0, 9}, Turning::AboutY},
+        {T::Robot1, "Robot1", "enemies/robot1", hitBoxOf(Robot1::kHitSize), Turning::AboutY},
+        // Mounted on a floor or a ceiling, or on a wall; twisted on its mount as it sinks.
+        {T::Turret, "Turret", "enemies/turret", hitBoxOf(hitHull(Turret::kFloorHit, Turret::kWallHit)),
+         Turning::AboutY},
         // Looking along its rails, tilted with their slope (up to 60 degrees the grown box holds it).
-        {T::MinecartBandit, "MinecartBandit", "enemies/cartbandit", {-3, 3, -4, 20}, Turning::Placed, 10, 10},
-        // 2 about its centre as it tumbles, on the bomb grown 2.1 times.
-        {T::TrainBomb, "TrainBomb", "bomb1", {-2, 2, -2, 2}, Turning::Any, 0, 0, true, 2.1f},
+        {T::MinecartBandit, "MinecartBandit", "enemies/cartbandit", hitBoxOf(MinecartBandit::kHitSize),
+         Turning::Placed, 10, 10},
+        // About its centre as it tumbles, on the bomb grown 2.1 times.
+        {T::TrainBomb, "TrainBomb", "bomb1", hitBoxOf(TrainBomb::kHitSize), Turning::Any, 0, 0, true, 2.1f},
         // Its body 10 either side up to the neck and its head up to the pompadour, as it turns and jumps.
         {T::BigMacBoss, "BigMacBoss", "bosses/bigmac", {-10, 10, 0, 38}, Turning::AboutY, 40, 200},
         // Its armour and its head in their bones' frames, as it punches and leans to fire.
         {T::TrainBoss, "TrainBoss", "bosses/trainboss", {-60, 48, -4, 80}, Turning::Placed, 40, 200},
         // Five boxes up its body from its root, rolled as it swings and turned to its look.
         {T::BionicBoss, "BionicBoss", "bosses/bionic", {-24, 24, -8, 31}, Turning::Any, 40, 200},
-        {T::CloneBoss, "CloneBoss", "player", {-4, 4, 0, 20}, Turning::AboutY, 4, 4},
+        {T::CloneBoss, "CloneBoss", "player", hitBoxOf(CloneBoss::kHitSize), Turning::AboutY, 4, 4},
         // The head box, 10 either side of the head point and 50 up from it, as the head leans to the
         // play plane for a resting fist and sweeps across in the mouth fire (7.5 to either side), and
         // while it stands back at its highest (a robot placed nearer takes hits there too).

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/HitSize.h"
 #include "tools/content/Motion.h"
 #include "tools/content/Rig.h"
 #include "tools/content/Shapes.h"
@@ -29,6 +30,10 @@ namespace Content {
 struct HitBox {
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
 };
+// An enemy class's hit size (its header's constant) as such a box.
+constexpr HitBox hitBoxOf(const HitSize& s) {
+    return HitBox{s.x0, s.x1, s.y0, s.y1};
+}
 
 // Which way a character is modelled looking (the game turns +z characters by their facing).
 enum class Facing { None, PlusZ, PlusX };

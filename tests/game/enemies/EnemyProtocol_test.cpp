@@ -139,7 +139,7 @@ TEST_F(EnemyProtocolTest, AHitDamagesSoundsKillsFlashesAndAnswersInThatOrder) {
 
 // The strike alone, as the classes with a body test of their own (a round rock, many boxes) call
 // it: the health falls, "hit" sounds, the class's every-strike step runs, then its death once the
-// health is at or below 0, and the flash comes last.
+// health is at or below 0, and the flash comes last; a body out of health or dead is refused.
 TEST_F(EnemyProtocolTest, TheStrikeRunsTheClassStepsBetweenTheSoundAndTheFlash) {
     TestEnemy* e = enemy({50, 10, 0});
     std::vector<std::string> seen;
@@ -162,6 +162,18 @@ TEST_F(EnemyProtocolTest, TheStrikeRunsTheClassStepsBetweenTheSoundAndTheFlash) 
     EXPECT_EQ(e->hitFlash, 1.0f);
     EXPECT_EQ(recorder.names(), (std::vector<std::string>{"sound hit", "sound hit"}));
     EXPECT_FALSE(e->dead);  // the death is the class's own: this one ran none
+
+    // Out of health, and then dead with health to spare: refused, and nothing of the strike runs.
+    seen.clear();
+    e->hitFlash = 0.0f;
+    EXPECT_EQ(strikeBody(*e, 1.0f, die, struck), 0);
+    e->health = 2.0f;
+    e->dead = true;
+    EXPECT_EQ(strikeBody(*e, 1.0f, die, struck), 0);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FLOAT_EQ(e->health, 2.0f);
+    EXPECT_EQ(e->hitFlash, 0.0f);
+    EXPECT_EQ(recorder.names().size(), 2u);
 }
 
 TEST_F(EnemyProtocolTest, ABoxBesideTheBodyInsideTheGrownBoundsMisses) {
