@@ -107,6 +107,5 @@ int FlyingRobotHead::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float d
                          Vec3 direction) {
     EnemyDeath death;
     death.effect = "animal_death";
-    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, 3.0f, -2.0f, 9.0f), death,
-                       direction);
+    return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(unit->position, kHitSize), death, direction);
 }

@@ -10,6 +10,7 @@
 // Its animations: "fly" moves everything but the beak, "openbeak" and "closedbeak" (layer 1) the
 // beak alone.
 
+#include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
 
 class FlyingRobotHead : public Thingy {
@@ -19,6 +20,8 @@ class FlyingRobotHead : public Thingy {
     void update(float time, float dt) override;
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
+    // Where its hit accepts a shot, whichever way it faces.
+    static constexpr HitSize kHitSize{-3, 3, -2, 9};
 
     // Where bombs appear: the bone "root|neck|head|head1|head2" turned by the unit (the unit
     // position for a mesh without it).

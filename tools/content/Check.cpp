@@ -15,6 +15,7 @@
 #include "game/enemies/EnemyDuck.h"
 #include "game/enemies/EnemyWolf.h"
 #include "game/enemies/FireBallCannon.h"
+#include "game/enemies/FlyingRobotHead.h"
 #include "game/enemies/Goomba.h"
 #include "game/enemies/HatchBandit.h"
 #include "game/enemies/MedusaHead.h"
@@ -167,7 +168,8 @@ const std::vector<ClassReach>& classReaches() {
         {T::OctoBattery, "OctoBattery", "enemies/octo", {-5, 5, 0, 13}, Turning::None},
         {T::PlatformScanner, "PlatformScanner", "enemies/scanner", hitBoxOf(kBlockerSquare), Turning::Placed},
         {T::EnemyWolf, "EnemyWolf", "enemies/wolf", hitBoxOf(EnemyWolf::kHitSize), Turning::AboutY, 2, 5},
-        {T::FlyingRobotHead, "FlyingRobotHead", "enemies/robothead", {-3, 3, -2, 9}, Turning::Placed},
+        {T::FlyingRobotHead, "FlyingRobotHead", "enemies/robothead", hitBoxOf(FlyingRobotHead::kHitSize),
+         Turning::Placed},
         {T::RotatingBall, "RotatingBall", "enemies/ball", hitBoxOf(RotatingBall::kHitSize), Turning::None},
         {T::RotatingTurret, "RotatingTurret", "enemies/rotturret", hitBoxOf(RotatingTurret::kHitSize),
          Turning::None},
