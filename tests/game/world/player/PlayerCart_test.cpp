@@ -190,6 +190,7 @@ TEST(PlayerCart, OffTheLastRailTheCartKeepsItsSlopeSpeedAndFallsThenLandsOnARail
     EXPECT_NEAR(s.cartVelocity.y, vy - 300.0f * kStep, 1e-4f) << "falling under gravity";
     while (s.airborne && ++guard < 900) l.level.step(kStep);
     EXPECT_FALSE(s.airborne);
+    EXPECT_FLOAT_EQ(s.slopeRate, 35.0f) << "a landing snaps the tilt to the rail";
     EXPECT_FLOAT_EQ(cart.unit->position.y, -95.0f);
     EXPECT_EQ(starts.of(testkit::StartRecorder::Kind::Sound, "cartland").size(), 1u);
     EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
@@ -220,6 +221,7 @@ TEST(PlayerCart, AHitThrowsTheCartUp40AndSlowsIt30WithTheRiderStillInIt) {
     l.level.steps(90, kStep);
     ASSERT_FLOAT_EQ(s.cartVelocity.x, 100.0f);
     const Vec3 at = p.unit->position;
+    const float tilt = s.targetSlopeAngle;
     ASSERT_EQ(p.hit(nullptr, at + Vec3{-2, 2, 0}, at + Vec3{2, 6, 0}, 1, 0, {}), 1);
     EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
     EXPECT_FLOAT_EQ(p.health, 3.0f);
@@ -228,7 +230,13 @@ TEST(PlayerCart, AHitThrowsTheCartUp40AndSlowsIt30WithTheRiderStillInIt) {
     EXPECT_FLOAT_EQ(s.cartVelocity.x, 70.0f);
     EXPECT_FLOAT_EQ(s.hurtTimer, 0.3f);
     EXPECT_FLOAT_EQ(s.slopeRate, 15.0f);
-    l.level.steps(20, kStep);
+    EXPECT_FLOAT_EQ(s.targetSlopeAngle, tilt + 0.3f) << "tipped back";
+    // The quick tilt eases back toward 6 at 40 a second, and the shown tilt follows at that rate.
+    const float shown = s.slopeAngle, toward = s.targetSlopeAngle;
+    l.level.step(kStep);
+    EXPECT_NEAR(s.slopeRate, 15.0f - 40.0f * kStep, 1e-4f);
+    EXPECT_NEAR(s.slopeAngle, shown + (toward - shown) * s.slopeRate * kStep, 1e-5f);
+    l.level.steps(19, kStep);
     EXPECT_TRUE(p.unit->skeleton->isPlaying("idle")) << "the hit reaction over";
     l.level.steps(60, kStep);
     EXPECT_FALSE(s.airborne) << "back on the rail";

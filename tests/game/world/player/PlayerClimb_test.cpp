@@ -321,6 +321,20 @@ TEST(PlayerClimb, AMovingLadderIsGrabbedWithinTwoOfItsAxisAndCarriesItsClimber) 
     }
 }
 
+TEST(PlayerClimb, MoreThan6Point5BelowTheLaddersReferenceTheClimberLetsGo) {
+    struct Case {
+        float feetY;
+        bool letsGo;
+    };
+    // The reference at y 10: its lowest rung, 3.5, is the last place still held.
+    for (const Case c : {Case{3.5f, false}, Case{3.4f, true}}) {
+        LadderLevel l;
+        PlayerStandard& p = l.climbing(c.feetY);
+        l.level.step(kStep);
+        EXPECT_EQ(p.stateIndex, c.letsGo ? PlayerStandard::kInAir : PlayerStandard::kClimbing) << c.feetY;
+    }
+}
+
 TEST(PlayerClimb, ALadderThatGoesAwayLetsTheClimberFall) {
     {
         LadderLevel l;
