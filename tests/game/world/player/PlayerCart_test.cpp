@@ -171,6 +171,30 @@ TEST(PlayerCart, AJumpLeavesAt85AndHoldingJumpKeepsGravityLowFor0Point35Seconds)
     }
 }
 
+// A jump tips the cart back by 0.3 from the tilt it shows, held between 0.2 and 0.8.
+TEST(PlayerCart, AJumpTipsTheCartBackByPoint3HeldBetweenPoint2AndPoint8) {
+    struct Case {
+        const char* what;
+        float slope;  // of the rail, radians
+        float tipped;
+    };
+    const Case cases[] = {
+        {"on the flat", 0.0f, 0.3f}, {"uphill", 0.5235988f, 0.8f}, {"downhill", -0.5235988f, 0.2f}};
+    for (const Case& c : cases) {
+        CartLevel l;
+        const float rise = std::tan(c.slope);
+        l.rail({{0, 0, 0}, {2000, 2000 * rise, 0}});
+        PlayerStandard& p = l.rider(l.cart(Vec3{20, 20 * rise + 5, 0}));
+        PlayerCartState& s = l.state(p);
+        l.level.steps(180, kStep);
+        ASSERT_NEAR(s.slopeAngle, c.slope, 1e-3f) << c.what;
+        l.level.hold(Vec3{}, kJump);
+        l.level.step(kStep);
+        ASSERT_TRUE(s.airborne) << c.what;
+        EXPECT_NEAR(s.targetSlopeAngle, c.tipped, 1e-5f) << c.what;
+    }
+}
+
 TEST(PlayerCart, OffTheLastRailTheCartKeepsItsSlopeSpeedAndFallsThenLandsOnARailBelow) {
     CartLevel l;
     l.rail({{0, 100, 0}, {200, 50, 0}});  // falling toward its end at x 200

@@ -218,12 +218,33 @@ TEST(PlayerHits, ABlowWithoutDirectionPushesAwayFromTheBoxAndHurtsFromBehindWhen
         EXPECT_EQ(level.camera().shakeAmount, 1.5f);
         EXPECT_EQ(level.camera().shakeDecay, 4.0f);
     }
-    // A box beside the body misses.
+    // The body spans 4 to each side of the feet (at 50, 5) and 18 up, 10.5 crouched: boxes just
+    // outside and just inside its sides and its top.
+    struct Edge {
+        const char* what;
+        bool crouching;
+        Vec3 min, max;
+        int struck;
+    };
+    const Edge edges[] = {
+        {"beside the body", false, {54.5f, 6, 0}, {60, 10, 0}, 0},
+        {"just inside its side", false, {53.5f, 6, 0}, {60, 10, 0}, 1},
+        {"beside it on the left", false, {40, 6, 0}, {45.5f, 10, 0}, 0},
+        {"just inside its left side", false, {40, 6, 0}, {46.5f, 10, 0}, 1},
+        {"above the head", false, {40, 23.5f, 0}, {60, 30, 0}, 0},
+        {"just under the top", false, {40, 22.5f, 0}, {60, 30, 0}, 1},
+        {"above the crouched head", true, {40, 16, 0}, {60, 30, 0}, 0},
+        {"just under the crouched top", true, {40, 15, 0}, {60, 30, 0}, 1},
+    };
     testkit::PlayerLevel level(kFloor);
     PlayerStandard& p = level.spawn(Vec3{50, 5, 0});
-    EXPECT_EQ(p.hit(nullptr, Vec3{54.5f, 6, 0}, Vec3{60, 10, 0}, 1, 0, Vec3{}), 0);
-    EXPECT_EQ(p.hit(nullptr, Vec3{40, 23.5f, 0}, Vec3{60, 30, 0}, 1, 0, Vec3{}), 0);  // above the head
-    EXPECT_EQ(p.health, 4.0f);
+    for (const Edge& e : edges) {
+        p.hitFlash = 0.0f;
+        p.health = 4.0f;
+        p.crouching = e.crouching;
+        EXPECT_EQ(p.hit(nullptr, e.min, e.max, 1, 0, Vec3{}), e.struck) << e.what;
+        EXPECT_EQ(p.health, 4.0f - static_cast<float>(e.struck)) << e.what;
+    }
 }
 
 // The thrown gun's stand-in: records the drops spawned.
@@ -513,6 +534,45 @@ TEST(PlayerShots, TheShotLeavesFromTheHandBandOfItsFrameWhateverThePose) {
         EXPECT_GE(along, c.low - 1e-4f) << c.name;
         EXPECT_LE(along, c.high + 1e-4f) << c.name;
         EXPECT_LE(std::fabs(muzzle.z), 1.0f) << c.name;
+    }
+
+    // A hand far out along up, or right at the feet, leaves the shot at the band's edges, in each of
+    // the four frames: the body turned to its frame's floor, its size giving the hand's reach.
+    struct Edge {
+        const char* name;
+        Vec3 up, right;
+        float roll;  // the body's turn about z in that frame
+        bool crouching;
+        float scale;
+        float along;
+    };
+    const Edge edges[] = {
+        {"standing, far up", {0, 1, 0}, {1, 0, 0}, 0, false, 5, 16},
+        {"standing, at the feet", {0, 1, 0}, {1, 0, 0}, 0, false, 0.05f, 10.5f},
+        {"crouching, far up", {0, 1, 0}, {1, 0, 0}, 0, true, 5, 9.5f},
+        {"upside down, far up", {0, -1, 0}, {1, 0, 0}, kPi, false, 5, 16},
+        {"upside down, at the feet", {0, -1, 0}, {1, 0, 0}, kPi, false, 0.05f, 10.5f},
+        {"on a left wall, far up", {1, 0, 0}, {0, 1, 0}, -kPi / 2.0f, false, 5, 16},
+        {"on a left wall, at the feet", {1, 0, 0}, {0, 1, 0}, -kPi / 2.0f, false, 0.05f, 10.5f},
+        {"on a right wall, far up", {-1, 0, 0}, {0, 1, 0}, kPi / 2.0f, false, 5, 16},
+        {"on a right wall, at the feet", {-1, 0, 0}, {0, 1, 0}, kPi / 2.0f, false, 0.05f, 10.5f},
+    };
+    for (const Edge& e : edges) {
+        testkit::PlayerLevel level;
+        level.game().settings->carriedWeapon = kBounceGun;
+        PlayerStandard& p = level.spawn(Vec3{50, 50, 0});
+        p.gravityUp = e.up;
+        p.gravityRight = e.right;
+        p.crouching = e.crouching;
+        const Quorvan::Quat roll{std::cos(e.roll / 2.0f), 0, 0, std::sin(e.roll / 2.0f)};
+        Quorvan::Quat turned;
+        Quorvan::quatMultiply(turned, roll, p.unit->rotation);
+        p.unit->rotation = turned;
+        p.unit->scale = Vec3{e.scale, e.scale, e.scale};
+        ASSERT_TRUE(p.shoot(false, Vec3{}));
+        const Vec3 from =
+            level.world().groups[ThingyGroup::Bullets].back()->unit->position - p.unit->position;
+        EXPECT_NEAR(from.x * e.up.x + from.y * e.up.y, e.along, 1e-3f) << e.name;
     }
 }
 
