@@ -525,6 +525,7 @@ TEST_F(TurningPlatforms, ABoxStandsOnTheLogFromTheThresholdsUpAndIsPushedOutElse
     const Case cases[] = {
         {"falling, 1.1 above the centre", 0, 1.1f, 0, {0, 1, 0}},
         {"falling, 0.9 above the centre: pushed aside", 0, 0.9f, 0, {-1, 0, 0}},
+        {"on its surface 12 right of the top, within a third of a turn", 12, 9, 0, {0, 1, 0}},
         {"rising, 0.2 below the centre", 0, -0.2f, 1, {0, 1, 0}},
         {"rising, 0.4 below: pushed aside", 6, -0.4f, 1, {1, 0, 0}},
         {"beside it, past a third of a turn from the top", 14, 5, 0, {1, 0, 0}},
