@@ -139,6 +139,8 @@ TEST(PlayerStates, TheHurtEndsIntoTheAir0Point3SecondsInAndADeadPlayerHangsWhere
         PlayerStandard& p = standing(level);
         const float struck = level.now();
         ASSERT_EQ(p.hit(nullptr, {51, 8, 0}, {56, 12, 0}, 1, 0, {}), 1);
+        level.step();
+        EXPECT_NEAR(p.velocity.x, -30.0f + 30.0f / 60.0f, 1e-4f) << "the knock-back slows at 30 a second";
         int guard = 0;
         while (p.stateIndex == PlayerStandard::kHurt && ++guard < 60) level.step();
         EXPECT_EQ(p.stateIndex, PlayerStandard::kInAir);
@@ -184,6 +186,7 @@ TEST(PlayerStates, TheSubHandlersFollowTheStick) {
     EXPECT_FALSE(p.crouching) << "the crouch's own step sets it";
     level.step();
     EXPECT_TRUE(p.crouching);
+    EXPECT_NEAR(p.velocity.x, 45.0f - 400.0f / 60.0f, 1e-4f) << "crouch friction 400 a second";
     level.hold(Vec3{0.6f, -0.3f, 0});  // stands up above -0.4
     level.step();
     EXPECT_EQ(g.subHandler, &PlayerOnGroundState::updateIdle);
