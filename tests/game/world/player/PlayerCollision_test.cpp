@@ -64,6 +64,8 @@ const Case kCases[] = {
      {0, 24, 0}, PlayerStandard::kInAir, false, {0, 80, 0}, 10.0f, {0, 24, 0}, 0, 0},
     {"a one-way top holds from above", {"T", "."}, kUpright,
      {0, 24, 0}, PlayerStandard::kInAir, false, {0, -20, 0}, 14.6f, {0, 24.99f, 0}, 0, 1},
+    {"feet 0.6 under its top in the last update pass it", {"T", "."}, kUpright,
+     {0, 24, 0}, PlayerStandard::kInAir, false, {0, -20, 0}, 14.4f, {0, 24, 0}, 0, 0},
     {"on the ground a one-way top holds", {"T", "."}, kUpright,
      {0, 24, 0}, PlayerStandard::kOnGround, false, {}, 10.0f, {0, 24.99f, 0}, 0, 1},
     {"on the ground a one-way top beside the head is a wall", {"...T", "....", "####"}, kUpright,
