@@ -274,6 +274,23 @@ TEST_F(TurningPlatforms, ATurnedPlanksEndMeetsABodyAtItsOuterCorner) {
     }
 }
 
+// Turned steeply (0.3 pi, the right end down), the plank's lower end still walls off a body that
+// reaches in under it from the right: the body is pushed out to where that face is at its head.
+TEST_F(TurningPlatforms, ASteeplyTurnedPlanksLowerEndStillStopsABody) {
+    RotatingPlatform& p = plank({0, 0, 0});
+    const float a = -0.3f * kPi, c = std::cos(a), s = std::sin(a);
+    p.setParam(1, a);
+    p.update(0, kStep);
+    const Vec3 upper{30.0f * c - 5.0f * s, 30.0f * s + 5.0f * c, 0},
+        lower{30.0f * c + 5.0f * s, 30.0f * s - 5.0f * c, 0};
+    Vec3 feet{20, -42, 0}, v, n;
+    const float head = feet.y + 18.0f;  // the end's face is met at the head's height
+    const float faceX = upper.x + (head - upper.y) / (lower.y - upper.y) * (lower.x - upper.x);
+    p.collideBox(&n, &feet, &kPlayerHalf, &v);
+    EXPECT_EQ(n.x, 1.0f);
+    EXPECT_NEAR(feet.x, faceX + 4.5f, 1e-3f);
+}
+
 TEST_F(TurningPlatforms, ARiderIsCarriedRoundThePivotAndASpinningPlankIgnoresIt) {
     RotatingPlatform& p = plank({0, 0, 0});
     p.boxAnchor = Vec3{10, 0, 0};  // the pivot 10 right of the start
