@@ -218,8 +218,10 @@ TEST_F(Bullets, ARocketStrikingAnEnemyDealsOneThenTheBlastsFour) {
     EXPECT_EQ(effects("bomb1_explosion"), 1u);
 }
 
-TEST_F(Bullets, ARocketThatLeavesTheScreenDiesWithoutABlast) {
-    range.spawnBullet(kRocket, Vec3{60, 0, 0});
+TEST_F(Bullets, ARocketSpeedsUpAt80AndLeavingTheScreenDiesWithoutABlast) {
+    Bullet* rocket = range.spawnBullet(kRocket, Vec3{60, 0, 0});
+    range.step(kStep);
+    EXPECT_NEAR(rocket->velocity.x, 40.0f + 80.0f * kStep, 1e-4f);
     runUntilGone(3.0f);
     EXPECT_TRUE(range.bullets().empty());
     EXPECT_EQ(effects("bomb1_explosion"), 0u);
@@ -247,6 +249,60 @@ TEST_F(Bullets, TheLaserPassesAnEnemyMetWithinItsHoldAndStrikesOneMetLater) {
     EXPECT_EQ(std::vector<float>(laser->headSprite->colour, laser->headSprite->colour + 4),
               (std::vector<float>{0.0f, 1.0f, 1.0f, 0.6f}));
     EXPECT_FALSE(laser->tailSprite->visible);
+}
+
+// Held inside an enemy, the laser and the fired bounce shot strike it again in the first step past
+// 0.2 s after each strike: the thirteenth at steps of 1/64 s.
+TEST_F(Bullets, TheLaserAndTheBounceShotStrikeAgainInTheFirstStepPastTheirHold) {
+    struct Row {
+        const char* what;
+        int type;
+        float damage;
+    };
+    const Row rows[] = {{"laser", kLaser, 2.0f}, {"bounce shot", kBounce, 3.0f}};
+    const float dt = 1.0f / 64.0f;
+    for (const Row& r : rows) {
+        range.world().clear();
+        ShotTarget* enemy = range.spawnTarget(Vec3{0, -5, 0});
+        Bullet* shot = range.spawnBullet(r.type, Vec3{0, 0, 0});
+        std::vector<int> struckAt;
+        for (int i = 0; i < 40; ++i) {
+            shot->velocity = Vec3{};
+            const size_t before = enemy->strikes.size();
+            range.step(dt);
+            if (enemy->strikes.size() > before) struckAt.push_back(i);
+        }
+        ASSERT_EQ(struckAt.size(), 4u) << r.what;
+        for (size_t k = 1; k < struckAt.size(); ++k) EXPECT_EQ(struckAt[k] - struckAt[k - 1], 13) << r.what;
+        EXPECT_EQ(enemy->strikes[0].damage, r.damage) << r.what;
+    }
+}
+
+// One step of a bounce shot: it falls at 300 a second squared; falling onto a floor 4 below it, or
+// flying at a wall 4 ahead, it turns back with nine tenths of that speed.
+TEST_F(Bullets, TheBounceShotFallsAt300AndTurnsBackOffTilesAtNineTenths) {
+    struct Case {
+        const char* what;
+        const char* row;  // cells at y 0 from x 0
+        Vec3 at, v, after;
+    };
+    const float g = 300.0f * kStep;
+    const Case cases[] = {
+        {"in the air", "...", {0, 20, 0}, {60, 60, 0}, {60, 60 - g, 0}},
+        {"falling onto a floor", "#..", {0, 8, 0}, {20, -30, 0}, {20, (-30 - g) * -0.9f, 0}},
+        {"rising over it", "#..", {0, 8, 0}, {20, 30, 0}, {20, 30 - g, 0}},
+        {"flying at a wall", ".#.", {4, 0, 0}, {60, 0, 0}, {-54, -g, 0}},
+        {"flying left at a wall", "#..", {6, 0, 0}, {-60, 10, 0}, {54, 10 - g, 0}},
+    };
+    for (const Case& c : cases) {
+        range.world().clear();
+        testkit::fillTileGrid(range.map, {c.row}, 0.0f, 0.0f);
+        Bullet* shot = range.spawnBullet(kBounce, c.at);
+        shot->velocity = c.v;
+        range.step(kStep);
+        EXPECT_NEAR(shot->velocity.x, c.after.x, 1e-4f) << c.what;
+        EXPECT_NEAR(shot->velocity.y, c.after.y, 1e-4f) << c.what;
+    }
 }
 
 TEST_F(Bullets, TheBounceShotLivesTwoSecondsAndMakesThreeFadingCopiesThatNeverStrike) {
@@ -310,17 +366,18 @@ TEST_F(Bullets, TheBounceShotLivesTwoSecondsAndMakesThreeFadingCopiesThatNeverSt
 TEST_F(Bullets, TheHomingShotSteersTowardAnAimPointNearerThanAHundred) {
     struct Case {
         float aimDistance;
-        bool steers;
+        float desired;  // the vertical speed steered toward: 5 times the height to the aim, at most 100
     };
-    for (const Case& c : {Case{99.0f, true}, Case{100.0f, false}}) {
+    for (const Case& c : {Case{99.0f, 100.0f}, Case{100.0f, 0.0f}, Case{10.0f, 50.0f}}) {
         range.world().clear();
         // The aim point is the unit plus its box offset (0, 5, 0), straight above the shot.
         range.spawnTarget(Vec3{0, c.aimDistance - 5.0f, 0});
         Bullet* shot = range.spawnBullet(kHoming, Vec3{0, 0, 0});
         shot->velocity = Vec3{70, 0, 0};
         range.step(kStep);
-        // Steering blends toward the clamped 100 upward; otherwise the vertical speed only fades.
-        EXPECT_NEAR(shot->velocity.y, c.steers ? 100.0f * 4.0f * kStep : 0.0f, 1e-4f) << c.aimDistance;
+        // Steering blends toward the desired speed at 4 a second; otherwise the vertical speed only
+        // fades.
+        EXPECT_NEAR(shot->velocity.y, c.desired * 4.0f * kStep, 1e-4f) << c.aimDistance;
         EXPECT_NEAR(shot->velocity.x, 70.0f * (1 - kStep) + 90.0f * kStep, 1e-4f);
     }
 }

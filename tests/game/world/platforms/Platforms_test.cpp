@@ -294,15 +294,13 @@ TEST_F(PlatformTest, AFallPlatformShakesAfterOneTouchThenFallsForGood) {
     p->collideBox(&normal, &feet, &kPlayerHalf, &velocity);  // touched for one frame
     ASSERT_EQ(normal.y, 1.0f);
 
-    float shook = 0.0f;
     for (int i = 0; i < 20; ++i) {  // a third of a second: shaking in place
         bed.step(kStep);
-        shook = std::max(shook, std::fabs(p->unit->position.x));
+        // Half a unit either way, at 80 radians per second of shake.
+        EXPECT_NEAR(p->unit->position.x, 0.5f * std::sin(80.0f * p->shakeTime), 1e-5f) << i;
         EXPECT_EQ(p->basePosition.y, 0.0f);
         expectNear(p->delta, {0, 0, 0}, 0.0f, "the shake carries no rider");
     }
-    EXPECT_GT(shook, 0.3f);
-    EXPECT_LE(shook, 0.5f);
     int more = 0;
     for (; p->velocity.y == 0.0f && more < 10; ++more) bed.step(kStep);
     EXPECT_LE(more, 3);  // the fall starts once 0.35 s have passed
@@ -326,7 +324,9 @@ TEST_F(PlatformTest, ABounceShroomWobblesByTheLandingAndWaitsForItsCooldown) {
         bool big;
         float amplitude;
     };
-    for (const Case& c : {Case{-130, true, 0.5f}, Case{-80, false, 0.3f}}) {
+    // Faster than 100 down is the big bounce: just past it and exactly at it.
+    for (const Case& c :
+         {Case{-130, true, 0.5f}, Case{-101, true, 0.5f}, Case{-100, false, 0.3f}, Case{-80, false, 0.3f}}) {
         auto* s = bed.spawnAs<BounceShroom>(ThingyType::BounceShroom, "platforms/shroom", {0, 0, 0});
         EXPECT_EQ(s->path.rate, 0.0f);
         Vec3 normal, feet{0, 9, 0}, velocity{0, c.landing, 0};

@@ -123,7 +123,40 @@ TEST_F(TurningPlatforms, ARiderTenRightOfThePivotTurnsThePlankByFifteenDtForFive
     EXPECT_LT(lowest, -0.5f) << "the right end went down";
 }
 
-// The spring turns the plank back toward rest by its stiffness times ten times the angle off
+// A box landing on the plank kicks it by k = 0.4 times its downward speed, never less than standing
+// (1) nor more than 60: one update's turn from a box 1 right of the pivot, without friction or spring.
+TEST_F(TurningPlatforms, ALandingKicksThePlankByPoint4OfItsFallFromOneUpToSixty) {
+    struct Row {
+        float fall, k;
+    };
+    const Row rows[] = {{0, 1}, {-1, 1}, {-50, 20}, {-200, 60}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fall);
+        RotatingPlatform& p = plank({300.0f * static_cast<float>(&row - rows), 0, 0});
+        p.friction = 0.0f;
+        p.stiffness = 0.0f;
+        Vec3 feet = p.unit->position + Vec3{1, 5.5f, 0}, v{0, row.fall, 0}, n;
+        p.collideBox(&n, &feet, &kPlayerHalf, &v);
+        ASSERT_EQ(n.y, 1.0f);
+        p.update(0, kStep);
+        EXPECT_NEAR(p.angularSpeed, -0.025f * row.k * 60.0f * kStep, 1e-6f);
+    }
+}
+
+// Swinging, the plank stops at a quarter turn either way.
+TEST_F(TurningPlatforms, TheSwingStopsAtAQuarterTurnEitherWay) {
+    for (const float way : {1.0f, -1.0f}) {
+        RotatingPlatform& p = plank({way * 300.0f, 0, 0});
+        p.friction = 0.0f;
+        p.stiffness = 0.0f;
+        p.angle = way * (kPi / 2.0f - 0.01f);
+        p.angularSpeed = way * 2.0f;
+        p.update(0, kStep);
+        EXPECT_FLOAT_EQ(p.angle, way * kPi / 2.0f) << way;
+    }
+}
+
+// The spring turns the plank back toward rest by its stiffness (20) times ten times the angle off
 // rest, at most half the stiffness per second: one step of each.
 TEST_F(TurningPlatforms, TheSpringPullsBackByTenTimesTheAngleOffRestUpToHalf) {
     struct Row {
@@ -134,11 +167,10 @@ TEST_F(TurningPlatforms, TheSpringPullsBackByTenTimesTheAngleOffRestUpToHalf) {
         SCOPED_TRACE(row.off);
         RotatingPlatform& p = plank({300.0f * static_cast<float>(&row - rows), 0, 0});
         p.friction = 0.0f;
-        p.stiffness = 2.0f;
         p.angle = p.restAngle + row.off;
         p.angularSpeed = 0.0f;
         p.update(0, kStep);
-        EXPECT_NEAR(p.angularSpeed, 2.0f * row.pull * kStep, 1e-6f);
+        EXPECT_NEAR(p.angularSpeed, 20.0f * row.pull * kStep, 1e-6f);
     }
 }
 
@@ -240,6 +272,23 @@ TEST_F(TurningPlatforms, ATurnedPlanksEndMeetsABodyAtItsOuterCorner) {
         EXPECT_NEAR(feet.x, k.x, 1e-3f) << k.what;
         EXPECT_EQ(n.x, k.normal) << k.what;
     }
+}
+
+// Turned steeply (0.3 pi, the right end down), the plank's lower end still walls off a body that
+// reaches in under it from the right: the body is pushed out to where that face is at its head.
+TEST_F(TurningPlatforms, ASteeplyTurnedPlanksLowerEndStillStopsABody) {
+    RotatingPlatform& p = plank({0, 0, 0});
+    const float a = -0.3f * kPi, c = std::cos(a), s = std::sin(a);
+    p.setParam(1, a);
+    p.update(0, kStep);
+    const Vec3 upper{30.0f * c - 5.0f * s, 30.0f * s + 5.0f * c, 0},
+        lower{30.0f * c + 5.0f * s, 30.0f * s - 5.0f * c, 0};
+    Vec3 feet{20, -42, 0}, v, n;
+    const float head = feet.y + 18.0f;  // the end's face is met at the head's height
+    const float faceX = upper.x + (head - upper.y) / (lower.y - upper.y) * (lower.x - upper.x);
+    p.collideBox(&n, &feet, &kPlayerHalf, &v);
+    EXPECT_EQ(n.x, 1.0f);
+    EXPECT_NEAR(feet.x, faceX + 4.5f, 1e-3f);
 }
 
 TEST_F(TurningPlatforms, ARiderIsCarriedRoundThePivotAndASpinningPlankIgnoresIt) {
@@ -406,10 +455,14 @@ TEST_F(TurningPlatforms, WhoStandsOnOrPushesTheLogSetsItsSpin) {
         {"standing 5 right of the top rolls it right", {5, 13.5f, 0}, {0, 0, 0}, -(5.0f - 1.3f)},
         {"standing 5 left of the top rolls it left", {-5, 13.5f, 0}, {0, 0, 0}, 5.0f - 1.3f},
         {"landing hard 5 right kicks 5 times harder", {5, 13.5f, 0}, {0, -50, 0}, -(25.0f - 1.3f)},
+        {"landing harder still kicks at most 10 times", {5, 13.5f, 0}, {0, -150, 0}, -(50.0f - 1.3f)},
         {"rising off it 5 right: no weight", {5, 13.5f, 0}, {0, 5, 0}, 0.0f},
         {"walking right over the top rolls it back", {0, 14.5f, 0}, {20, 0, 0}, 20.0f * 0.25f - 1.3f},
         {"pushed from the left toward it", {-17, -5, 0}, {1, 0, 0}, -(40.0f - 1.3f)},
         {"pushed from the right toward it", {17, -5, 0}, {-1, 0, 0}, 40.0f - 1.3f},
+        {"pushed gently from the left: 20 times its speed", {-17, -5, 0}, {0.5f, 0, 0}, -(20.0f - 1.3f)},
+        {"pushed harder from the left: at most 20", {-17, -5, 0}, {2, 0, 0}, -(40.0f - 1.3f)},
+        {"pushed harder from the right: at most 20", {17, -5, 0}, {-2, 0, 0}, 40.0f - 1.3f},
         {"moving away from its left side", {-17, -5, 0}, {-1, 0, 0}, 0.0f},
     };
     for (const Case& c : cases) {
@@ -422,6 +475,11 @@ TEST_F(TurningPlatforms, WhoStandsOnOrPushesTheLogSetsItsSpin) {
         EXPECT_NEAR(l.unit->position.x, -l.spin * 15.0f * kStep, 1e-5f) << c.what;
         bed.world().clear();
     }
+    // However it is driven, a rolling log turns at 2 a second at most.
+    CylinderPlatform& fast = log({0, 15, 0});
+    fast.spin = 3.0f;
+    bed.step(kStep);
+    EXPECT_FLOAT_EQ(fast.spin, 2.0f);
 }
 
 TEST_F(TurningPlatforms, TheLogShowsThreeQuartersOfTheRollItTravels) {
@@ -484,6 +542,7 @@ TEST_F(TurningPlatforms, ABoxStandsOnTheLogFromTheThresholdsUpAndIsPushedOutElse
     const Case cases[] = {
         {"falling, 1.1 above the centre", 0, 1.1f, 0, {0, 1, 0}},
         {"falling, 0.9 above the centre: pushed aside", 0, 0.9f, 0, {-1, 0, 0}},
+        {"on its surface 12 right of the top, within a third of a turn", 12, 9, 0, {0, 1, 0}},
         {"rising, 0.2 below the centre", 0, -0.2f, 1, {0, 1, 0}},
         {"rising, 0.4 below: pushed aside", 6, -0.4f, 1, {1, 0, 0}},
         {"beside it, past a third of a turn from the top", 14, 5, 0, {1, 0, 0}},

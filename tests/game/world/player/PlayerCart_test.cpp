@@ -171,6 +171,30 @@ TEST(PlayerCart, AJumpLeavesAt85AndHoldingJumpKeepsGravityLowFor0Point35Seconds)
     }
 }
 
+// A jump tips the cart back by 0.3 from the tilt it shows, held between 0.2 and 0.8.
+TEST(PlayerCart, AJumpTipsTheCartBackByPoint3HeldBetweenPoint2AndPoint8) {
+    struct Case {
+        const char* what;
+        float slope;  // of the rail, radians
+        float tipped;
+    };
+    const Case cases[] = {
+        {"on the flat", 0.0f, 0.3f}, {"uphill", 0.5235988f, 0.8f}, {"downhill", -0.5235988f, 0.2f}};
+    for (const Case& c : cases) {
+        CartLevel l;
+        const float rise = std::tan(c.slope);
+        l.rail({{0, 0, 0}, {2000, 2000 * rise, 0}});
+        PlayerStandard& p = l.rider(l.cart(Vec3{20, 20 * rise + 5, 0}));
+        PlayerCartState& s = l.state(p);
+        l.level.steps(180, kStep);
+        ASSERT_NEAR(s.slopeAngle, c.slope, 1e-3f) << c.what;
+        l.level.hold(Vec3{}, kJump);
+        l.level.step(kStep);
+        ASSERT_TRUE(s.airborne) << c.what;
+        EXPECT_NEAR(s.targetSlopeAngle, c.tipped, 1e-5f) << c.what;
+    }
+}
+
 TEST(PlayerCart, OffTheLastRailTheCartKeepsItsSlopeSpeedAndFallsThenLandsOnARailBelow) {
     CartLevel l;
     l.rail({{0, 100, 0}, {200, 50, 0}});  // falling toward its end at x 200
@@ -190,6 +214,7 @@ TEST(PlayerCart, OffTheLastRailTheCartKeepsItsSlopeSpeedAndFallsThenLandsOnARail
     EXPECT_NEAR(s.cartVelocity.y, vy - 300.0f * kStep, 1e-4f) << "falling under gravity";
     while (s.airborne && ++guard < 900) l.level.step(kStep);
     EXPECT_FALSE(s.airborne);
+    EXPECT_FLOAT_EQ(s.slopeRate, 35.0f) << "a landing snaps the tilt to the rail";
     EXPECT_FLOAT_EQ(cart.unit->position.y, -95.0f);
     EXPECT_EQ(starts.of(testkit::StartRecorder::Kind::Sound, "cartland").size(), 1u);
     EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
@@ -220,6 +245,7 @@ TEST(PlayerCart, AHitThrowsTheCartUp40AndSlowsIt30WithTheRiderStillInIt) {
     l.level.steps(90, kStep);
     ASSERT_FLOAT_EQ(s.cartVelocity.x, 100.0f);
     const Vec3 at = p.unit->position;
+    const float tilt = s.targetSlopeAngle;
     ASSERT_EQ(p.hit(nullptr, at + Vec3{-2, 2, 0}, at + Vec3{2, 6, 0}, 1, 0, {}), 1);
     EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
     EXPECT_FLOAT_EQ(p.health, 3.0f);
@@ -228,7 +254,13 @@ TEST(PlayerCart, AHitThrowsTheCartUp40AndSlowsIt30WithTheRiderStillInIt) {
     EXPECT_FLOAT_EQ(s.cartVelocity.x, 70.0f);
     EXPECT_FLOAT_EQ(s.hurtTimer, 0.3f);
     EXPECT_FLOAT_EQ(s.slopeRate, 15.0f);
-    l.level.steps(20, kStep);
+    EXPECT_FLOAT_EQ(s.targetSlopeAngle, tilt + 0.3f) << "tipped back";
+    // The quick tilt eases back toward 6 at 40 a second, and the shown tilt follows at that rate.
+    const float shown = s.slopeAngle, toward = s.targetSlopeAngle;
+    l.level.step(kStep);
+    EXPECT_NEAR(s.slopeRate, 15.0f - 40.0f * kStep, 1e-4f);
+    EXPECT_NEAR(s.slopeAngle, shown + (toward - shown) * s.slopeRate * kStep, 1e-5f);
+    l.level.steps(19, kStep);
     EXPECT_TRUE(p.unit->skeleton->isPlaying("idle")) << "the hit reaction over";
     l.level.steps(60, kStep);
     EXPECT_FALSE(s.airborne) << "back on the rail";

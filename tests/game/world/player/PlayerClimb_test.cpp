@@ -321,6 +321,46 @@ TEST(PlayerClimb, AMovingLadderIsGrabbedWithinTwoOfItsAxisAndCarriesItsClimber) 
     }
 }
 
+// On a rung the stick starts a step, and turns the climber, only beyond half a deflection.
+TEST(PlayerClimb, OnARungTheStickStepsAndTurnsOnlyBeyondHalfADeflection) {
+    struct Case {
+        Vec3 stick;
+        int facingBefore;
+        float step;  // the change of the rung aimed at
+        int facing;
+    };
+    const Case cases[] = {
+        {{0, 0.45f, 0}, 1, 0, 1},      {{0, 0.55f, 0}, 1, 4.5f, 1}, {{0, -0.45f, 0}, 1, 0, 1},
+        {{0, -0.55f, 0}, 1, -4.5f, 1}, {{-0.45f, 0, 0}, 1, 0, 1},   {{-0.55f, 0, 0}, 1, 0, -1},
+        {{0.45f, 0, 0}, -1, 0, -1},    {{0.55f, 0, 0}, -1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        LadderLevel l;
+        PlayerStandard& p = l.climbing(27.0f);
+        PlayerClimbState& climb = l.climb(p);
+        p.facing = c.facingBefore;
+        const float rung = climb.stepTargetY;
+        l.level.hold(c.stick);
+        l.level.step(kStep);
+        EXPECT_FLOAT_EQ(climb.stepTargetY - rung, c.step) << c.stick.x << ", " << c.stick.y;
+        EXPECT_EQ(p.facing, c.facing) << c.stick.x << ", " << c.stick.y;
+    }
+}
+
+TEST(PlayerClimb, MoreThan6Point5BelowTheLaddersReferenceTheClimberLetsGo) {
+    struct Case {
+        float feetY;
+        bool letsGo;
+    };
+    // The reference at y 10: its lowest rung, 3.5, is the last place still held.
+    for (const Case c : {Case{3.5f, false}, Case{3.4f, true}}) {
+        LadderLevel l;
+        PlayerStandard& p = l.climbing(c.feetY);
+        l.level.step(kStep);
+        EXPECT_EQ(p.stateIndex, c.letsGo ? PlayerStandard::kInAir : PlayerStandard::kClimbing) << c.feetY;
+    }
+}
+
 TEST(PlayerClimb, ALadderThatGoesAwayLetsTheClimberFall) {
     {
         LadderLevel l;

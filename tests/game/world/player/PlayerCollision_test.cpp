@@ -64,6 +64,8 @@ const Case kCases[] = {
      {0, 24, 0}, PlayerStandard::kInAir, false, {0, 80, 0}, 10.0f, {0, 24, 0}, 0, 0},
     {"a one-way top holds from above", {"T", "."}, kUpright,
      {0, 24, 0}, PlayerStandard::kInAir, false, {0, -20, 0}, 14.6f, {0, 24.99f, 0}, 0, 1},
+    {"feet 0.6 under its top in the last update pass it", {"T", "."}, kUpright,
+     {0, 24, 0}, PlayerStandard::kInAir, false, {0, -20, 0}, 14.4f, {0, 24, 0}, 0, 0},
     {"on the ground a one-way top holds", {"T", "."}, kUpright,
      {0, 24, 0}, PlayerStandard::kOnGround, false, {}, 10.0f, {0, 24.99f, 0}, 0, 1},
     {"on the ground a one-way top beside the head is a wall", {"...T", "....", "####"}, kUpright,
@@ -157,6 +159,49 @@ TEST(PlayerCollision, ALadderIsInReachWithinTwoUnitsOrThreeAndAHalfThroughTheTop
             EXPECT_FALSE(p.ladderCell.has_value()) << g.name;
         }
         EXPECT_TRUE(p.ladder.empty());
+    }
+}
+
+// A ladder five cells tall (one record, as a level's merged ladder is) without a ladder top over it,
+// and a moving ladder, whose lowest cell is centred at y 50 and whose top is at 110: in reach with
+// the stick up from 6 below that centre (the ladder tile's own cell already ends there), with the
+// stick down from 1 above it, and in both cases up to 25 below the top.
+TEST(PlayerCollision, ALadderIsInReachFromItsBottomCellUpTo25BelowItsTop) {
+    struct Grab {
+        const char* name;
+        bool moving;
+        float feetY;
+        float stickY;
+        bool grabs;
+    };
+    const Grab grabs[] = {
+        {"the ladder tile, 25.1 below its top", false, 34.9f, 1, true},
+        {"the ladder tile, 24.9 below its top", false, 35.1f, 1, false},
+        {"the ladder tile, stick down, 1.1 above its bottom cell's centre", false, 11.1f, -1, true},
+        {"the ladder tile, stick down, 0.9 above it", false, 10.9f, -1, false},
+        {"the moving ladder, 5.9 below its bottom cell's centre", true, 44.1f, 1, true},
+        {"the moving ladder, 6.1 below it", true, 43.9f, 1, false},
+        {"the moving ladder, stick down, 1.1 above it", true, 51.1f, -1, true},
+        {"the moving ladder, stick down, 0.9 above it", true, 50.9f, -1, false},
+        {"the moving ladder, 25.1 below its top", true, 84.9f, 1, true},
+        {"the moving ladder, 24.9 below its top", true, 85.1f, 1, false},
+    };
+    for (const Grab& g : grabs) {
+        testkit::PlayerLevel level;
+        if (g.moving) {
+            level.world().spawnThingy(ThingyType::MovingLadder, "ladder", Vec3{0, 100, 0}, Quorvan::Quat{});
+        } else {
+            TileMap& map = level.tiles();
+            map.setGrid(-20.0f, 0.0f, 5, 8);
+            auto* ladder = new TileDef();
+            ladder->type = 2;
+            ladder->position = Vec3{0, 10, 0};
+            ladder->size.y = 5.0f;
+            map.placeTile(ladder);
+        }
+        PlayerStandard& p = level.spawn(Vec3{0, g.feetY, 0});
+        level.hold(Vec3{0, g.stickY, 0});
+        EXPECT_EQ(p.tryGrabLadder(), g.grabs) << g.name;
     }
 }
 

@@ -427,6 +427,7 @@ TEST_F(RocketTest, HitsCostAPointEachIgnoringTheFlashAndTheFourthExplodes) {
     EXPECT_EQ(rocket->velocity.x, -30.0f);
     EXPECT_EQ(rocket->velocity.y, 10.0f);
     EXPECT_EQ(bed.camera->shakeAmount, 1.5f);
+    EXPECT_EQ(bed.camera->shakeDecay, 4.0f);
     EXPECT_EQ(rocket->hit(nullptr, lo, hi, 1.0f, 0, Vec3{}), 0) << "flashing";
     EXPECT_EQ(recorder.of(Kind::Sound, "playerhurt").size(), 1u);
     // A push along the direction wins over the box's side.

@@ -159,6 +159,8 @@ TEST(PlayerStates, TheHurtEndsIntoTheAir0Point3SecondsInAndADeadPlayerHangsWhere
         PlayerStandard& p = standing(level);
         const float struck = level.now();
         ASSERT_EQ(p.hit(nullptr, {51, 8, 0}, {56, 12, 0}, 1, 0, {}), 1);
+        level.step();
+        EXPECT_NEAR(p.velocity.x, -30.0f + 30.0f / 60.0f, 1e-4f) << "the knock-back slows at 30 a second";
         int guard = 0;
         while (p.stateIndex == PlayerStandard::kHurt && ++guard < 60) level.step();
         EXPECT_EQ(p.stateIndex, PlayerStandard::kInAir);
@@ -173,6 +175,7 @@ TEST(PlayerStates, TheHurtEndsIntoTheAir0Point3SecondsInAndADeadPlayerHangsWhere
     // Without its death screen, whose restart would take the player away.
     other.game().menuStack->closeAllExcept(nullptr, true);
     EXPECT_FLOAT_EQ(dead.velocity.x, -30.0f);
+    EXPECT_FLOAT_EQ(dead.velocity.y, 50.0f);
     other.steps(60);
     const Vec3 rest = dead.unit->position;
     other.steps(60);
@@ -190,7 +193,9 @@ TEST(PlayerStates, TheSubHandlersFollowTheStick) {
     level.hold(Vec3{0.6f, 0, 0});
     level.step();
     EXPECT_EQ(g.subHandler, &PlayerOnGroundState::updateRun);
-    level.steps(30);
+    level.step();
+    EXPECT_NEAR(p.velocity.x, 200.0f / 60.0f, 1e-4f) << "200 a second squared";
+    level.steps(29);
     EXPECT_FLOAT_EQ(p.velocity.x, 45.0f);
     level.hold(Vec3{0.6f, -0.6f, 0});  // a run crouches only below -0.7
     level.step();
@@ -201,6 +206,7 @@ TEST(PlayerStates, TheSubHandlersFollowTheStick) {
     EXPECT_FALSE(p.crouching) << "the crouch's own step sets it";
     level.step();
     EXPECT_TRUE(p.crouching);
+    EXPECT_NEAR(p.velocity.x, 45.0f - 400.0f / 60.0f, 1e-4f) << "crouch friction 400 a second";
     level.hold(Vec3{0.6f, -0.3f, 0});  // stands up above -0.4
     level.step();
     EXPECT_EQ(g.subHandler, &PlayerOnGroundState::updateIdle);
@@ -213,6 +219,65 @@ TEST(PlayerStates, TheSubHandlersFollowTheStick) {
     const float vx = p.velocity.x;
     level.step();
     EXPECT_NEAR(p.velocity.x, vx - 3.0f, 1e-4f);  // idle friction 180 a second
+}
+
+// Between the thresholds each sub-handler keeps what it does: a run goes on down to a deflection of
+// 0.3 and idle starts running only beyond 0.5; a crouch holds down to -0.4 and idle crouches only
+// below -0.5.
+TEST(PlayerStates, TheSubHandlersHoldTheirBandsBetweenTheThresholds) {
+    using Handler = void (PlayerOnGroundState::*)(float, float);
+    struct Case {
+        const char* what;
+        Vec3 first, then;
+        Handler after;
+    };
+    const Case cases[] = {
+        {"a run at 0.35 runs on", kRight, {0.35f, 0, 0}, &PlayerOnGroundState::updateRun},
+        {"idle at 0.45 stays idle", {}, {0.45f, 0, 0}, &PlayerOnGroundState::updateIdle},
+        {"a crouch at -0.45 stays down", kDown, {0, -0.45f, 0}, &PlayerOnGroundState::updateCrouch},
+        {"a crouch at -0.35 stands up", kDown, {0, -0.35f, 0}, &PlayerOnGroundState::updateIdle},
+        {"idle at -0.45 stays up", {}, {0, -0.45f, 0}, &PlayerOnGroundState::updateIdle},
+    };
+    for (const Case& c : cases) {
+        testkit::PlayerLevel level(kFloor);
+        PlayerStandard& p = standing(level);
+        level.hold(c.first);
+        level.steps(2);
+        level.hold(c.then);
+        level.steps(2);
+        EXPECT_EQ(ground(p).subHandler, c.after) << c.what;
+    }
+}
+
+// In the air the stick drives toward 45 its way at 150 a second and sheds speed beyond 45 at 50;
+// below a deflection of 0.3 the air slows it at 50.
+TEST(PlayerStates, InTheAirTheStickGainsAt150AndShedsAt50) {
+    constexpr float kDt = 1.0f / 60.0f;
+    struct Case {
+        const char* what;
+        float stick, vx, after;
+    };
+    const Case cases[] = {
+        {"from rest to the right", 1, 0, 150 * kDt},
+        {"from rest to the left", -1, 0, -150 * kDt},
+        {"turning against the way it flies", -1, 30, 30 - 150 * kDt},
+        {"arriving at 45", 1, 44, 45},
+        {"beyond 45 it sheds", 1, 60, 60 - 50 * kDt},
+        {"beyond -45 it sheds", -1, -60, -60 + 50 * kDt},
+        {"a deflection of 0.3 steers", 0.3f, 0, 150 * kDt},
+        {"less slows it", 0.29f, 10, 10 - 50 * kDt},
+    };
+    testkit::PlayerLevel level;  // open air
+    PlayerStandard& p = level.spawn(Vec3{50, 500, 0});
+    level.hold(Vec3{});
+    level.step();
+    for (const Case& c : cases) {
+        ASSERT_EQ(p.stateIndex, PlayerStandard::kInAir) << c.what;
+        p.velocity.x = c.vx;
+        level.hold(Vec3{c.stick, 0, 0});
+        level.step();
+        EXPECT_NEAR(p.velocity.x, c.after, 1e-4f) << c.what;
+    }
 }
 
 TEST(PlayerStates, TheJumpHoldEndsOnReleaseAndAfterAThirdOfASecond) {
@@ -404,6 +469,11 @@ TEST(PlayerStates, TheMushroomTakeOffs) {
         }
         // The take-off speed is set in the ground step; the air state has not run yet.
         EXPECT_FLOAT_EQ(takeOff, c.speed) << c.pressStep;
+        if (c.pressStep < 0) {
+            // Without a press it bounces in the first step past a quarter of a second on it.
+            EXPECT_GT(ground(p).bounceTime, 0.25f);
+            EXPECT_LE(ground(p).bounceTime, 0.25f + 1.0f / 60.0f + 1e-4f);
+        }
     }
 }
 

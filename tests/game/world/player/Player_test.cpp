@@ -429,6 +429,12 @@ TEST(PlayerLookAhead, RunningHoldsTheOffsetAt20AndStandingLetsItDriftBackAfterTw
     level.steps(60);
     EXPECT_LT(p.cameraOffset.x, drifted);
 
+    // The look's height moves at 40 a second.
+    p.cameraOffset = Vec3{0, 0, 0};
+    p.cameraUpdated = false;
+    p.updateCamera(1.0f, 1.0f / 60.0f);
+    EXPECT_NEAR(p.cameraOffset.y, 40.0f / 60.0f, 1e-5f);
+
     // Upside down the view looks below the player; in a cart the look-ahead reaches 40; on a side
     // wall the view looks away from the wall.
     struct Case {
@@ -513,6 +519,45 @@ TEST(PlayerShots, TheShotLeavesFromTheHandBandOfItsFrameWhateverThePose) {
         EXPECT_GE(along, c.low - 1e-4f) << c.name;
         EXPECT_LE(along, c.high + 1e-4f) << c.name;
         EXPECT_LE(std::fabs(muzzle.z), 1.0f) << c.name;
+    }
+
+    // A hand far out along up, or right at the feet, leaves the shot at the band's edges, in each of
+    // the four frames: the body turned to its frame's floor, its size giving the hand's reach.
+    struct Edge {
+        const char* name;
+        Vec3 up, right;
+        float roll;  // the body's turn about z in that frame
+        bool crouching;
+        float scale;
+        float along;
+    };
+    const Edge edges[] = {
+        {"standing, far up", {0, 1, 0}, {1, 0, 0}, 0, false, 5, 16},
+        {"standing, at the feet", {0, 1, 0}, {1, 0, 0}, 0, false, 0.05f, 10.5f},
+        {"crouching, far up", {0, 1, 0}, {1, 0, 0}, 0, true, 5, 9.5f},
+        {"upside down, far up", {0, -1, 0}, {1, 0, 0}, kPi, false, 5, 16},
+        {"upside down, at the feet", {0, -1, 0}, {1, 0, 0}, kPi, false, 0.05f, 10.5f},
+        {"on a left wall, far up", {1, 0, 0}, {0, 1, 0}, -kPi / 2.0f, false, 5, 16},
+        {"on a left wall, at the feet", {1, 0, 0}, {0, 1, 0}, -kPi / 2.0f, false, 0.05f, 10.5f},
+        {"on a right wall, far up", {-1, 0, 0}, {0, 1, 0}, kPi / 2.0f, false, 5, 16},
+        {"on a right wall, at the feet", {-1, 0, 0}, {0, 1, 0}, kPi / 2.0f, false, 0.05f, 10.5f},
+    };
+    for (const Edge& e : edges) {
+        testkit::PlayerLevel level;
+        level.game().settings->carriedWeapon = kBounceGun;
+        PlayerStandard& p = level.spawn(Vec3{50, 50, 0});
+        p.gravityUp = e.up;
+        p.gravityRight = e.right;
+        p.crouching = e.crouching;
+        const Quorvan::Quat roll{std::cos(e.roll / 2.0f), 0, 0, std::sin(e.roll / 2.0f)};
+        Quorvan::Quat turned;
+        Quorvan::quatMultiply(turned, roll, p.unit->rotation);
+        p.unit->rotation = turned;
+        p.unit->scale = Vec3{e.scale, e.scale, e.scale};
+        ASSERT_TRUE(p.shoot(false, Vec3{}));
+        const Vec3 from =
+            level.world().groups[ThingyGroup::Bullets].back()->unit->position - p.unit->position;
+        EXPECT_NEAR(from.x * e.up.x + from.y * e.up.y, e.along, 1e-3f) << e.name;
     }
 }
 
