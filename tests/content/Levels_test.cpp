@@ -94,18 +94,23 @@ std::vector<std::string> levelNames() {
     return names;
 }
 
-class LevelFile : public ::testing::TestWithParam<std::string> {};
+class LevelFile : public ::testing::TestWithParam<std::string> {
+  protected:
+    // The level of the parameter as a playthrough starts it: the whole level, its start-up list fired.
+    std::unique_ptr<Playthrough::Run> startLevel() {
+        Playthrough::Script script;
+        script.level = GetParam();
+        return std::make_unique<Playthrough::Run>(script);
+    }
+};
 
 TEST_P(LevelFile, LoadsCleanAndReachesItsStartAndItsEnd) {
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     const std::string name = GetParam();
 
-    // Loaded as a playthrough starts it: the whole level, its start-up list fired.
     std::vector<std::string> log;
     Quorvan::captureLog(&log);
-    Playthrough::Script script;
-    script.level = name;
-    auto run = std::make_unique<Playthrough::Run>(script);
+    auto run = startLevel();
     Quorvan::captureLog(nullptr);
     ASSERT_TRUE(run->result().levelFound);
     ASSERT_NE(run->game().session, nullptr);
@@ -188,9 +193,7 @@ TEST_P(LevelFile, LoadsCleanAndReachesItsStartAndItsEnd) {
 TEST_P(LevelFile, EveryDoorOpensIntoTheWallAboveItsDoorway) {
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     const std::string name = GetParam();
-    Playthrough::Script script;
-    script.level = name;
-    auto run = std::make_unique<Playthrough::Run>(script);
+    auto run = startLevel();
     ASSERT_NE(run->game().session, nullptr);
     const TileMap& map = *run->game().session->tileMap;
     for (const Block& block : readEventFile("data/levels/" + name + ".event").blocks) {
@@ -209,9 +212,7 @@ TEST_P(LevelFile, EveryDoorOpensIntoTheWallAboveItsDoorway) {
 TEST_P(LevelFile, NoBlastLeavesABreakableTileHanging) {
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     const std::string name = GetParam();
-    Playthrough::Script script;
-    script.level = name;
-    auto run = std::make_unique<Playthrough::Run>(script);
+    auto run = startLevel();
     ASSERT_NE(run->game().session, nullptr);
     TileMap& map = *run->game().session->tileMap;
     // The breakable records (each once) with whether something solid or a ladder top holds them up.
@@ -266,9 +267,7 @@ constexpr float kPlayerHeight = 18.0f;
 TEST_P(LevelFile, EveryPitFloorIsInViewAboveTheFallDeath) {
     testkit::HeadlessEngine engine{testkit::Workdir::Run};
     const std::string name = GetParam();
-    Playthrough::Script script;
-    script.level = name;
-    auto run = std::make_unique<Playthrough::Run>(script);
+    auto run = startLevel();
     ASSERT_NE(run->game().session, nullptr);
     const TileMap& map = *run->game().session->tileMap;
     const EventFileText events = readEventFile("data/levels/" + name + ".event");

@@ -93,14 +93,7 @@ class EffectsShow : public testkit::GlLevelTest {
         camera->renderFrame();
         glFinish();
         // The window about the play plane's origin, 55 units across and 40 up and down.
-        const Vec3 low = camera->camera->project(Vec3{-55, -40, 0});
-        const Vec3 high = camera->camera->project(Vec3{55, 40, 0});
-        const int w = engine.renderer->width, h = engine.renderer->height;
-        const int x0 = std::max(0, static_cast<int>(low.x * static_cast<float>(w)));
-        const int y0 = std::max(0, static_cast<int>((1 - low.y) * static_cast<float>(h)));
-        const int x1 = std::min(w, static_cast<int>(high.x * static_cast<float>(w)));
-        const int y1 = std::min(h, static_cast<int>((1 - high.y) * static_cast<float>(h)));
-        return testkit::readRgba(x0, y0, x1 - x0, y1 - y0);
+        return pixelsOver(Vec3{-55, -40, 0}, Vec3{55, 40, 0});
     }
     // Copies of the effect spread over the play plane (so that a fair number of pixels shows what it
     // does to the paper and to the wall's strokes), each played for that many steps of the timer

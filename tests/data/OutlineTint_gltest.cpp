@@ -90,14 +90,7 @@ class OutlineTint : public testkit::GlLevelTest {
         camera->renderFrame();  // the post chain's targets are made by the first frame that uses them
         glFinish();
         engine.renderer->shadersSupported = true;
-        const Vec3 low = camera->camera->project(kFeet + Vec3{-12, -2, 0});
-        const Vec3 high = camera->camera->project(kFeet + Vec3{12, kHeight + 2, 0});
-        const int w = engine.renderer->width, h = engine.renderer->height;
-        const int x0 = std::max(0, static_cast<int>(low.x * static_cast<float>(w)));
-        const int y0 = std::max(0, static_cast<int>((1 - low.y) * static_cast<float>(h)));
-        const int x1 = std::min(w, static_cast<int>(high.x * static_cast<float>(w)));
-        const int y1 = std::min(h, static_cast<int>((1 - high.y) * static_cast<float>(h)));
-        return testkit::readRgba(x0, y0, x1 - x0, y1 - y0);
+        return pixelsOver(kFeet + Vec3{-12, -2, 0}, kFeet + Vec3{12, kHeight + 2, 0});
     }
     // In each path: the ink is found where drawing it (drawInk, against leaveInk) changes the white
     // figure clearly, in the darkest quarter of those pixels (the ones it covers most, least mixed

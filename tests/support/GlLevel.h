@@ -33,6 +33,9 @@ class GlLevelTest : public ::testing::Test {
     // The game's world with the scene as its level scene and a trail workspace on it, as a session
     // gives them: objects spawned into it draw in the scene.
     World& worldOnScene();
+    // The window's pixels (RGBA, bottom row first) over the box of the play plane from low to high,
+    // through the game camera, clipped to the window.
+    std::vector<unsigned char> pixelsOver(Quorvan::Vec3 low, Quorvan::Vec3 high);
 
     GlEngine engine;
     ScopedWorkingDirectory cwd{QV_RUN_DIR};

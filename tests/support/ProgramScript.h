@@ -8,9 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "game/base/MenuBase.h"
+#include "game/base/MenuStack.h"
+#include "game/shell/Game.h"
 #include "tests/support/TempDir.h"
 
 namespace testkit {
+
+// The running program's open menu of that id (the first on the stack), or null.
+template <class T>
+T* openMenu(int id) {
+    for (MenuBase* menu : Game::instance()->menuStack->menus)
+        if (menu->menuId == id) return static_cast<T*>(menu);
+    return nullptr;
+}
 
 struct ProgramStage {
     std::string what;

@@ -32,6 +32,8 @@
 
 namespace {
 
+using testkit::openMenu;
+
 using Quorvan::Vec3;
 
 // Level 4 (the game starts on the highest unlocked level): the player, bounds, then the level
@@ -46,13 +48,6 @@ const char kScratchEvents[] =
     "OpenMenu{ pos 0 0 0 menu 1 }\n"
     "StartupTriggers 4 0 1 2 4\n"
     "}\n";
-
-template <class T>
-T* openMenu(int id) {
-    for (MenuBase* menu : Game::instance()->menuStack->menus)
-        if (menu->menuId == id) return static_cast<T*>(menu);
-    return nullptr;
-}
 
 // The middle of a 3D button's caption in window pixels.
 void pixelOf(const MenuButton3D& b, int& x, int& y) {

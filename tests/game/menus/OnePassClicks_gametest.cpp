@@ -24,12 +24,7 @@
 
 namespace {
 
-template <class T>
-T* openMenu(int id) {
-    for (MenuBase* menu : Game::instance()->menuStack->menus)
-        if (menu->menuId == id) return static_cast<T*>(menu);
-    return nullptr;
-}
+using testkit::openMenu;
 
 OptionsMenu* options() {
     return openMenu<OptionsMenu>(kMenuOptions);
