@@ -141,6 +141,7 @@ TEST_F(Bandit1Test, StandingItAimsByTheSlopeToThePlayerAndFiresPairsWithoutMovin
         int facing;      // after its first aim
         int rise;        // the shots' sense in y: 0 level, 1 up, -1 down
         std::vector<float> shots;
+        int spawnFacing = 1;  // -1: spawned facing -x, fromLeft then its distance from its right limit
     };
     // A pair 0.6 s apart, then 1.8 s to the next pair; a turn first holds the first shot 0.75 s.
     const std::vector<float> pairs = {0, 0.6f, 2.4f, 3.0f}, turned = {0.75f, 1.35f};
@@ -154,13 +155,29 @@ TEST_F(Bandit1Test, StandingItAimsByTheSlopeToThePlayerAndFiresPairsWithoutMovin
         {"6 behind: it turns", {-6, 0, 0}, 0, -1, 0, turned},
         {"down behind, far from its left end: no turn", {-10, -25, 0}, 0, 1, -1, pairs},
         {"down behind, 14 from its left end: it turns", {-10, -25, 0}, 14, -1, -1, turned},
+        // Facing -x the same rules, mirrored, but a player within 5 either side turns it to +x.
+        {"facing -x, 6 to its right: it turns", {6, 0, 0}, 0, 1, 0, turned, -1},
+        {"facing -x, 4 to its left: it turns to +x all the same", {-4, 0, 0}, 0, 1, 0, turned, -1},
+        {"facing -x, down to its right, far from its right end: no turn", {10, -25, 0}, 0, -1, -1, pairs, -1},
+        {"facing -x, down to its right, 14 from its right end: it turns",
+         {10, -25, 0},
+         14,
+         1,
+         -1,
+         turned,
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bed.world().clear();
         recorder.clear();
-        Bandit1* b = bandit({0, 5, 0});
-        if (c.fromLeft > 0) b->patrolLeft = -c.fromLeft;
+        Bandit1* b = bandit({0, 5, 0}, c.spawnFacing > 0 ? facingRight() : facingLeft());
+        if (c.fromLeft > 0) {
+            if (c.spawnFacing > 0)
+                b->patrolLeft = -c.fromLeft;
+            else
+                b->patrolRight = c.fromLeft;
+        }
         // Its box high above its feet, out of the shots' way.
         bed.spawnTarget(Vec3{0, 5, 0} + c.player, {-0.5f, 300, -1}, {0.5f, 301, 1});
         std::vector<Vec3> fired;
@@ -325,6 +342,8 @@ TEST_F(Bandit1Test, AJumpFallsFiresAgainOnTheWayDownAndLandsBackInTheRun) {
     EXPECT_EQ(b->velocity.x, 0.0f);
     EXPECT_EQ(b->velocity.y, 0.0f);
     EXPECT_GT(highest, 15.0f);
+    // Up at 90, under a gravity of 60 for its first 0.3 s (72 left) and of 300 after.
+    EXPECT_NEAR(highest, 5.0f + 0.3f * (90.0f + 72.0f) / 2.0f + 72.0f * 72.0f / 600.0f, 1.0f);
     EXPECT_LE(b->unit->position.y, 5.0f);
     EXPECT_GT(b->unit->position.y, 0.0f);
     EXPECT_TRUE(playing(b, "land"));
@@ -456,6 +475,31 @@ TEST_F(Bandit1Test, TheDynamiteBanditTurnsToAPlayerWellBehindIt) {
     EXPECT_TRUE(b->heldUnit->visible);
     bed.step(kStep);  // the player now ahead and in reach: the throw starts
     EXPECT_EQ(b->step, 1);
+}
+
+// In its first step the holding bandit turns to a player more than 20 behind it, throws at once at
+// one in reach (ahead within 100, below 20 above it, more along than across by half), and otherwise
+// holds, whichever way it faces.
+TEST_F(Bandit1Test, TheDynamiteBanditTurnsThrowsOrHoldsByWhereThePlayerStands) {
+    enum { kHolds = 0, kThrows = 1, kTurns = 15 };
+    struct Case {
+        Vec3 player;  // from the bandit, which faces +x
+        int step;     // after its first step
+    } const cases[] = {
+        {{-21, 0, 0}, kTurns},  {{-19, 0, 0}, kHolds}, {{99, 0, 0}, kThrows},   {{101, 0, 0}, kHolds},
+        {{50, 19, 0}, kThrows}, {{50, 21, 0}, kHolds}, {{10, -19, 0}, kThrows}, {{10, -21, 0}, kHolds},
+    };
+    // Each row facing +x, and mirrored facing -x.
+    for (const Case& c : cases)
+        for (int side : {1, -1}) {
+            SCOPED_TRACE(testing::Message() << c.player.x << ", " << c.player.y << " facing " << side);
+            bed.world().clear();
+            Bandit1* b = bandit({0, 5, 0}, side > 0 ? facingRight() : facingLeft(), Bandit1::kDynamite);
+            bed.spawnTarget(Vec3{c.player.x * static_cast<float>(side), 5 + c.player.y, 0});
+            bed.step(kStep);
+            EXPECT_EQ(b->step, c.step);
+            EXPECT_EQ(b->facing, c.step == kTurns ? -side : side);
+        }
 }
 
 // ---- Platform ----------------------------------------------------------------------------------

@@ -378,6 +378,8 @@ TEST_F(BigMacTest, JumpsAtThePlayerHoversAndSlamsOntoItsFloor) {
     }
     EXPECT_EQ(b.frame.step, 3);
     EXPECT_GT(top, 20.0f);
+    // Up at 200 under 300 until it rises at 20 or less: (200^2 - 20^2) / 600 = 66 high.
+    EXPECT_NEAR(top, (200.0f * 200.0f - 20.0f * 20.0f) / 600.0f, 2.5f);
     EXPECT_FLOAT_EQ(b.velocity.x, 0.0f);
     int hover = 0;
     while (b.frame.step == 3) {

@@ -107,6 +107,7 @@ TEST_F(MachineTest, RobotChargesOnlyAtAPlayerAheadWithRoomToCharge) {
         {"20 ahead", 100, true, 20, true},
         {"20 ahead, facing -x", 300, false, 20, true},
         {"79 ahead", 100, true, 79, true},
+        {"79 ahead, facing -x", 300, false, 79, true},
         {"90 ahead", 100, true, 90, false},
         {"behind", 100, true, -20, false},
         {"within 30 of the end it faces", 365, true, 15, false},

@@ -74,6 +74,7 @@ TEST_F(TrainBombTest, SpawnsTumblingAtItsScaleWithTheSpawnSideAsItsDrift) {
     const Quat before = b->unit->rotation;
     bed.step(kStep);
     EXPECT_NEAR(b->velocity.x, 30.0f - 30.0f * kStep, 1e-4f) << "the drift brakes at 30 a second";
+    EXPECT_NEAR(b->velocity.y, -15.0f - 200.0f * kStep, 1e-4f) << "it falls under a gravity of 200";
     const Quat& after = b->unit->rotation;
     EXPECT_GT(std::fabs(after.x - before.x), 1e-4f) << "it tumbles about x";
 }
