@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -73,8 +74,9 @@ class Bandit1Test : public ::testing::Test {
         return b;
     }
     int notified() { return static_cast<testkit::RecordingEvent*>(bed.events.getEvent(0))->spawnDones; }
-    // Steps for `seconds`, noting the time of every shot fired ("shot1") from the first step on.
-    std::vector<float> shotTimes(float seconds) {
+    // Steps for `seconds`, noting the time of every shot fired ("shot1") from the first step on, and
+    // when asked the velocity of the newest bullet after each step that fired.
+    std::vector<float> shotTimes(float seconds, std::vector<Vec3>* velocities = nullptr) {
         std::vector<float> times;
         const float start = bed.now();
         for (float t = 0; t < seconds - 1e-6f; t += kStep) {
@@ -82,6 +84,8 @@ class Bandit1Test : public ::testing::Test {
             bed.step(kStep);
             const size_t after = recorder.of(Recorded::Sound, "shot1").size();
             for (size_t i = before; i < after; ++i) times.push_back(bed.now() - start - kStep);
+            if (velocities && after > before && !group(ThingyGroup::Bullets).empty())
+                velocities->push_back(group(ThingyGroup::Bullets).back()->velocity);
         }
         return times;
     }
@@ -120,35 +124,124 @@ TEST_F(Bandit1Test, StandingItTurnsToAPlayerBehindItBeforeItShoots) {
     EXPECT_EQ(b->facing, -1);
     expectTimes(shots, {0.75f});
     EXPECT_LT(group(ThingyGroup::Bullets).back()->velocity.x, 0.0f);
+    // Spawned unturned it faces -x, and turns 7 x dt of the way toward the quarter turn about y that
+    // faces it so: 90 x 7 / 128 degrees in its first step.
+    Bandit1* unturned = bandit({50, 5, 0}, Quat{});
+    EXPECT_EQ(unturned->facing, -1);
+    bed.step(kStep);
+    const Quat& q = unturned->unit->rotation;
+    EXPECT_NEAR(2.0f * std::atan2(q.y, q.w) * 57.29578f, -90.0f * 7.0f * kStep, 0.05f);
+}
+
+TEST_F(Bandit1Test, StandingItAimsByTheSlopeToThePlayerAndFiresPairsWithoutMoving) {
+    struct Case {
+        const char* what;
+        Vec3 player;     // from the bandit, which stands at x 0 facing +x
+        float fromLeft;  // its distance from its left limit; 0 for the middle of its floor
+        int facing;      // after its first aim
+        int rise;        // the shots' sense in y: 0 level, 1 up, -1 down
+        std::vector<float> shots;
+        int spawnFacing = 1;  // -1: spawned facing -x, fromLeft then its distance from its right limit
+    };
+    // A pair 0.6 s apart, then 1.8 s to the next pair; a turn first holds the first shot 0.75 s.
+    const std::vector<float> pairs = {0, 0.6f, 2.4f, 3.0f}, turned = {0.75f, 1.35f};
+    const Case cases[] = {
+        {"level ahead", {60, 0, 0}, 0, 1, 0, pairs},
+        {"a slope just under a half: level", {40, 19, 0}, 0, 1, 0, pairs},
+        {"a slope just over a half: up", {40, 21, 0}, 0, 1, 1, pairs},
+        {"steep and 9 below: down", {10, -9, 0}, 0, 1, -1, pairs},
+        {"steep but only 7 below: up", {10, -7, 0}, 0, 1, 1, pairs},
+        {"4 behind: it keeps facing +x", {-4, 0, 0}, 0, 1, 0, pairs},
+        {"6 behind: it turns", {-6, 0, 0}, 0, -1, 0, turned},
+        {"down behind, far from its left end: no turn", {-10, -25, 0}, 0, 1, -1, pairs},
+        {"down behind, 14 from its left end: it turns", {-10, -25, 0}, 14, -1, -1, turned},
+        // Facing -x the same rules, mirrored, but a player within 5 either side turns it to +x.
+        {"facing -x, 6 to its right: it turns", {6, 0, 0}, 0, 1, 0, turned, -1},
+        {"facing -x, 4 to its left: it turns to +x all the same", {-4, 0, 0}, 0, 1, 0, turned, -1},
+        {"facing -x, down to its right, far from its right end: no turn", {10, -25, 0}, 0, -1, -1, pairs, -1},
+        {"facing -x, down to its right, 14 from its right end: it turns",
+         {10, -25, 0},
+         14,
+         1,
+         -1,
+         turned,
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bed.world().clear();
+        recorder.clear();
+        Bandit1* b = bandit({0, 5, 0}, c.spawnFacing > 0 ? facingRight() : facingLeft());
+        if (c.fromLeft > 0) {
+            if (c.spawnFacing > 0)
+                b->patrolLeft = -c.fromLeft;
+            else
+                b->patrolRight = c.fromLeft;
+        }
+        // Its box high above its feet, out of the shots' way.
+        bed.spawnTarget(Vec3{0, 5, 0} + c.player, {-0.5f, 300, -1}, {0.5f, 301, 1});
+        std::vector<Vec3> fired;
+        expectTimes(shotTimes(3.1f, &fired), c.shots);
+        EXPECT_EQ(b->facing, c.facing);
+        EXPECT_EQ(b->mode, Bandit1::kStand);
+        ASSERT_EQ(fired.size(), c.shots.size());
+        for (const Vec3& v : fired) {
+            EXPECT_GT(v.x * static_cast<float>(c.facing), 0.0f);
+            EXPECT_NEAR(v.y / std::fabs(v.x), static_cast<float>(c.rise), 1e-3f);
+        }
+    }
 }
 
 TEST_F(Bandit1Test, WithRepositionItMovesAfterEachPairAndShootsSoonAfterArriving) {
     struct Case {
         const char* what;
-        float startX;  // from the bandit's right limit
-        float moveBy;  // the run's length
+        float startX;  // from the bandit's right limit, or its left one
+        bool fromLeft;
+        float playerY;  // from the bandit's feet; the player stands 60 to its right
+        float moveBy;   // the run's length
         int facingAfter;
         float shotAfter;  // from the arrival: the aim 0.02 s in, the shot 0.52 s in (or after a turn)
+        int floorCells;   // the floor's cells from x -200
     } const cases[] = {
-        {"forward toward the player", -100, 15, 1, 0.52f},
-        {"at its right end: turned about, 50 away, then back", 0, -50, -1, 0.77f},
+        {"forward toward the player", -100, false, 0, 15, 1, 0.52f, 41},
+        {"at its right end: turned about, 50 away, then back", 0, false, 0, -50, -1, 0.77f, 41},
+        // Less than 16 below counts as level; 16 or more below, it runs to an end of its ground that
+        // drops away (beyond x 5 here), toward the player.
+        {"a player 15 below: forward", -100, false, -15, 15, 1, 0.52f, 41},
+        {"a player 17 below: to the end of its ground", -40, false, -17, 40, 1, 0.52f, 21},
     };
     for (const Case& c : cases) {
         bed.world().clear();
         recorder.clear();
+        testkit::fillTileGrid(bed.tiles,
+                              {std::string(41, '.'), std::string(41, '.'), std::string(41, '.'),
+                               std::string(static_cast<size_t>(c.floorCells), '#')},
+                              -200.0f, 0.0f);
         Bandit1* b = bandit({0, 5, 0});
-        const float x0 = b->patrolRight - 5.0f + c.startX;
+        const float x0 = c.fromLeft ? b->patrolLeft + 5.0f + c.startX : b->patrolRight - 5.0f + c.startX;
         b->unit->position.x = x0;
         b->setParam(1, 1.0f);
-        bed.spawnTarget({x0 + 60, 5, 0});
+        bed.spawnTarget({x0 + 60, 5 + c.playerY, 0});
         // The pair 0.6 s apart, then the move 0.1 s after the second shot.
         expectTimes(shotTimes(0.75f), {0, 0.6f});
         EXPECT_EQ(b->mode, Bandit1::kRun) << c.what;
         const float start = bed.now();
+        // It speeds up at 200 a second to its run of 50.
+        float fastest = 0;
+        int speedingUp = 0;
         while (b->mode == Bandit1::kRun && bed.now() - start < 3.0f) {
+            const float before = std::fabs(b->velocity.x);
             bed.step(kStep);
             EXPECT_LE(std::fabs(b->velocity.x), 50.0f);
+            if (b->mode != Bandit1::kRun) break;
+            fastest = std::max(fastest, std::fabs(b->velocity.x));
+            if (before + 200.0f * kStep <= 50.0f) {
+                EXPECT_NEAR(std::fabs(b->velocity.x), before + 200.0f * kStep, 1e-4f) << c.what;
+                ++speedingUp;
+            }
         }
+        EXPECT_GT(speedingUp, 0) << c.what;
+        EXPECT_FLOAT_EQ(fastest, 50.0f) << c.what;
         const float arrived = bed.now();
         EXPECT_EQ(b->facing, c.facingAfter) << c.what;
         EXPECT_NEAR(b->unit->position.x, x0 + c.moveBy, 0.5f) << c.what;
@@ -180,6 +273,15 @@ TEST_F(Bandit1Test, OffScreenTheCrouchWaitsButTheCoverShootsAllTheSame) {
     Bandit1* crouch = bandit({400, 5, 0}, facingRight(), Bandit1::kCrouch);
     expectTimes(shotTimes(2.0f), {});
     EXPECT_EQ(crouch->step, 0);
+    bed.world().clear();
+    // On screen reaches 0.05 of a screen width beyond its edges: the bandit at 1.03 shoots, the one
+    // at 1.07 waits.
+    const float halfScreen = 100.0f / bed.camera->screenDistance(Vec3{100, 0, 0});
+    bandit({1.06f * halfScreen, 5, 0}, facingRight(), Bandit1::kCrouch);
+    expectTimes(shotTimes(1.0f), {0.25f, 0.85f});
+    bed.world().clear();
+    bandit({1.14f * halfScreen, 5, 0}, facingRight(), Bandit1::kCrouch);
+    expectTimes(shotTimes(2.0f), {});
     bed.world().clear();
 
     Bandit1* cover = bandit({400, 5, 0}, facingLeft(), Bandit1::kCover);
@@ -240,6 +342,8 @@ TEST_F(Bandit1Test, AJumpFallsFiresAgainOnTheWayDownAndLandsBackInTheRun) {
     EXPECT_EQ(b->velocity.x, 0.0f);
     EXPECT_EQ(b->velocity.y, 0.0f);
     EXPECT_GT(highest, 15.0f);
+    // Up at 90, under a gravity of 60 for its first 0.3 s (72 left) and of 300 after.
+    EXPECT_NEAR(highest, 5.0f + 0.3f * (90.0f + 72.0f) / 2.0f + 72.0f * 72.0f / 600.0f, 1.0f);
     EXPECT_LE(b->unit->position.y, 5.0f);
     EXPECT_GT(b->unit->position.y, 0.0f);
     EXPECT_TRUE(playing(b, "land"));
@@ -371,6 +475,31 @@ TEST_F(Bandit1Test, TheDynamiteBanditTurnsToAPlayerWellBehindIt) {
     EXPECT_TRUE(b->heldUnit->visible);
     bed.step(kStep);  // the player now ahead and in reach: the throw starts
     EXPECT_EQ(b->step, 1);
+}
+
+// In its first step the holding bandit turns to a player more than 20 behind it, throws at once at
+// one in reach (ahead within 100, below 20 above it, more along than across by half), and otherwise
+// holds, whichever way it faces.
+TEST_F(Bandit1Test, TheDynamiteBanditTurnsThrowsOrHoldsByWhereThePlayerStands) {
+    enum { kHolds = 0, kThrows = 1, kTurns = 15 };
+    struct Case {
+        Vec3 player;  // from the bandit, which faces +x
+        int step;     // after its first step
+    } const cases[] = {
+        {{-21, 0, 0}, kTurns},  {{-19, 0, 0}, kHolds}, {{99, 0, 0}, kThrows},   {{101, 0, 0}, kHolds},
+        {{50, 19, 0}, kThrows}, {{50, 21, 0}, kHolds}, {{10, -19, 0}, kThrows}, {{10, -21, 0}, kHolds},
+    };
+    // Each row facing +x, and mirrored facing -x.
+    for (const Case& c : cases)
+        for (int side : {1, -1}) {
+            SCOPED_TRACE(testing::Message() << c.player.x << ", " << c.player.y << " facing " << side);
+            bed.world().clear();
+            Bandit1* b = bandit({0, 5, 0}, side > 0 ? facingRight() : facingLeft(), Bandit1::kDynamite);
+            bed.spawnTarget(Vec3{c.player.x * static_cast<float>(side), 5 + c.player.y, 0});
+            bed.step(kStep);
+            EXPECT_EQ(b->step, c.step);
+            EXPECT_EQ(b->facing, c.step == kTurns ? -side : side);
+        }
 }
 
 // ---- Platform ----------------------------------------------------------------------------------

@@ -83,7 +83,8 @@ TEST_F(BigMacTest, HangsDormantAboveItsSpawnPoint) {
     EXPECT_FLOAT_EQ(b.unit->position.y, 150.0f);
     EXPECT_FLOAT_EQ(b.floorY, 0.0f);
     EXPECT_FLOAT_EQ(b.facing, 1.0f);
-    EXPECT_FLOAT_EQ(boss(false).facing, -1.0f);
+    BigMacBoss& unturned = boss(false);
+    EXPECT_FLOAT_EQ(unturned.facing, -1.0f);
     EXPECT_FLOAT_EQ(b.boxHalfExtents.x, 40.0f);
     EXPECT_FLOAT_EQ(b.boxHalfExtents.y, 200.0f);
     EXPECT_FLOAT_EQ(b.colour[2], 1.0f);
@@ -94,6 +95,11 @@ TEST_F(BigMacTest, HangsDormantAboveItsSpawnPoint) {
     EXPECT_GE(b.gunBone, 0);
     EXPECT_GE(b.neckBone, 0);
     EXPECT_GE(b.pompadourBone, 0);
+    // Dormant too it turns toward its facing, 7 x dt of the way each step: spawned unturned and
+    // facing -x, 90 x 7 / 60 = 10.5 degrees in its first step.
+    bed.step(kStep);
+    const Quat& q = unturned.unit->rotation;
+    EXPECT_NEAR(2.0f * std::atan2(q.y, q.w) * 180.0f / kPi, -90.0f * 7.0f * kStep, 0.05f);
     bed.run(1.0f, kStep);
     EXPECT_FLOAT_EQ(b.unit->position.y, 150.0f);
     EXPECT_EQ(b.frame.state, BossState::Dormant);
@@ -372,6 +378,8 @@ TEST_F(BigMacTest, JumpsAtThePlayerHoversAndSlamsOntoItsFloor) {
     }
     EXPECT_EQ(b.frame.step, 3);
     EXPECT_GT(top, 20.0f);
+    // Up at 200 under 300 until it rises at 20 or less: (200^2 - 20^2) / 600 = 66 high.
+    EXPECT_NEAR(top, (200.0f * 200.0f - 20.0f * 20.0f) / 600.0f, 2.5f);
     EXPECT_FLOAT_EQ(b.velocity.x, 0.0f);
     int hover = 0;
     while (b.frame.step == 3) {

@@ -260,6 +260,9 @@ TEST_F(BionicTest, ChoosesItsAttackByTheRuleTable) {
         {"the first draw: climb", 50, 1, 0, 0, {7}, 7, 1},
         {"a far player after another attack", 100, 3, 0, 1, {2}, 4, 1},
         {"a far player right after a swing", 100, 3, 1, 0, {2}, 6, 1},
+        {"a player 81 away is far", 81, 3, 0, 1, {2}, 4, 1},
+        {"a player 79 away is not", 79, 3, 0, 1, {2}, 6, 1},
+        {"a far player behind: the far rule comes first", -100, 3, 0, 1, {0}, 4, 1},
         {"a player behind: climb", -50, 3, 0, 1, {0, 1}, 7, 2},
         {"a player behind: swing", -50, 3, 0, 1, {0, 2}, 4, 2},
         {"after a climb: punch", 50, 7, 0, 0, {3, 0}, 3, 2},
@@ -593,11 +596,21 @@ TEST_F(BionicTest, TheSwingStartsAtItsAngleTurnsAsOftenAsDrawnAndLetsGoAtAFarEnd
         EXPECT_NEAR((b.clawTarget.x - b.clawStart.x) * startFacing, 65.0f / std::sqrt(2.0f), 1e-3f);
         bed.step(kStep);
         EXPECT_NEAR(b.swingAngle, -46.3f * startFacing, 0.2f);
+        // It takes hold over a quarter of a second and climbs the rope at 120 a second.
+        EXPECT_NEAR(b.swingBlend, 4.0f * kStep, 1e-5f);
+        EXPECT_NEAR(b.ropeLength, 65.0f - 120.0f * kStep, 1e-3f);
 
-        int passes = 0, turns = 0;
+        int passes = 0, turns = 0, fullSwing = 0;
         float lastAngle = b.swingAngle, lastFacing = b.facing;
         while (b.frame.state == BionicBoss::kSwing) {
+            const float phase = b.swingPhase;
+            const bool held = b.swingBlend >= 1.0f;
             bed.step(kStep);
+            // At full hold the pendulum's phase runs at 0.85 a second.
+            if (held && b.frame.state == BionicBoss::kSwing) {
+                EXPECT_NEAR(b.swingPhase - phase, 0.85f * kStep, 1e-5f);
+                ++fullSwing;
+            }
             if ((b.swingAngle > 0) != (lastAngle > 0)) ++passes;
             if (b.facing != lastFacing) ++turns;
             lastAngle = b.swingAngle;
@@ -606,6 +619,7 @@ TEST_F(BionicTest, TheSwingStartsAtItsAngleTurnsAsOftenAsDrawnAndLetsGoAtAFarEnd
         }
         EXPECT_EQ(passes, c.passes);
         EXPECT_EQ(turns, c.turns);
+        EXPECT_GT(fullSwing, 0);
         EXPECT_GT(std::fabs(b.swingAngle), 40.0f);
         EXPECT_EQ(b.frame.state, BionicBoss::kLand);
         EXPECT_FLOAT_EQ(b.velocity.x, 80.0f * b.facing);
@@ -717,7 +731,12 @@ TEST_F(BionicTest, TheClimbRisesFiresOneToFourShotsAimedAtThePlayerAndDrops) {
         float aim;  // degrees from straight down
         float weight;
     };
-    const Case cases[] = {{"below", 0, -40, 1, 30, 0}, {"level with its hands", 120, 47, 3, 80, 1}};
+    // The aim is held between 30 and 80 degrees; a player 55 degrees from straight down of the hands
+    // (20 above the hanging boss, 34 up the rope, against 7 above the player's feet) lies inside.
+    const Case cases[] = {
+        {"below", 0, -40, 1, 30, 0},
+        {"level with its hands", 120, 47, 3, 80, 1},
+        {"55 degrees from straight down", 87.0f * std::tan(55.0f * kPi / 180), -40, 0, 55, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.player);
         recorder.clear();
@@ -735,6 +754,9 @@ TEST_F(BionicTest, TheClimbRisesFiresOneToFourShotsAimedAtThePlayerAndDrops) {
         EXPECT_EQ(sounds("boss3rope"), 1u);
         EXPECT_EQ(sounds("boss3grapple"), 1u);
         EXPECT_NEAR(b.clawTarget.y - b.clawStart.y, 38.0f, 1e-3f);
+        // From 30 degrees the aim follows the player at 2 radians a second.
+        bed.step(kStep);
+        EXPECT_NEAR(b.aimAngle, kPi / 6 + (c.aim > 30 ? 2.0f * kStep : 0.0f), 1e-4f);
 
         const int rise = stepsUntil([&] { return b.unit->position.y >= start.y + 34 - 1e-3f; });
         EXPECT_NEAR(rise * kStep, 34.0f / 80, 2 * kStep);
@@ -754,9 +776,9 @@ TEST_F(BionicTest, TheClimbRisesFiresOneToFourShotsAimedAtThePlayerAndDrops) {
                 const float a = c.aim * kPi / 180;
                 EXPECT_NEAR(v.x / 85, b.facing * std::sin(a), 1e-3f);
                 EXPECT_NEAR(v.y / 85, -std::cos(a), 1e-3f);
-                EXPECT_FLOAT_EQ(b.hangIdleMix->childWeights[0], 1 - c.weight);
-                EXPECT_FLOAT_EQ(b.hangIdleMix->childWeights[1], c.weight);
-                EXPECT_FLOAT_EQ(b.hangFireMix->childWeights[1], c.weight);
+                EXPECT_NEAR(b.hangIdleMix->childWeights[0], 1 - c.weight, 1e-3f);
+                EXPECT_NEAR(b.hangIdleMix->childWeights[1], c.weight, 1e-3f);
+                EXPECT_NEAR(b.hangFireMix->childWeights[1], c.weight, 1e-3f);
             }
         }
         ASSERT_EQ(shotTimes.size(), static_cast<size_t>((c.draw & 3) + 1));

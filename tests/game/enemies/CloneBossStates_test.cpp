@@ -155,6 +155,71 @@ TEST_F(CloneStates, LandsOnAFloorContactIntoTheHandlerOfItsStick) {
     }
 }
 
+TEST_F(CloneStates, RunsSteersAndSlowsAtItsRatesAndJumpsAt85) {
+    struct Case {
+        const char* name;
+        int state;
+        CloneBossOnGroundState::SubHandler handler;  // on the ground
+        Vec3 stick;
+        float from;              // the speed in x it starts with
+        float afterOne, inTime;  // after one update, and a second later
+    };
+    const Case cases[] = {
+        {"running from rest",
+         CloneBoss::kOnGround,
+         &CloneBossOnGroundState::updateRun,
+         {1, 0, 0},
+         0,
+         200.0f * kStep,
+         45},
+        {"running left",
+         CloneBoss::kOnGround,
+         &CloneBossOnGroundState::updateRun,
+         {-1, 0, 0},
+         0,
+         -200.0f * kStep,
+         -45},
+        {"standing, sliding",
+         CloneBoss::kOnGround,
+         &CloneBossOnGroundState::updateIdle,
+         {},
+         30,
+         30.0f - 180.0f * kStep,
+         0},
+        {"crouched, sliding",
+         CloneBoss::kOnGround,
+         &CloneBossOnGroundState::updateCrouch,
+         {0, -1, 0},
+         30,
+         30.0f - 400.0f * kStep,
+         0},
+        {"steered in the air", CloneBoss::kInAir, nullptr, {1, 0, 0}, 0, 150.0f * kStep, 45},
+        {"coasting in the air", CloneBoss::kInAir, nullptr, {}, 30, 30.0f - 50.0f * kStep, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->jumpButton = false;
+        c->changeState(k.state);
+        if (k.handler) ground().subHandler = k.handler;
+        c->contactNormal = k.state == CloneBoss::kOnGround ? Vec3{0, 1, 0} : Vec3{};
+        c->stick = k.stick;
+        c->velocity = Vec3{k.from, 0, 0};
+        update();
+        EXPECT_NEAR(c->velocity.x, k.afterOne, 1e-4f);
+        for (int i = 0; i < 60; ++i) update();
+        EXPECT_FLOAT_EQ(c->velocity.x, k.inTime);
+        EXPECT_EQ(c->stateIndex, k.state);
+    }
+    // The jump button on the ground: up at 85 into the air.
+    c->changeState(CloneBoss::kOnGround);
+    c->contactNormal = Vec3{0, 1, 0};
+    c->stick = Vec3{};
+    c->jumpButton = true;
+    update();
+    EXPECT_EQ(c->stateIndex, CloneBoss::kInAir);
+    EXPECT_FLOAT_EQ(c->velocity.y, 85.0f);
+}
+
 TEST_F(CloneStates, TurnsCrouchedAtMostOncePerTenthOfASecond) {
     c->contactNormal = Vec3{0, 1, 0};
     ground().subHandler = &CloneBossOnGroundState::updateCrouch;

@@ -109,6 +109,12 @@ TEST_F(CloneTest, StandsDormantInThePlayersShapeWithItsGunAtTheRightHand) {
     EXPECT_FLOAT_EQ(c.unit->position.y, 30.0f);
     EXPECT_EQ(c.frame.state, BossState::Dormant);
     EXPECT_FALSE(c.frame.healthBar->visible);
+    // Its body eases toward the yaw of its facing at 10 a second, dormant too: turned to face -x, the
+    // first step takes 10 x dt of the half turn.
+    c.targetAngle = -kPi / 2;
+    bed.step(kStep);
+    EXPECT_NEAR(c.currentAngle, kPi / 2 - kPi * 10.0f * kStep, 1e-4f);
+    EXPECT_NEAR(2.0f * std::atan2(c.unit->rotation.y, c.unit->rotation.w), c.currentAngle, 1e-4f);
 }
 
 TEST_F(CloneTest, ADormantCloneHurtsByContactAndTakesHits) {

@@ -106,12 +106,14 @@ TEST_F(ElecBeamTest, ThePhasePlacesTheBeamInItsCycle) {
             } else {
                 ASSERT_FALSE(struck.empty());
                 EXPECT_LE(struck.back(), c.switchIn - 0.125f + kStep);
+                EXPECT_GE(struck.back(), c.switchIn - 0.125f - kStep);
             }
         } else {
             ASSERT_FALSE(struck.empty());
             EXPECT_GT(struck.front(), c.switchIn);
             EXPECT_LE(struck.front(), c.switchIn + 2 * kStep);  // switched on, then striking
             EXPECT_LE(struck.back(), c.switchIn + 1.2f - 0.125f + kStep);
+            EXPECT_GE(struck.back(), c.switchIn + 1.2f - 0.125f - kStep);
         }
         b.dead = player.dead = true;
         bed.step(kStep);

@@ -51,7 +51,8 @@ TEST_F(EnemyBarrelTest, BouncesOffAFloorOrComesToRestOnIt) {
         float after;
         bool resting;
     };
-    for (const Case& c : {Case{40, 12, false}, Case{30, 0, true}, Case{10, 0, true}}) {
+    for (const Case& c :
+         {Case{40, 12, false}, Case{35, 10.5f, false}, Case{30, 0, true}, Case{10, 0, true}}) {
         SCOPED_TRACE(c.fall);
         EnemyBarrel& b = barrel({20, 0, 0}, false);
         b.unit->position = Vec3{20, -8, 0};  // the floor probe 7.5 below reaches the floor's cell
@@ -122,6 +123,9 @@ TEST_F(EnemyBarrelTest, RollsBackFromAWallAtTheSameSpeed) {
     testkit::fillTileGrid(bed.tiles, kRoom, 0, -20);
     EnemyBarrel& b = barrel({30, -7.5f, 0});
     EXPECT_FLOAT_EQ(b.velocity.x, 50.0f);
+    // It rolls as a barrel of radius 10 would without slipping: a tenth of a radian per unit.
+    bed.step(kStep);
+    EXPECT_NEAR(b.rollAngle, -0.1f * 50.0f * kStep, 1e-5f);
     while (b.velocity.x > 0 && bed.now() < 2) bed.step(kStep);
     EXPECT_FLOAT_EQ(b.unit->position.x, 65.0f - 7.0f);
     EXPECT_FLOAT_EQ(b.velocity.x, -50.0f);

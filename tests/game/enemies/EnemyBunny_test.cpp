@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/scene/Unit.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
@@ -75,6 +80,10 @@ TEST_F(EnemyBunnyTest, AWallInMidAirSendsItBackAtHalfSpeed) {
     EXPECT_FALSE(b.onGround);
     EXPECT_FLOAT_EQ(vx, 46.0f);
     EXPECT_FLOAT_EQ(b.velocity.x, -23.0f);
+    // Its body turns from the quarter turn facing +x toward the one facing -x, 7 x dt of the way in
+    // that very step: 180 x 7 / 64 degrees.
+    const Quat& q = b.unit->rotation;
+    EXPECT_NEAR(2.0f * std::atan2(q.y, q.w) * 57.29578f, 90.0f - 180.0f * 7.0f * kStep, 0.05f);
     EXPECT_LE(b.unit->position.x, 65.0f - 2.5f + 1e-3f);  // its 5-wide box stopped at the face
 }
 
@@ -84,8 +93,16 @@ TEST_F(EnemyBunnyTest, RestsAQuarterSecondAfterEachLanding) {
     bed.spawnTarget({0, 5, 0});
     bed.step(kStep);
     untilHop(b, 1);
-    while (!b.onGround && bed.now() < 3) bed.step(kStep);
+    // A crouch of 0.1 s, then the hop at 150 upward under gravity 300: 37.5 high and a second long.
+    const float hop = bed.now();
+    float highest = b.unit->position.y;
+    while (!b.onGround && bed.now() < 3) {
+        bed.step(kStep);
+        highest = std::max(highest, b.unit->position.y);
+    }
     ASSERT_TRUE(b.onGround);
+    EXPECT_NEAR(bed.now() - hop, 0.1f + 2.0f * 150.0f / 300.0f, 3 * kStep);
+    EXPECT_NEAR(highest, 5.0f + 150.0f * 150.0f / 600.0f, 1.5f);
     EXPECT_NEAR(b.unit->position.y, 5.0f, 0.011f);  // stood 0.01 off the floor
     EXPECT_FLOAT_EQ(b.hopTimer, 0.25f);
     EXPECT_FLOAT_EQ(b.velocity.x, 0.0f);

@@ -65,6 +65,12 @@ TEST_F(EnemyDuckTest, TurnsShortOfItsSpanEndWithOneStillStep) {
     EXPECT_FLOAT_EQ(d.velocity.x, 40.0f * kStep);  // the speed it will move with next
     for (int i = 0; i < 32; ++i) bed.step(kStep);
     EXPECT_FLOAT_EQ(d.velocity.x, 20.0f);
+    // Spawned unturned it faces +x, and its body turns 7 x dt of the way toward the quarter turn
+    // about y that faces its walk: 90 x 7 / 64 degrees in its first step.
+    EnemyDuck& unturned = duck(50, false);
+    bed.step(kStep);
+    const Quat& q = unturned.unit->rotation;
+    EXPECT_NEAR(2.0f * std::atan2(q.y, q.w) * 57.29578f, 90.0f * 7.0f * kStep, 0.05f);
 }
 
 TEST_F(EnemyDuckTest, TheKillingHitThrowsItBleedsDropsAndNotifiesOnce) {

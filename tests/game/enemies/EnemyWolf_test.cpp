@@ -107,19 +107,24 @@ TEST_F(WolfTest, TurnsAtAStretchsEndOnlyOnceSeenAndWhenWorthIt) {
         const char* what;
         std::string floor;  // row 0 from x 0; the wolf starts at (5, 5) facing +x
         bool playerBehind;
+        float away;  // the camera's offset to the left of x 10, in half-screens
         bool seen;
         bool turns;
     };
     const Case cases[] = {
-        {"a short stretch, a player 300 behind, seen", "##", true, true, true},
-        {"a short stretch, a player 300 behind, never seen", "##", true, false, false},
-        {"a short stretch, nobody behind", "##", false, true, false},
-        {"a stretch of three cells, nobody behind", "###", false, true, true},
+        {"a short stretch, a player 300 behind, seen", "##", true, 0, true, true},
+        {"a short stretch, a player 300 behind, never seen", "##", true, 26, false, false},
+        {"a short stretch, nobody behind", "##", false, 0, true, false},
+        {"a stretch of three cells, nobody behind", "###", false, 0, true, true},
+        // Seen once within 1.1 half-screens of the middle.
+        {"a player behind, the wolf 1.0 half-screens aside", "##", true, 1.0f, true, true},
+        {"a player behind, the wolf 1.2 half-screens aside", "##", true, 1.2f, false, false},
     };
+    const float halfScreen = 100.0f / bed.camera->screenDistance(Vec3{100, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testkit::fillTileGrid(bed.tiles, {c.floor});
-        bed.camera->camera->position.x = c.seen ? 0.0f : 5000.0f;
+        bed.camera->camera->position.x = c.away > 0 ? 10.0f - c.away * halfScreen : 0.0f;
         testkit::Target* player = c.playerBehind ? bed.spawnTarget({-295, 5, 0}) : nullptr;
         EnemyWolf& w = wolf({5, 5, 0});
         EXPECT_FLOAT_EQ(w.spanLeft, -5.0f);
@@ -139,6 +144,13 @@ TEST_F(WolfTest, TurnsAtAStretchsEndOnlyOnceSeenAndWhenWorthIt) {
         remove(w);
         if (player) remove(*player);
     }
+    // Spawned unturned it faces -x: each step turns it 7 x dt of the way toward the quarter turn about
+    // y that faces its run, here 90 x 7 / 60 = 10.5 degrees in its first step.
+    testkit::fillTileGrid(bed.tiles, {"##########"});
+    EnemyWolf& unturned = wolf({50, 5, 0}, false);
+    bed.step(kStep);
+    const Quat& q = unturned.unit->rotation;
+    EXPECT_NEAR(2.0f * std::atan2(q.y, q.w) * 57.29578f, -90.0f * 7.0f * kStep, 0.05f);
 }
 
 TEST_F(WolfTest, KeepsItsHeightForATenthAfterTakeOffThenFallsAndLands) {
@@ -147,16 +159,29 @@ TEST_F(WolfTest, KeepsItsHeightForATenthAfterTakeOffThenFallsAndLands) {
     float takeOff = -1;
     float lastY = w.unit->position.y;
     float firstRise = -1;
+    // The rising vertical speed at the start of the step that turned the jump into a fall, and of the
+    // step before it.
+    float riseAtFall = -1, riseBefore = -1;
     for (int i = 0; i < 120 && w.state != EnemyWolf::kFalling; ++i) {
+        const float rise = w.velocity.y;
+        const bool rising = w.state == EnemyWolf::kJumping;
         bed.step(kStep);
         if (takeOff < 0 && w.state == EnemyWolf::kJumping) takeOff = bed.now();
         if (takeOff >= 0 && firstRise < 0 && w.unit->position.y > lastY + 1e-4f) firstRise = bed.now();
         lastY = w.unit->position.y;
+        if (rising && w.state == EnemyWolf::kJumping) riseBefore = rise;
+        if (rising && w.state == EnemyWolf::kFalling) riseAtFall = rise;
     }
     ASSERT_GE(takeOff, 0.0f);
     ASSERT_GE(firstRise, 0.0f);
     EXPECT_GT(firstRise - takeOff, 0.1f - 1.5f * kStep);
     EXPECT_LT(firstRise - takeOff, 0.1f + 1.5f * kStep);
+    // The climb of one cell rises at 94.9 and loses 300 a second once the hold is over: it falls from
+    // the first step that starts below 30.
+    EXPECT_GE(riseBefore, 30.0f);
+    EXPECT_LT(riseAtFall, 30.0f);
+    EXPECT_GE(riseAtFall, 30.0f - 300.0f * kStep);
+    EXPECT_NEAR(bed.now() - takeOff, 0.1f + (std::sqrt(9000.0f) - 30.0f) / 300.0f, 2.0f * kStep);
     // Over the wall and down on its top, running on at 0.4 of its speed and speeding up again.
     for (int i = 0; i < 120 && w.state != EnemyWolf::kRunning; ++i) bed.step(kStep);
     EXPECT_EQ(w.state, EnemyWolf::kRunning);
@@ -167,6 +192,12 @@ TEST_F(WolfTest, KeepsItsHeightForATenthAfterTakeOffThenFallsAndLands) {
     EXPECT_FLOAT_EQ(w.spanRight, 85.0f);
     EXPECT_GT(w.unit->position.x, 55.0f);
     EXPECT_LT(w.velocity.x, 48.0f * 0.4f + 160.0f * kStep);
+    EXPECT_NEAR(w.velocity.x, 48.0f * 0.4f, 1e-3f);
+    // No speeding up for 0.06 s (four steps here), then 160 a second toward its run of 80.
+    for (int i = 0; i < 3; ++i) bed.step(kStep);
+    EXPECT_NEAR(w.velocity.x, 48.0f * 0.4f, 1e-3f);
+    bed.step(kStep);
+    EXPECT_NEAR(w.velocity.x, 48.0f * 0.4f + 160.0f * kStep, 1e-3f);
 }
 
 TEST_F(WolfTest, TheKillingHitThrowsItToTumbleIntoAnimalDeath) {

@@ -138,6 +138,38 @@ TEST_F(CannonTest, APlayerFiftyFiveLeftDoesNotTriggerItButKeepsItFiring) {
     for (float speed : sideways) EXPECT_NEAR(speed, -80.0f * std::sin(0.5f), 1e-3f);
 }
 
+// The trigger box reaches 50 to either side, 70 below and 50 above the cannon's origin; once three
+// shots have gone, a player within the wider box (60 aside, 80 below, 50 above) keeps it firing.
+TEST_F(CannonTest, ItsTriggerBoxAndItsWiderBoxEndWhereTheyShould) {
+    struct Case {
+        Vec3 player;
+        bool triggers, keepsFiring;
+    };
+    const Case cases[] = {
+        {{-49, -60, 0}, true, true}, {{49, -60, 0}, true, true},   {{-51, -60, 0}, false, true},
+        {{59, -60, 0}, false, true}, {{61, -60, 0}, false, false}, {{-61, -60, 0}, false, false},
+        {{0, -69, 0}, true, true},   {{0, -71, 0}, false, true},   {{0, -79, 0}, false, true},
+        {{0, -81, 0}, false, false}, {{0, 49, 0}, true, true},     {{0, 51, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.player.x << ", " << c.player.y);
+        FireBallCannon& cannonThere = cannon({0, 0, 0});
+        testkit::Target* player = bed.spawnTarget(c.player);
+        bed.step(kStep);
+        EXPECT_EQ(cannonThere.firing, c.triggers);
+        // Set off by a player in the middle of its box, then left with the one of the row.
+        player->unit->position = Vec3{0, -30, 0};
+        bed.step(kStep);
+        ASSERT_TRUE(cannonThere.firing);
+        player->unit->position = c.player;
+        bed.run(3.6f, kStep);  // the third shot at 2.7 s, the next count at 3.5 s
+        EXPECT_EQ(cannonThere.firing, c.keepsFiring);
+        cannonThere.dead = player->dead = true;
+        for (FireBallCannonShot* s : shots()) s->dead = true;
+        bed.step(kStep);
+    }
+}
+
 TEST_F(CannonTest, ItsShotsLeaveFromTheJawClearOfTheFloorItStandsOn) {
     testkit::fillTileGrid(bed.tiles, {"...", "###"}, -10.0f, -5.0f);  // the floor's top at y 0
     FireBallCannon& c = cannon({0, 0, 0});

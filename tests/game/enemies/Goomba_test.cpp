@@ -74,6 +74,9 @@ TEST_F(GoombaTest, WalksItsLocalXAxisAt20AndStandsOneStepWhereAWallTurnsIt) {
             turnStep = i;
             EXPECT_FLOAT_EQ(g.unit->position.x, before) << "it stands for the turning step";
             EXPECT_FLOAT_EQ(g.velocity.x, -40.0f * kStep);
+            // Its body starts the half turn in the same step, 7 x dt of the way: 180 x 7 / 60 degrees.
+            const Quat& q = g.unit->rotation;
+            EXPECT_NEAR(2.0f * std::atan2(q.y, q.w) * 57.29578f, -180.0f * 7.0f * kStep, 0.05f);
         } else {
             EXPECT_NEAR(g.unit->position.x - before, 20.0f * kStep, 1e-4f);
         }

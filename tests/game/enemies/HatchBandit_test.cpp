@@ -53,17 +53,22 @@ TEST_F(HatchBanditTest, PopsUpForAPlayerInFrontAfterItsWait) {
     struct Case {
         const char* what;
         bool outsideFirst;  // one step outside the square before the player steps in front
-        float wait;
+        Vec3 place;         // where the player then stands
+        float wait;         // 3: it never pops up
     };
+    // The square reaches 40 from the bandit each way, its edges outside.
     for (const Case& c :
-         {Case{"in front from the first step", false, 1.35f}, Case{"after the square", true, 0.35f}}) {
+         {Case{"in front from the first step", false, {20, 0, 0}, 1.35f},
+          Case{"after the square", true, {20, 0, 0}, 0.35f}, Case{"39 ahead", true, {39, 0, 0}, 0.35f},
+          Case{"41 ahead", true, {41, 0, 0}, 3.0f}, Case{"39 above", true, {20, 39, 0}, 0.35f},
+          Case{"39 below", true, {20, -39, 0}, 0.35f}, Case{"41 below", true, {20, -41, 0}, 3.0f}}) {
         SCOPED_TRACE(c.what);
         HatchBandit& b = bandit();
-        testkit::Target& player = *bed.spawnTarget({c.outsideFirst ? 100.0f : 20.0f, 0, 0});
+        testkit::Target& player = *bed.spawnTarget(c.outsideFirst ? Vec3{100, 0, 0} : c.place);
         if (c.outsideFirst) {
             bed.step(kStep);
             EXPECT_FLOAT_EQ(b.timer, 0.0f);
-            player.unit->position.x = 20;
+            player.unit->position = c.place;
         }
         EXPECT_NEAR(untilUp(b, 3), c.wait, kStep + 1e-4f);
         b.dead = player.dead = true;

@@ -413,7 +413,7 @@ TEST_F(MechTest, PunchesLandWhereTheReachPutsThemOnAPlatformThatRestsAndIsParked
 }
 
 TEST_F(MechTest, ThreeBlowsRestAFifteenthOfASecondBetweenThemAndTheWaitIsFixedAtAnyHealth) {
-    player(60);
+    testkit::StandInPlayer& p = player(60);
     MechBoss& b = fighting();
     b.health = 2.0f;
     b.frame.state = MechBoss::kPunch;
@@ -423,9 +423,17 @@ TEST_F(MechTest, ThreeBlowsRestAFifteenthOfASecondBetweenThemAndTheWaitIsFixedAt
     Quorvan::setRandomSource(nullptr);
     ASSERT_EQ(b.punchesLeft, 2);
     std::vector<int> rests;
-    int resting = 0;
+    int resting = 0, following = 0;
     while (b.frame.state == MechBoss::kPunch) {
+        // Once the first fist is up the player steps in front of the boss: the next charge's reach
+        // follows it at 2 a second, from 60 aside (0.39) toward 1.
+        if (b.frame.step == 4) p.moveTo(Vec3{0, 5, 0});
+        const float reach = b.reachWeight;
         bed.step(kStep);
+        if (b.frame.step == 1) {
+            EXPECT_LE(b.reachWeight - reach, 2.0f * kStep + 1e-5f);
+            if (std::fabs(b.reachWeight - reach - 2.0f * kStep) < 1e-5f) ++following;
+        }
         if (b.frame.step == 3) {
             ++resting;
         } else if (resting) {
@@ -442,6 +450,7 @@ TEST_F(MechTest, ThreeBlowsRestAFifteenthOfASecondBetweenThemAndTheWaitIsFixedAt
     EXPECT_EQ(recorder.of(Kind::Sound, "boss1land").size(), 3u);
     EXPECT_EQ(recorder.of(Kind::Sound, "boss2punchload").size(), 3u);
     EXPECT_FLOAT_EQ(b.frame.stateTime, 1.0f);
+    EXPECT_GT(following, 0);
 }
 
 TEST_F(MechTest, ClapsWithBothHandsOnlyInsideItsWindow) {

@@ -85,13 +85,14 @@ TEST_F(MedusaHeadTest, SlipsInFrontOfTheTilesInItsWayAndBack) {
     testkit::fillTileGrid(bed.tiles, {"..........#####", "..........", "..........", ".........."}, 0, -20);
     MedusaHead& m = medusa({0, 1, 4});
     m.amplitude = 0;
-    float deepest = 0, lastZ = 4;
+    float deepest = 0, lastZ = 4, fastest = 0;
     bool backAt50 = true;
     while (m.unit->position.x < 200) {
         bed.step(kStep);
         const float z = m.unit->position.z;
         deepest = std::max(deepest, z);
         if (std::fabs(z - lastZ) > 50 * kStep + 1e-4f) backAt50 = false;
+        fastest = std::max(fastest, std::fabs(z - lastZ));
         lastZ = z;
         if (m.unit->position.x > 95 && m.unit->position.x < 140) {
             EXPECT_NEAR(z, 12.0f, 1e-4f) << m.unit->position.x;
@@ -99,6 +100,7 @@ TEST_F(MedusaHeadTest, SlipsInFrontOfTheTilesInItsWayAndBack) {
     }
     EXPECT_FLOAT_EQ(deepest, 12.0f);
     EXPECT_TRUE(backAt50);
+    EXPECT_NEAR(fastest, 50 * kStep, 1e-4f) << "it moves at its 50 a second";
     EXPECT_FLOAT_EQ(m.unit->position.z, 4.0f);
 }
 

@@ -106,6 +106,8 @@ TEST_F(MachineTest, RobotChargesOnlyAtAPlayerAheadWithRoomToCharge) {
     const Case cases[] = {
         {"20 ahead", 100, true, 20, true},
         {"20 ahead, facing -x", 300, false, 20, true},
+        {"79 ahead", 100, true, 79, true},
+        {"79 ahead, facing -x", 300, false, 79, true},
         {"90 ahead", 100, true, 90, false},
         {"behind", 100, true, -20, false},
         {"within 30 of the end it faces", 365, true, 15, false},
@@ -230,6 +232,9 @@ TEST_F(MachineTest, RobotShotFromBehindTurnsOnItsNextUpdate) {
     EXPECT_FLOAT_EQ(r.health, 4.0f);
     bed.step(kStep);
     EXPECT_EQ(r.facing, -1);
+    // Its body starts the half turn in that update, 7 x dt of the way: 180 x 7 / 60 degrees.
+    const Quat& q = r.unit->rotation;
+    EXPECT_NEAR(2.0f * std::atan2(q.y, q.w) * 180.0f / kPi, -180.0f * 7.0f * kStep, 0.05f);
 }
 
 TEST_F(MachineTest, RobotLooksAboutTwoSecondsInAndLooksBehindOnePoint2SecondsAfterALook) {

@@ -89,6 +89,10 @@ TEST_F(RotatingTurretTest, NearTheScreenItFiresAtTheEndOfEachAimBeyond1Point1ItC
     RotatingTurret& near = turret({100, 0, 0});
     ASSERT_GT(std::fabs(bed.camera->screenDistance(far.unit->position)), 1.1f);
     ASSERT_LT(std::fabs(bed.camera->screenDistance(near.unit->position)), 1.1f);
+    // Either side of the bound: 1.05 fires, 1.15 does not.
+    const float halfScreen = 100.0f / bed.camera->screenDistance(Vec3{100, 0, 0});
+    RotatingTurret& inside = turret({1.05f * halfScreen, 0, 0});
+    turret({1.15f * halfScreen, 0, 0});
     std::vector<int> states;
     float firstShot = -1.0f;
     for (int i = 0; i < 64; ++i) {
@@ -99,8 +103,13 @@ TEST_F(RotatingTurretTest, NearTheScreenItFiresAtTheEndOfEachAimBeyond1Point1ItC
     // Turning 1.5 s, aiming 0.2 s, recovering 0.2 s: both cycle, only the near one fires.
     EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 0}));
     EXPECT_NEAR(firstShot, 1.7f, 2 * kStep + 1e-4f);
-    ASSERT_EQ(bullets().size(), 2u);
-    for (const Bullet* b : bullets()) EXPECT_NEAR(b->unit->position.x, near.unit->position.x, 1e-3f);
+    ASSERT_EQ(bullets().size(), 4u);
+    for (const Bullet* b : bullets()) {
+        const float x = b->unit->position.x;
+        EXPECT_TRUE(std::fabs(x - near.unit->position.x) < 1e-3f ||
+                    std::fabs(x - inside.unit->position.x) < 1e-3f)
+            << x;
+    }
 }
 
 TEST_F(RotatingTurretTest, TheWidestTurnIsDoneInTimeAndTheSpinEndsOnAMultipleOfTwoPi) {

@@ -74,6 +74,7 @@ TEST_F(TrainBombTest, SpawnsTumblingAtItsScaleWithTheSpawnSideAsItsDrift) {
     const Quat before = b->unit->rotation;
     bed.step(kStep);
     EXPECT_NEAR(b->velocity.x, 30.0f - 30.0f * kStep, 1e-4f) << "the drift brakes at 30 a second";
+    EXPECT_NEAR(b->velocity.y, -15.0f - 200.0f * kStep, 1e-4f) << "it falls under a gravity of 200";
     const Quat& after = b->unit->rotation;
     EXPECT_GT(std::fabs(after.x - before.x), 1e-4f) << "it tumbles about x";
 }
@@ -180,10 +181,14 @@ TEST_F(TrainBombTest, FlamesHurtOnlyWhereTheyBurnInTheSecondHalfOfTheirStep) {
     testkit::StandInPlayer& onTheSpot = player(0.3f, 5.0f);
     // A narrow player on the sixth spot to the right.
     testkit::Target& aside = *bed.spawnTarget(Vec3{30.3f, 5, 0}, Vec3{-0.5f, 0, -1}, Vec3{0.5f, 18, 1});
+    // Narrow players over the bomb's own spot whose feet are 14 and 15.5 above its floor: the flames
+    // reach 15 up.
+    testkit::Target& within = *bed.spawnTarget(Vec3{0.3f, 5, 0}, Vec3{-0.5f, 14, -1}, Vec3{0.5f, 18, 1});
+    testkit::Target& above = *bed.spawnTarget(Vec3{0.3f, 5, 0}, Vec3{-0.5f, 15.5f, -1}, Vec3{0.5f, 18, 1});
     TrainBomb& b = bomb(Vec3{0.3f, 40, 0});
     untilBurst(b);
     onTheSpot.hits.clear();
-    aside.hits = 0;
+    aside.hits = within.hits = above.hits = 0;
     // Nothing burns in the first 0.05 s; then both sides test the bomb's own spot in every update.
     bed.step(kStep);
     bed.step(kStep);
@@ -195,6 +200,7 @@ TEST_F(TrainBombTest, FlamesHurtOnlyWhereTheyBurnInTheSecondHalfOfTheirStep) {
     bed.step(kStep);
     EXPECT_EQ(onTheSpot.hits.size(), burnt + 2);
     for (const auto& hit : onTheSpot.hits) EXPECT_TRUE(hit.all);
+    EXPECT_GT(within.hits, 0);
     // The flames reach the player aside only from their sixth step on.
     while (b.flameStep < 6) {
         EXPECT_EQ(aside.hits, 0) << b.flameStep;
@@ -202,6 +208,7 @@ TEST_F(TrainBombTest, FlamesHurtOnlyWhereTheyBurnInTheSecondHalfOfTheirStep) {
     }
     for (int i = 0; i < 6; ++i) bed.step(kStep);
     EXPECT_GT(aside.hits, 0);
+    EXPECT_EQ(above.hits, 0);
 }
 
 TEST_F(TrainBombTest, AShotEndsAFlyingOrBurningBombWithOneExplosion) {

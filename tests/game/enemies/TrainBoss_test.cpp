@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -227,13 +228,15 @@ TEST_F(TrainBossTest, DrivesBetween30And60AndHoldsTheCameraOnTheArena) {
     const Vec3 origin{100, 5, 10};
     TrainBoss& b = fighting(origin);
     b.unit->position.x = origin.x + 45.0f;
-    float lowest = 1e9f, highest = -1e9f;
-    int turns = 0;
+    float lowest = 1e9f, highest = -1e9f, fastest = 0.0f;
+    int turns = 0, fullRate = 0;
     float lastVx = 0.0f;
     for (int i = 0; i < 600; ++i) {
         bed.step(kStep);
         EXPECT_LE(std::fabs(b.velocity.x), 60.0f + 1e-3f);
         EXPECT_LE(std::fabs(b.velocity.x - lastVx), 90.0f * kStep + 1e-3f);
+        fastest = std::max(fastest, std::fabs(b.velocity.x));
+        if (std::fabs(std::fabs(b.velocity.x - lastVx) - 90.0f * kStep) < 1e-3f) ++fullRate;
         if ((b.velocity.x > 0) != (lastVx > 0) && i > 0) ++turns;
         lastVx = b.velocity.x;
         if (i > 120) {
@@ -242,6 +245,9 @@ TEST_F(TrainBossTest, DrivesBetween30And60AndHoldsTheCameraOnTheArena) {
         }
     }
     EXPECT_GE(turns, 3);
+    // It reaches its 60, and changes speed at 90 a second.
+    EXPECT_FLOAT_EQ(fastest, 60.0f);
+    EXPECT_GT(fullRate, 0);
     // It turns once it has passed 30 or 60, braking at 90 a second: 20 beyond at the most.
     EXPECT_LT(lowest, origin.x + 30.0f);
     EXPECT_GT(lowest, origin.x + 30.0f - 21.0f);
@@ -489,14 +495,16 @@ TEST_F(TrainBossTest, ThePunchHurtsAlongTheForearmAndAStrikeEndsTheCombo) {
         ASSERT_EQ(b.frame.step, 1);
         EXPECT_EQ(b.punchRepeats, 2);
         unscript();
-        int steps = 0;
+        int steps = 0, charging = 0;
         bool checked = false;
         while (b.frame.state == TrainBoss::kPunch && steps < 600) {
             const Vec3 hand = b.bonePoint(b.handBone), forearm = b.bonePoint(b.forearmBone);
             const bool punching = b.frame.step == 2;
+            const float vx = b.velocity.x;
             if (p) p->hits.clear();
             bed.step(kStep);
             ++steps;
+            if (std::fabs(b.velocity.x - (vx - 250.0f * kStep)) < 1e-3f) ++charging;
             EXPECT_LE(b.unit->position.x, kOrigin.x + 50.0f);
             if (!p || !punching || checked) continue;
             // The contact box, then six boxes of half size (3, 3, 20): the hand, then from the forearm
@@ -524,7 +532,9 @@ TEST_F(TrainBossTest, ThePunchHurtsAlongTheForearmAndAStrikeEndsTheCombo) {
         EXPECT_EQ(recorder.of(Kind::Sound, "boss2punch").size(), punches);
         EXPECT_EQ(recorder.of(Kind::Sound, "boss2punchload").size(), punches);
         EXPECT_NEAR(steps * kStep, 0.5f + 0.98f * static_cast<float>(punches), 0.1f);
-        // It charged left to 25 right of its origin and braked to a stop just past it.
+        // It charged left, speeding up at 250 a second, to 25 right of its origin and braked to a stop
+        // just past it.
+        EXPECT_GT(charging, 0);
         EXPECT_LE(b.unit->position.x, kOrigin.x + 25.0f);
         EXPECT_GT(b.unit->position.x, kOrigin.x + 15.0f);
         EXPECT_TRUE(b.unit->skeleton->isPlaying("idle"));

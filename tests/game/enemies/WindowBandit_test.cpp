@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Animation.h"
 #include "engine/effects/Effect.h"
@@ -88,6 +90,7 @@ TEST_F(WindowBanditTest, AimsAtThePlayerAndStraightUpOrDownAtOneBehind) {
     const Case cases[] = {
         {"level, in front", {60, 0, 0}, 0},
         {"below, in front, at 45 degrees", {40, -40, 0}, kQuarterPi},
+        {"below, in front, at a slope of a half", {60, -30, 0}, std::atan(0.5f)},
         {"above and behind", {-30, 10, 0}, -kQuarterPi},
         {"below and behind", {-30, -10, 0}, kQuarterPi},
         {"behind and level: a zero vector", {-30, 0, 0}, 0},
@@ -96,6 +99,9 @@ TEST_F(WindowBanditTest, AimsAtThePlayerAndStraightUpOrDownAtOneBehind) {
         SCOPED_TRACE(c.what);
         WindowBandit& b = bandit();
         testkit::Target& player = *bed.spawnTarget(c.player);
+        // From level, one step moves the aim 8 x dt of the way to its target.
+        bed.step(kStep);
+        EXPECT_NEAR(b.aim, c.target * 8.0f * kStep, 1e-5f);
         bed.run(1.0f, kStep);  // smoothed at 8 per second, before its first shot
         EXPECT_EQ(b.mode, WindowBandit::kAiming);
         EXPECT_NEAR(b.aim, c.target, 2e-3f);
@@ -108,6 +114,11 @@ TEST_F(WindowBanditTest, FiresEvery1Point5SecondsOnScreenAndNeverOff) {
     testkit::StartRecorder starts;
     bandit({0, 0, 0});
     bandit({1000, 0, 0});  // far off screen
+    // Its chest (17 above it) at a screen distance of 1.0 and 1.1: the first counts as on screen,
+    // the second not (the bound is 1.05).
+    const float halfScreen = 100.0f / bed.camera->screenDistance(Vec3{100, 0, 0});
+    bandit({1.0f * halfScreen, -17, 0});
+    bandit({1.1f * halfScreen, -17, 0});
     bed.spawnTarget({60, 0, 0});
     const float start = bed.now();
     std::vector<Vec3> shots;
@@ -121,10 +132,19 @@ TEST_F(WindowBanditTest, FiresEvery1Point5SecondsOnScreenAndNeverOff) {
             times.push_back(bed.now() - start);
         }
     }
-    ASSERT_EQ(shots.size(), 3u);
-    for (const Vec3& at : shots) EXPECT_FLOAT_EQ(at.x, 0.0f);
-    EXPECT_NEAR(times[0], 1.5f, kStep + 1e-4f);
-    EXPECT_NEAR(times[1] - times[0], 1.5f, 2 * kStep + 1e-4f);
+    std::vector<float> middle, edge;  // the times of the shots of the bandit at 0 and at 1.0
+    for (size_t i = 0; i < shots.size(); ++i) {
+        if (shots[i].x == 0.0f)
+            middle.push_back(times[i]);
+        else if (std::fabs(shots[i].x - halfScreen) < 1e-3f)
+            edge.push_back(times[i]);
+        else
+            ADD_FAILURE() << "a shot from off screen, at x " << shots[i].x;
+    }
+    ASSERT_EQ(middle.size(), 3u);
+    EXPECT_EQ(edge.size(), 3u);
+    EXPECT_NEAR(middle[0], 1.5f, kStep + 1e-4f);
+    EXPECT_NEAR(middle[1] - middle[0], 1.5f, 2 * kStep + 1e-4f);
 }
 
 TEST_F(WindowBanditTest, ItsDeathShowsBanditDeathThenTellsItsEvent) {
