@@ -217,6 +217,31 @@ TEST_F(LevelSelect, AClickMustPressAndReleaseOnOneOpenIcon) {
     EXPECT_GT(m.launchCountdown, 0.0f);
 }
 
+// An icon takes clicks up to 5 board units beyond each side of its picture, strictly inside.
+TEST_F(LevelSelect, AnIconsClickReachesFiveUnitsBeyondItsPicture) {
+    struct Case {
+        float dx, dy;  // from the icon's top-left corner, in board units
+        bool launches;
+    };
+    const Case cases[] = {
+        {-4.9f, 6, true}, {-5.1f, 6, false}, {16.9f, 6, true}, {17.1f, 6, false},
+        {6, -4.9f, true}, {6, -5.1f, false}, {6, 16.9f, true}, {6, 17.1f, false},
+    };
+    for (const Case& c : cases) {
+        LevelSelectMenu& m = open(19, 0, 0);
+        steps(40);  // the board at rest
+        const Quorvan::GuiObject& icon = *m.pageItems[1];
+        rig.pointAt(rig.screenOf(*m.boardWorkspace, Vec3{icon.x + c.dx, icon.y + c.dy, icon.z}));
+        rig.mouse(true);
+        rig.stepStack(kStep);
+        rig.mouse(false);
+        rig.stepStack(kStep);
+        EXPECT_EQ(m.launchCountdown > 0.0f, c.launches) << c.dx << "," << c.dy;
+        EXPECT_EQ(m.selection, c.launches ? 1 : 0) << c.dx << "," << c.dy;
+        rig.stack().closeAllExcept(nullptr, true);
+    }
+}
+
 TEST_F(LevelSelect, ConfirmOnBackClosesWithTheDropSoundOnly) {
     LevelSelectMenu& m = open(19, 0, 0);
     steps(4);
