@@ -229,6 +229,53 @@ TEST_F(CameraTest, FlightMovesAlongTheLongerAxisFirstAndZoomsOutLast) {
     expectNear(at(), Vec3{150, 610, 180}, 1.5f);
 }
 
+// On a long flight each axis gains its acceleration in its first step, reaches its top speed and
+// brakes to ten times the distance left in its last step: 1880 up to 320 across, 180 up to 80 in
+// depth, both ways.
+TEST_F(CameraTest, FlightSpeedsReachTheirTopAndBrakeToTenTimesTheDistanceLeft) {
+    const Vec3 wide{-5000, -5000, 0}, wideMax{5000, 5000, 0};
+    const Vec3 narrow{-30, -5000, 0}, narrowMax{30, 5000, 0};  // 63 units away
+    struct Case {
+        const char* what;
+        Vec3 fromMin, fromMax, feet, toMin, toMax;
+        int axis;
+        float top, acceleration;
+    };
+    const Case cases[] = {
+        {"right", wide, wideMax, {2000, 0, 0}, wide, wideMax, 0, 320, 1880},
+        {"left", wide, wideMax, {-2000, 0, 0}, wide, wideMax, 0, -320, 1880},
+        {"up", wide, wideMax, {0, 2000, 0}, wide, wideMax, 1, 320, 1880},
+        {"down", wide, wideMax, {0, -2000, 0}, wide, wideMax, 1, -320, 1880},
+        {"in", wide, wideMax, {0, 0, 0}, narrow, narrowMax, 2, -80, 180},
+        {"out", narrow, narrowMax, {0, 0, 0}, wide, wideMax, 2, 80, 180},
+    };
+    constexpr float kDt = 1.0f / 60.0f;
+    const auto along = [](Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hero = player(Vec3{0, 0, 0});
+        camera.setBounds(c.fromMin, c.fromMax, true, nullptr);
+        camera.snap = true;
+        step(kDt);
+        hero->moveTo(c.feet);
+        camera.setBounds(c.toMin, c.toMax, false, nullptr);
+        float first = 0, fastest = 0, lastSpeed = 0, lastLeft = 0;
+        for (int steps = 0; camera.boundsMoving && steps < 3000; ++steps) {
+            const float left = std::fabs(along(camera.goal - at(), c.axis));
+            step(kDt);
+            const float v = along(camera.moveVelocity, c.axis);
+            if (first == 0) first = v;
+            if (std::fabs(v) > std::fabs(fastest)) fastest = v;
+            lastSpeed = std::fabs(v);
+            lastLeft = left;
+        }
+        ASSERT_FALSE(camera.boundsMoving);
+        EXPECT_NEAR(first, c.acceleration * kDt * (c.top > 0 ? 1 : -1), 1e-3f);
+        EXPECT_NEAR(fastest, c.top, 1e-3f);
+        EXPECT_NEAR(lastSpeed, 10 * lastLeft, 1e-3f);
+    }
+}
+
 TEST_F(CameraTest, NewBoundsResetTheirPreviousOwnerAndDropTheEdges) {
     testkit::RecordingEvent first, second;
     camera.setBounds(Vec3{-100, -100, 0}, Vec3{100, 100, 0}, true, &first);
