@@ -316,6 +316,12 @@ TEST_F(CameraTest, PanTargetBlendsInHoldsAndLetsGo) {
     EXPECT_NEAR(camera.panWeight, 0.25f, 1e-5f);
     expectNear(at(), Vec3{75, 10, 180}, 1e-2f);
     expectNear(camera.panTarget, Vec3{300, 10, 180}, 0);
+
+    // A blend in ends on the target: the whole weight, never beyond it.
+    camera.setPanTarget(300, 10, 180, 2);
+    for (int i = 0; i < 5; ++i) step(0.125f);
+    EXPECT_EQ(camera.panWeight, 1.0f);
+    expectNear(at(), Vec3{300, 10, 180}, 1e-3f);
 }
 
 TEST_F(CameraTest, ShakeIsCappedAtOneHundredAndDecaysToRest) {
