@@ -576,6 +576,7 @@ TEST_F(EventClasses, DelayFiresAfterItsTimeAndAHitWhileCountingChangesNothing) {
 
     events().fire(2);
     run(0.5f, 0.05f);
+    EXPECT_EQ(fired(3), 2) << "each activation counts its whole time again";
     event<DelayEvent>(2)->reset();
     EXPECT_FLOAT_EQ(event<DelayEvent>(2)->elapsed, 0.0f);
     EXPECT_FALSE(event<DelayEvent>(2)->active);
