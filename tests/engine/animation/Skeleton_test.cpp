@@ -57,6 +57,14 @@ class SkeletonTest : public testing::Test {
         skeleton->updateAnimations();
         skeleton->updateSkeleton();
     }
+    // A fresh skeleton; with perBone, an additive mix state that adds nothing plays as well, so the
+    // pose is taken bone by bone (the path of mix states) instead of animation by animation.
+    void usePath(bool perBone) {
+        skeleton = std::make_unique<Skeleton>(&data);
+        if (!perBone) return;
+        skeleton->createMixState("nothing");
+        skeleton->startAnimation("nothing")->additive = true;
+    }
     bool active(Animation* a) const {
         const auto& list = skeleton->activeAnimations;
         return std::count(list.begin(), list.end(), a) == 1;
@@ -101,6 +109,22 @@ TEST_F(SkeletonTest, CrossfadeFadesTheOthersOfTheLayerOverTheGivenTime) {
     EXPECT_EQ((std::vector<Animation*>{run}), skeleton->activeAnimations);
     // The leg is posed by "run" alone now.
     EXPECT_FLOAT_EQ(3.0f, skeleton->bones[3].localPosition.x);
+
+    // Caught half way through a crossfade, both halves fade out over the new one's time: each
+    // loses its own weight, not a whole one, in that time.
+    skeleton->playAnimation("walk", 0.5f);
+    step(0.25f);
+    ASSERT_EQ(0.5f, walk->weight);
+    ASSERT_EQ(0.5f, run->weight);
+    Animation* idle = skeleton->playAnimation("idle", 0.25f);
+    EXPECT_EQ(-2.0f, walk->weightRate);
+    EXPECT_EQ(-2.0f, run->weightRate);
+    step(0.125f);
+    EXPECT_EQ(0.25f, walk->weight);
+    EXPECT_EQ(0.25f, run->weight);
+    EXPECT_EQ(0.5f, idle->weight);
+    step(0.125f);
+    EXPECT_EQ((std::vector<Animation*>{idle}), skeleton->activeAnimations);
 }
 
 TEST_F(SkeletonTest, RestartsFadesAndLayersFollowTheStartRules) {
@@ -296,60 +320,67 @@ TEST_F(SkeletonTest, ANewStartReplacesAQueuedSuccessor) {
 }
 
 TEST_F(SkeletonTest, UpperLayersSilenceLowerOnesByTheirWeight) {
-    skeleton->playAnimation("walk", 0);
-    Animation* upper = skeleton->startAnimation("upper");
-    upper->layer = 1;
-    const Bone& leg = skeleton->bones[3];
+    for (bool perBone : {false, true}) {
+        SCOPED_TRACE(perBone ? "per bone" : "per animation");
+        usePath(perBone);
+        skeleton->playAnimation("walk", 0);
+        Animation* upper = skeleton->startAnimation("upper");
+        upper->layer = 1;
+        const Bone& leg = skeleton->bones[3];
 
-    step(0);
-    EXPECT_FLOAT_EQ(1.0f, leg.localPosition.x);  // bind (1, 0, 0), walk silenced
-    EXPECT_FLOAT_EQ(8.0f, leg.localPosition.y);
-    EXPECT_NEAR(1.2f, angleAboutZ(leg.localRotation), 1e-5f);
+        step(0);
+        EXPECT_FLOAT_EQ(1.0f, leg.localPosition.x);  // bind (1, 0, 0), walk silenced
+        EXPECT_FLOAT_EQ(8.0f, leg.localPosition.y);
+        EXPECT_NEAR(1.2f, angleAboutZ(leg.localRotation), 1e-5f);
 
-    // Half weight: walk counts 0.5, upper 0.25, and the rotation is pulled a quarter of the
-    // way back towards the bind pose: (0.6 + (1.2 - 0.6) / 3) x 0.75.
-    upper->weight = 0.5f;
-    step(0);
-    EXPECT_FLOAT_EQ(3.0f, leg.localPosition.x);
-    EXPECT_FLOAT_EQ(2.0f, leg.localPosition.y);
-    EXPECT_NEAR(0.6f, angleAboutZ(leg.localRotation), 1e-5f);
+        // Half weight: walk counts 0.5, upper 0.25, and the rotation is pulled a quarter of the
+        // way back towards the bind pose: (0.6 + (1.2 - 0.6) / 3) x 0.75.
+        upper->weight = 0.5f;
+        step(0);
+        EXPECT_FLOAT_EQ(3.0f, leg.localPosition.x);
+        EXPECT_FLOAT_EQ(2.0f, leg.localPosition.y);
+        EXPECT_NEAR(0.6f, angleAboutZ(leg.localRotation), 1e-5f);
 
-    // A layer outside 0..9 poses nothing and is not counted (and writes nothing out of range).
-    upper->layer = 12;
-    step(0);
-    EXPECT_FLOAT_EQ(5.0f, leg.localPosition.x);
-    EXPECT_FLOAT_EQ(0.0f, leg.localPosition.y);
-    upper->layer = -1;
-    step(0);
-    EXPECT_FLOAT_EQ(5.0f, leg.localPosition.x);
+        // A layer outside 0..9 poses nothing and is not counted (and writes nothing out of range).
+        for (int outside : {10, 12, -1}) {
+            upper->layer = outside;
+            step(0);
+            EXPECT_FLOAT_EQ(5.0f, leg.localPosition.x) << outside;
+            EXPECT_FLOAT_EQ(0.0f, leg.localPosition.y) << outside;
+        }
+    }
 }
 
 TEST_F(SkeletonTest, AMaskRemovesASubTreeFromThePoseAndTheLayerTotals) {
-    skeleton->playAnimation("walk", 0);
-    Animation* upper = skeleton->startAnimation("upper");
-    upper->layer = 1;
-    skeleton->setAnimationBoneMask(upper, skeleton->findBone("root|pelvis"), true);
-    EXPECT_EQ((std::vector<std::uint8_t>{0, 1, 1, 0}), upper->trackMask);
-    step(0);
-    EXPECT_FLOAT_EQ(4.0f, skeleton->bones[1].localPosition.x);  // walk poses the pelvis fully
-    EXPECT_FLOAT_EQ(1.0f, skeleton->bones[1].localPosition.y);
-    EXPECT_FLOAT_EQ(4.0f, skeleton->bones[2].localPosition.x);
-    EXPECT_FLOAT_EQ(8.0f, skeleton->bones[3].localPosition.y);  // the leg belongs to upper
+    for (bool perBone : {false, true}) {
+        SCOPED_TRACE(perBone ? "per bone" : "per animation");
+        usePath(perBone);
+        skeleton->playAnimation("walk", 0);
+        Animation* upper = skeleton->startAnimation("upper");
+        upper->layer = 1;
+        skeleton->setAnimationBoneMask(upper, skeleton->findBone("root|pelvis"), true);
+        EXPECT_EQ((std::vector<std::uint8_t>{0, 1, 1, 0}), upper->trackMask);
+        step(0);
+        EXPECT_FLOAT_EQ(4.0f, skeleton->bones[1].localPosition.x);  // walk poses the pelvis fully
+        EXPECT_FLOAT_EQ(1.0f, skeleton->bones[1].localPosition.y);
+        EXPECT_FLOAT_EQ(4.0f, skeleton->bones[2].localPosition.x);
+        EXPECT_FLOAT_EQ(8.0f, skeleton->bones[3].localPosition.y);  // the leg belongs to upper
 
-    skeleton->setAnimationBoneMask(upper, 7, true);  // outside the bones: nothing
-    EXPECT_EQ((std::vector<std::uint8_t>{0, 1, 1, 0}), upper->trackMask);
-    skeleton->setAnimationBoneMask(upper, -1, true);  // a name not found: the whole skeleton
-    EXPECT_EQ((std::vector<std::uint8_t>{1, 1, 1, 1}), upper->trackMask);
-    skeleton->setAnimationBoneMask(upper, 0, false);
-    EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 0, 0}), upper->trackMask);
+        skeleton->setAnimationBoneMask(upper, 7, true);  // outside the bones: nothing
+        EXPECT_EQ((std::vector<std::uint8_t>{0, 1, 1, 0}), upper->trackMask);
+        skeleton->setAnimationBoneMask(upper, -1, true);  // a name not found: the whole skeleton
+        EXPECT_EQ((std::vector<std::uint8_t>{1, 1, 1, 1}), upper->trackMask);
+        skeleton->setAnimationBoneMask(upper, 0, false);
+        EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 0, 0}), upper->trackMask);
 
-    // A bone no animation poses goes back to its bind pose.
-    Animation* walk = skeleton->getAnimation("walk");
-    skeleton->setAnimationBoneMask(walk, 3, true);
-    skeleton->setAnimationBoneMask(upper, 3, true);
-    step(0);
-    EXPECT_EQ(1.0f, skeleton->bones[3].localPosition.x);
-    EXPECT_EQ(0.0f, skeleton->bones[3].localPosition.y);
+        // A bone no animation poses goes back to its bind pose.
+        Animation* walk = skeleton->getAnimation("walk");
+        skeleton->setAnimationBoneMask(walk, 3, true);
+        skeleton->setAnimationBoneMask(upper, 3, true);
+        step(0);
+        EXPECT_EQ(1.0f, skeleton->bones[3].localPosition.x);
+        EXPECT_EQ(0.0f, skeleton->bones[3].localPosition.y);
+    }
 }
 
 TEST_F(SkeletonTest, AdditiveAnimationsAddOnTopAndMixStatesBlendTheirChildren) {

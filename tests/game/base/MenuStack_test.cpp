@@ -399,6 +399,22 @@ TEST_F(MenuStackTest, BlendCamerasCombinesTheOverridesByWeight) {
     }
 }
 
+// A menu with no view of its own (the pause menu, the options, a popup) takes no part in the blend.
+TEST_F(MenuStackTest, AMenuWithoutAViewOfItsOwnLeavesTheCameraAlone) {
+    struct Plain : MenuBase {
+        void update(float, float, bool) override {}
+    };
+    stack->pushMenu(new Plain());
+    float total = -5.0f;
+    Vec3 position{-1, -1, -1};
+    Quat rotation{0.5f, 0.5f, 0.5f, 0.5f};
+    float colour[4] = {1, 1, 1, 0};
+    stack->blendCameras(&total, &position, &rotation, colour);
+    EXPECT_EQ(total, 0.0f);
+    EXPECT_EQ(position.x, -1.0f);
+    EXPECT_EQ(rotation.w, 0.5f);
+}
+
 TEST_F(MenuStackTest, EveryMenuChangesTheSameColourBottomToTop) {
     ScriptedMenu* bottom = push("bottom");
     ScriptedMenu* top = push("top");

@@ -588,6 +588,10 @@ namespace {
 
 TEST_F(SettingsFile, VolumeOptionsReachTheSoundManagerAtLoadAndWhenApplied) {
     Quorvan::SoundManager* sound = engine.managers->soundManager;
+    writeFile("Resolution 1280 720\nFullScreen 0\n");  // no volume lines: the defaults reach it too
+    settings.load({});
+    EXPECT_FLOAT_EQ(sound->musicVolume, 0.5f);
+    EXPECT_FLOAT_EQ(sound->effectsVolume, 0.5f);
     writeFile("Resolution 1280 720\nFullScreen 0\n\nOptionMusicVolume 70\nOptionSoundVolume 30\n");
     settings.load({});
     EXPECT_FLOAT_EQ(sound->musicVolume, 0.7f);

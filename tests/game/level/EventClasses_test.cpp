@@ -312,6 +312,29 @@ TEST_F(EventClasses, RepeatedSpawnSkipsASideSpawnNearThatEdgeButKeepsItsRhythm) 
     EXPECT_EQ(enemies().size(), 1u);  // step 5 spawns, as without the skips
 }
 
+// A right-side spawn is skipped while the player stands beyond 0.82 of the screen's width, a
+// left-side one while it stands before 0.18.
+TEST_F(EventClasses, RepeatedSpawnSkipsASideSpawnOnlyPastThatSidesEdgeLine) {
+    struct Case {
+        int side;
+        float playerOnScreen;  // x, 0 the left edge, 1 the right
+        bool spawns;
+    };
+    const Case cases[] = {{1, 0.81f, true}, {1, 0.83f, false}, {2, 0.19f, true}, {2, 0.17f, false}};
+    for (const Case& c : cases) {
+        load(kPlayer + "RepeatedSpawn{ pos 30 0 0 rot 0 0 1 0 mesh enemy type 213 size 0 0 spawntype " +
+                 std::to_string(c.side) + " interval 10 }\n",
+             "1 0");
+        step(0.01f);
+        camera().setPanTarget((0.5f - c.playerOnScreen) * 2 * kHalfWidth, 10, 180, 0);
+        step(0.01f);
+        ASSERT_NEAR(camera().camera->project(player()->unit->position).x, c.playerOnScreen, 1e-3f);
+        events().fire(1);
+        step(0.01f);
+        EXPECT_EQ(enemies().size(), c.spawns ? 1u : 0u) << c.side << " at " << c.playerOnScreen;
+    }
+}
+
 TEST_F(EventClasses, RepeatedSpawnDrawsItsSpreadYBeforeX) {
     struct Case {
         int firstDraw;  // the y offset's; the second is the x offset's
@@ -554,6 +577,7 @@ TEST_F(EventClasses, DelayFiresAfterItsTimeAndAHitWhileCountingChangesNothing) {
 
     events().fire(2);
     run(0.5f, 0.05f);
+    EXPECT_EQ(fired(3), 2) << "each activation counts its whole time again";
     event<DelayEvent>(2)->reset();
     EXPECT_FLOAT_EQ(event<DelayEvent>(2)->elapsed, 0.0f);
     EXPECT_FALSE(event<DelayEvent>(2)->active);

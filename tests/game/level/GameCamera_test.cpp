@@ -112,6 +112,11 @@ TEST_F(CameraTest, KeepsTheViewInsideTheBoundsAndComesCloserWhenTheyAreNarrow) {
     Vec3 narrow = camera.clampToBounds(Vec3{40, 300, 180});
     EXPECT_NEAR(narrow.z, 50.0f / tW, 1e-2f);
     EXPECT_NEAR(narrow.x, 50.0f, 1e-3f);
+    // Too low, their height fills it.
+    camera.setBounds(Vec3{0, 0, 0}, Vec3{1000, 60, 0}, true, nullptr);
+    Vec3 low = camera.clampToBounds(Vec3{500, 0, 180});
+    EXPECT_NEAR(low.z, 30.0f / kTanHalfFov, 1e-2f);
+    EXPECT_NEAR(low.y, 30.0f, 1e-3f);
 }
 
 // Corners given the wrong way round on an axis are the same bounds: the view stays in front of the
@@ -150,13 +155,16 @@ TEST_F(CameraTest, FliesToNewBoundsZoomingInFirstAndHoldsTheGameTimerUntilItArri
     EXPECT_LT(goal.z, 180.0f - 40.0f);
 
     int steps = 0;
-    bool movedDuringZoomIn = false;
+    bool movedDuringZoomIn = false, waitedPastTheZoom = false;
     while (camera.boundsMoving && steps < 2000) {
         const Vec3 before = at();
         const bool zoomingFirst = goal.z <= before.z - 40.0f;
         step(1.0f / 60.0f);
         ++steps;
-        if (zoomingFirst && std::fabs(at().x - before.x) > 1e-4f) movedDuringZoomIn = true;
+        const bool movedX = std::fabs(at().x - before.x) > 1e-4f;
+        if (zoomingFirst && movedX) movedDuringZoomIn = true;
+        // Within 40 of the goal's distance it moves across at once.
+        if (!zoomingFirst && std::fabs(goal.x - before.x) > 1.5f && !movedX) waitedPastTheZoom = true;
         if (camera.boundsMoving) {
             EXPECT_NE(timer("game")->paused, 0.0f) << "step " << steps;
             EXPECT_GE(Quorvan::vec3Length(goal - at()), 1.5f) << "step " << steps;
@@ -164,6 +172,7 @@ TEST_F(CameraTest, FliesToNewBoundsZoomingInFirstAndHoldsTheGameTimerUntilItArri
     }
     EXPECT_FALSE(camera.boundsMoving);
     EXPECT_FALSE(movedDuringZoomIn);
+    EXPECT_FALSE(waitedPastTheZoom);
     EXPECT_LT(Quorvan::vec3Length(goal - at()), 1.5f);
     EXPECT_EQ(timer("game")->paused, 0.0f);
     EXPECT_GT(steps, 30);  // it flew; it did not jump
@@ -200,33 +209,96 @@ TEST_F(CameraTest, AFlightArrivingUnderAnotherHoldLeavesTheGamePaused) {
     EXPECT_EQ(game->paused, 0.0f);
 }
 
-// The longer axis goes first; the other axis moves once the first is within 50; zooming out waits
-// until both are.
+// The longer axis goes first; the other axis moves once the first is within 50, and not before;
+// zooming out waits until both are, and starts then. Both ways round.
 TEST_F(CameraTest, FlightMovesAlongTheLongerAxisFirstAndZoomsOutLast) {
-    auto hero = player(Vec3{0, 0, 0});
-    camera.setBounds(Vec3{-80, -45, 0}, Vec3{80, 45, 0}, true, nullptr);
-    step(0.02f);
-    const float startZ = at().z;
-    ASSERT_LT(startZ, 180.0f);
+    struct Case {
+        Vec3 feet;  // far up a little to the right, or far right a little up
+        bool verticalFirst;
+    };
+    for (const Case& c : {Case{{150, 600, 0}, true}, Case{{600, 150, 0}, false}}) {
+        SCOPED_TRACE(c.verticalFirst ? "up first" : "right first");
+        auto hero = player(Vec3{0, 0, 0});
+        camera.setBounds(Vec3{-80, -45, 0}, Vec3{80, 45, 0}, true, nullptr);
+        camera.snap = true;
+        step(0.02f);
+        const float startZ = at().z;
+        ASSERT_LT(startZ, 180.0f);
 
-    hero->moveTo(Vec3{150, 600, 0});  // far up, a little to the right
-    camera.setBounds(Vec3{-2000, -2000, 0}, Vec3{2000, 2000, 0}, false, nullptr);
-    ASSERT_TRUE(camera.verticalFirst);
-    int steps = 0;
-    bool xBeforeY = false, zoomBeforeArrival = false;
-    while (camera.boundsMoving && steps < 3000) {
-        const Vec3 before = at();
-        step(1.0f / 60.0f);
-        ++steps;
-        const Vec3 d = camera.goal - before;
-        if (std::fabs(d.y) >= 50.0f && std::fabs(at().x - before.x) > 1e-4f) xBeforeY = true;
-        if ((std::fabs(d.x) >= 50.0f || std::fabs(d.y) >= 50.0f) && std::fabs(at().z - before.z) > 1e-4f)
-            zoomBeforeArrival = true;
+        hero->moveTo(c.feet);
+        camera.setBounds(Vec3{-2000, -2000, 0}, Vec3{2000, 2000, 0}, false, nullptr);
+        ASSERT_EQ(camera.verticalFirst, c.verticalFirst);
+        int steps = 0;
+        bool secondBeforeFirst = false, secondLate = false, zoomBeforeArrival = false, zoomLate = false;
+        while (camera.boundsMoving && steps < 3000) {
+            const Vec3 before = at();
+            step(1.0f / 60.0f);
+            ++steps;
+            const Vec3 d = camera.goal - before;
+            const float first = c.verticalFirst ? d.y : d.x, second = c.verticalFirst ? d.x : d.y;
+            const bool secondMoved =
+                std::fabs(c.verticalFirst ? at().x - before.x : at().y - before.y) > 1e-4f;
+            if (std::fabs(first) >= 50.0f && secondMoved) secondBeforeFirst = true;
+            if (std::fabs(first) < 50.0f && std::fabs(second) > 1.5f && !secondMoved) secondLate = true;
+            const bool zoomed = std::fabs(at().z - before.z) > 1e-4f;
+            const bool bothWithin = std::fabs(d.x) < 50.0f && std::fabs(d.y) < 50.0f;
+            if (!bothWithin && zoomed) zoomBeforeArrival = true;
+            if (bothWithin && d.z > 1.5f && !zoomed) zoomLate = true;
+        }
+        EXPECT_FALSE(camera.boundsMoving);
+        EXPECT_FALSE(secondBeforeFirst);
+        EXPECT_FALSE(secondLate);
+        EXPECT_FALSE(zoomBeforeArrival);
+        EXPECT_FALSE(zoomLate);
+        expectNear(at(), c.feet + Vec3{0, 10, 180}, 1.5f);
     }
-    EXPECT_FALSE(camera.boundsMoving);
-    EXPECT_FALSE(xBeforeY);
-    EXPECT_FALSE(zoomBeforeArrival);
-    expectNear(at(), Vec3{150, 610, 180}, 1.5f);
+}
+
+// On a long flight each axis gains its acceleration in its first step, reaches its top speed and
+// brakes to ten times the distance left in its last step: 1880 up to 320 across, 180 up to 80 in
+// depth, both ways.
+TEST_F(CameraTest, FlightSpeedsReachTheirTopAndBrakeToTenTimesTheDistanceLeft) {
+    const Vec3 wide{-5000, -5000, 0}, wideMax{5000, 5000, 0};
+    const Vec3 narrow{-30, -5000, 0}, narrowMax{30, 5000, 0};  // 63 units away
+    struct Case {
+        const char* what;
+        Vec3 fromMin, fromMax, feet, toMin, toMax;
+        int axis;
+        float top, acceleration;
+    };
+    const Case cases[] = {
+        {"right", wide, wideMax, {2000, 0, 0}, wide, wideMax, 0, 320, 1880},
+        {"left", wide, wideMax, {-2000, 0, 0}, wide, wideMax, 0, -320, 1880},
+        {"up", wide, wideMax, {0, 2000, 0}, wide, wideMax, 1, 320, 1880},
+        {"down", wide, wideMax, {0, -2000, 0}, wide, wideMax, 1, -320, 1880},
+        {"in", wide, wideMax, {0, 0, 0}, narrow, narrowMax, 2, -80, 180},
+        {"out", narrow, narrowMax, {0, 0, 0}, wide, wideMax, 2, 80, 180},
+    };
+    constexpr float kDt = 1.0f / 60.0f;
+    const auto along = [](Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hero = player(Vec3{0, 0, 0});
+        camera.setBounds(c.fromMin, c.fromMax, true, nullptr);
+        camera.snap = true;
+        step(kDt);
+        hero->moveTo(c.feet);
+        camera.setBounds(c.toMin, c.toMax, false, nullptr);
+        float first = 0, fastest = 0, lastSpeed = 0, lastLeft = 0;
+        for (int steps = 0; camera.boundsMoving && steps < 3000; ++steps) {
+            const float left = std::fabs(along(camera.goal - at(), c.axis));
+            step(kDt);
+            const float v = along(camera.moveVelocity, c.axis);
+            if (first == 0) first = v;
+            if (std::fabs(v) > std::fabs(fastest)) fastest = v;
+            lastSpeed = std::fabs(v);
+            lastLeft = left;
+        }
+        ASSERT_FALSE(camera.boundsMoving);
+        EXPECT_NEAR(first, c.acceleration * kDt * (c.top > 0 ? 1 : -1), 1e-3f);
+        EXPECT_NEAR(fastest, c.top, 1e-3f);
+        EXPECT_NEAR(lastSpeed, 10 * lastLeft, 1e-3f);
+    }
 }
 
 TEST_F(CameraTest, NewBoundsResetTheirPreviousOwnerAndDropTheEdges) {
@@ -269,6 +341,12 @@ TEST_F(CameraTest, PanTargetBlendsInHoldsAndLetsGo) {
     EXPECT_NEAR(camera.panWeight, 0.25f, 1e-5f);
     expectNear(at(), Vec3{75, 10, 180}, 1e-2f);
     expectNear(camera.panTarget, Vec3{300, 10, 180}, 0);
+
+    // A blend in ends on the target: the whole weight, never beyond it.
+    camera.setPanTarget(300, 10, 180, 2);
+    for (int i = 0; i < 5; ++i) step(0.125f);
+    EXPECT_EQ(camera.panWeight, 1.0f);
+    expectNear(at(), Vec3{300, 10, 180}, 1e-3f);
 }
 
 TEST_F(CameraTest, ShakeIsCappedAtOneHundredAndDecaysToRest) {

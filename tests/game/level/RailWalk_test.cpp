@@ -47,6 +47,14 @@ TEST(RailWalk, ACellWalkedAlreadyIsPassedOverOrRetracedAsTheRuleSays) {
          {{0, 0, 0}, {10, 0, 0}, {10, 40, 0}, {30, 40, 0}, {30, 20, 0}, {0, 20, 0}, {0, 0, 0}},
          true,
          13},
+        // Right, up, right, down the diagonal onto the corner at (10, 0) again: reached from
+        // another side it is walked on, left onto the start.
+        {"a loop through one of its own corners, retraced",
+         {".RR.", "RR.."},
+         RailRevisit::Retrace,
+         {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {10, 0, 0}, {0, 0, 0}},
+         true,
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -39,9 +39,10 @@ class TileMapTest : public ::testing::Test {
                                                                     "planks type 257 scaleX ;\n"
                                                                     "wide size 1.5 1 1 ;\n"
                                                                     "dirt scaleX scaleY ;\n"
-                                                                    "flag ;\n"));
+                                                                    "flag ;\n"
+                                                                    "boards type 257 scaleY ;\n"));
         engine.writeRaw("data/units/tiles/tiles6/tiledef.txt", bytes("bridge type 257 scaleX ;\n"));
-        for (const char* name : {"ground", "column", "crate", "planks", "wide", "dirt"})
+        for (const char* name : {"ground", "column", "crate", "planks", "wide", "dirt", "boards"})
             engine.writeMesh(std::string("tiles/area1/") + name,
                              testkit::boxMesh(std::string("tilemat_") + name, {-5, -5, -5}, {5, 5, 5}));
         engine.writeMesh("tiles/tiles6/bridge", testkit::boxMesh("bridgemat", {-5, -5, -5}, {5, 5, 5}));
@@ -137,6 +138,7 @@ TEST_F(TileMapTest, EqualNeighboursMergeIntoOneStretchedRun) {
     EXPECT_FLOAT_EQ(run->position.x, 15.0f);  // the middle of the run
     EXPECT_FLOAT_EQ(run->scale.x, 4.0f);
     EXPECT_FLOAT_EQ(run->scale.y, 1.0f);
+    EXPECT_FLOAT_EQ(run->scale.z, 1.0f);
     TileDef* tile = map->getTileAt(0, 0, 0, kTileSolid);
     ASSERT_NE(tile, nullptr);
     for (float x : {10.0f, 20.0f, 30.0f}) EXPECT_EQ(map->getTileAt(x, 0, 0, kTileSolid), tile);
@@ -372,6 +374,21 @@ TEST_F(TileMapTest, ResetBringsABrokenRunBackAsTheRunItWas) {
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(map->getTileAt(20, 0, 0, kTileBreakable), tile);
     EXPECT_FLOAT_EQ(firstUnit("tiles/area1/crate")->position.x, 50.0f);
+    EXPECT_TRUE(everyCellUnitLives());
+
+    // A run merged upward comes back the same way.
+    for (float y : {0.0f, 10.0f, 20.0f}) place("tiles/area1/boards", 80, y);
+    map->destroyTileAt(80, 10, 0, 1);
+    EXPECT_EQ(unitsNamed("tiles/area1/boards"), 0);
+    map->reset();
+    ASSERT_EQ(unitsNamed("tiles/area1/boards"), 1);
+    Quorvan::Unit* column = firstUnit("tiles/area1/boards");
+    EXPECT_FLOAT_EQ(column->position.x, 80.0f);
+    EXPECT_FLOAT_EQ(column->position.y, 10.0f);
+    EXPECT_FLOAT_EQ(column->scale.y, 3.0f);
+    TileDef* boards = map->getTileAt(80, 0, 0, kTileBreakable);
+    ASSERT_NE(boards, nullptr);
+    EXPECT_EQ(map->getTileAt(80, 20, 0, kTileBreakable), boards);
     EXPECT_TRUE(everyCellUnitLives());
 }
 

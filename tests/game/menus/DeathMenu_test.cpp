@@ -118,6 +118,9 @@ TEST(DeathScreen, TheTintComesAndGoesInAThirdOfASecondAndTheViewIsPulledInBefore
     EXPECT_NEAR(position.y, feet.y + 13.0f, 1e-3f);
     EXPECT_NEAR(position.z, feet.z + 60.0f, 1e-3f);
     EXPECT_EQ(rotation.w, 1.0f);
+    level.steps(10);  // 1/3 s: the whole pull, and no more
+    menu.getCameraOverride(&weight, &position, &rotation, colour);
+    EXPECT_FLOAT_EQ(weight, 1.0f);
 
     while (!menu.screen.switched) level.step();
     level.steps(10);  // 1/6 s after the restart: half way back

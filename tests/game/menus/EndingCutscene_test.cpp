@@ -64,7 +64,10 @@ TEST(EndingScene, TheThanksFadeInAThirdOfASecondOneKissAndTheLevelFrozenThroughT
     f.level.step();  // 1.13 s into the thanks
     for (const Quorvan::GuiText* letter : e.thanksLetters.letters) EXPECT_LT(letter->colour[3], 1e-5f);
 
-    while (e.stage == 1) f.level.step();
+    float thanksClock = 0.0f;  // the thanks' clock before the update that ends them
+    while (e.stage == 1) thanksClock = e.stageClock, f.level.step();
+    EXPECT_LE(thanksClock, 1.3f);
+    EXPECT_GT(thanksClock + 1.0f / 60.0f, 1.3f) << "the kiss in the update past 1.3 s";
     Quorvan::Animation* kiss = e.damsel->skeleton->getAnimation("kiss");
     ASSERT_NE(kiss, nullptr);
     EXPECT_TRUE(e.damsel->skeleton->isPlaying("kiss"));
@@ -79,6 +82,7 @@ TEST(EndingScene, TheThanksFadeInAThirdOfASecondOneKissAndTheLevelFrozenThroughT
     EXPECT_NE(gameTimer().paused, 0.0f) << "frozen a second into the kiss";
     // Drawn to 10 right of him at 3 a second: within a twentieth of where she started after a second.
     EXPECT_LT(fromHerSpot(), 0.06f * before + 1e-3f);
+    EXPECT_GT(fromHerSpot(), 0.04f * before);
     EXPECT_FLOAT_EQ(f.level.camera().boundsMax.x, 10000.0f);
     int steps = 0;
     while (!f.stageClear()) {

@@ -98,6 +98,7 @@ TEST(Intro, TheChaseTheRunInThatEndsByTheHerosXTheHoldAndSpacegroundOnce) {
     std::vector<int> beats;
     // The scene sees the hero and the camera as the step before left them.
     float lastX = 0.0f, lastCameraX = 0.0f, earlierX = 0.0f, earlierCameraX = 0.0f;
+    const float banditStart = f.intro()->horseBandit->position.x;
     while (f.intro() && step < 900) {
         const int stageBefore = f.intro()->stage;
         f.level.step();
@@ -111,7 +112,11 @@ TEST(Intro, TheChaseTheRunInThatEndsByTheHerosXTheHoldAndSpacegroundOnce) {
         if (scene && scene->stage == 0) {
             EXPECT_NEAR(x, -300.0f, 1e-3f) << step;
         }
-        if (scene && stageBefore == 0 && scene->stage == 1) stage1 = step;
+        if (scene && stageBefore == 0 && scene->stage == 1) {
+            stage1 = step;
+            EXPECT_NEAR(scene->horseBandit->position.x - banditStart, 100.0f * step / 60.0f, 1e-2f)
+                << "the horse runs at 100 a second";
+        }
         if (scene && stageBefore == 1 && scene->stage == 2) {
             stage2 = step;
             EXPECT_GT(lastX, lastCameraX - 25.0f) << "past 25 left of the screen's middle";

@@ -217,6 +217,31 @@ TEST_F(LevelSelect, AClickMustPressAndReleaseOnOneOpenIcon) {
     EXPECT_GT(m.launchCountdown, 0.0f);
 }
 
+// An icon takes clicks up to 5 board units beyond each side of its picture, strictly inside.
+TEST_F(LevelSelect, AnIconsClickReachesFiveUnitsBeyondItsPicture) {
+    struct Case {
+        float dx, dy;  // from the icon's top-left corner, in board units
+        bool launches;
+    };
+    const Case cases[] = {
+        {-4.9f, 6, true}, {-5.1f, 6, false}, {16.9f, 6, true}, {17.1f, 6, false},
+        {6, -4.9f, true}, {6, -5.1f, false}, {6, 16.9f, true}, {6, 17.1f, false},
+    };
+    for (const Case& c : cases) {
+        LevelSelectMenu& m = open(19, 0, 0);
+        steps(40);  // the board at rest
+        const Quorvan::GuiObject& icon = *m.pageItems[1];
+        rig.pointAt(rig.screenOf(*m.boardWorkspace, Vec3{icon.x + c.dx, icon.y + c.dy, icon.z}));
+        rig.mouse(true);
+        rig.stepStack(kStep);
+        rig.mouse(false);
+        rig.stepStack(kStep);
+        EXPECT_EQ(m.launchCountdown > 0.0f, c.launches) << c.dx << "," << c.dy;
+        EXPECT_EQ(m.selection, c.launches ? 1 : 0) << c.dx << "," << c.dy;
+        rig.stack().closeAllExcept(nullptr, true);
+    }
+}
+
 TEST_F(LevelSelect, ConfirmOnBackClosesWithTheDropSoundOnly) {
     LevelSelectMenu& m = open(19, 0, 0);
     steps(4);
@@ -274,7 +299,14 @@ TEST_F(LevelSelect, PathLinesRunBetweenTheItemsCentres) {
 
 TEST_F(LevelSelect, TheBoardSettlesWithinASecondAndFallsAwayOnClose) {
     LevelSelectMenu& m = open(19, 0, 0);
-    steps(32);
+    // The pivot falls from 150 at 50 a second, gaining 1500 a second each second, onto the floor
+    // at 45 in the update past a third of a second.
+    int landed = 0;
+    for (int n = 1; n <= 32; ++n) {
+        steps(1);
+        if (landed == 0 && m.pivot.y == 45.0f) landed = n;
+    }
+    EXPECT_EQ(landed, 11);
     EXPECT_NEAR(m.pivot.x, -10, 1e-4f);
     EXPECT_NEAR(m.pivot.y, 45, 1e-3f);
     EXPECT_NEAR(m.boardAngle, 0, 1e-4f);
@@ -295,6 +327,28 @@ TEST_F(LevelSelect, TheBoardSettlesWithinASecondAndFallsAwayOnClose) {
     EXPECT_TRUE(m.finished);
 }
 
+// BACK slides in at 500 a second from 0.2 s after the menu opens, and out from 0.12 s after the
+// close; at a step of 1/64 s it first moves in the update that passes its delay.
+TEST_F(LevelSelect, BackSlidesAt500ASecondAfterItsDelayBothWays) {
+    constexpr float kDt = 1.0f / 64.0f;
+    LevelSelectMenu& m = open(19, 0, 0);
+    const auto firstMove = [&](int updates, float& by) {
+        const float x = m.backButton->position.x;
+        int first = 0;
+        for (int n = 1; n <= updates; ++n) {
+            steps(1, kDt);
+            if (first == 0 && m.backButton->position.x != x) first = n, by = m.backButton->position.x - x;
+        }
+        return first;
+    };
+    float by = 0;
+    EXPECT_EQ(firstMove(64, by), 13);
+    EXPECT_FLOAT_EQ(by, -500 * kDt);
+    m.close();
+    EXPECT_EQ(firstMove(16, by), 8);  // the menu is finished past 0.4 s
+    EXPECT_FLOAT_EQ(by, 500 * kDt);
+}
+
 TEST_F(LevelSelect, TheMapWipesInAndShowsEachPagesPicture) {
     Writers::writeFile(rig.folder.file("data/units/title/map.mesh"),
                        Writers::writeMesh(testkit::boxMesh("map", {0, -80, 0}, {130, 0, 1})));
@@ -312,6 +366,10 @@ TEST_F(LevelSelect, TheMapWipesInAndShowsEachPagesPicture) {
     EXPECT_NEAR(m.pageItems[0]->colour[3], 5 * 0.125f, 1e-5f);
     EXPECT_NEAR(m.pageItems[1]->colour[3], 5 * 0.125f - 0.3f, 1e-5f);
     EXPECT_NEAR(m.pathLines[0]->colour[3], 5 * 0.125f - 0.15f, 1e-5f);
+    EXPECT_NEAR(m.pathLines[1]->colour[3], 5 * 0.125f - 0.3f - 0.15f, 1e-5f);
+    steps(16);  // every item and line shown in full
+    for (const Quorvan::GuiObject* item : m.pageItems) EXPECT_EQ(item->colour[3], 1.0f);
+    for (const Quorvan::GuiObject* line : m.pathLines) EXPECT_EQ(line->colour[3], 1.0f);
 
     // A new page restarts the wipe with its own picture.
     for (int i = 0; i < 5; ++i) tap(testkit::kVkRight);

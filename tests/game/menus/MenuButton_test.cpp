@@ -234,6 +234,17 @@ TEST_F(FlatControls, EditingAChoiceShowsItAndStoresItOnlyOnConfirm) {
     update(*alt, true);
     EXPECT_EQ(alt->valueText->text, "1920x1080");
     EXPECT_EQ(alt->shownChoice, 2);
+    // A step left goes back one, as a step right went on one.
+    rig.key(testkit::kVkLeft, true);
+    update(*alt, true);
+    rig.key(testkit::kVkLeft, false);
+    update(*alt, true);
+    EXPECT_EQ(alt->shownChoice, 1);
+    rig.key(testkit::kVkRight, true);
+    update(*alt, true);
+    rig.key(testkit::kVkRight, false);
+    update(*alt, true);
+    EXPECT_EQ(alt->shownChoice, 2);
     EXPECT_EQ(option(Settings::kDisplayMode), 1) << "kept until confirm";
 
     confirm(*alt);

@@ -323,6 +323,31 @@ TEST_F(Options, AMenuOnTopFreezesEverythingButTheClock) {
     EXPECT_FLOAT_EQ(menu->clock, clock + 2 * kStep);
 }
 
+// The tabs slide in at 500 a second 0, 0.1 and 0.2 s after the menu opens, BACK at 0.3 s; at a
+// step of 1/32 s each first moves in the update that passes its delay.
+TEST_F(Options, TheTabsAndBackSlideInAt500ASecondAfterTheirDelays) {
+    struct Row {
+        int first;  // the update in which it first moves
+        float by;   // and how far
+    };
+    const Row rows[] = {{1, 500 * kStep}, {4, 500 * kStep}, {7, 500 * kStep}, {10, -500 * kStep}};
+    float x[4];
+    int first[4] = {};
+    float by[4] = {};
+    for (int i = 0; i < 4; ++i) x[i] = menu->buttons[static_cast<size_t>(i)]->position.x;
+    for (int n = 1; n <= 12; ++n) {
+        rig.stepStack(kStep);
+        for (int i = 0; i < 4; ++i) {
+            const float now = menu->buttons[static_cast<size_t>(i)]->position.x;
+            if (first[i] == 0 && now != x[i]) first[i] = n, by[i] = now - x[i];
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(first[i], rows[i].first) << i;
+        EXPECT_FLOAT_EQ(by[i], rows[i].by) << i;
+    }
+}
+
 TEST_F(Options, TheBoardLandsAndTheMenuFinishesPastFourTenthsAfterClose) {
     // The first landing turns the spin around: -7 times the tilt reached.
     while (menu->boardPivot.y > 45.0f - 1e-3f && menu->clock < 1.0f) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Timer.h"
 #include "engine/scene/Unit.h"
@@ -120,6 +121,55 @@ TEST_F(Pause, UnderTheOptionsTheBalloonsLeaveAndComeBackWithTheirDelaysAndInputW
     EXPECT_EQ(m.selection, 2);
     steps(30);
     EXPECT_FLOAT_EQ(m.quitButton->position.x, m.quitButton->openPosition.x);
+}
+
+// Each balloon slides at 500 a second once its delay is over: in 0, 0.1 and 0.2 s, out 0.18, 0.12
+// and 0.06 s after the close; at a step of 1/32 s each first moves in the update that passes it.
+TEST_F(Pause, TheBalloonsSlideAt500ASecondAfterTheirDelaysBothWays) {
+    constexpr float kDt = 1.0f / 32.0f;
+    PauseMenu& m = open();
+    MenuButton3D* const balloons[3] = {m.resumeButton, m.optionsButton, m.quitButton};
+    // The update (1 for the first) in which each balloon first moves, and by how much.
+    const auto firstMoves = [&](int updates, int(&update)[3], float(&by)[3]) {
+        float x[3];
+        for (int i = 0; i < 3; ++i) x[i] = balloons[i]->position.x, update[i] = 0;
+        for (int n = 1; n <= updates; ++n) {
+            rig.stepStack(kDt);
+            for (int i = 0; i < 3; ++i)
+                if (update[i] == 0 && balloons[i]->position.x != x[i]) {
+                    update[i] = n;
+                    by[i] = balloons[i]->position.x - x[i];
+                }
+        }
+    };
+    int update[3];
+    float by[3];
+    firstMoves(40, update, by);
+    EXPECT_EQ((std::vector<int>{update[0], update[1], update[2]}), (std::vector<int>{1, 4, 7}));
+    for (float d : by) EXPECT_FLOAT_EQ(d, 500.0f * kDt);
+    ASSERT_FLOAT_EQ(m.quitButton->position.x, m.quitButton->openPosition.x);
+
+    m.close();
+    firstMoves(8, update, by);  // the menu is finished after 0.3 s
+
+    EXPECT_EQ((std::vector<int>{update[0], update[1], update[2]}), (std::vector<int>{6, 4, 2}));
+    for (float d : by) EXPECT_FLOAT_EQ(d, -500.0f * kDt);
+}
+
+// The letters leave as the title's do: each from the close plus a tenth of a second per letter,
+// at four lengths a second, toward x -200 - 40 x aspect.
+TEST_F(Pause, TheLettersLeaveOneAfterAnotherOnTheClose) {
+    PauseMenu& m = open();
+    steps(60);
+    const float aspect = rig.stack().menuCamera->aspect;
+    const auto x = [&](size_t i) { return m.letters[i]->position.x; };
+    ASSERT_NEAR(x(0), -40.0f * aspect, 1e-3f) << "in place";
+    m.close();
+    rig.stepStack(0.05f);
+    EXPECT_NEAR(x(0), -200.0f * 0.2f - 40.0f * aspect, 1e-3f) << "a fifth of the way out";
+    EXPECT_NEAR(x(1), -200.0f * 0.1f - 40.0f * aspect, 1e-3f);
+    EXPECT_NEAR(x(2), -40.0f * aspect, 1e-3f) << "not before 0.05 s";
+    EXPECT_NEAR(x(4), -40.0f * aspect, 1e-3f);
 }
 
 TEST_F(Pause, AfterQuitItIsGoneBeforeTheFadeIsBlack) {

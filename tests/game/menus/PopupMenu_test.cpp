@@ -77,6 +77,16 @@ TEST_F(Popups, OpensInAThirdOfASecondAndClosesInThreeTenths) {
     EXPECT_FALSE(popup.finished);
     popup.update(0, kStep, true);
     EXPECT_TRUE(popup.finished);
+
+    // Centred, with its letters at the font's own shape on the 16:9 screen: GUI x counts widths,
+    // y heights, so the message is as wide in screen heights as its glyphs say.
+    Quorvan::GuiText glyphs;
+    glyphs.setFont("FONT2");
+    glyphs.setText("Hello");
+    ASSERT_GT(glyphs.getTextWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(popup.text->x + popup.text->width / 2, 0.5f);
+    EXPECT_FLOAT_EQ(popup.text->width * 16 / 9, glyphs.getTextWidth() * 0.05f);
+    EXPECT_FLOAT_EQ(popup.text->y, 0.45f);
 }
 
 TEST_F(Popups, HoldTheGameTimerWhileOpenAndLeaveAnEarlierPauseInPlace) {
@@ -99,11 +109,30 @@ TEST_F(Popups, TheKeyAssignPopupBindsTheLowerOfTwoNewKeys) {
     binding(Settings::kKeyJump) = kVkZ;
     BtnAssignPopup* popup = openAssign();
     EXPECT_EQ(popup->menuId, kMenuButtonAssign);
+    // Its long message stays inside the band.
+    EXPECT_GT(popup->text->x, popup->balloon->x);
+    EXPECT_LT(popup->text->x + popup->text->width, popup->balloon->x + popup->balloon->width);
     rig.key(kVkX, true);
     rig.key(kVkA, true);
     rig.stepStack(kStep);
     EXPECT_EQ(binding(Settings::kKeyJump), kVkA);
     EXPECT_TRUE(popup->closing);
+}
+
+// Every keyboard and pad code binds, up to the last pad's last button; the mouse (below) never.
+TEST_F(Popups, TheKeyAssignPopupBindsAKeyOrAnyPadCode) {
+    const int kPadButton0 = Quorvan::kCodePadBase + Quorvan::kPadCodeButtons;
+    const int kLastPadCode = Quorvan::kCodePadBase + 4 * Quorvan::kCodesPerPad - 1;
+    for (int code : {kVkA, Quorvan::kCodePadBase, kPadButton0, kLastPadCode}) {
+        binding(Settings::kKeyJump) = kVkZ;
+        BtnAssignPopup* popup = openAssign();
+        rig.key(code, true);
+        rig.stepStack(kStep);
+        EXPECT_TRUE(popup->closing) << code;
+        EXPECT_EQ(binding(Settings::kKeyJump), code) << code;
+        rig.key(code, false);
+        rig.stack().closeAllExcept(nullptr, true);
+    }
 }
 
 TEST_F(Popups, TheKeyAssignPopupIgnoresHeldKeysTheMouseAndItsFirstTenthOfASecond) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Timer.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/gui/GuiObject.h"
@@ -51,21 +53,32 @@ TEST(SpaceScene, TheLiftTheSaucerTheRocketAndTheStageClearInTheirOrder) {
     SpaceCutscene& s = f.open();
     const Vec3 a = s.liftAnchor;
     const Vec3 ufoStart = s.ufo->position;
-    int step = 0, stage2 = -1, ufoMoves = -1, stage3 = -1, exhaustStep = -1, rocketMoves = -1, clear = -1;
-    bool stoppedInStage1 = false;
+    int step = 0, stage1 = -1, liftMoves = -1, stage2 = -1, ufoMoves = -1, stage3 = -1, walks = -1,
+        exhaustStep = -1, rocketMoves = -1, clear = -1;
+    bool stoppedInStage1 = false, ufoChecked = false;
     float rocketX = s.rocket->position.x;
+    Vec3 rocketBefore = s.rocket->position;
     while (step < 1500 && !f.stageClear()) {
         const int before = s.stage;
         f.level.step();
         ++step;
         PlayerStandard& hero = *f.player();
         const float lift = s.lift->position.y;
+        if (before == 0 && s.stage == 1) stage1 = step;
+        if (liftMoves < 0 && lift != a.y) liftMoves = step;
+        if (s.stage == 1 && liftMoves > 0 && step > liftMoves) {
+            EXPECT_NEAR(lift, a.y + 20.0f * static_cast<float>(step - liftMoves + 1) / 60.0f, 1e-3f)
+                << "the lift rises 20 a second";
+        }
         if (s.stage == 1) {
             EXPECT_EQ(s.helpLetters.letters[0]->visible, lift <= a.y + 30.0f) << step;
             EXPECT_EQ(s.damsel->visible, lift <= a.y + 40.0f) << step;
             EXPECT_FLOAT_EQ(s.damsel->position.y, lift + 2.0f);
             EXPECT_FLOAT_EQ(s.helpLetters.letters[0]->x, s.damsel->position.x - 19.0f)
                 << "HELP from 19 left of her";
+            // Placed before the lift's step of 1/3 carries her up.
+            EXPECT_NEAR(s.helpLetters.letters[0]->y - s.damsel->position.y, 20.0f, 1.0f + 1.0f / 3.0f + 1e-4f)
+                << "20 over her, bobbing by 1";
             EXPECT_TRUE(s.lift->visible);
             if (hero.input->overrideStick.x == 0.0f) stoppedInStage1 = true;
         }
@@ -78,10 +91,15 @@ TEST(SpaceScene, TheLiftTheSaucerTheRocketAndTheStageClearInTheirOrder) {
             s.close();  // nothing
         }
         if (ufoMoves < 0 && s.ufo->position.y != ufoStart.y) ufoMoves = step;
-        if (before == 2 && s.stage == 3) stage3 = step;
-        if (s.stage == 3 && step > stage3 + 95) {
-            EXPECT_EQ(hero.input->overrideStick.x, 1.0f) << "walks after 1.5 s";
+        if (s.stage == 2 && !ufoChecked && s.stageClock > 2.0f) {
+            // It rises at 15 a second, swaying by 3, and 0.8 s in speeds off to the right.
+            const float u = s.stageClock - 0.4f, v = u - 0.8f;
+            EXPECT_NEAR(s.ufo->position.x, a.x + 200.0f * v * v, 1e-2f);
+            EXPECT_NEAR(s.ufo->position.y, a.y + 50.0f + 15.0f * u + 3.0f * std::sin(2.0f * u), 1e-2f);
+            ufoChecked = true;
         }
+        if (before == 2 && s.stage == 3) stage3 = step;
+        if (s.stage == 3 && walks < 0 && hero.input->overrideStick.x == 1.0f) walks = step;
         if (before == 3 && s.stage == 4) {
             exhaustStep = step;
             EXPECT_LT(s.rocket->position.x, hero.unit->position.x + 1.0f);
@@ -91,12 +109,21 @@ TEST(SpaceScene, TheLiftTheSaucerTheRocketAndTheStageClearInTheirOrder) {
             EXPECT_FALSE(hero.unit->visible);
             EXPECT_NEAR(hero.unit->position.x, s.rocket->position.x, 1e-3f);
             if (rocketMoves < 0 && s.rocket->position.x != rocketX) rocketMoves = step;
+            if (rocketMoves > 0) {
+                EXPECT_NEAR(s.rocket->position.x - rocketBefore.x, 200.0f / 60.0f, 1e-3f) << "200 a second";
+                EXPECT_NEAR(s.rocket->position.y - rocketBefore.y, 40.0f / 60.0f, 1e-3f) << "up at 40";
+            }
         }
+        rocketBefore = s.rocket->position;
     }
     clear = step;
     ASSERT_TRUE(f.stageClear());
     EXPECT_TRUE(stoppedInStage1);
+    EXPECT_NEAR(liftMoves - stage1, 37, 1) << "the lift goes 0.6 s into its stage";
     EXPECT_NEAR(ufoMoves - stage2, 25, 1) << "0.4 s after the lift went";
+    EXPECT_TRUE(ufoChecked);
+    EXPECT_NEAR(stage3 - stage2, 181, 1) << "the saucer's stage lasts 3 s";
+    EXPECT_NEAR(walks - stage3, 91, 1) << "he walks 1.5 s into his stage";
     EXPECT_NEAR(rocketMoves - exhaustStep, 61, 1) << "1 s after the exhaust";
     EXPECT_NEAR(clear - exhaustStep, 97, 1) << "1.6 s after the exhaust";
     EXPECT_EQ(starts.of(Kind::Effect, "rocket").size(), 1u);

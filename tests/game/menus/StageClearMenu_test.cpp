@@ -74,6 +74,7 @@ TEST_F(StageClear, TheLastLevelShowsTheEndLettersWithoutAnOverrideAndLeadsToTheT
         // The first half (0..5 of ten, 0..3 of six) comes from the left, the rest from the right.
         EXPECT_LT(m.letters[c.letters / 2]->position.x, -35.0f) << c.level;
         EXPECT_GT(m.letters[c.letters / 2 + 1]->position.x, -35.0f) << c.level;
+        EXPECT_FLOAT_EQ(m.letters.back()->position.x, -35.0f + 200.0f) << "the last starts 200 away";
         level.steps(29);
         float weight = -1.0f;
         Vec3 at;
@@ -83,6 +84,8 @@ TEST_F(StageClear, TheLastLevelShowsTheEndLettersWithoutAnOverrideAndLeadsToTheT
         EXPECT_NEAR(weight, c.weightAtHalfASecond, 1e-3f) << c.level;
         level.steps(30);
         for (const Quorvan::Unit* letter : m.letters) EXPECT_NEAR(letter->position.x, -35.0f, 1e-3f);
+        m.getCameraOverride(&weight, &at, &turn, colour);
+        EXPECT_FLOAT_EQ(weight, c.weightAtHalfASecond > 0.0f ? 1.0f : 0.0f) << "the whole pull by then";
         for (int i = 0; i < 120 && !fade(); ++i) level.step();
         ASSERT_NE(fade(), nullptr) << c.level;
         EXPECT_EQ(fade()->mode, c.nextMode) << c.level;
@@ -121,6 +124,20 @@ TEST_F(StageClear, StartIsIgnoredBeforeOneSecondActsAtOnceAfterAndTheScreenMoves
     }
     EXPECT_EQ(steps, 139) << "the first update past 2.3 s";
     EXPECT_GT(idle.clock, 2.3f);
+}
+
+TEST_F(StageClear, StartCountsFromTheFirstUpdatePastOneSecond) {
+    struct Row {
+        int update;  // the one that sees the press
+        bool acts;
+    };
+    for (const Row row : {Row{59, false}, Row{62, true}}) {
+        open(4);
+        level.steps(row.update - 1);
+        pressStart();
+        EXPECT_EQ(fade() != nullptr, row.acts) << row.update;
+        level.game().menuStack->closeAllExcept(nullptr, true);
+    }
 }
 
 TEST_F(StageClear, TheProgressIsInTheFileAsSoonAsTheScreenIsMade) {

@@ -71,8 +71,10 @@ TEST_F(Title, TheLastLetterIsInPlaceAtHalfASecondAndLeavesAQuarterSecondAfterThe
     steps(1);
     EXPECT_GT(last.position.x, 1.0f) << "letter 10 leaves to the right";
     const float balloonY = t.startButton->position.y;
+    const float poleY = t.pole->position.y;
     steps(1);
     EXPECT_NEAR(t.startButton->position.y, balloonY - 400.0f * kStep, 1e-3f) << "the balloons fall";
+    EXPECT_NEAR(t.pole->position.y, poleY - 400.0f * kStep, 1e-3f) << "and the pole with them";
     steps(40);
     EXPECT_TRUE(rig.stack().hasMenu(kMenuTitle));
     steps(4);
@@ -157,6 +159,25 @@ TEST_F(Title, TheOverlayShowsOnlyInTheMainClocksFirstFifthOfASecondAndTheMusicIs
     EXPECT_FALSE(later.overlay->visible);
 }
 
+// The credit lines and the link icons go at 10 a second while another menu covers the title, and
+// come back at 5 a second, up to full, once it is top again.
+TEST_F(Title, TheCreditsLayerGoesAtTenASecondWhileCoveredAndComesBackAtFive) {
+    TitleMenu& t = open();
+    const float& alpha = t.workspace->panel.colour[3];
+    steps(1);
+    EXPECT_FLOAT_EQ(alpha, 1.0f);
+    rig.stack().pushMenu(new testkit::ScriptedMenu("cover", nullptr));
+    steps(3);
+    EXPECT_NEAR(alpha, 0.5f, 1e-4f);
+    steps(3);
+    EXPECT_FLOAT_EQ(alpha, 0.0f);
+    rig.stack().closeAllExcept(&t, true);
+    steps(6);
+    EXPECT_NEAR(alpha, 0.5f, 1e-4f);
+    steps(7);
+    EXPECT_FLOAT_EQ(alpha, 1.0f);
+}
+
 // A rocket player (the player object of kind 1) as the title frames it.
 class RocketStandIn : public testkit::StandInPlayer {
   public:
@@ -201,7 +222,10 @@ TEST(TitleCamera, FramesTheRunningPlayerTheRocketPlayerOrTheOriginAndHandsTheVie
 
     // Closing: full weight for half a second, then down to nothing at the end.
     title.close();
-    for (int i = 0; i < 45; ++i) title.update(0, kStep, true);
+    for (int i = 0; i < 25; ++i) title.update(0, kStep, true);
+    framing(&weight);
+    EXPECT_FLOAT_EQ(weight, 1.0f);
+    for (int i = 0; i < 20; ++i) title.update(0, kStep, true);
     framing(&weight);
     EXPECT_NEAR(weight, 0.5f, 1e-3f);
     for (int i = 0; i < 15; ++i) title.update(0, kStep, true);
