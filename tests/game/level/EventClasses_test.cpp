@@ -173,6 +173,22 @@ TEST_F(EventClasses, SpawnEnemyLetsGoBeyondTwoPointSixAndMayComeBackAtOnce) {
     EXPECT_EQ(enemies().size(), 1u);  // no respawn delay
 }
 
+// The band is measured at the spot 10 above the spawner, whichever way the view comes to it.
+TEST_F(EventClasses, SpawnEnemyMeasuresItsBandTenAboveItsSpot) {
+    load(kPlayer + "SpawnEnemy{ pos 0 67.5 0 rot 0 0 1 0 mesh enemy type 213 }\n", "2 0 1");
+    step();
+    ASSERT_EQ(enemies().size(), 1u);
+    enemies()[0]->kill();
+    step();
+    movePlayer(-400);  // away while the respawn delay runs
+    run(3.2f);
+    EXPECT_TRUE(enemies().empty());
+    movePlayer(0);  // the spot 57.5 above the view's middle, the point above it 67.5: 1.4
+    step();
+    EXPECT_NEAR(camera().screenDistance(Vec3{0, 77.5f, 0}), 1.4f, 2e-3f);
+    EXPECT_EQ(enemies().size(), 1u);
+}
+
 // An object that removes itself off screen is deleted by the world well before its spawner lets go
 // of it at 2.6 half-screens: the spawner must not keep the freed object.
 TEST_F(EventClasses, SpawnEnemyForgetsAnObjectTheWorldRemovedOffScreen) {
