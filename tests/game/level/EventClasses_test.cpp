@@ -503,6 +503,9 @@ TEST_F(EventClasses, FieldTurnsThePlayersInsideAndScrollsOneSprite) {
     const float t = static_cast<float>(Quorvan::TimerManager::instance()->getTimer("game")->total);
     const float* uv = sprite->getTexCoords();
     EXPECT_EQ(std::vector<float>(uv, uv + 8), (std::vector<float>{0, 10 + t, 10, 10 + t, 0, t, 10, t}));
+    movePlayer(195, 60);  // just inside the far corner
+    step();
+    EXPECT_TRUE(player()->inGravityField);
     movePlayer(300);
     step();
     EXPECT_FALSE(player()->inGravityField);
@@ -542,12 +545,30 @@ TEST_F(EventClasses, FieldDirectionsGiveTheirFrames) {
     struct Case {
         int direction;
         Vec3 up, right;
+        // The picture's corners at time t, ten units to a repeat: it scrolls along the field's way.
+        std::vector<float> (*scroll)(float t);
     };
-    const Case cases[] = {{0, {0, 1, 0}, {1, 0, 0}}, {2, {1, 0, 0}, {0, 1, 0}}, {3, {-1, 0, 0}, {0, 1, 0}}};
+    const Case cases[] = {
+        {0,
+         {0, 1, 0},
+         {1, 0, 0},
+         [](float t) { return std::vector<float>{0, t, 10, t, 0, 10 + t, 10, 10 + t}; }},
+        {2,
+         {1, 0, 0},
+         {0, 1, 0},
+         [](float t) { return std::vector<float>{0, t, 0, 10 + t, 10, t, 10, 10 + t}; }},
+        {3,
+         {-1, 0, 0},
+         {0, 1, 0},
+         [](float t) { return std::vector<float>{0, 10 + t, 0, t, 10, 10 + t, 10, t}; }},
+    };
     for (const Case& c : cases) {
         load(kPlayer + "Field{ min -50 -50 max 50 50 type " + std::to_string(c.direction) + " }\n", "2 0 1");
         player()->gravityUp = Vec3{0, -1, 0};
         step();
+        const float t = static_cast<float>(Quorvan::TimerManager::instance()->getTimer("game")->total);
+        const float* uv = event<FieldEvent>(1)->sprite->getTexCoords();
+        EXPECT_EQ(std::vector<float>(uv, uv + 8), c.scroll(t)) << c.direction;
         EXPECT_FLOAT_EQ(player()->gravityUp.x, c.up.x) << c.direction;
         EXPECT_FLOAT_EQ(player()->gravityUp.y, c.up.y) << c.direction;
         EXPECT_FLOAT_EQ(player()->gravityRight.x, c.right.x) << c.direction;
