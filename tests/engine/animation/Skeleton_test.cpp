@@ -178,10 +178,11 @@ TEST_F(SkeletonTest, StartAnimationTouchesNothingElse) {
     EXPECT_EQ(0.0f, run->weightRate);
     EXPECT_TRUE(active(run));
 
-    // An active one keeps its time and weight but stops fading.
+    // An active one keeps its time and weight but stops fading, and loops again.
     run->weight = 0.25f;
     run->weightRate = -1;
     run->fadingOut = true;
+    run->looping = false;
     step(0.125f);
     float time = run->time;
     EXPECT_EQ(run, skeleton->startAnimation("run"));
@@ -189,6 +190,7 @@ TEST_F(SkeletonTest, StartAnimationTouchesNothingElse) {
     EXPECT_EQ(0.125f, run->weight);
     EXPECT_EQ(0.0f, run->weightRate);
     EXPECT_FALSE(run->fadingOut);
+    EXPECT_TRUE(run->looping);
 
     // A start never leaves the animation at weight 0, where the next update would drop it.
     skeleton->playAnimation("idle", 0);  // hard cut: run at weight 0
@@ -196,6 +198,19 @@ TEST_F(SkeletonTest, StartAnimationTouchesNothingElse) {
     step(0.125f);
     EXPECT_TRUE(active(run));
     EXPECT_EQ(1.0f, run->weight);
+
+    // So does a start after a one-shot faded out and left the list: in again, whole, looping.
+    Animation* shot = skeleton->playAnimation("shot", 0);
+    shot->looping = false;
+    skeleton->playAnimation("idle", 0.25f);
+    step(0.25f);
+    ASSERT_FALSE(active(shot));
+    EXPECT_EQ(shot, skeleton->startAnimation("shot"));
+    EXPECT_EQ(1.0f, shot->weight);
+    EXPECT_TRUE(shot->looping);
+    EXPECT_FALSE(shot->fadingOut);
+    step(0.125f);
+    EXPECT_TRUE(active(shot));
 }
 
 TEST_F(SkeletonTest, QueuedSuccessorStartsNearTheEndWithTheTimeLeftAsCrossfade) {

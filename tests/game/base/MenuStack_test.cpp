@@ -269,6 +269,17 @@ TEST_F(MenuStackTest, TheLastCloseNowOfAPassChoosesWhatStays) {
     };
     stack->update(0, 0.01f);
     EXPECT_TRUE(stack->menus.empty());
+
+    // Another menu finishing in the same pass leaves the kept one kept.
+    ScriptedMenu* d = push("D");
+    ScriptedMenu* e = push("E");
+    e->finishesInUpdate = true;
+    d->onUpdate = [this, d](ScriptedMenu& self) {
+        stack->closeAllExcept(d, true);
+        self.onUpdate = nullptr;
+    };
+    stack->update(0, 0.01f);
+    EXPECT_EQ(names(), (std::vector<std::string>{"D"}));
 }
 
 TEST_F(MenuStackTest, CloseNowOutsideThePassDeletesAtOnceKeepingKeepInPlace) {

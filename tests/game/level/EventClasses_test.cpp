@@ -174,6 +174,22 @@ TEST_F(EventClasses, SpawnEnemyLetsGoBeyondTwoPointSixAndMayComeBackAtOnce) {
     EXPECT_EQ(enemies().size(), 1u);  // no respawn delay
 }
 
+// The band is measured at the spot 10 above the spawner, whichever way the view comes to it.
+TEST_F(EventClasses, SpawnEnemyMeasuresItsBandTenAboveItsSpot) {
+    load(kPlayer + "SpawnEnemy{ pos 0 67.5 0 rot 0 0 1 0 mesh enemy type 213 }\n", "2 0 1");
+    step();
+    ASSERT_EQ(enemies().size(), 1u);
+    enemies()[0]->kill();
+    step();
+    movePlayer(-400);  // away while the respawn delay runs
+    run(3.2f);
+    EXPECT_TRUE(enemies().empty());
+    movePlayer(0);  // the spot 57.5 above the view's middle, the point above it 67.5: 1.4
+    step();
+    EXPECT_NEAR(camera().screenDistance(Vec3{0, 77.5f, 0}), 1.4f, 2e-3f);
+    EXPECT_EQ(enemies().size(), 1u);
+}
+
 // An object that removes itself off screen is deleted by the world well before its spawner lets go
 // of it at 2.6 half-screens: the spawner must not keep the freed object.
 TEST_F(EventClasses, SpawnEnemyForgetsAnObjectTheWorldRemovedOffScreen) {
@@ -488,6 +504,9 @@ TEST_F(EventClasses, FieldTurnsThePlayersInsideAndScrollsOneSprite) {
     const float t = static_cast<float>(Quorvan::TimerManager::instance()->getTimer("game")->total);
     const float* uv = sprite->getTexCoords();
     EXPECT_EQ(std::vector<float>(uv, uv + 8), (std::vector<float>{0, 10 + t, 10, 10 + t, 0, t, 10, t}));
+    movePlayer(195, 60);  // just inside the far corner
+    step();
+    EXPECT_TRUE(player()->inGravityField);
     movePlayer(300);
     step();
     EXPECT_FALSE(player()->inGravityField);
@@ -527,12 +546,30 @@ TEST_F(EventClasses, FieldDirectionsGiveTheirFrames) {
     struct Case {
         int direction;
         Vec3 up, right;
+        // The picture's corners at time t, ten units to a repeat: it scrolls along the field's way.
+        std::vector<float> (*scroll)(float t);
     };
-    const Case cases[] = {{0, {0, 1, 0}, {1, 0, 0}}, {2, {1, 0, 0}, {0, 1, 0}}, {3, {-1, 0, 0}, {0, 1, 0}}};
+    const Case cases[] = {
+        {0,
+         {0, 1, 0},
+         {1, 0, 0},
+         [](float t) { return std::vector<float>{0, t, 10, t, 0, 10 + t, 10, 10 + t}; }},
+        {2,
+         {1, 0, 0},
+         {0, 1, 0},
+         [](float t) { return std::vector<float>{0, t, 0, 10 + t, 10, t, 10, 10 + t}; }},
+        {3,
+         {-1, 0, 0},
+         {0, 1, 0},
+         [](float t) { return std::vector<float>{0, 10 + t, 0, t, 10, 10 + t, 10, t}; }},
+    };
     for (const Case& c : cases) {
         load(kPlayer + "Field{ min -50 -50 max 50 50 type " + std::to_string(c.direction) + " }\n", "2 0 1");
         player()->gravityUp = Vec3{0, -1, 0};
         step();
+        const float t = static_cast<float>(Quorvan::TimerManager::instance()->getTimer("game")->total);
+        const float* uv = event<FieldEvent>(1)->sprite->getTexCoords();
+        EXPECT_EQ(std::vector<float>(uv, uv + 8), c.scroll(t)) << c.direction;
         EXPECT_FLOAT_EQ(player()->gravityUp.x, c.up.x) << c.direction;
         EXPECT_FLOAT_EQ(player()->gravityUp.y, c.up.y) << c.direction;
         EXPECT_FLOAT_EQ(player()->gravityRight.x, c.right.x) << c.direction;

@@ -93,6 +93,11 @@ TEST_F(CameraTest, KeepsTheViewInsideTheBoundsAndComesCloserWhenTheyAreNarrow) {
         {{0, 0, 0}, {1000, 1000, 0}, {-50, 2000, 180}},  // pushed in at the left and the top
         {{0, 0, 0}, {100, 1000, 0}, {40, 300, 180}},     // narrower than the view: closer
         {{0, 0, 5}, {1000, 60, -5}, {500, 0, 180}},      // low: closer; the z bounds play no part
+        // Inside the bounds but nearer an edge than half the view: pushed in on each side.
+        {{0, 0, 0}, {1000, 1000, 0}, {960, 500, 180}},
+        {{0, 0, 0}, {1000, 1000, 0}, {40, 500, 180}},
+        {{0, 0, 0}, {1000, 1000, 0}, {500, 980, 180}},
+        {{0, 0, 0}, {1000, 1000, 0}, {500, 20, 180}},
     };
     const float tW = kTanHalfFov * kAspect;
     for (const Case& c : cases) {

@@ -56,23 +56,26 @@ TEST(RailWalk, ACellWalkedAlreadyIsPassedOverOrRetracedAsTheRuleSays) {
          true,
          4},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TileMap map;
-        testkit::fillTileGrid(map, c.rows);
-        const RailWalk walk = walkRail(map, Vec3{}, c.revisit);
-        ASSERT_EQ(walk.corners.size(), c.corners.size());
-        for (size_t i = 0; i < c.corners.size(); ++i) {
-            EXPECT_EQ(walk.corners[i].x, c.corners[i].x) << i;
-            EXPECT_EQ(walk.corners[i].y, c.corners[i].y) << i;
+    // At the world's origin, and elsewhere: the start is wherever the rider stands.
+    for (const Vec3 at : {Vec3{}, Vec3{100, 50, 0}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (at.x == 0 ? "" : ", away from the origin"));
+            TileMap map;
+            testkit::fillTileGrid(map, c.rows, at.x, at.y);
+            const RailWalk walk = walkRail(map, at, c.revisit);
+            ASSERT_EQ(walk.corners.size(), c.corners.size());
+            for (size_t i = 0; i < c.corners.size(); ++i) {
+                EXPECT_EQ(walk.corners[i].x, at.x + c.corners[i].x) << i;
+                EXPECT_EQ(walk.corners[i].y, at.y + c.corners[i].y) << i;
+            }
+            EXPECT_EQ(walk.closed, c.closed);
+            // Every rail cell walked, the start first, none twice.
+            ASSERT_EQ(walk.cells.size(), c.cells);
+            EXPECT_EQ(walk.cells.front(), map.getTileAt(at.x, at.y, 0, kTileRail));
+            for (size_t i = 0; i < walk.cells.size(); ++i)
+                for (size_t k = i + 1; k < walk.cells.size(); ++k)
+                    EXPECT_NE(walk.cells[i], walk.cells[k]) << i;
         }
-        EXPECT_EQ(walk.closed, c.closed);
-        // Every rail cell walked, the start first, none twice.
-        ASSERT_EQ(walk.cells.size(), c.cells);
-        EXPECT_EQ(walk.cells.front(), map.getTileAt(0, 0, 0, kTileRail));
-        for (size_t i = 0; i < walk.cells.size(); ++i)
-            for (size_t k = i + 1; k < walk.cells.size(); ++k) EXPECT_NE(walk.cells[i], walk.cells[k]) << i;
-    }
     TileMap map;
     testkit::fillTileGrid(map, {".RRR", ".R.R", "RRRR"});
     EXPECT_TRUE(walkRail(map, Vec3{0, 10, 0}, RailRevisit::Retrace).corners.empty())

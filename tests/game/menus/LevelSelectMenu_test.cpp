@@ -3,6 +3,7 @@
 // falling board and the map's wipe, and the close.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,13 +149,29 @@ TEST_F(LevelSelect, TheMarkerShowsFromTheFirstStepAndTheLabelFromTheNextChange) 
     EXPECT_FLOAT_EQ(m.markerCentre.x, icon.x + 6);
     EXPECT_FLOAT_EQ(m.markerCentre.y, icon.y + 6);
     EXPECT_FLOAT_EQ(m.markerCentre.z, 1.5f);
+    // At 3 radians a second of the clock, about its own centre.
+    const float turn = 3.0f * rig.time();
+    EXPECT_NEAR(m.marker->rotation, turn, 1e-4f);
+    EXPECT_NEAR(m.marker->x, m.markerCentre.x - 5 * (std::cos(turn) - std::sin(turn)), 1e-3f);
+    EXPECT_NEAR(m.marker->y, m.markerCentre.y - 5 * (std::sin(turn) + std::cos(turn)), 1e-3f);
 
-    // Down to BACK hides the marker and leaves the label as it was.
+    // Down to BACK hides the marker and leaves the label as it was; up shows it again.
     tap(testkit::kVkDown);
     EXPECT_EQ(m.focus, 1);
     EXPECT_FALSE(m.marker->visible);
     EXPECT_TRUE(m.stageLabel->visible);
     EXPECT_TRUE(m.backButton->highlighted);
+    tap(testkit::kVkUp);
+    EXPECT_EQ(m.focus, 0);
+    EXPECT_TRUE(m.marker->visible);
+    rig.stack().closeAllExcept(nullptr, true);
+
+    // A first step left shows it as a step right does.
+    LevelSelectMenu& left = open(19, 0, 2);
+    steps(2);
+    tap(testkit::kVkLeft);
+    EXPECT_EQ(left.selection, 1);
+    EXPECT_TRUE(left.marker->visible);
 }
 
 TEST_F(LevelSelect, ConfirmLaunchesAfterATenthOfASecondAndAClickAtOnce) {
@@ -180,9 +197,13 @@ TEST_F(LevelSelect, ConfirmLaunchesAfterATenthOfASecondAndAClickAtOnce) {
     EXPECT_EQ(holes(), 1);
     EXPECT_EQ(m.selection, 2);
 
-    // The level starts behind the level-start fade, which asks the map to close.
-    steps(4);
+    // The level starts in the update past 0.2 s after the shot, behind the level-start fade, which
+    // asks the map to close.
+    steps(2);
+    EXPECT_EQ(rig.game().currentLevel, 0) << "not before 0.2 s";
+    steps(1);
     EXPECT_EQ(rig.game().currentLevel, 2);
+    steps(1);
     EXPECT_TRUE(rig.stack().hasMenu(kMenuLevelStart));
     EXPECT_TRUE(m.closing);
     for (int i = 0; i < 40 && !rig.game().session; ++i) steps(1);
@@ -240,6 +261,19 @@ TEST_F(LevelSelect, AnIconsClickReachesFiveUnitsBeyondItsPicture) {
         EXPECT_EQ(m.selection, c.launches ? 1 : 0) << c.dx << "," << c.dy;
         rig.stack().closeAllExcept(nullptr, true);
     }
+}
+
+// On a later page, where the left arrow comes first, a click honours each icon's own level.
+TEST_F(LevelSelect, OnALaterPageAClickLaunchesOnlyAnOpenIcon) {
+    LevelSelectMenu& m = open(6, 0, 6);
+    steps(40);
+    ASSERT_EQ(m.page, 1);
+    clickItem(3);  // level 7: locked
+    EXPECT_LT(m.launchCountdown, 0.0f);
+    EXPECT_EQ(m.selection, 6);
+    clickItem(2);  // level 6
+    EXPECT_GT(m.launchCountdown, 0.0f);
+    EXPECT_EQ(m.selection, 6);
 }
 
 TEST_F(LevelSelect, ConfirmOnBackClosesWithTheDropSoundOnly) {
