@@ -130,7 +130,8 @@ TEST_F(TrainBombTest, FlamesSpreadElevenStepsAlongTheFloorAndStopAtWalls) {
         std::vector<std::string> rows;  // origin (-80, -10): column 8 holds x = 0, the second row from the
                                         // bottom is the floor (its top at 5)
         int leftSpots, rightSpots;
-        float leftFloor, rightFloor;  // the floor top of the far spots (the bomb's height: NaN)
+        float leftFloor, rightFloor;       // the floor top of the far spots (the bomb's height: NaN)
+        float startY = 40, startVy = -15;  // where the bomb is let go and how fast it drops
     };
     const float kBomb = NAN;
     const Case cases[] = {
@@ -145,15 +146,29 @@ TEST_F(TrainBombTest, FlamesSpreadElevenStepsAlongTheFloorAndStopAtWalls) {
          15},
         // No floor right of x = 25 within 100 below: the flames run on at the bomb's height.
         {"deep gap right", {"...........", "...........", "###########", "###########"}, 11, 11, 5, kBomb},
+        // A bomb let go inside the floor bursts there at once, some 3 under its top, so the 10 step's
+        // top lies 13 above the bomb: still within the 15 the flames climb. (A drop from above bursts
+        // at most 2.5 under the top, at its fall's limit.)
+        {"step 13 above the bomb",
+         {"...............", "............###", "###############", "###############"},
+         11,
+         11,
+         5,
+         15,
+         2,
+         -15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.clear();
         testkit::fillTileGrid(bed.tiles, c.rows, -80, -10);
-        TrainBomb& b = bomb(Vec3{0.3f, 40, 0});
+        TrainBomb& b = bomb(Vec3{0.3f, c.startY, 0}, Vec3{0, c.startVy, 0});
         const ThingyRef ref = bed.world().ref(&b);
         untilBurst(b);
         const float y = b.unit->position.y;
+        if (c.startY < 10) {
+            EXPECT_GT(15.0f - y, 12.0f) << "the step must lie beyond 12 above the bomb";
+        }
         const int burning = untilGone(ref);
         // Eleven steps of 0.1 s (each begun in the update that passes its time), the removal in the last.
         EXPECT_GE(burning * kStep, 1.1f - 1e-3f);
