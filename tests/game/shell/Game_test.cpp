@@ -8,6 +8,7 @@
 
 #include "engine/core/Timer.h"
 #include "engine/math/Random.h"
+#include "engine/sound/SoundManager.h"
 #include "game/base/Settings.h"
 #include "game/shell/Game.h"
 #include "platform/Platform.h"
@@ -48,6 +49,8 @@ TEST_F(GameFrame, CreatesItsTimersAndRegistersItself) {
     EXPECT_EQ(game->levelCount, 20);
     EXPECT_EQ(game->currentLevel, 0);
     EXPECT_EQ(engine.renderer->shaderPrefix, "post");
+    // The music is turned down to 0.3 until a track sets a gain of its own.
+    EXPECT_EQ(engine.managers->soundManager->musicGain, 0.3f);
     game.reset();
     EXPECT_EQ(Game::instance(), nullptr);
 }
