@@ -366,6 +366,31 @@ TEST_F(SkeletonTest, UpperLayersSilenceLowerOnesByTheirWeight) {
     }
 }
 
+// Only a weight sum strictly between 0 and 1 pulls the rotation towards the bind pose.
+TEST_F(SkeletonTest, OnlyAPartialWeightSumPullsTowardsTheBindPose) {
+    for (bool perBone : {false, true}) {
+        SCOPED_TRACE(perBone ? "per bone" : "per animation");
+        usePath(perBone);
+        const Bone& leg = skeleton->bones[3];
+
+        // Fading in from nothing: at weight 0 the rotation is the animation's whole, the place the bind.
+        skeleton->playAnimation("run", 0.5f);
+        step(0);
+        EXPECT_NEAR(0.2f, angleAboutZ(leg.localRotation), 1e-5f);
+        EXPECT_FLOAT_EQ(1.0f, leg.localPosition.x);
+
+        // Above 1 the blend keeps its shares: walk 1 and run 0.5 turn a third of the way to run.
+        skeleton->startAnimation("walk");
+        step(0);
+        Animation* run = skeleton->getAnimation("run");
+        run->weight = 0.5f;
+        run->weightRate = 0;
+        step(0);
+        EXPECT_NEAR(0.6f - 0.4f / 3, angleAboutZ(leg.localRotation), 1e-5f);
+        EXPECT_FLOAT_EQ(6.0f, leg.localPosition.x);
+    }
+}
+
 TEST_F(SkeletonTest, AMaskRemovesASubTreeFromThePoseAndTheLayerTotals) {
     for (bool perBone : {false, true}) {
         SCOPED_TRACE(perBone ? "per bone" : "per animation");
