@@ -347,6 +347,8 @@ TEST_F(SkeletonTest, UpperLayersSilenceLowerOnesByTheirWeight) {
         EXPECT_FLOAT_EQ(1.0f, leg.localPosition.x);  // bind (1, 0, 0), walk silenced
         EXPECT_FLOAT_EQ(8.0f, leg.localPosition.y);
         EXPECT_NEAR(1.2f, angleAboutZ(leg.localRotation), 1e-5f);
+        EXPECT_FLOAT_EQ(0.0f, skeleton->bones[0].localPosition.x);  // the first bone as well
+        EXPECT_FLOAT_EQ(8.0f, skeleton->bones[0].localPosition.y);
 
         // Half weight: walk counts 0.5, upper 0.25, and the rotation is pulled a quarter of the
         // way back towards the bind pose: (0.6 + (1.2 - 0.6) / 3) x 0.75.
