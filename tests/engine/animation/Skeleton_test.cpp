@@ -357,6 +357,7 @@ TEST_F(SkeletonTest, UpperLayersSilenceLowerOnesByTheirWeight) {
         EXPECT_FLOAT_EQ(3.0f, leg.localPosition.x);
         EXPECT_FLOAT_EQ(2.0f, leg.localPosition.y);
         EXPECT_NEAR(0.6f, angleAboutZ(leg.localRotation), 1e-5f);
+        EXPECT_NEAR(0.6f, angleAboutZ(skeleton->bones[0].localRotation), 1e-5f);
 
         // A layer outside 0..9 poses nothing and is not counted (and writes nothing out of range).
         for (int outside : {10, 12, -1}) {
@@ -432,6 +433,7 @@ TEST_F(SkeletonTest, AdditiveAnimationsAddOnTopAndMixStatesBlendTheirChildren) {
     step(0.5f);
     EXPECT_FLOAT_EQ(5.0f, skeleton->bones[3].localPosition.x);
     EXPECT_FLOAT_EQ(2.0f, skeleton->bones[3].localPosition.z);  // 2 from its first key
+    EXPECT_FLOAT_EQ(2.0f, skeleton->bones[0].localPosition.z);
 
     AnimationMixState* mix = skeleton->createMixState("blend");
     EXPECT_EQ(7, skeleton->animationCount);
