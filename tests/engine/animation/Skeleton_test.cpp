@@ -474,6 +474,16 @@ TEST_F(SkeletonTest, BoneRotationsLastOneUpdateAndMoveTheSubTree) {
     EXPECT_NEAR(0.0f, angleAboutZ(pelvis.modelRotation), 1e-6f);
     EXPECT_FLOAT_EQ(2.0f, waist.modelPosition.y);
 
+    // The first bone has no parent: the rotation is its own, and its leg swings with it. The index
+    // just past the last bone is dropped.
+    skeleton->addBoneRotation(0, turn);
+    skeleton->addBoneRotation(skeleton->boneCount, turn);
+    step(0);
+    EXPECT_NEAR(0.5f, angleAboutZ(skeleton->bones[0].modelRotation), 1e-5f);
+    EXPECT_NEAR(std::cos(0.5f), skeleton->bones[3].modelPosition.x, 1e-5f);
+    EXPECT_NEAR(std::sin(0.5f), skeleton->bones[3].modelPosition.y, 1e-5f);
+    step(0);
+
     // With nothing playing the bones keep their last pose, the turn included.
     skeleton->playAnimation("idle", 0)->weight = 0;
     step(0);
