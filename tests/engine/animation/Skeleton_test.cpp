@@ -514,6 +514,14 @@ TEST_F(SkeletonTest, AimConstraintsTurnABoneTowardsItsTargetInThePlane) {
     s.updateSkeleton();
     EXPECT_NEAR(std::sqrt(0.5f), s.bones[0].localRotation.w, 1e-6f);
     EXPECT_FALSE(std::isnan(s.palette[0].m[0]));
+
+    // The first bone as the target; the turn reaches the model pose in the same update.
+    SkeletonData back = testkit::makeSkeleton({{"target", -1, {0, 1, 0}}, {"aim", -1, {0, 0, 0}}});
+    Skeleton b(&back);
+    b.addAimConstraint("aim", "target");
+    b.updateSkeleton();
+    EXPECT_NEAR(std::sqrt(0.5f), b.bones[1].localRotation.z, 1e-6f);
+    EXPECT_NEAR(std::sqrt(0.5f), b.bones[1].modelRotation.z, 1e-6f);
 }
 
 }  // namespace
