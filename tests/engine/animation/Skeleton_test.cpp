@@ -86,6 +86,7 @@ TEST_F(SkeletonTest, ConstructionBuildsTheBindPoseAndOneAnimationPerFileAnimatio
     EXPECT_EQ(2.0f, waist.modelPosition.y);
     EXPECT_EQ(-2.0f, waist.inverseBind.m[7]);
     EXPECT_EQ(-1, skeleton->bones[0].parentIndex);
+    EXPECT_EQ(0, skeleton->findBone("root"));
     EXPECT_EQ(2, skeleton->findBone("root|pelvis|waist"));
     EXPECT_EQ(-1, skeleton->findBone("waist"));
     EXPECT_EQ("run", skeleton->getAnimation("run")->name());
