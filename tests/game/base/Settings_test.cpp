@@ -462,8 +462,11 @@ TEST_F(SettingsFile, ApplyDisplayModeSwitchesTheWindowAndReleasesTheInputs) {
         int height;
         bool fullscreen;
     };
-    const Case cases[] = {
-        {2, 0, 1024, 768, false}, {0, 1, 800, 600, true}, {7, 0, 800, 600, false}, {-1, 1, 800, 600, true}};
+    const Case cases[] = {{2, 0, 1024, 768, false},
+                          {0, 1, 800, 600, true},
+                          {7, 0, 800, 600, false},
+                          {-1, 1, 800, 600, true},
+                          {3, 0, 800, 600, false}};  // one past the last
     settings.load({{1024, 768}, {800, 600}, {1280, 720}});
     for (const Case& c : cases) {
         input->setCode(90, 1);
