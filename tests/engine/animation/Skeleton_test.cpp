@@ -288,6 +288,25 @@ TEST_F(SkeletonTest, BackwardsSuccessorsFallDueNearTheStartAndNeverAtSpeedZero) 
     EXPECT_EQ(walk, skeleton->playAnimationReversed("walk", 0.5f));
     EXPECT_EQ(0.5f, walk->time);
     EXPECT_EQ(-1.0f, walk->speed);
+
+    // Backwards, a time on the lead time itself is due.
+    Animation* back = skeleton->playAnimationReversed("shot", 0);
+    back->queueNext("upper", 0.25f);
+    for (int i = 0; i < 5; ++i) step(0.125f);
+    ASSERT_EQ(0.375f, back->time);
+    EXPECT_FALSE(skeleton->isPlaying("upper"));
+    step(0.125f);
+    EXPECT_TRUE(skeleton->isPlaying("upper"));
+
+    // A one-shot held at its end and then stopped never starts its successor either.
+    Animation* held = skeleton->playAnimation("run", 0);
+    held->looping = false;
+    step(1);
+    ASSERT_EQ(1.0f, held->time);
+    held->speed = 0;
+    held->queueNext("walk", 0.5f);
+    step(0.125f);
+    EXPECT_FALSE(skeleton->isPlaying("walk"));
 }
 
 TEST_F(SkeletonTest, StandingFollowUpReturnsAOneShotOnEveryReplay) {
