@@ -238,6 +238,23 @@ TEST_F(SkeletonTest, QueuedSuccessorStartsNearTheEndWithTheTimeLeftAsCrossfade) 
     EXPECT_FALSE(active(shot));
 }
 
+// An animation faded out by a start of its layer, by a hard cut or a crossfade, never starts its
+// successor, even when it falls due in the same update.
+TEST_F(SkeletonTest, AnAnimationFadedOutByAStartNeverStartsItsSuccessor) {
+    for (float crossfade : {0.0f, 0.5f}) {
+        SCOPED_TRACE(crossfade);
+        skeleton = std::make_unique<Skeleton>(&data);
+        Animation* shot = skeleton->playAnimation("shot", 0);
+        shot->looping = false;
+        step(0.875f);
+        shot->queueNext("idle", 0.2f);
+        skeleton->playAnimation("walk", crossfade);
+        step(0.0625f);
+        EXPECT_FALSE(skeleton->isPlaying("idle"));
+        EXPECT_TRUE(shot->nextName.empty());
+    }
+}
+
 // A successor that played before, started by a hard cut at its predecessor's end, is posed from its
 // start in the update that starts it, not from the keys where it last stopped.
 TEST_F(SkeletonTest, ASuccessorPlayedBeforeIsPosedFromItsStartInTheUpdateThatStartsIt) {
