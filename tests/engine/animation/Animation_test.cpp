@@ -87,9 +87,14 @@ TEST(Animation, WeightRampsAndFadesOut) {
         bool fadedOut;
     };
     const Case cases[] = {
-        {0.5f, 2, 0.5f, 1, 0, false}, {0.2f, -1, 0.5f, 0, 0, true},
-        {0, 0, 0.5f, 0, 0, true},     {0.25f, 1, 0.5f, 0.75f, 1, false},
-        {1, 0, 0.5f, 1, 0, false},    {0.5f, -0.5f, 0.5f, 0.25f, -0.5f, false},
+        {0.5f, 2, 0.5f, 1, 0, false},
+        {0.2f, -1, 0.5f, 0, 0, true},
+        {0, 0, 0.5f, 0, 0, true},
+        {0.25f, 1, 0.5f, 0.75f, 1, false},
+        {1, 0, 0.5f, 1, 0, false},
+        {0.5f, -0.5f, 0.5f, 0.25f, -0.5f, false},
+        // A slow fade-in at its start on a frozen clock stays.
+        {0, 0.5f, 0, 0, 0.5f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.weight << " at " << c.rate);

@@ -86,6 +86,7 @@ TEST_F(SkeletonTest, ConstructionBuildsTheBindPoseAndOneAnimationPerFileAnimatio
     EXPECT_EQ(2.0f, waist.modelPosition.y);
     EXPECT_EQ(-2.0f, waist.inverseBind.m[7]);
     EXPECT_EQ(-1, skeleton->bones[0].parentIndex);
+    EXPECT_EQ(0, skeleton->findBone("root"));
     EXPECT_EQ(2, skeleton->findBone("root|pelvis|waist"));
     EXPECT_EQ(-1, skeleton->findBone("waist"));
     EXPECT_EQ("run", skeleton->getAnimation("run")->name());
@@ -237,6 +238,23 @@ TEST_F(SkeletonTest, QueuedSuccessorStartsNearTheEndWithTheTimeLeftAsCrossfade) 
     EXPECT_FALSE(active(shot));
 }
 
+// An animation faded out by a start of its layer, by a hard cut or a crossfade, never starts its
+// successor, even when it falls due in the same update.
+TEST_F(SkeletonTest, AnAnimationFadedOutByAStartNeverStartsItsSuccessor) {
+    for (float crossfade : {0.0f, 0.5f}) {
+        SCOPED_TRACE(crossfade);
+        skeleton = std::make_unique<Skeleton>(&data);
+        Animation* shot = skeleton->playAnimation("shot", 0);
+        shot->looping = false;
+        step(0.875f);
+        shot->queueNext("idle", 0.2f);
+        skeleton->playAnimation("walk", crossfade);
+        step(0.0625f);
+        EXPECT_FALSE(skeleton->isPlaying("idle"));
+        EXPECT_TRUE(shot->nextName.empty());
+    }
+}
+
 // A successor that played before, started by a hard cut at its predecessor's end, is posed from its
 // start in the update that starts it, not from the keys where it last stopped.
 TEST_F(SkeletonTest, ASuccessorPlayedBeforeIsPosedFromItsStartInTheUpdateThatStartsIt) {
@@ -287,6 +305,25 @@ TEST_F(SkeletonTest, BackwardsSuccessorsFallDueNearTheStartAndNeverAtSpeedZero) 
     EXPECT_EQ(walk, skeleton->playAnimationReversed("walk", 0.5f));
     EXPECT_EQ(0.5f, walk->time);
     EXPECT_EQ(-1.0f, walk->speed);
+
+    // Backwards, a time on the lead time itself is due.
+    Animation* back = skeleton->playAnimationReversed("shot", 0);
+    back->queueNext("upper", 0.25f);
+    for (int i = 0; i < 5; ++i) step(0.125f);
+    ASSERT_EQ(0.375f, back->time);
+    EXPECT_FALSE(skeleton->isPlaying("upper"));
+    step(0.125f);
+    EXPECT_TRUE(skeleton->isPlaying("upper"));
+
+    // A one-shot held at its end and then stopped never starts its successor either.
+    Animation* held = skeleton->playAnimation("run", 0);
+    held->looping = false;
+    step(1);
+    ASSERT_EQ(1.0f, held->time);
+    held->speed = 0;
+    held->queueNext("walk", 0.5f);
+    step(0.125f);
+    EXPECT_FALSE(skeleton->isPlaying("walk"));
 }
 
 TEST_F(SkeletonTest, StandingFollowUpReturnsAOneShotOnEveryReplay) {
@@ -347,6 +384,8 @@ TEST_F(SkeletonTest, UpperLayersSilenceLowerOnesByTheirWeight) {
         EXPECT_FLOAT_EQ(1.0f, leg.localPosition.x);  // bind (1, 0, 0), walk silenced
         EXPECT_FLOAT_EQ(8.0f, leg.localPosition.y);
         EXPECT_NEAR(1.2f, angleAboutZ(leg.localRotation), 1e-5f);
+        EXPECT_FLOAT_EQ(0.0f, skeleton->bones[0].localPosition.x);  // the first bone as well
+        EXPECT_FLOAT_EQ(8.0f, skeleton->bones[0].localPosition.y);
 
         // Half weight: walk counts 0.5, upper 0.25, and the rotation is pulled a quarter of the
         // way back towards the bind pose: (0.6 + (1.2 - 0.6) / 3) x 0.75.
@@ -355,6 +394,7 @@ TEST_F(SkeletonTest, UpperLayersSilenceLowerOnesByTheirWeight) {
         EXPECT_FLOAT_EQ(3.0f, leg.localPosition.x);
         EXPECT_FLOAT_EQ(2.0f, leg.localPosition.y);
         EXPECT_NEAR(0.6f, angleAboutZ(leg.localRotation), 1e-5f);
+        EXPECT_NEAR(0.6f, angleAboutZ(skeleton->bones[0].localRotation), 1e-5f);
 
         // A layer outside 0..9 poses nothing and is not counted (and writes nothing out of range).
         for (int outside : {10, 12, -1}) {
@@ -363,6 +403,31 @@ TEST_F(SkeletonTest, UpperLayersSilenceLowerOnesByTheirWeight) {
             EXPECT_FLOAT_EQ(5.0f, leg.localPosition.x) << outside;
             EXPECT_FLOAT_EQ(0.0f, leg.localPosition.y) << outside;
         }
+    }
+}
+
+// Only a weight sum strictly between 0 and 1 pulls the rotation towards the bind pose.
+TEST_F(SkeletonTest, OnlyAPartialWeightSumPullsTowardsTheBindPose) {
+    for (bool perBone : {false, true}) {
+        SCOPED_TRACE(perBone ? "per bone" : "per animation");
+        usePath(perBone);
+        const Bone& leg = skeleton->bones[3];
+
+        // Fading in from nothing: at weight 0 the rotation is the animation's whole, the place the bind.
+        skeleton->playAnimation("run", 0.5f);
+        step(0);
+        EXPECT_NEAR(0.2f, angleAboutZ(leg.localRotation), 1e-5f);
+        EXPECT_FLOAT_EQ(1.0f, leg.localPosition.x);
+
+        // Above 1 the blend keeps its shares: walk 1 and run 0.5 turn a third of the way to run.
+        skeleton->startAnimation("walk");
+        step(0);
+        Animation* run = skeleton->getAnimation("run");
+        run->weight = 0.5f;
+        run->weightRate = 0;
+        step(0);
+        EXPECT_NEAR(0.6f - 0.4f / 3, angleAboutZ(leg.localRotation), 1e-5f);
+        EXPECT_FLOAT_EQ(6.0f, leg.localPosition.x);
     }
 }
 
@@ -405,6 +470,7 @@ TEST_F(SkeletonTest, AdditiveAnimationsAddOnTopAndMixStatesBlendTheirChildren) {
     step(0.5f);
     EXPECT_FLOAT_EQ(5.0f, skeleton->bones[3].localPosition.x);
     EXPECT_FLOAT_EQ(2.0f, skeleton->bones[3].localPosition.z);  // 2 from its first key
+    EXPECT_FLOAT_EQ(2.0f, skeleton->bones[0].localPosition.z);
 
     AnimationMixState* mix = skeleton->createMixState("blend");
     EXPECT_EQ(7, skeleton->animationCount);
@@ -445,6 +511,16 @@ TEST_F(SkeletonTest, BoneRotationsLastOneUpdateAndMoveTheSubTree) {
     EXPECT_NEAR(0.0f, angleAboutZ(pelvis.modelRotation), 1e-6f);
     EXPECT_FLOAT_EQ(2.0f, waist.modelPosition.y);
 
+    // The first bone has no parent: the rotation is its own, and its leg swings with it. The index
+    // just past the last bone is dropped.
+    skeleton->addBoneRotation(0, turn);
+    skeleton->addBoneRotation(skeleton->boneCount, turn);
+    step(0);
+    EXPECT_NEAR(0.5f, angleAboutZ(skeleton->bones[0].modelRotation), 1e-5f);
+    EXPECT_NEAR(std::cos(0.5f), skeleton->bones[3].modelPosition.x, 1e-5f);
+    EXPECT_NEAR(std::sin(0.5f), skeleton->bones[3].modelPosition.y, 1e-5f);
+    step(0);
+
     // With nothing playing the bones keep their last pose, the turn included.
     skeleton->playAnimation("idle", 0)->weight = 0;
     step(0);
@@ -475,6 +551,14 @@ TEST_F(SkeletonTest, AimConstraintsTurnABoneTowardsItsTargetInThePlane) {
     s.updateSkeleton();
     EXPECT_NEAR(std::sqrt(0.5f), s.bones[0].localRotation.w, 1e-6f);
     EXPECT_FALSE(std::isnan(s.palette[0].m[0]));
+
+    // The first bone as the target; the turn reaches the model pose in the same update.
+    SkeletonData back = testkit::makeSkeleton({{"target", -1, {0, 1, 0}}, {"aim", -1, {0, 0, 0}}});
+    Skeleton b(&back);
+    b.addAimConstraint("aim", "target");
+    b.updateSkeleton();
+    EXPECT_NEAR(std::sqrt(0.5f), b.bones[1].localRotation.z, 1e-6f);
+    EXPECT_NEAR(std::sqrt(0.5f), b.bones[1].modelRotation.z, 1e-6f);
 }
 
 }  // namespace

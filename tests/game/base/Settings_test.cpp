@@ -338,6 +338,14 @@ TEST_F(SettingsFile, ResolutionIsTheWindowSizeAndNeverZero) {
     engine.renderer->height = 0;
     settings.save();
     EXPECT_EQ(splitLines(testkit::readFile(path()))[0], "Resolution 1000 600");
+    // One minimised before its first save writes the size it had when the file was read.
+    engine.renderer->resize(900, 500);
+    Settings later;
+    later.load({});
+    engine.renderer->width = 0;
+    engine.renderer->height = 0;
+    later.save();
+    EXPECT_EQ(splitLines(testkit::readFile(path()))[0], "Resolution 900 500");
 }
 
 TEST_F(SettingsFile, SaveCreatesTheFoldersAndAFailedWriteKeepsTheOldFile) {
@@ -432,6 +440,10 @@ TEST_F(SettingsFile, DisplayModesAreDistinctSortedByHeightAndNamed) {
     EXPECT_EQ(settings.displayModes[1].height, 720);
     EXPECT_EQ(settings.options[Settings::kDisplayMode], 1);
 
+    // Only the whole size selects: modes of the same width or the same height come first.
+    settings.load({{960, 720}, {1280, 600}, {1280, 720}});
+    EXPECT_EQ(settings.options[Settings::kDisplayMode], 2);
+
     // A window size with no such mode selects mode 0.
     settings.load({{1024, 768}, {800, 600}});
     EXPECT_EQ(settings.options[Settings::kDisplayMode], 0);
@@ -450,8 +462,11 @@ TEST_F(SettingsFile, ApplyDisplayModeSwitchesTheWindowAndReleasesTheInputs) {
         int height;
         bool fullscreen;
     };
-    const Case cases[] = {
-        {2, 0, 1024, 768, false}, {0, 1, 800, 600, true}, {7, 0, 800, 600, false}, {-1, 1, 800, 600, true}};
+    const Case cases[] = {{2, 0, 1024, 768, false},
+                          {0, 1, 800, 600, true},
+                          {7, 0, 800, 600, false},
+                          {-1, 1, 800, 600, true},
+                          {3, 0, 800, 600, false}};  // one past the last
     settings.load({{1024, 768}, {800, 600}, {1280, 720}});
     for (const Case& c : cases) {
         input->setCode(90, 1);

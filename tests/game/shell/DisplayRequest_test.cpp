@@ -51,6 +51,8 @@ TEST(DisplayRequest, ReadsTheFirstFiveWordsOfTheSettingsFile) {
         {"junk height keeps its default", "Resolution 1600 xx\nFullScreen 1\n", 1600, 720, false},
         {"zero size saved while minimised", "Resolution 0 0\nFullScreen 0\n", 1280, 720, false},
         {"negative size", "Resolution -5 600\nFullScreen 0\n", 1280, 720, false},
+        {"zero width", "Resolution 0 600\nFullScreen 0\n", 1280, 720, false},
+        {"zero height", "Resolution 1600 0\nFullScreen 0\n", 1280, 720, false},
         {"missing full-screen value", "Resolution 1600 900\nFullScreen\n", 1600, 900, false},
         {"empty file", "", 1280, 720, false},
     };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/Timer.h"
 #include "engine/sound/SoundManager.h"
@@ -131,6 +132,33 @@ TEST(GameSession, TheFrameUpdatesTheSessionUnlessAMenuBlocksAndDrawsItThroughThe
     engine.frame(20);
     engine.frame(20);
     EXPECT_GT(game.session->playTime, before);
+}
+
+// The overlay's two passes are drawn on a cleared depth buffer, cleared once: by the post chain at
+// its end, else by the frame itself (the level drawn straight, or no level at all).
+TEST(GameSession, TheOverlayPassesFollowOneClearOfTheDepthBuffer) {
+    struct Case {
+        const char* label;
+        bool session;
+        int post;
+    };
+    for (const Case& c : {Case{"through the post chain", true, 1}, Case{"straight", true, 0},
+                          Case{"no level", false, 1}, Case{"no level, post off", false, 0}}) {
+        SCOPED_TRACE(c.label);
+        testkit::ShellEngine engine;
+        Game& game = engine.game();
+        game.settings->options[Settings::kPostProcessing] = c.post;
+        if (c.session) game.startSession();
+        engine.frame(20);
+        engine.renderer->calls.clear();
+        engine.frame(20);
+        std::vector<std::string> ops;
+        for (const auto& call : engine.renderer->calls) ops.push_back(call.op);
+        EXPECT_EQ(1, std::count(ops.begin(), ops.end(), "clearDepth"));
+        ASSERT_GE(ops.size(), 5u);
+        EXPECT_EQ((std::vector<std::string>{"clearDepth", "viewport", "gui", "viewport", "gui"}),
+                  std::vector<std::string>(ops.end() - 5, ops.end()));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/core/Timer.h"
 #include "engine/math/Random.h"
+#include "engine/sound/SoundManager.h"
 #include "game/base/Settings.h"
 #include "game/shell/Game.h"
 #include "platform/Platform.h"
@@ -48,6 +49,8 @@ TEST_F(GameFrame, CreatesItsTimersAndRegistersItself) {
     EXPECT_EQ(game->levelCount, 20);
     EXPECT_EQ(game->currentLevel, 0);
     EXPECT_EQ(engine.renderer->shaderPrefix, "post");
+    // The music is turned down to 0.3 until a track sets a gain of its own.
+    EXPECT_EQ(engine.managers->soundManager->musicGain, 0.3f);
     game.reset();
     EXPECT_EQ(Game::instance(), nullptr);
 }
@@ -80,9 +83,9 @@ TEST_F(GameFrame, SketchFlickerFiresOnceTheFrameTimeExceedsItsPeriod) {
         int ms;
         int firingFrame;
     };
-    // 17 ms frames: five sum to 85 ms, the sixth passes 90 ms. 15 ms frames reach exactly
-    // 90 ms on the sixth, which is not more: the seventh fires.
-    for (Case c : {Case{17, 6}, Case{15, 7}}) {
+    // 17 ms frames: five sum to 85 ms, the sixth passes 90 ms. 15 ms frames reach 90 ms on the
+    // sixth, which is not more: the seventh fires. A 90 ms frame is the period itself, to the bit.
+    for (Case c : {Case{17, 6}, Case{15, 7}, Case{90, 2}}) {
         game->flickerTime = 0.0f;
         int fired = 0;
         for (int f = 1; f <= 2 * c.firingFrame; ++f) {
