@@ -147,6 +147,8 @@ TEST_F(ChainTest, PostChainDrawsTheLevelIntoTheFramebufferThenBlursAndComposes) 
                                                "bind:0",
                                                "effect:post"};
     EXPECT_EQ(engine.renderer->chain(), expected);
+    // Each target starts clear: nothing of the last frame shows through or holds its depth.
+    for (const auto& bind : engine.renderer->callsOf("bind")) EXPECT_EQ(bind.blend, 1) << bind.target;
     const auto viewports = engine.renderer->callsOf("viewport");
     ASSERT_FALSE(viewports.empty());
     const float u = 1280.0f / 2048.0f, u2 = 720.0f / 1024.0f;
@@ -193,6 +195,7 @@ TEST_F(ChainTest, DirectChainDrawsNopostTheFadeAndTheOverlayOverTheLevel) {
 
     EXPECT_EQ(engine.renderer->chain(),
               (std::vector<std::string>{"bind:0", "effect:nopost", "effect:erasor"}));
+    EXPECT_EQ(engine.renderer->callsOf("bind").at(0).blend, 1) << "the window starts clear";
     const auto viewports = engine.renderer->callsOf("viewport");
     ASSERT_FALSE(viewports.empty());
     EXPECT_NEAR(viewports[0].rect[0], 0.17f, 1e-6f);

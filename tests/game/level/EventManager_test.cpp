@@ -325,6 +325,14 @@ TEST_F(Events, RotationOfARotLine) {
     EXPECT_GT(longAxis.z, q.z);
     Quat zeroAxisHalfTurn = eventRotation(180, 0, 0, 0);
     EXPECT_FALSE(std::isnan(zeroAxisHalfTurn.w));
+    // A spawn turned to face the other way, and a quarter turn whose w and x are alike: both are
+    // turns of their own, not the identity that stands in for a zero axis.
+    Quat halfTurnY = eventRotation(180, 0, 1, 0);
+    EXPECT_NEAR(halfTurnY.w, 0.0f, 1e-6);
+    EXPECT_NEAR(halfTurnY.y, 1.0f, 1e-6);
+    Quat quarterX = eventRotation(90, 1, 0, 0);
+    EXPECT_NEAR(quarterX.w, std::cos(3.14159265 / 4), 1e-6);
+    EXPECT_NEAR(quarterX.x, std::sin(3.14159265 / 4), 1e-6);
 }
 
 TEST_F(Events, LoadsTheLevelFileFromTheDataFolder) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/base/MenuStack.h"
+#include "game/level/GameCamera.h"
 #include "game/level/Session.h"
 #include "game/menus/EndingCutscene.h"
 #include "game/menus/IntroCutscene.h"
@@ -83,6 +85,41 @@ const ClearCase kClears[] = {
     {"a restart", [](testkit::CutsceneLevel& f) { f.level.session().restart(); }, true},
     {"the next level", [](testkit::CutsceneLevel& f) { f.level.game().startSession(); }, false},
 };
+
+// The pieces every scene builds on: the props' turn about y, the camera point's ease and pan, and
+// the letters' size in the world.
+TEST(CutsceneParts, PropsTurnAboutYTheCameraPointEasesOntoItsPanAndLettersStandSixHigh) {
+    for (const float a : {Quorvan::kPi / 2, -Quorvan::kPi / 4}) {
+        Vec3 v;
+        Quorvan::quatRotateVec3(v, yRotation(a), Vec3{1, 0, 0});
+        EXPECT_NEAR(v.x, std::cos(a), 1e-5f) << a;
+        EXPECT_NEAR(v.y, 0.0f, 1e-5f) << a;
+        EXPECT_NEAR(v.z, -std::sin(a), 1e-5f) << a;
+        Quorvan::quatRotateVec3(v, yRotation(a), Vec3{0, 1, 0});
+        EXPECT_NEAR(v.y, 1.0f, 1e-5f) << "upright: " << a;
+    }
+
+    testkit::CutsceneLevel f(kEvents, -400.0f, 100);
+    f.level.steps(2);
+    Vec3 point{100, 40, 200};
+    easeCameraPoint(point, Vec3{20, 80, 120}, 0.25f);
+    EXPECT_FLOAT_EQ(point.x, 80.0f);
+    EXPECT_FLOAT_EQ(point.y, 50.0f);
+    EXPECT_FLOAT_EQ(point.z, 180.0f);
+    const GameCamera& camera = f.level.camera();
+    EXPECT_FLOAT_EQ(camera.panTarget.x, 80.0f);
+    EXPECT_FLOAT_EQ(camera.panTarget.z, 180.0f);
+    EXPECT_FLOAT_EQ(camera.panSpeed, 2.0f) << "blended in within half a second";
+
+    // The font is mirrored for the trail panel's upward y, at 6 units.
+    FloatingLetters letters("AB");
+    ASSERT_EQ(letters.letters.size(), 2u);
+    for (Quorvan::GuiText* letter : letters.letters) {
+        EXPECT_FLOAT_EQ(letter->getTextSize(), -6.0f);
+        EXPECT_FLOAT_EQ(letter->getTextWidthScale(), -0.5625f);
+    }
+    EXPECT_EQ(letters.letters[1]->getText(), "B");
+}
 
 bool inList(const std::vector<Quorvan::GuiObject*>& list, const Quorvan::GuiObject* object) {
     return std::find(list.begin(), list.end(), object) != list.end();

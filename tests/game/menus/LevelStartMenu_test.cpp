@@ -143,6 +143,16 @@ TEST(LoadingScreen, StartsTheGameOnceAndNotBeforeTheRendererIsReady) {
     game.menuStack->openMenu(kMenuStartLoad);
     auto& loading = static_cast<StartLoadMenu&>(*game.menuStack->menus.back());
     EXPECT_EQ(loading.text->getText(), "Loading...");
+    // Small, in the bottom right corner, over the black that covers the whole screen.
+    EXPECT_FLOAT_EQ(loading.text->x, 0.75f);
+    EXPECT_FLOAT_EQ(loading.text->y, 0.85f);
+    EXPECT_FLOAT_EQ(loading.text->getTextSize(), 0.04f);
+    EXPECT_FLOAT_EQ(loading.text->getTextWidthScale(), 0.5625f);
+    EXPECT_GT(loading.text->z, loading.backdrop->z);
+    EXPECT_FLOAT_EQ(loading.backdrop->x, 0.0f);
+    EXPECT_FLOAT_EQ(loading.backdrop->y, 0.0f);
+    EXPECT_FLOAT_EQ(loading.backdrop->width, 1.0f);
+    EXPECT_FLOAT_EQ(loading.backdrop->height, 1.0f);
     EXPECT_FLOAT_EQ(loading.backdrop->colour[3], 1.0f);
     EXPECT_EQ(loading.backdrop->colour[0], 0.0f);
     EXPECT_EQ(loading.backdrop->colour[1], 0.0f);

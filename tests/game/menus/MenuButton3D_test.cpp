@@ -3,6 +3,7 @@
 // pass of the event pump) and by confirm while selected, and the highlight's tint and pop-out.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "engine/gui/GuiObject.h"
@@ -55,7 +56,9 @@ TEST_F(Button3D, AnimateWaitsForItsDelayAndStopsEachAxisOnItsTarget) {
     b->animate(1.0f, 0.1f, false);
     EXPECT_FLOAT_EQ(b->unit->position.z, 16.0f);
     EXPECT_FLOAT_EQ(b->workspace->position.z, 16.0f);
+    EXPECT_FLOAT_EQ(b->workspace->scale.x, 1.0f);
     EXPECT_FLOAT_EQ(b->workspace->scale.y, -1.0f);
+    EXPECT_FLOAT_EQ(b->workspace->scale.z, 1.0f);
     EXPECT_FLOAT_EQ(b->caption->getTextWidthScale(), 0.5625f) << "the font's letters narrowed";
 
     // Closing runs to the closed target with its own delay and speed.
@@ -138,7 +141,11 @@ TEST_F(Button3D, ConfirmPressesOnlyTheSelectedButtonEvenWithTheMouseHeld) {
 }
 
 TEST_F(Button3D, TheHighlightTintsAndPopsOutTowardTheViewer) {
+    const auto colourIs = [](const MenuButton3D& b, std::array<float, 4> want) {
+        for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(b.caption->colour[i], want[i]) << "channel " << i;
+    };
     auto b = make("START", 20, 70);
+    b->caption->colour[3] = 0.5f;  // every channel is written, the alpha too
     rig.pointAt(0.01f, 0.99f);
     b->highlighted = true;
     update(*b);
@@ -146,7 +153,7 @@ TEST_F(Button3D, TheHighlightTintsAndPopsOutTowardTheViewer) {
     EXPECT_FLOAT_EQ(b->offset.y, -1.0f);
     EXPECT_FLOAT_EQ(b->offset.z, 15.0f);
     EXPECT_FLOAT_EQ(b->unit->position.x, 19.0f);
-    EXPECT_FLOAT_EQ(b->caption->colour[1], 0.7f);
+    colourIs(*b, {1.0f, 0.7f, 0.7f, 1.0f});
 
     // Armed and hovered: lit, with the pop-out kept as it was.
     b->highlighted = false;
@@ -154,12 +161,12 @@ TEST_F(Button3D, TheHighlightTintsAndPopsOutTowardTheViewer) {
     rig.mouse(true);
     update(*b);
     EXPECT_FLOAT_EQ(b->offset.z, 15.0f);
-    EXPECT_FLOAT_EQ(b->caption->colour[1], 0.7f);
+    colourIs(*b, {1.0f, 0.7f, 0.7f, 1.0f});
 
     rig.pointAt(0.01f, 0.99f);
     update(*b);
     EXPECT_FLOAT_EQ(b->offset.z, 0.0f);
-    EXPECT_FLOAT_EQ(b->caption->colour[1], 1.0f);
+    colourIs(*b, {1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 TEST_F(Button3D, AnEmptyCaptionKeepsAHoverBoxAroundTheProjectedOrigin) {
