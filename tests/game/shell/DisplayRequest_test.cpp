@@ -24,6 +24,7 @@ TEST(DisplayRequest, FitsTheRequestToTheDisplay) {
         {"window fits", {800, 600, false}, {}, true, {1920, 1080}, 800, 600},
         {"full screen, listed size", {1280, 720, true}, modes, true, {1920, 1080}, 1280, 720},
         {"full screen, unlisted size", {1234, 567, true}, modes, true, {1920, 1080}, 1920, 1080},
+        {"full screen, sides of two modes", {1280, 600, true}, modes, true, {1920, 1080}, 1920, 1080},
         {"full screen, no desktop", {1234, 567, true}, modes, false, {}, 1234, 567},
         {"window, no desktop", {4000, 3000, false}, {}, false, {}, 4000, 3000},
     };

@@ -109,6 +109,19 @@ TEST_F(ProgramRun, ASettingsFileIsReadAheadAndFullScreenTestsTheResolution) {
     EXPECT_EQ(height, desktop.height);
 }
 
+// A quit posted with a code ends the loop in the dispatch that takes it, before that pass's frame,
+// and the program returns the code. A quit request later ends a loop that missed it.
+TEST_F(ProgramRun, AQuitMessageEndsTheLoopAtOnceWithItsCode) {
+    hooks.beforePass = [&] {
+        ++passes;
+        if (passes == 2) Platform::postQuit(7);
+        if (passes == 4) Game::instance()->quitRequested = true;
+    };
+    EXPECT_EQ(runProgram(hooks), 7);
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(frames, 1);
+}
+
 TEST_F(ProgramRun, TheQuitRequestEndsTheLoopAfterThePass) {
     onPass(2, [] { Game::instance()->quitRequested = true; });
     runProgram(hooks);
