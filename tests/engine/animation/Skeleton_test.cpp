@@ -207,11 +207,29 @@ TEST_F(SkeletonTest, StartAnimationTouchesNothingElse) {
     step(0.25f);
     ASSERT_FALSE(active(shot));
     EXPECT_EQ(shot, skeleton->startAnimation("shot"));
+    EXPECT_EQ(0.0f, shot->time);  // from its start, not where it faded out
     EXPECT_EQ(1.0f, shot->weight);
     EXPECT_TRUE(shot->looping);
     EXPECT_FALSE(shot->fadingOut);
     step(0.125f);
     EXPECT_TRUE(active(shot));
+
+    // An idle animation given a weight and a speed before its start keeps them.
+    Animation* upper = skeleton->getAnimation("upper");
+    upper->weight = 0.5f;
+    upper->speed = 2;
+    EXPECT_EQ(upper, skeleton->startAnimation("upper"));
+    EXPECT_EQ(0.5f, upper->weight);
+    EXPECT_EQ(2.0f, upper->speed);
+
+    // A skeleton of a single animation starts it like any other.
+    SkeletonData one = testkit::makeSkeleton({{"root", -1, {0, 0, 0}}});
+    one.animations = {makeAnimation("only", 1, 1, {key(0), key(0.5f), key(1)})};
+    Skeleton single(&one);
+    Animation* only = single.getAnimation("only");
+    ASSERT_NE(nullptr, only);
+    EXPECT_EQ(only, single.startAnimation("only"));
+    EXPECT_EQ(only, single.playAnimation("only", 0.25f));
 }
 
 TEST_F(SkeletonTest, QueuedSuccessorStartsNearTheEndWithTheTimeLeftAsCrossfade) {
