@@ -151,6 +151,30 @@ TEST(Animation, BadTimesLengthsAndKeysNeverHangOrGiveNaN) {
     e.apply(0, p, r, w, 1);
     EXPECT_EQ(1.0f, p.x);
     EXPECT_FALSE(std::isnan(r.w));
+
+    // A cursor left outside its track samples the track's nearest segment, never the keys of the
+    // next track: x runs 0, 2, 3, 5 on the first track, 100 to 400 on the second.
+    AnimationData two;
+    two.name = "two";
+    two.length = 2;
+    two.trackCount = 2;
+    two.addTrack({key(0, {0, 0, 0}), key(0.5f, {2, 0, 0}), key(1.5f, {3, 0, 0}), key(2, {5, 0, 0})});
+    two.addTrack({key(0, {100, 0, 0}), key(0.5f, {200, 0, 0}), key(1.5f, {300, 0, 0}), key(2, {400, 0, 0})});
+    struct Stray {
+        int cursor;
+        float time, x;
+    };
+    for (const Stray& c : {Stray{3, 1.6f, 3.4f}, Stray{-1, 0.25f, 1}}) {
+        SCOPED_TRACE(c.cursor);
+        Animation s;
+        s.init(&two);
+        s.time = c.time;
+        s.keyCursors[0] = c.cursor;
+        p = {};
+        w = 0;
+        s.apply(0, p, r, w, 1);
+        EXPECT_FLOAT_EQ(c.x, p.x);
+    }
 }
 
 TEST(Animation, SamplesBetweenKeysAndExtrapolatesPastTheLast) {
@@ -179,6 +203,22 @@ TEST(Animation, SamplesBetweenKeysAndExtrapolatesPastTheLast) {
     EXPECT_EQ(6.0f, p.x);  // (4 + 4 x 2) x weight 0.5
     EXPECT_EQ(2.0f, p.y);
     EXPECT_EQ(0.5f, w);
+
+    // Keys stored with opposite signs turn the short way between them: 0.2 to 0.6 about z, the
+    // second key's quaternion negated.
+    Quat far;
+    quatFromAxisAngle(far, 0.6f, Vec3{0, 0, 1});
+    AnimationKey k0 = key(0, {}, 0.2f), k1 = key(0.5f), k2 = key(1, {}, 0.6f);
+    k1.rotation = Quat{-far.w, -far.x, -far.y, -far.z};
+    AnimationData signs = makeAnimation("signs", 1, 1, {k0, k1, k2});
+    Animation s;
+    s.init(&signs);
+    s.time = 0.25f;
+    w = 0;
+    s.apply(0, p, r, w, 1);
+    quatToAxisAngle(angle, axis, r);
+    EXPECT_NEAR(0.4f, angle, 1e-5f);
+    EXPECT_NEAR(1.0f, axis.z, 1e-5f);
 }
 
 // A time set between updates (a successor started part-way in, a pose held at a set time) is posed
@@ -330,8 +370,8 @@ TEST(Animation, OppositeQuaternionsBlendWithoutNaN) {
 TEST(AnimationMixState, ChildrenShareTheMixWeightAndItsClock) {
     AnimationData three =
         makeAnimation("three", 3, 1, {key(0, {8, 0, 0}), key(1.5f, {8, 0, 0}), key(3, {8, 0, 0})});
-    AnimationData two =
-        makeAnimation("two", 2, 1, {key(0, {0, 16, 0}), key(1, {0, 16, 0}), key(2, {0, 16, 0})});
+    AnimationData two = makeAnimation(
+        "two", 2, 1, {key(0, {0, 16, 0}, 0.4f), key(1, {0, 16, 0}, 0.4f), key(2, {0, 16, 0}, 0.4f)});
     Animation a, b;
     a.init(&three);
     b.init(&two);
@@ -365,6 +405,26 @@ TEST(AnimationMixState, ChildrenShareTheMixWeightAndItsClock) {
     w = 0;
     mix.apply(0, p, r, w, 0.5f);
     EXPECT_EQ(0.25f, w);
+
+    // A child whose share comes to 0, by its weight or by the layer's, is left out: the first to
+    // reach a bone would set its rotation whatever its weight.
+    struct Silent {
+        float first, second, layerFactor;
+    };
+    for (const Silent& c : {Silent{0, 0, 1}, Silent{0.25f, 0.75f, 0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.first << ", " << c.second << " on layer factor " << c.layerFactor);
+        mix.childWeights[0] = c.first;
+        mix.childWeights[1] = c.second;
+        p = {};
+        r = {};
+        w = 0;
+        mix.apply(0, p, r, w, c.layerFactor);
+        EXPECT_EQ(1.0f, r.w);
+        EXPECT_EQ(0.0f, w);
+    }
+    mix.childWeights[0] = 0.25f;
+    mix.childWeights[1] = 0.75f;
 
     // The clock wraps at the shortest child. Each child is given the same unwrapped time,
     // wraps it by its own length, then takes its own step: 2.5 + 1 wraps at 3 to 0.5, and
