@@ -512,6 +512,14 @@ TEST_F(EventClasses, FieldTurnsThePlayersInsideAndScrollsOneSprite) {
     EXPECT_FALSE(player()->inGravityField);
     EXPECT_FLOAT_EQ(player()->gravityUp.y, -1.0f);  // leaving keeps the frame
 
+    // The rocket flies in world axes: a field never turns it.
+    player()->kind = 1;
+    player()->gravityUp = Vec3{0, 1, 0};
+    movePlayer(150, -25);
+    step();
+    EXPECT_FALSE(player()->inGravityField);
+    EXPECT_FLOAT_EQ(player()->gravityUp.y, 1.0f);
+
     // A restart removes the sprite; the start-up list shows a new one.
     session().restart();
     EXPECT_EQ(world->trailWorkspace->panel.children.size(), 1u);

@@ -100,8 +100,12 @@ TEST_F(SessionTest, BuildsTheLevelFromItsNameWithCameraFogLightsAndEvents) {
         EXPECT_EQ(light.type, i == 0 ? Quorvan::kLightDirectional : Quorvan::kLightViewPoint);
         EXPECT_NEAR(light.direction.x, d, 1e-6f);
         EXPECT_NEAR(light.direction.y, d, 1e-6f);
-        EXPECT_FLOAT_EQ(light.position.x, 1.0f);
-        EXPECT_FLOAT_EQ(light.attenuation.z, i == 0 ? 0.0f : 1.0f);
+        EXPECT_NEAR(light.direction.z, d, 1e-6f);
+        EXPECT_EQ(std::vector<float>({light.position.x, light.position.y, light.position.z}),
+                  (std::vector<float>{1, 0, 0}));
+        EXPECT_FLOAT_EQ(light.spotCutoff, 0.0f);
+        EXPECT_EQ(std::vector<float>({light.attenuation.x, light.attenuation.y, light.attenuation.z}),
+                  (std::vector<float>{1, 0, i == 0 ? 0.0f : 1.0f}));
         EXPECT_EQ(std::vector<float>({light.colour.x, light.colour.y, light.colour.z}),
                   (std::vector<float>{1, 1, 1}))
             << "white light";
@@ -115,6 +119,12 @@ TEST_F(SessionTest, BuildsTheLevelFromItsNameWithCameraFogLightsAndEvents) {
     EXPECT_EQ(game->world->levelScene, s.scene);
     ASSERT_NE(game->world->trailWorkspace, nullptr);
     EXPECT_EQ(game->world->trailWorkspace->scene, s.scene);
+    const Quorvan::GuiSceneWorkspace& trails = *game->world->trailWorkspace;
+    EXPECT_EQ((std::vector<float>{trails.position.x, trails.position.y, trails.position.z, trails.scale.x,
+                                  trails.scale.y, trails.scale.z, trails.rotation.w, trails.rotation.x,
+                                  trails.rotation.y, trails.rotation.z}),
+              (std::vector<float>{0, 0, 0, 1, 1, 1, 1, 0, 0, 0}))
+        << "at the origin, unscaled and unturned";
 
     // The events ran their level start: the player (one unit below its event), the bounds.
     EXPECT_FLOAT_EQ(s.physicsFactor, 1.0f);
@@ -141,12 +151,16 @@ TEST_F(SessionTest, LevelNamesHaveThreeDigits) {
     EXPECT_EQ(levelName(0), "level000");
     EXPECT_EQ(levelName(7), "level007");
     EXPECT_EQ(levelName(19), "level019");
+    EXPECT_EQ(levelName(100), "level100");  // hundreds, tens and units
+    EXPECT_EQ(levelName(199), "level199");
     start(19);  // no files: an empty level that runs all the same
     EXPECT_EQ(session().levelName, "level019");
     EXPECT_TRUE(session().eventManager->events.empty());
     EXPECT_TRUE(session().scene->units.empty());
     step(0.02f);
     EXPECT_TRUE(engine.logged("init session done"));
+    const Vec3 at = session().gameCamera->camera->position;  // no player, no bounds: the start pose
+    EXPECT_EQ((std::vector<float>{at.x, at.y, at.z}), (std::vector<float>{70, 24, 165}));
 }
 
 TEST_F(SessionTest, PlayTimeCountsOnlyWhileNoMenuIsOpen) {

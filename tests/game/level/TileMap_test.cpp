@@ -162,7 +162,9 @@ TEST_F(TileMapTest, EqualNeighboursMergeIntoOneStretchedRun) {
     place("tiles/area1/ground", 0, 10);
     place("tiles/area1/column", 60, 0);
     place("tiles/area1/column", 60, 10);
-    EXPECT_EQ(unitsNamed("tiles/area1/ground"), 2);
+    place("tiles/area1/ground", 100, 0);  // merging only sideways: a stack stays two tiles
+    place("tiles/area1/ground", 100, 10);
+    EXPECT_EQ(unitsNamed("tiles/area1/ground"), 4);
     EXPECT_EQ(unitsNamed("tiles/area1/column"), 1);
     EXPECT_FLOAT_EQ(firstUnit("tiles/area1/column")->position.y, 5.0f);
     EXPECT_FLOAT_EQ(firstUnit("tiles/area1/column")->scale.y, 2.0f);
@@ -253,6 +255,26 @@ TEST_F(TileMapTest, BlastsBreakEveryCellWithinTheRadiusOnBothSides) {
         EXPECT_NE(map->getTileAt(x, 20, 0, kTileAny), nullptr) << x;
 }
 
+// A blast breaks a cell when the point of the cell's box (10 square, z from -5 to 5) nearest to its
+// centre lies closer than the radius: held just inside and exactly at the radius off each of the six
+// faces. The lone crate is the grid's first and last column and row at once.
+TEST_F(TileMapTest, BlastsReachACellThroughEachFaceOfItsBox) {
+    const Vec3 centres[] = {{-10, 0, 0}, {10, 0, 0}, {0, -10, 0}, {0, 10, 0}, {0, 0, -10}, {0, 0, 10}};
+    const std::pair<float, bool> radii[] = {{5.5f, true}, {5.0f, false}};  // each centre is 5 off a face
+    for (Vec3 centre : centres)
+        for (auto [radius, breaks] : radii) {
+            SCOPED_TRACE(::testing::Message()
+                         << centre.x << "," << centre.y << "," << centre.z << " r " << radius);
+            map.reset();
+            scene.reset();
+            map = std::make_unique<TileMap>();
+            scene.reset(map->loadLevel("none"));
+            place("tiles/area1/crate", 0);
+            map->destroyTilesInRadius(centre.x, centre.y, centre.z, radius, 1);
+            EXPECT_EQ(map->getTileAt(0, 0, 0, kTileAny) == nullptr, breaks);
+        }
+}
+
 // A breakable tile left standing on nothing breaks with the tiles under it, up the whole stack;
 // one still standing on something solid (or a ladder top) stays, and so does a tile that is not
 // breakable. A reset brings the stack back.
@@ -309,6 +331,12 @@ TEST_F(TileMapTest, BreakableTilesLeftStandingOnNothingComeDownWithTheOnesUnderT
          10,
          1,
          {"PPP", "..C", "GGG"}},
+        {"a crate hanging beside the cell over the broken one stays",
+         {".C.", "C..", "GGG"},
+         0,
+         10,
+         1,
+         {".C.", "...", "GGG"}},
         {"a run of planks held by the broken crate alone goes",
          {"PP.", "C..", "GGG"},
          0,
@@ -443,6 +471,7 @@ TEST_F(TileMapTest, ABrokenBridgeDropsTwoPlanksLeftThenRight) {
     EXPECT_FLOAT_EQ(gPlanks[0].x, 97.5f);
     EXPECT_FLOAT_EQ(gPlanks[1].x, 102.5f);
     EXPECT_FLOAT_EQ(gPlanks[0].y, 23.0f);
+    EXPECT_FLOAT_EQ(gPlanks[1].y, 23.0f);
     EXPECT_EQ(game.world->groups[ThingyGroup::Props].size(), 2u);
     EXPECT_EQ(game.world->groups[ThingyGroup::Props][0]->unit->getMeshName(), "tiles/tiles6/bridge_plank");
     game.world->clear();
