@@ -65,6 +65,15 @@ class SkeletonTest : public testing::Test {
         skeleton->createMixState("nothing");
         skeleton->startAnimation("nothing")->additive = true;
     }
+    // The body run once on a fresh skeleton of each posing path.
+    template <class Body>
+    void onBothPaths(Body body) {
+        for (bool perBone : {false, true}) {
+            SCOPED_TRACE(perBone ? "per bone" : "per animation");
+            usePath(perBone);
+            body();
+        }
+    }
     bool active(Animation* a) const {
         const auto& list = skeleton->activeAnimations;
         return std::count(list.begin(), list.end(), a) == 1;
@@ -390,9 +399,7 @@ TEST_F(SkeletonTest, ANewStartReplacesAQueuedSuccessor) {
 }
 
 TEST_F(SkeletonTest, UpperLayersSilenceLowerOnesByTheirWeight) {
-    for (bool perBone : {false, true}) {
-        SCOPED_TRACE(perBone ? "per bone" : "per animation");
-        usePath(perBone);
+    onBothPaths([&] {
         skeleton->playAnimation("walk", 0);
         Animation* upper = skeleton->startAnimation("upper");
         upper->layer = 1;
@@ -421,14 +428,12 @@ TEST_F(SkeletonTest, UpperLayersSilenceLowerOnesByTheirWeight) {
             EXPECT_FLOAT_EQ(5.0f, leg.localPosition.x) << outside;
             EXPECT_FLOAT_EQ(0.0f, leg.localPosition.y) << outside;
         }
-    }
+    });
 }
 
 // Only a weight sum strictly between 0 and 1 pulls the rotation towards the bind pose.
 TEST_F(SkeletonTest, OnlyAPartialWeightSumPullsTowardsTheBindPose) {
-    for (bool perBone : {false, true}) {
-        SCOPED_TRACE(perBone ? "per bone" : "per animation");
-        usePath(perBone);
+    onBothPaths([&] {
         const Bone& leg = skeleton->bones[3];
 
         // Fading in from nothing: at weight 0 the rotation is the animation's whole, the place the bind.
@@ -446,13 +451,11 @@ TEST_F(SkeletonTest, OnlyAPartialWeightSumPullsTowardsTheBindPose) {
         step(0);
         EXPECT_NEAR(0.6f - 0.4f / 3, angleAboutZ(leg.localRotation), 1e-5f);
         EXPECT_FLOAT_EQ(6.0f, leg.localPosition.x);
-    }
+    });
 }
 
 TEST_F(SkeletonTest, AMaskRemovesASubTreeFromThePoseAndTheLayerTotals) {
-    for (bool perBone : {false, true}) {
-        SCOPED_TRACE(perBone ? "per bone" : "per animation");
-        usePath(perBone);
+    onBothPaths([&] {
         skeleton->playAnimation("walk", 0);
         Animation* upper = skeleton->startAnimation("upper");
         upper->layer = 1;
@@ -478,7 +481,7 @@ TEST_F(SkeletonTest, AMaskRemovesASubTreeFromThePoseAndTheLayerTotals) {
         step(0);
         EXPECT_EQ(1.0f, skeleton->bones[3].localPosition.x);
         EXPECT_EQ(0.0f, skeleton->bones[3].localPosition.y);
-    }
+    });
 }
 
 TEST_F(SkeletonTest, AdditiveAnimationsAddOnTopAndMixStatesBlendTheirChildren) {
