@@ -35,8 +35,8 @@ const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|
 constexpr float kSideInset = 12.0f;
 constexpr float kTopInset = 16.0f;
 constexpr float kBottomInset = 5.0f;
-// Crushed once the advancing left edge has pushed it 2 past the clamp, with the tail at the edge.
-constexpr float kCrushInset = kSideInset - 2.0f;
+// Crushed once the advancing left edge has pushed it 1 past the clamp, its tail then at the edge.
+constexpr float kCrushInset = kSideInset - 1.0f;
 
 // The stick's pull on one axis of the velocity: from a deflection of 0.1 on, toward 45 x the
 // stick at 200 a second squared, stopped by a contact it pushes into unless an outside push drives

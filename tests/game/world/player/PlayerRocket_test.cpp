@@ -354,9 +354,9 @@ TEST_F(RocketTest, PushedBackAgainstTheAdvancingLeftEdgeItExplodesUnlessAnEdgeCl
     }
 }
 
-TEST_F(RocketTest, TheCrushLineIsTenInsideTheLeftBoundTwoPastTheClamp) {
+TEST_F(RocketTest, TheCrushLineIsElevenInsideTheLeftBoundOnePastTheClamp) {
     spawn();
-    const float edge = bed.camera->boundsMin.x + 10.0f;
+    const float edge = bed.camera->boundsMin.x + 11.0f;
     rocket->unit->position.x = edge + 0.01f;
     rocket->checkEdgeCrush();
     EXPECT_FALSE(rocket->dead);
