@@ -64,7 +64,13 @@ TitleMenu::TitleMenu() {
     using namespace Quorvan;
     menuId = kMenuTitle;
 
-    letters = createLetterWord("title/title_letter", kLetterCount, Vec3{-kLetterStart, 80, -50}, 3.2f);
+    // The word fills the same share of the view's width at every shape up to 16:9, as the
+    // balloons' x keeps its share of it: narrower windows draw it smaller, wider ones as at 16:9.
+    const float aspect = windowAspect();
+    const float k = aspect * 0.5f + 0.8888889f;
+    const float share = aspect < 16.0f / 9.0f ? k / (16.0f / 9.0f) : 1.0f;
+    letters =
+        createLetterWord("title/title_letter", kLetterCount, Vec3{-kLetterStart, 80, -50}, 3.2f * share);
     for (int i = 6; i < kLetterCount; ++i) letters[static_cast<size_t>(i)]->position.x = kLetterStart;
 
     GuiPanel& panel = workspace->panel;
@@ -74,8 +80,7 @@ TitleMenu::TitleMenu() {
     overlay->colour[0] = overlay->colour[1] = overlay->colour[2] = 0.0f;
     overlay->colour[3] = 1.0f;
 
-    const float aspect = windowAspect();
-    const float x = (aspect * 0.5f + 0.8888889f) * 30.0f;
+    const float x = k * 30.0f;
     const float c = floatCos(kDegree), s = floatSin(kDegree);
     startButton = new MenuButton3D("title/startbtn", "START", x, 50, -10);
     optionsButton = new MenuButton3D("title/optionbtn", "OPTIONS", x - 15, 35, -10);

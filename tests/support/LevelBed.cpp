@@ -30,9 +30,12 @@ int Target::hit(Thingy*, Quorvan::Vec3, Quorvan::Vec3, float damage, int, Quorva
     return 1;
 }
 
-LevelBed::LevelBed() : camera(std::make_unique<GameCamera>()), targetClass_(kTargetType, makeTarget) {
+LevelBed::LevelBed(int width, int height)
+    : engine(Workdir::Run, width, height),
+      camera(std::make_unique<GameCamera>()),
+      targetClass_(kTargetType, makeTarget) {
     camera->camera = new Quorvan::Camera();
-    camera->camera->init(&scene, Quorvan::Vec3{0, 0, 400}, Quorvan::Quat{}, 30.0f, 16.0f / 9.0f);
+    camera->camera->init(&scene, Quorvan::Vec3{0, 0, 400}, Quorvan::Quat{}, 30.0f, engine.renderer->aspect);
     level_ = std::make_unique<BorrowedLevel>(game, camera.get(), &tiles, &events);
     level_->session.world = game.world;
     tiles.scene = &scene;

@@ -3,9 +3,9 @@
 // sample content's meshes, skeletons and sounds), a game, and level parts the test owns that the game
 // hands out as its session's (game/base/Level.h): a scene the world spawns into, a tile map that
 // stays empty until the test fills it (tiles placed by name go into the scene), a game camera whose engine
-// camera stands at (0, 0, 400), and an event manager. step() runs one world pass after the timers "game",
-// "boss" and "player" advanced by a step of the test's choice (a timer held paused stands still, as
-// the timer manager keeps it; the game timer is stepped as given).
+// camera stands at (0, 0, 400) with the window's aspect, and an event manager. step() runs one world pass
+// after the timers "game", "boss" and "player" advanced by a step of the test's choice (a timer held paused
+// stands still, as the timer manager keeps it; the game timer is stepped as given).
 //
 // A Target is a stand-in player (group Players) with a box of the test's choice that counts the hits it
 // takes, for objects that look for the player or ram it.
@@ -46,7 +46,8 @@ class LevelBed {
   public:
     static constexpr int kTargetType = TestTypeId::LevelBedTarget;
 
-    LevelBed();
+    // The engine's window is width x height (tests/support/WindowShapes.h).
+    explicit LevelBed(int width = 1280, int height = 720);
     // Clears the world while the scene still lives.
     ~LevelBed();
     LevelBed(const LevelBed&) = delete;
@@ -78,7 +79,7 @@ class LevelBed {
     // world is cleared after.
     std::vector<int> factoryTypesInGroup(int group);
 
-    HeadlessEngine engine{Workdir::Run};
+    HeadlessEngine engine;
     Game game;
     Quorvan::Scene scene;
     TileMap tiles;

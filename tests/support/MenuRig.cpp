@@ -1,5 +1,8 @@
 #include "tests/support/MenuRig.h"
 
+#include <filesystem>
+#include <string>
+
 #include "engine/core/Timer.h"
 #include "engine/gui/GuiObject.h"
 #include "engine/gui/GuiWorkspace.h"
@@ -28,7 +31,12 @@ int bufferOf(const std::string& name) {
 
 }  // namespace
 
-MenuRig::MenuRig() {
+MenuRig::MenuRig(int width, int height, Meshes meshes) : engine(Workdir::Current, width, height) {
+    if (meshes == Meshes::Sample) {
+        std::filesystem::create_directories(folder.file("data"));
+        std::filesystem::create_directory_symlink(std::string(QV_RUN_DIR) + "/data/units",
+                                                  folder.file("data/units"));
+    }
     folder.write("data/sample.fnt", readFile(std::string(QV_SOURCE_DIR) + "/data/sample.fnt"));
     for (const char* name : kRecordedSounds)
         writeSoundWav(folder, name, Writers::pcm16(constantSamples(4410, 1, 1000), 1, 44100));
@@ -39,9 +47,9 @@ MenuRig::MenuRig() {
     game_->menuStack->closeAllExcept(nullptr, true);
     game_->settings->load({{800, 600}, {1280, 720}, {1920, 1080}});
 
-    // The menu camera as a 16:9 frame of the menus leaves it.
+    // The menu camera as a frame of the menus in the window leaves it.
     game_->menuStack->pushMenu(new ScriptedMenu("frame", nullptr));
-    game_->menuStack->render3D(16.0f / 9.0f, 0, 0, 1, 1);
+    game_->menuStack->render3D(engine.renderer->aspect, 0, 0, 1, 1);
     game_->menuStack->closeAllExcept(nullptr, true);
     engine.renderer->calls.clear();
 }

@@ -6,7 +6,10 @@
 //   description (so captions have their real widths) and test sounds, and the mixer is open for
 //   reading, so a test can tell which named sounds a step started.
 // - The Game is made with its loading menu closed and the display modes 800x600, 1280x720 and
-//   1920x1080; the menu camera is left as a 16:9 frame of the menus leaves it.
+//   1920x1080; the menu camera is left as a frame of the menus in the window (1280 x 720 unless
+//   the test gives another, WindowShapes.h) leaves it.
+// - With Meshes::Sample the menus' units are the sample content's meshes of the build's run folder
+//   (so they have their real shapes and boxes); without, they draw nothing.
 // - Input goes in as the window procedure writes it (key and button codes, the pointer); a step
 //   is one update step of a one-step frame unless a test runs several steps in one frame.
 #include <functional>
@@ -44,7 +47,9 @@ void tapKey(Quorvan::ControllerManager& input, int code, const std::function<voi
 
 class MenuRig {
   public:
-    MenuRig();
+    enum class Meshes { None, Sample };
+    MenuRig() : MenuRig(1280, 720) {}
+    MenuRig(int width, int height, Meshes meshes = Meshes::None);
     ~MenuRig();
     MenuRig(const MenuRig&) = delete;
     MenuRig& operator=(const MenuRig&) = delete;

@@ -158,13 +158,21 @@ void lift(ShapeBuilder& b) {
     b.colour(kWarning).cylinder({0, -0.6f, 0}, {0, 0, 0}, 7.5f, 6, 16);
 }
 
-// A balloon tied above its origin, its ball lean units to the side; its caption hangs from the
-// origin, right and down.
-void balloon(ShapeBuilder& b, Rgb colour, float lean) {
-    b.colour(colour).ball({lean, 9, 0}, {4, 4.8f, 4}, 12, 7);
-    b.cylinder({lean, 3.8f, 0}, {lean, 4.6f, 0}, 0.4f, 0.9f, 8);
-    b.colour(kInk).segment({0, 0, 0}, {lean + 0.3f, 3.8f, 0}, 0.06f, 0.06f);
-    b.colour(kWhite).ball({lean - 1.4f, 10.8f, 3.2f}, 0.8f, 6, 3);
+// A balloon tied above its origin, its ball lean units to the side, radius across and depth units
+// from the origin's plane; its caption hangs from the origin, right and down.
+struct BalloonShape {
+    float lean = 0;
+    float radius = 4;
+    float depth = 0;
+};
+
+void balloon(ShapeBuilder& b, Rgb colour, BalloonShape shape) {
+    const float r = shape.radius, ry = 1.2f * r;
+    const Vec3 c{shape.lean, 4.2f + ry, shape.depth};
+    b.colour(colour).ball(c, {r, ry, r}, 12, 7);
+    b.cylinder({c.x, 3.8f, c.z}, {c.x, 4.6f, c.z}, 0.4f, 0.9f, 8);
+    b.colour(kInk).segment({0, 0, 0}, {c.x + 0.3f, 3.8f, c.z}, 0.06f, 0.06f);
+    b.colour(kWhite).ball(c + Vec3{-0.35f * r, 0.375f * ry, 0.8f * r}, 0.2f * r, 6, 3);
 }
 
 // The options board: its top-left corner at the origin, 125 wide and 70 down.
@@ -205,21 +213,23 @@ void addCutsceneRows(Table& table) {
     table.meshes.push_back(scenery("ufo", {kPaint}, ufo));
     table.meshes.push_back(scenery("ufolift", {kPaint}, lift));
 
-    // The pause menu and the options tabs stack their balloons 15 units apart, one over the other:
-    // their ball leans left, off the first letters of the caption above it.
+    // The pause menu and the options tabs stack their balloons 15 units apart, one over the other,
+    // near the left edge of the view: their ball leans left, off the first letters of the caption
+    // above it, and is smaller and set back a little, so that lit (popped toward the viewer) it
+    // stays inside the picture.
     struct Balloon {
         const char* name;
         Rgb colour;
-        float lean;
+        BalloonShape shape;
     };
-    const Balloon balloons[] = {{"title/startbtn", kRed, 0},
-                                {"title/optionbtn", {80, 140, 230}, 0},
-                                {"title/quitbtn", {240, 200, 60}, 0},
-                                {"title/pausbutton", {110, 190, 110}, -5.5f}};
+    const Balloon balloons[] = {{"title/startbtn", kRed, {}},
+                                {"title/optionbtn", {80, 140, 230}, {}},
+                                {"title/quitbtn", {240, 200, 60}, {}},
+                                {"title/pausbutton", {110, 190, 110}, {-3.8f, 3.2f, -1.5f}}};
     for (const Balloon& row : balloons) {
         const Balloon r = row;
         table.meshes.push_back(
-            scenery(r.name, {"button"}, [r](ShapeBuilder& b) { balloon(b, r.colour, r.lean); }));
+            scenery(r.name, {"button"}, [r](ShapeBuilder& b) { balloon(b, r.colour, r.shape); }));
     }
     table.meshes.push_back(scenery("title/pole", {"wood"}, [](ShapeBuilder& b) {
         b.cylinder({0, -60, 0}, {0, 4, 0}, 0.8f, 8).ball({0, 4.5f, 0}, 1.2f, 8, 4);

@@ -28,6 +28,16 @@ const char* const kFlyChildNames[PlayerRocket::kFlyChildren] = {"idle", "up", "d
 // The fire recoil moves this bone's sub-tree only: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";
 
+// The view shows the camera bounds exactly, so the clamp keeps the whole drawn body inside them:
+// the tail reaches 10.6 behind the origin and the nose 9.9 ahead, the rider's head 14.9 above it
+// and the rocket 4.1 below (the bob, the hurt and flight poses and the nearer side's perspective
+// at the edges of every window shape taken in), each with a unit or so to spare.
+constexpr float kSideInset = 12.0f;
+constexpr float kTopInset = 16.0f;
+constexpr float kBottomInset = 5.0f;
+// Crushed once the advancing left edge has pushed it 1 past the clamp, its tail then at the edge.
+constexpr float kCrushInset = kSideInset - 1.0f;
+
 // The stick's pull on one axis of the velocity: from a deflection of 0.1 on, toward 45 x the
 // stick at 200 a second squared, stopped by a contact it pushes into unless an outside push drives
 // it that way too; below that the speed brakes at 180.
@@ -207,13 +217,13 @@ void PlayerRocket::clampToCamera() {
     Vec3 p = unit->position;
     const Vec3 lo = camera->boundsMin;
     const Vec3 hi = camera->boundsMax;
-    clampToSideBounds(*camera, p, 5.0f);
-    if (p.y > hi.y - 10.0f && !camera->cameraEdgeHit(GameCamera::kSideTop, p)) {
-        p.y = hi.y - 10.0f;
+    clampToSideBounds(*camera, p, kSideInset);
+    if (p.y > hi.y - kTopInset && !camera->cameraEdgeHit(GameCamera::kSideTop, p)) {
+        p.y = hi.y - kTopInset;
         if (velocity.y > 0.0f) velocity.y = 0.0f;
     }
-    if (p.y < lo.y + 4.0f && !camera->cameraEdgeHit(GameCamera::kSideBottom, p)) {
-        p.y = lo.y + 4.0f;
+    if (p.y < lo.y + kBottomInset && !camera->cameraEdgeHit(GameCamera::kSideBottom, p)) {
+        p.y = lo.y + kBottomInset;
         if (velocity.y < 0.0f) velocity.y = 0.0f;
     }
     unit->position = p;
@@ -248,7 +258,7 @@ void PlayerRocket::collideWithTiles() {
 void PlayerRocket::checkEdgeCrush() {
     GameCamera* camera = level::camera();
     if (!camera) return;
-    if (unit->position.x < camera->boundsMin.x + 3.0f &&
+    if (unit->position.x < camera->boundsMin.x + kCrushInset &&
         !camera->cameraEdgeHit(GameCamera::kSideLeft, unit->position))
         explode();
 }

@@ -244,11 +244,11 @@ TEST_F(RocketTest, TheClampKeepsItInsideUnlessAnEdgeOfThatSideClaimsThePoint) {
         bool fires;
     };
     const Case cases[] = {
-        {"left", {lo.x, 0, 0}, {-9, 0, 0}, -1, {lo.x + 5, 0, 0}, {}, false},
-        {"right", {hi.x, 0, 0}, {9, 0, 0}, -1, {hi.x - 5, 0, 0}, {}, false},
-        {"top", {0, hi.y, 0}, {0, 9, 0}, -1, {0, hi.y - 10, 0}, {}, false},
-        {"bottom", {0, lo.y, 0}, {0, -9, 0}, -1, {0, lo.y + 4, 0}, {}, false},
-        {"moving back in keeps its speed", {lo.x, 0, 0}, {9, 0, 0}, -1, {lo.x + 5, 0, 0}, {9, 0, 0}, false},
+        {"left", {lo.x, 0, 0}, {-9, 0, 0}, -1, {lo.x + 12, 0, 0}, {}, false},
+        {"right", {hi.x, 0, 0}, {9, 0, 0}, -1, {hi.x - 12, 0, 0}, {}, false},
+        {"top", {0, hi.y, 0}, {0, 9, 0}, -1, {0, hi.y - 16, 0}, {}, false},
+        {"bottom", {0, lo.y, 0}, {0, -9, 0}, -1, {0, lo.y + 5, 0}, {}, false},
+        {"moving back in keeps its speed", {lo.x, 0, 0}, {9, 0, 0}, -1, {lo.x + 12, 0, 0}, {9, 0, 0}, false},
         {"a right edge lets it out and fires",
          {hi.x + 1, 0, 0},
          {9, 0, 0},
@@ -264,7 +264,7 @@ TEST_F(RocketTest, TheClampKeepsItInsideUnlessAnEdgeOfThatSideClaimsThePoint) {
          {9, 0, 0},
          false},
         {"a left edge", {lo.x - 1, 0, 0}, {-9, 0, 0}, 1, {lo.x - 1, 0, 0}, {-9, 0, 0}, true},
-        {"an edge of another side does nothing", {lo.x, 0, 0}, {-9, 0, 0}, 0, {lo.x + 5, 0, 0}, {}, false},
+        {"an edge of another side does nothing", {lo.x, 0, 0}, {-9, 0, 0}, 0, {lo.x + 12, 0, 0}, {}, false},
     };
     for (const Case& c : cases) {
         bed.camera->edges.clear();
@@ -354,9 +354,9 @@ TEST_F(RocketTest, PushedBackAgainstTheAdvancingLeftEdgeItExplodesUnlessAnEdgeCl
     }
 }
 
-TEST_F(RocketTest, TheCrushLineIsThreeInsideTheLeftBound) {
+TEST_F(RocketTest, TheCrushLineIsElevenInsideTheLeftBoundOnePastTheClamp) {
     spawn();
-    const float edge = bed.camera->boundsMin.x + 3.0f;
+    const float edge = bed.camera->boundsMin.x + 11.0f;
     rocket->unit->position.x = edge + 0.01f;
     rocket->checkEdgeCrush();
     EXPECT_FALSE(rocket->dead);

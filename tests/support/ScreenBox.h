@@ -1,0 +1,50 @@
+#pragma once
+// Test kit of what lies on screen: the screen box (fractions of the picture, origin top left, as
+// Camera::project gives them) of everything a unit draws as last posed, and of every GUI object a
+// workspace draws, found as the renderer lays them out. A test holds a screen whole by holding each
+// box inside 0..1.
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace Quorvan {
+class Camera;
+class GuiObject;
+class GuiSceneWorkspace;
+class Unit;
+}  // namespace Quorvan
+
+namespace testkit {
+
+struct ScreenBox {
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+
+    bool empty() const { return left > right; }
+    void take(Quorvan::Vec3 screen);
+    void take(const ScreenBox& other);
+    // Every point inside the picture (its edges included).
+    bool onScreen() const { return empty() || (left >= 0 && top >= 0 && right <= 1 && bottom <= 1); }
+    // "x 0.012..0.98, y 0.1..0.9"
+    std::string describe() const;
+};
+
+// Each vertex of the unit's shown submeshes (skinned where the unit has a skeleton, so as the last
+// Unit::update posed it) and of the shown units hung on it, through the camera. Empty for a unit
+// that is hidden or draws nothing.
+ScreenBox drawnBox(const Quorvan::Unit& unit, const Quorvan::Camera& camera);
+
+// A GUI object as the renderer lays it out: its quad, or for a text the quads of its glyphs.
+struct DrawnGui {
+    const Quorvan::GuiObject* object = nullptr;
+    std::string what;  // a text's text, else "rect" or "bitmap"
+    ScreenBox box;
+};
+// Every object of a screen workspace's tree (GUI units are screen fractions) that a pass would draw:
+// shown, with its alpha down the tree above minAlpha, and something to draw (a text with its font).
+std::vector<DrawnGui> drawnGui(Quorvan::GuiObject& root, float minAlpha = 0.01f);
+// The same for a workspace in a scene, carried into the world by its transform and projected.
+std::vector<DrawnGui> drawnGui(Quorvan::GuiSceneWorkspace& workspace, const Quorvan::Camera& camera,
+                               float minAlpha = 0.01f);
+
+}  // namespace testkit
