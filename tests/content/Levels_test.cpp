@@ -422,7 +422,9 @@ TEST_P(LevelView, EveryPitFloorIsInViewAboveTheFallDeath) {
 // camera's following (its goal eased toward the framing at 10 a second) moves a corner of the view by
 // more than 3 units, as the playthroughs hold of the steps they play (ViewSteps). Boxes that fly the
 // camera to a boss's arena are left out: the flight moves at its own speed.
-TEST_P(LevelView, WalkingEveryFloorBothWaysNeverThrowsTheView) {
+class LevelWalk : public LevelView {};
+
+TEST_P(LevelWalk, WalkingEveryFloorBothWaysNeverThrowsTheView) {
     ASSERT_NE(run_->game().session, nullptr);
     const EventFileText events = readEventFile("data/levels/" + GetParam().level + ".event");
     std::vector<BoundsBox> boxes;
@@ -431,7 +433,7 @@ TEST_P(LevelView, WalkingEveryFloorBothWaysNeverThrowsTheView) {
                                        [&](int i) { return events.blocks[i].fields.instant == 0; });
         if (!flies) boxes.push_back(box);
     }
-    if (boxes.empty()) GTEST_SKIP() << "no player box sets camera bounds";
+    ASSERT_FALSE(boxes.empty()) << "no player box sets camera bounds";
     // The floors' runs: (first column's x, last column's x, height).
     struct Run {
         float from, to, y;
@@ -509,10 +511,31 @@ TEST_P(LevelView, WalkingEveryFloorBothWaysNeverThrowsTheView) {
                        << worst << ", " << worstWhere;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LevelView, ::testing::ValuesIn(everyLevelAtEveryShape()),
-                         [](const ::testing::TestParamInfo<LevelAtShape>& info) {
-                             return info.param.level + "_" + info.param.shape.name;
-                         });
+std::string levelAtShapeName(const ::testing::TestParamInfo<LevelAtShape>& info) {
+    return info.param.level + "_" + info.param.shape.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelView, ::testing::ValuesIn(everyLevelAtEveryShape()), levelAtShapeName);
+
+// The levels whose player boxes set camera bounds without a flight, at every shape: where the bounds
+// change under a walking player.
+std::vector<LevelAtShape> everyLevelWithBoundsBoxesAtEveryShape() {
+    std::vector<LevelAtShape> out;
+    for (const LevelAtShape& l : everyLevelAtEveryShape()) {
+        const EventFileText events =
+            readEventFile(std::string(QV_RUN_DIR) + "/data/levels/" + l.level + ".event");
+        for (const BoundsBox& box : boundsBoxes(events))
+            if (std::none_of(box.sets.begin(), box.sets.end(),
+                             [&](int i) { return events.blocks[i].fields.instant == 0; })) {
+                out.push_back(l);
+                break;
+            }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelWalk, ::testing::ValuesIn(everyLevelWithBoundsBoxesAtEveryShape()),
+                         levelAtShapeName);
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFile, ::testing::ValuesIn(levelNames()),
                          [](const auto& info) { return info.param; });
