@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,11 +20,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextReader.h"
 #include "engine/render/Material.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/base/MenuIds.h"
 #include "game/level/EventBlock.h"
 #include "game/level/EventFile.h"
 #include "game/level/EventManager.h"
+#include "game/level/GameCamera.h"
 #include "game/level/Session.h"
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
@@ -33,6 +36,7 @@
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/WindowShapes.h"
 #include "tools/playthrough/Playthrough.h"
 
 namespace fs = std::filesystem;
@@ -252,73 +256,145 @@ TEST_P(LevelFile, NoBlastLeavesABreakableTileHanging) {
     }
 }
 
+// What fires what: from the given events through their triggers, each event once.
+std::set<int> reachedFrom(const EventFileText& events, std::vector<int> open) {
+    const int count = static_cast<int>(events.blocks.size());
+    std::set<int> reached;
+    while (!open.empty()) {
+        const int i = open.back();
+        open.pop_back();
+        if (i < 0 || i >= count || !reached.insert(i).second) continue;
+        for (int next : events.blocks[i].triggers) open.push_back(next);
+    }
+    return reached;
+}
+
+// Each player box the level watches from its start, with the camera bounds it sets as the player
+// enters it.
+struct BoundsBox {
+    int box = 0;
+    std::vector<int> sets;
+};
+std::vector<BoundsBox> boundsBoxes(const EventFileText& events) {
+    std::vector<BoundsBox> boxes;
+    for (int i : reachedFrom(events, events.startup)) {
+        if (events.blocks[i].fields.name != "PlayerRect") continue;
+        BoundsBox b{i, {}};
+        for (int j : reachedFrom(events, events.blocks[i].triggers))
+            if (events.blocks[j].fields.name == "CameraBounds") b.sets.push_back(j);
+        if (!b.sets.empty()) boxes.push_back(b);
+    }
+    return boxes;
+}
+
+// The floors of a column from the lowest up: the tops of cells the player stands on with two open
+// cells above them.
+std::vector<float> floorsOf(const TileMap& map, float x) {
+    const auto solid = [&map](float cx, float cy) {
+        return map.getTileAt(cx, cy, 0.0f, kTileSolid) != nullptr;
+    };
+    std::vector<float> floors;
+    for (int iy = 0; iy < map.height; ++iy) {
+        const float y = map.originY + 10.0f * static_cast<float>(iy);
+        if (map.getTileAt(x, y, 0.0f, kTileSolid | kTileLadderTop) && !solid(x, y + 10.0f) &&
+            !solid(x, y + 20.0f))
+            floors.push_back(y + 5.0f);
+    }
+    return floors;
+}
+
+// A level at one of the window shapes: the view the camera gives follows the window's shape.
+struct LevelAtShape {
+    std::string level;
+    testkit::WindowShape shape;
+};
+
+void PrintTo(const LevelAtShape& p, std::ostream* os) {
+    *os << p.level << " at " << p.shape.name;
+}
+
+std::vector<LevelAtShape> everyLevelAtEveryShape() {
+    std::vector<LevelAtShape> out;
+    for (const std::string& level : levelNames())
+        for (const testkit::WindowShape& shape : testkit::kWindowShapes) out.push_back({level, shape});
+    return out;
+}
+
+class LevelView : public ::testing::TestWithParam<LevelAtShape> {
+  protected:
+    // The level as a playthrough starts it, one step in (its start-up list fired, the camera's field
+    // of view set for the window), on an engine whose window has the parameter's shape.
+    void SetUp() override {
+        engine_ = std::make_unique<testkit::HeadlessEngine>(testkit::Workdir::Run, GetParam().shape.width,
+                                                            GetParam().shape.height);
+        Playthrough::Script script;
+        script.level = GetParam().level;
+        run_ = std::make_unique<Playthrough::Run>(script);
+        run_->step();  // the camera takes its field of view from the window's shape as it updates
+    }
+    void TearDown() override {
+        run_.reset();
+        engine_.reset();
+    }
+    GameCamera& camera() { return *run_->game().session->gameCamera; }
+    const TileMap& map() { return *run_->game().session->tileMap; }
+    // The view of the plane z = 0 from p, straight down -z, with the camera's field of view and aspect:
+    // half its width and height, and its centre.
+    struct View {
+        float x = 0, y = 0, hw = 0, hh = 0;
+    };
+    View viewFrom(Quorvan::Vec3 p) {
+        const Quorvan::Camera& c = *camera().camera;
+        const float hh = std::tan(c.fovY * Quorvan::kPi / 360.0f) * p.z;
+        return {p.x, p.y, hh * c.aspect, hh};
+    }
+    // Where the camera's following holds a player standing at (x, y): the follow position (180 in
+    // front of his feet, his look 10 above them) clamped into the bounds.
+    Quorvan::Vec3 framing(const EventBlock& bounds, float x, float y) {
+        GameCamera& c = camera();
+        c.boundsMin = bounds.boxMin;
+        c.boundsMax = bounds.boxMax;
+        return c.clampToBounds(Quorvan::Vec3{x, y + kLookAbove, kFollowDistance});
+    }
+
+    static constexpr float kFollowDistance = 180.0f;
+    static constexpr float kLookAbove = 10.0f;
+
+    std::unique_ptr<testkit::HeadlessEngine> engine_;
+    std::unique_ptr<Playthrough::Run> run_;
+};
+
 // A fall kills the player once his feet are this far below the bottom of the camera bounds; his body
 // stands this high above his feet.
 constexpr float kFallDeathDrop = 20.0f;
 constexpr float kPlayerHeight = 18.0f;
 
 // The player sees every pit he falls into down to its floor: in each column, the lowest floor with
-// room for his body under the top of the camera bounds lies inside the view those bounds give (at or
-// above their bottom, so the camera shows him standing on it), and so above the line where the fall
-// kills. A floor below the view hides him while what waits there strikes him; one below the death line
-// kills him short of a floor that is there. The bounds held over a column are those that the player
-// boxes around its floor set as he enters them; where no box sets any, every bounds the level can set
-// whose span holds the column. A column with no floor is a fall that kills.
-TEST_P(LevelFile, EveryPitFloorIsInViewAboveTheFallDeath) {
-    testkit::HeadlessEngine engine{testkit::Workdir::Run};
-    const std::string name = GetParam();
-    auto run = startLevel();
-    ASSERT_NE(run->game().session, nullptr);
-    const TileMap& map = *run->game().session->tileMap;
-    const EventFileText events = readEventFile("data/levels/" + name + ".event");
-    const int count = static_cast<int>(events.blocks.size());
-
-    // What a set of events fires, through the triggers, each event once.
-    auto reachedFrom = [&](std::vector<int> open) {
-        std::set<int> reached;
-        while (!open.empty()) {
-            const int i = open.back();
-            open.pop_back();
-            if (i < 0 || i >= count || !reached.insert(i).second) continue;
-            for (int next : events.blocks[i].triggers) open.push_back(next);
-        }
-        return reached;
-    };
-    const std::set<int> reached = reachedFrom(events.startup);
-    auto isBounds = [&](int i) { return events.blocks[i].fields.name == "CameraBounds"; };
+// room for his body under the top of the camera bounds lies inside the view the camera gives of him
+// standing there with those bounds (so also at or above their bottom, and above the line where the
+// fall kills). A floor below the view hides him while what waits there strikes him; one below the
+// death line kills him short of a floor that is there. The bounds held over a column are those that
+// the player boxes around its floor set as he enters them; where no box sets any, every bounds the
+// level can set whose span holds the column. A column with no floor is a fall that kills.
+TEST_P(LevelView, EveryPitFloorIsInViewAboveTheFallDeath) {
+    ASSERT_NE(run_->game().session, nullptr);
+    const EventFileText events = readEventFile("data/levels/" + GetParam().level + ".event");
     std::vector<int> allBounds;
-    for (int i : reached)
-        if (isBounds(i)) allBounds.push_back(i);
-    // Each player box the level watches, with the bounds it sets.
-    std::vector<std::pair<int, std::vector<int>>> boxes;
-    for (int i : reached) {
-        if (events.blocks[i].fields.name != "PlayerRect") continue;
-        std::vector<int> sets;
-        for (int j : reachedFrom(events.blocks[i].triggers))
-            if (isBounds(j)) sets.push_back(j);
-        if (!sets.empty()) boxes.push_back({i, sets});
-    }
+    for (int i : reachedFrom(events, events.startup))
+        if (events.blocks[i].fields.name == "CameraBounds") allBounds.push_back(i);
+    const std::vector<BoundsBox> boxes = boundsBoxes(events);
 
-    const auto solid = [&map](float x, float y) { return map.getTileAt(x, y, 0.0f, kTileSolid) != nullptr; };
     int framed = 0;
-    for (int ix = 0; ix < map.width; ++ix) {
-        const float x = map.originX + 10.0f * static_cast<float>(ix);
-        // The column's floors from the lowest up: the tops of cells the player stands on with two open
-        // cells above them.
-        std::vector<float> floors;
-        for (int iy = 0; iy < map.height; ++iy) {
-            const float y = map.originY + 10.0f * static_cast<float>(iy);
-            if (map.getTileAt(x, y, 0.0f, kTileSolid | kTileLadderTop) && !solid(x, y + 10.0f) &&
-                !solid(x, y + 20.0f))
-                floors.push_back(y + 5.0f);
-        }
+    for (int ix = 0; ix < map().width; ++ix) {
+        const float x = map().originX + 10.0f * static_cast<float>(ix);
+        const std::vector<float> floors = floorsOf(map(), x);
         if (floors.empty()) continue;
         std::vector<int> held;
-        for (const auto& [box, sets] : boxes) {
-            const EventBlock& b = events.blocks[box].fields;
+        for (const BoundsBox& box : boxes) {
+            const EventBlock& b = events.blocks[box.box].fields;
             const float f = floors.front();
             if (x >= b.boxMin.x && x <= b.boxMax.x && f >= b.boxMin.y && f <= b.boxMax.y)
-                held.insert(held.end(), sets.begin(), sets.end());
+                held.insert(held.end(), box.sets.begin(), box.sets.end());
         }
         if (held.empty()) held = allBounds;
         for (int i : held) {
@@ -329,14 +405,137 @@ TEST_P(LevelFile, EveryPitFloorIsInViewAboveTheFallDeath) {
                                              [&](float f) { return f + kPlayerHeight <= b.boxMax.y; });
             if (lowest == floors.end()) continue;
             ++framed;
-            EXPECT_GE(*lowest, b.boxMin.y)
+            const View view = viewFrom(framing(b, x, *lowest));
+            EXPECT_GE(*lowest, view.y - view.hh)
                 << "the floor at x " << x << " y " << *lowest << " lies below the view of bounds " << i
-                << " (y " << b.boxMin.y << " to " << b.boxMax.y << ")"
+                << " (y " << b.boxMin.y << " to " << b.boxMax.y << "), whose bottom is at "
+                << view.y - view.hh
                 << (*lowest <= b.boxMin.y - kFallDeathDrop ? ", below the line where the fall kills" : "");
         }
     }
     EXPECT_GT(framed, 0) << "no floor under any camera bounds";
 }
+
+// The view eases where the bounds change under a walking player: along every floor of the level (each
+// run of neighbouring columns whose floors stand at one height), walked at the running speed from one
+// end to the other and back, the bounds of each player box set as he enters it, no step of the
+// camera's following (its goal eased toward the framing at 10 a second) moves a corner of the view by
+// more than 3 units, as the playthroughs hold of the steps they play (ViewSteps). Boxes that fly the
+// camera to a boss's arena are left out: the flight moves at its own speed.
+class LevelWalk : public LevelView {};
+
+TEST_P(LevelWalk, WalkingEveryFloorBothWaysNeverThrowsTheView) {
+    ASSERT_NE(run_->game().session, nullptr);
+    const EventFileText events = readEventFile("data/levels/" + GetParam().level + ".event");
+    std::vector<BoundsBox> boxes;
+    for (const BoundsBox& box : boundsBoxes(events)) {
+        const bool flies = std::any_of(box.sets.begin(), box.sets.end(),
+                                       [&](int i) { return events.blocks[i].fields.instant == 0; });
+        if (!flies) boxes.push_back(box);
+    }
+    ASSERT_FALSE(boxes.empty()) << "no player box sets camera bounds";
+    // The floors' runs: (first column's x, last column's x, height).
+    struct Run {
+        float from, to, y;
+    };
+    std::vector<Run> runs;
+    std::vector<Run> open;
+    for (int ix = 0; ix <= map().width; ++ix) {
+        const float x = map().originX + 10.0f * static_cast<float>(ix);
+        const std::vector<float> floors = ix < map().width ? floorsOf(map(), x) : std::vector<float>{};
+        std::vector<Run> next;
+        for (float f : floors) {
+            const auto on = std::find_if(open.begin(), open.end(), [&](const Run& r) { return r.y == f; });
+            next.push_back(on != open.end() ? Run{on->from, x, f} : Run{x, x, f});
+        }
+        for (const Run& r : open)
+            if (std::none_of(next.begin(), next.end(), [&](const Run& n) { return n.y == r.y; }))
+                runs.push_back(r);
+        open = next;
+    }
+    const auto inBox = [&](const BoundsBox& box, float x, float y) {
+        const EventBlock& b = events.blocks[box.box].fields;
+        // His body: 4 either side of his feet, up to 18 above them.
+        return x + 4.0f > b.boxMin.x && x - 4.0f < b.boxMax.x && y + kPlayerHeight > b.boxMin.y &&
+               y < b.boxMax.y;
+    };
+    constexpr float kRunSpeed = 45.0f;
+    constexpr float kMostStep = 3.0f;
+    int walked = 0, over = 0;
+    float worst = 0.0f;
+    std::string worstWhere;
+    for (const Run& r : runs) {
+        if (r.to - r.from < 20.0f) continue;  // a step or a ledge, not ground to walk along
+        for (int way : {1, -1}) {
+            const float start = way > 0 ? r.from : r.to, end = way > 0 ? r.to : r.from;
+            // The bounds of the box he stands in at the start, as if he had walked in; none, none yet.
+            const EventBlock* bounds = nullptr;
+            std::vector<bool> inside(boxes.size(), false);
+            for (size_t b = 0; b < boxes.size(); ++b) {
+                inside[b] = inBox(boxes[b], start, r.y);
+                if (inside[b]) bounds = &events.blocks[boxes[b].sets.back()].fields;
+            }
+            if (!bounds) continue;
+            Quorvan::Vec3 goal = framing(*bounds, start, r.y);
+            View last = viewFrom(goal);
+            float x = start;
+            for (int step = 0; way * (end - x) > 0.0f; ++step) {
+                const float dt = step % 3 == 0 ? 0.016f : 0.017f;
+                x += way * kRunSpeed * dt;
+                for (size_t b = 0; b < boxes.size(); ++b) {
+                    const bool now = inBox(boxes[b], x, r.y);
+                    if (now && !inside[b]) bounds = &events.blocks[boxes[b].sets.back()].fields;
+                    inside[b] = now;
+                }
+                const float k = std::clamp(10.0f * dt, 0.0f, 1.0f);
+                goal = framing(*bounds, x, r.y) * k + goal * (1.0f - k);
+                const View view = viewFrom(goal);
+                const float dx = std::fabs(view.x - last.x) + std::fabs(view.hw - last.hw);
+                const float dy = std::fabs(view.y - last.y) + std::fabs(view.hh - last.hh);
+                const float move = std::sqrt(dx * dx + dy * dy);
+                last = view;
+                ++walked;
+                if (move > kMostStep) ++over;
+                if (move > worst) {
+                    worst = move;
+                    worstWhere = "walking " + std::string(way > 0 ? "right" : "left") + " at x " +
+                                 std::to_string(x) + " on the floor at y " + std::to_string(r.y);
+                }
+            }
+        }
+    }
+    std::printf("%s at %s: %d steps walked, the largest moved the view %.2f (%s)\n", GetParam().level.c_str(),
+                GetParam().shape.name, walked, worst, worstWhere.c_str());
+    EXPECT_GT(walked, 0) << "no floor walked under player boxes";
+    EXPECT_EQ(over, 0) << over << " steps moved the view by more than " << kMostStep << "; the largest by "
+                       << worst << ", " << worstWhere;
+}
+
+std::string levelAtShapeName(const ::testing::TestParamInfo<LevelAtShape>& info) {
+    return info.param.level + "_" + info.param.shape.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelView, ::testing::ValuesIn(everyLevelAtEveryShape()), levelAtShapeName);
+
+// The levels whose player boxes set camera bounds without a flight, at every shape: where the bounds
+// change under a walking player.
+std::vector<LevelAtShape> everyLevelWithBoundsBoxesAtEveryShape() {
+    std::vector<LevelAtShape> out;
+    for (const LevelAtShape& l : everyLevelAtEveryShape()) {
+        const EventFileText events =
+            readEventFile(std::string(QV_RUN_DIR) + "/data/levels/" + l.level + ".event");
+        for (const BoundsBox& box : boundsBoxes(events))
+            if (std::none_of(box.sets.begin(), box.sets.end(),
+                             [&](int i) { return events.blocks[i].fields.instant == 0; })) {
+                out.push_back(l);
+                break;
+            }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelWalk, ::testing::ValuesIn(everyLevelWithBoundsBoxesAtEveryShape()),
+                         levelAtShapeName);
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFile, ::testing::ValuesIn(levelNames()),
                          [](const auto& info) { return info.param; });

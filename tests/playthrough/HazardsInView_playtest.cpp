@@ -3,8 +3,8 @@
 // a saw, a turret) lies wholly inside the camera's view, clear of its top and bottom edges, in every
 // step the player is within its reach: the body, or as high as a jump lifts it, within a step of
 // where the hazard strikes now (a beam round its hub, an octopus along its leap); and the player
-// himself lies wholly on screen in every step he is being struck. One test of each per script, named
-// after it.
+// himself lies wholly on screen in every step he is being struck. One test of each per script and
+// window shape (tests/support/WindowShapes.h), named after both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "game/enemies/Turret.h"
 #include "game/level/GameCamera.h"
 #include "game/level/Session.h"
+#include "game/level/TileDef.h"
+#include "game/level/TileMap.h"
 #include "game/shell/Game.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
@@ -37,6 +40,7 @@
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/WindowShapes.h"
 #include "tools/playthrough/Playthrough.h"
 
 namespace {
@@ -54,6 +58,11 @@ constexpr float kJumpRise = 60.0f;
 // What must be seen stands this far below the view's top and above its bottom, clear of them
 // rather than touching them (at the sides things scroll in and out as the player runs).
 constexpr float kEdgeMargin = 2.0f;
+// The camera looks up to 20 ahead of a running player, so behind him the view reaches less far: at
+// 4:3 about 60 units, as far as a beam's or a turret's reach. A hazard he is leaving behind may lie
+// off that side by as much as the approach margin: he is then a step from its reach, and it is the
+// part that sweeps or fires at him, not its hub or its back, that shows as he runs on.
+constexpr float kBehindMargin = kApproachX;
 // A turret's bullets fly along its aim: the player is in its reach within this of it across.
 constexpr float kTurretReach = 40.0f;
 
@@ -199,11 +208,33 @@ std::vector<std::string> scripts() {
     return names;
 }
 
-class HazardsInView : public ::testing::TestWithParam<std::string> {};
+// A script played in a window of one of the shapes the game is tried at: the view is as wide as the
+// window's shape lets it be, and spawns wait until what they spawn is near the screen.
+struct ScriptAtShape {
+    std::string script;
+    testkit::WindowShape shape;
+};
+
+void PrintTo(const ScriptAtShape& p, std::ostream* os) {
+    *os << p.script << " at " << p.shape.name;
+}
+
+std::vector<ScriptAtShape> everyScriptAtEveryShape() {
+    std::vector<ScriptAtShape> out;
+    for (const std::string& s : scripts())
+        for (const testkit::WindowShape& shape : testkit::kWindowShapes) out.push_back({s, shape});
+    return out;
+}
+
+std::string nameOf(const ::testing::TestParamInfo<ScriptAtShape>& info) {
+    return info.param.script + "_" + info.param.shape.name;
+}
+
+class HazardsInView : public ::testing::TestWithParam<ScriptAtShape> {};
 
 TEST_P(HazardsInView, EveryHazardInThePlayersReachIsOnScreen) {
-    Playthrough::Script script = testkit::playthroughScript(GetParam());
-    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Script script = testkit::playthroughScript(GetParam().script);
+    testkit::HeadlessEngine engine{testkit::Workdir::Run, GetParam().shape.width, GetParam().shape.height};
     Playthrough::Run run(script);
     // Per hazard (by serial) out of view: its class, the first such step, where it and the player
     // were then, how many steps, and the farthest it reached out across the sides and the top or bottom.
@@ -244,7 +275,11 @@ TEST_P(HazardsInView, EveryHazardInThePlayersReachIsOnScreen) {
                                                                  t->typeId == ThingyType::EnemySawBladePath));
                 if (!body.overlaps(h.reach.grown(kApproachX, kApproachY))) continue;
                 ++stepsInReach;
-                const Excess out = outOfView(view, h.seen);
+                Box shown = view;
+                const float behind = player->cameraOffset.x;
+                if (behind > 0.0f && h.seen.max.x < player->centre.x) shown.min.x -= kBehindMargin;
+                if (behind < 0.0f && h.seen.min.x > player->centre.x) shown.max.x += kBehindMargin;
+                const Excess out = outOfView(shown, h.seen);
                 if (out.x <= 0.0f && out.y <= 0.0f) continue;
                 Miss& m = misses[t->serial];
                 if (m.firstStep < 0) {
@@ -259,8 +294,8 @@ TEST_P(HazardsInView, EveryHazardInThePlayersReachIsOnScreen) {
             }
         }
     }
-    std::printf("%s: %s, %d hazard steps in reach\n", script.level.c_str(), run.result().describe().c_str(),
-                stepsInReach);
+    std::printf("%s at %s: %s, %d hazard steps in reach\n", script.level.c_str(), GetParam().shape.name,
+                run.result().describe().c_str(), stepsInReach);
     // The levels of hazards meet them on their paths: a check that sees none there checks nothing.
     static const std::set<std::string> kHazardLevels{"level002", "level007", "level010", "level012",
                                                      "level013", "level016", "level017"};
@@ -277,12 +312,13 @@ TEST_P(HazardsInView, EveryHazardInThePlayersReachIsOnScreen) {
 // The player sees himself struck: through the hurt flash of every blow he takes alive (the fatal
 // blow's step among them), his body lies wholly on the screen as the camera draws it, shaken or posed
 // by a menu. A player struck below the screen's bottom, in a pit the camera does not frame, loses his
-// health unseen. A fall that kills him off the screen is no blow. One test per script, named after it.
-class PlayerInView : public ::testing::TestWithParam<std::string> {};
+// health unseen. A fall that kills him off the screen is no blow, nor one he takes in it. One test per
+// script and window shape, named after both.
+class PlayerInView : public ::testing::TestWithParam<ScriptAtShape> {};
 
 TEST_P(PlayerInView, ThePlayerIsOnScreenInEveryStepHeIsStruck) {
-    Playthrough::Script script = testkit::playthroughScript(GetParam());
-    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    Playthrough::Script script = testkit::playthroughScript(GetParam().script);
+    testkit::HeadlessEngine engine{testkit::Workdir::Run, GetParam().shape.width, GetParam().shape.height};
     Playthrough::Run run(script);
     std::uint64_t serial = 0;
     bool wasAlive = false;
@@ -310,7 +346,21 @@ TEST_P(PlayerInView, ThePlayerIsOnScreenInEveryStepHeIsStruck) {
             runner->bodyBox(body.min, body.max);
         else
             body = around(player->unit->position, 10, 12);  // the rocket
-        const Quorvan::Camera& camera = *game.session->gameCamera->camera;
+        const GameCamera& framing = *game.session->gameCamera;
+        // One who reaches out past a side of the bounds is walking off the screen through its camera
+        // edge into the next stretch, and while the camera flies there the game stands still: the view
+        // stays inside the bounds and does not follow him. Below the bounds' bottom over a column with
+        // no floor at all he is in the fall that kills (at 20 below it), not in a pit left unframed.
+        if (framing.boundsMoving) continue;
+        if (runner && (body.min.x < framing.boundsMin.x || body.max.x > framing.boundsMax.x)) continue;
+        if (runner && player->unit->position.y < framing.boundsMin.y) {
+            const TileMap& map = *game.session->tileMap;
+            bool floorBelow = false;
+            for (float y = player->unit->position.y; y >= map.originY && !floorBelow; y -= 10.0f)
+                floorBelow = map.getTileAt(player->unit->position.x, y, 0.0f, kTileSolid) != nullptr;
+            if (!floorBelow) continue;
+        }
+        const Quorvan::Camera& camera = *framing.camera;
         float out = 0.0f;
         for (int c = 0; c < 4; ++c) {
             const Vec3 s = camera.project(
@@ -324,11 +374,12 @@ TEST_P(PlayerInView, ThePlayerIsOnScreenInEveryStepHeIsStruck) {
         }
         worst = std::max(worst, out);
     }
-    std::printf("%s: %s, %d steps struck\n", script.level.c_str(), run.result().describe().c_str(), struck);
+    std::printf("%s at %s: %s, %d steps struck\n", script.level.c_str(), GetParam().shape.name,
+                run.result().describe().c_str(), struck);
     // The scripts that stand in the way of blows until they kill take them: a check that sees none
     // there checks nothing.
     static const std::set<std::string> kStruckScripts{"level017_pit", "level018_stand", "level019_right"};
-    if (kStruckScripts.count(GetParam())) {
+    if (kStruckScripts.count(GetParam().script)) {
         EXPECT_GT(struck, 0) << "no blow struck the player";
     }
     EXPECT_EQ(offScreen, 0) << "the struck player off the screen in " << offScreen << " of " << struck
@@ -336,10 +387,8 @@ TEST_P(PlayerInView, ThePlayerIsOnScreenInEveryStepHeIsStruck) {
                             << firstAt.y << "); by up to " << worst << " of the screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, PlayerInView, ::testing::ValuesIn(scripts()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Scripts, PlayerInView, ::testing::ValuesIn(everyScriptAtEveryShape()), nameOf);
 
-INSTANTIATE_TEST_SUITE_P(Scripts, HazardsInView, ::testing::ValuesIn(scripts()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Scripts, HazardsInView, ::testing::ValuesIn(everyScriptAtEveryShape()), nameOf);
 
 }  // namespace

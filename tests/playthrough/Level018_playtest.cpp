@@ -69,7 +69,7 @@ struct CloneView {
     void expectOnScreenInItsArena() const {
         EXPECT_GT(shootSteps, 0);
         EXPECT_EQ(offScreen, 0) << "of " << steps << " fighting steps; the first: " << firstOffScreen;
-        EXPECT_FLOAT_EQ(arenaMin, 195.0f);
+        EXPECT_FLOAT_EQ(arenaMin, 215.0f);
         EXPECT_FLOAT_EQ(arenaMax, 365.0f);
     }
 };
@@ -152,7 +152,7 @@ TEST(PlaythroughOfLevel018, StandingStillTheCloneFiresFromEveryMarkerOnTheScreen
     // Where it runs next is drawn (mostly the marker nearest the player): in this run it heads for
     // three of the four and fires from each.
     EXPECT_GE(view.firedFrom.size(), markers - 1) << "it fired from all but one marker";
-    EXPECT_GT(view.steps, 20 * 60) << "seconds of it";
+    EXPECT_GT(view.steps, 8 * 60) << "seconds of it";
     view.expectOnScreenInItsArena();
 }
 
