@@ -1,12 +1,13 @@
 // The clone drawn under Xvfb with the sample content, in both frame chains, beside the player whose
-// mesh it wears: the clone shows its pink, the player keeps his own look with his inked outline,
-// and neither one's tint nor hit flash reaches the other.
+// mesh it wears: the clone shows its pink inside a contour as whole as the player's, the player
+// keeps his own look with his inked outline, and neither one's tint nor hit flash reaches the other.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "engine/gui/GuiWorkspace.h"
@@ -97,9 +98,9 @@ class CloneColour : public testkit::GlLevelTest {
         glFinish();
     }
     // The window pixels about a figure standing at the point, height units tall.
-    Region around(Vec3 feet, float height) {
-        const Vec3 low = camera->camera->project(feet + Vec3{-7, -1, 0});
-        const Vec3 high = camera->camera->project(feet + Vec3{7, height + 1, 0});
+    Region around(Vec3 feet, float height, float halfWidth = 7) {
+        const Vec3 low = camera->camera->project(feet + Vec3{-halfWidth, -1, 0});
+        const Vec3 high = camera->camera->project(feet + Vec3{halfWidth, height + 1, 0});
         const int w = engine.renderer->width, h = engine.renderer->height;
         Region r;
         r.x0 = std::max(0, static_cast<int>(low.x * static_cast<float>(w)));
@@ -116,6 +117,92 @@ class CloneColour : public testkit::GlLevelTest {
 
     Thingy* player = nullptr;
 };
+
+// Of a figure's silhouette in a region (the pixels its drawing changes from the ground's by more
+// than 40), along each side: the share of its rows (for the left and right sides) or columns (for
+// the top and bottom) whose outermost pixels on that side hold ink, within a few pixels inward.
+struct Contour {
+    double side[4] = {0, 0, 0, 0};  // left, right, bottom, top
+};
+const char* const kSides[] = {"left", "right", "bottom", "top"};
+Contour contourOf(const Region& ground, const Region& drawn) {
+    const int w = drawn.width, h = drawn.height;
+    auto at = [&](int x, int y) {
+        return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+    };
+    auto inside = [&](int x, int y) {
+        const Rgb& p = drawn.pixels[at(x, y)];
+        const Rgb& q = ground.pixels[at(x, y)];
+        return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40;
+    };
+    auto inked = [&](int x, int y) { return luma(drawn.pixels[at(x, y)]) < 110; };
+    constexpr int kReach = 4;
+    Contour contour;
+    int lines[4] = {0, 0, 0, 0}, found[4] = {0, 0, 0, 0};
+    // Each scan line from both of its ends: the first silhouette pixel, then kReach more inward.
+    auto scan = [&](int count, int length, int sideLow, auto pixel) {
+        for (int line = 0; line < count; ++line)
+            for (int end = 0; end < 2; ++end) {
+                auto nth = [&](int k) { return pixel(line, end ? length - 1 - k : k); };
+                int first = 0;
+                while (first < length && !inside(nth(first).first, nth(first).second)) ++first;
+                if (first == length) continue;
+                const int side = sideLow + end;
+                ++lines[side];
+                for (int k = first; k < std::min(length, first + kReach); ++k)
+                    if (inked(nth(k).first, nth(k).second)) {
+                        ++found[side];
+                        break;
+                    }
+            }
+    };
+    scan(h, w, 0, [](int line, int k) { return std::pair<int, int>{k, line}; });
+    scan(w, h, 2, [](int line, int k) { return std::pair<int, int>{line, k}; });
+    for (int side = 0; side < 4; ++side)
+        contour.side[side] = lines[side] ? static_cast<double>(found[side]) / lines[side] : 0.0;
+    return contour;
+}
+
+TEST_F(CloneColour, TheClonesSilhouetteHasAWholeContourAsThePlayersHas) {
+    if (!ready()) return;
+    Thingy* clone = spawnClone();
+    ASSERT_NE(clone, nullptr);
+    // Each on either side of the view, facing the camera or turned to run either way as they do in
+    // play, seen from about their middle's height and from over their heads: the sides of a box
+    // that face the middle of the view turn toward the eye.
+    struct Placement {
+        float playerX, cloneX, yaw;
+        Vec3 eye;
+    };
+    const Vec3 level{0, 13, 75}, above{0, 30, 120};
+    const Placement kPlacements[] = {{-14, 14, 0, level},   {14, -14, 0, level},  {-14, 14, 90, level},
+                                     {-14, 14, -90, level}, {14, -14, 90, level}, {14, -14, -90, level},
+                                     {-14, 14, 0, above},   {14, -14, 90, above}, {-14, 14, -90, above}};
+    for (const Placement& at : kPlacements) {
+        Quorvan::Quat turn;
+        Quorvan::quatFromAxisAngle(turn, at.yaw * 3.14159265f / 180.0f, Vec3{0, 1, 0});
+        player->unit->position = Vec3{at.playerX, 0, 0};
+        clone->unit->position = Vec3{at.cloneX, 0, 0};
+        player->unit->rotation = clone->unit->rotation = turn;
+        camera->camera->position = at.eye;
+        for (int post : kPostChains) {
+            player->unit->visible = clone->unit->visible = false;
+            draw(post);
+            const Region playerGround = around(player->unit->position, 1.3f * 18, 10);
+            const Region cloneGround = around(clone->unit->position, 1.5f * 18, 10);
+            player->unit->visible = clone->unit->visible = true;
+            draw(post);
+            const Contour mine = contourOf(playerGround, around(player->unit->position, 1.3f * 18, 10));
+            const Contour its = contourOf(cloneGround, around(clone->unit->position, 1.5f * 18, 10));
+            for (int side = 0; side < 4; ++side) {
+                EXPECT_GE(its.side[side], 0.8 * mine.side[side])
+                    << "the clone at x " << at.cloneX << " turned " << at.yaw << ", seen from a height of "
+                    << at.eye.y << ", post " << post << ": its " << kSides[side] << " side is inked along "
+                    << its.side[side] << " of it, the player's along " << mine.side[side];
+            }
+        }
+    }
+}
 
 TEST_F(CloneColour, TheCloneIsDrawnInItsPinkInBothChains) {
     if (!ready()) return;
