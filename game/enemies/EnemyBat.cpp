@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyBat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/Unit.h"
@@ -9,6 +10,8 @@
 #include "game/level/TileDef.h"
 #include "game/level/TileMap.h"
 #include "game/world/World.h"
+#include "game/world/platforms/MovingPlatform.h"
+#include "game/world/player/PlayerStandard.h"
 
 using Quorvan::kPi;
 using Quorvan::Quat;
@@ -24,6 +27,9 @@ constexpr float kReachBelow = 2.5f;
 // How far under a floor's top the player's feet stand when he is below that floor rather than on it
 // (half a tile: standing, they rest on the top).
 constexpr float kBelowTop = 5.0f;
+// How far under a ridden floor's last height a body resting on it may lie after the rounding of its
+// carried steps.
+constexpr float kOnRiddenFloor = 0.01f;
 
 // A solid tile at one of the five points about p (its centre, then the four corners 10 off), at
 // its depth.
@@ -35,13 +41,52 @@ bool solidNear(const TileMap* map, Vec3 p) {
     return false;
 }
 
-// When a body whose underside goes from fromY to toY at x crosses into the top of a solid tile
-// from the open cell above it, that top.
+// The tiles a floor is made of: solid ones, and the one-way tops (ledges, planks, a ladder's top)
+// that hold from above.
+constexpr int kFloorTiles = kTileSolid | kTileLadderTop;
+
+// When a body whose underside goes from fromY to toY at x crosses into the top of a floor tile from
+// the open cell above it, that top.
 bool floorTopCrossed(const TileMap* map, float x, float fromY, float toY, float& top) {
     if (!map || toY >= fromY) return false;
-    if (map->getTileAt(x, fromY, 0.0f, kTileSolid) || !map->getTileAt(x, toY, 0.0f, kTileSolid)) return false;
+    if (map->getTileAt(x, fromY, 0.0f, kFloorTiles) || !map->getTileAt(x, toY, 0.0f, kFloorTiles))
+        return false;
     // The cell holding toY: centred on the origin plus whole tiles.
     top = map->originY + 10.0f * std::round((toY - map->originY) / 10.0f) + 5.0f;
+    return true;
+}
+
+// The floor of the object the player stands on (a platform, a lift among them) or rides (a cart):
+// where it was at his last update and where it is now, under his feet, and the x span of its drawn
+// body.
+struct RiddenFloor {
+    float before = 0.0f;
+    float now = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+bool riddenFloor(const Thingy* player, RiddenFloor& floor) {
+    const Player* standing = asPlayer(player);
+    if (!standing) return false;
+    const Vec3 feet = standing->unit->position;
+    const Thingy* under = nullptr;
+    if (MovingPlatform* platform = standing->standingPlatform()) {
+        // The platform has moved in this step already; his feet, on its top, follow in his update.
+        Vec3 d;
+        platform->getDelta(&d, feet.x, feet.y, feet.z);
+        floor.before = feet.y;
+        floor.now = feet.y + d.y;
+        under = platform;
+    } else if (const auto* runner = dynamic_cast<const PlayerStandard*>(standing);
+               runner && runner->stateIndex == PlayerStandard::kInCart && (under = runner->ridden())) {
+        // A rider's feet sit at the cart's origin.
+        floor.before = floor.now = under->unit->position.y;
+    }
+    if (!under) return false;
+    const Quorvan::Bounds drawn = under->unit->updateWorldBounds();
+    floor.left = drawn.min.x;
+    floor.right = drawn.max.x;
     return true;
 }
 
@@ -89,15 +134,28 @@ void EnemyBat::update(float time, float dt) {
         Vec3 moved = p + velocity * dt;
         const TileMap* map = level::tileMap();
         // Over the player's floor it flies above it: the lagging steering swoops past its target 10
-        // above the player's feet, and a dive that would carry its body into the top of a solid tile
-        // from the open air ends on that top, where it skims on. A top the player is below (a ledge or
-        // a roof over him, a step above him, the side of his pit) would hold it out of his reach for
-        // good, so it dives on through that one, behind the wall, as through what it meets from the
-        // side or already behind.
+        // above the player's feet, and a dive that would carry its body into that floor from the open
+        // air ends on its top, where it skims on. That floor is the top of a floor tile (solid or
+        // one-way), or the platform or cart he stands on or rides, over its drawn width. A tile's top
+        // the player is below (a ledge or a roof over him, a step above him, the side of his pit) would
+        // hold it out of his reach for good, so it dives on through that one (behind the wall when it
+        // is solid), as through what it meets from the side or already behind.
+        float stop = 0.0f;
+        bool stopped = false;
         float top = 0.0f;
         if (floorTopCrossed(map, moved.x, p.y - kReachBelow, moved.y - kReachBelow, top) &&
             !(player && player->unit->position.y < top - kBelowTop)) {
-            moved.y = top + kReachBelow;
+            stop = top;
+            stopped = true;
+        }
+        RiddenFloor ridden;
+        if (riddenFloor(player, ridden) && moved.x >= ridden.left && moved.x <= ridden.right &&
+            p.y - kReachBelow >= ridden.before - kOnRiddenFloor && moved.y - kReachBelow < ridden.now) {
+            stop = stopped ? std::max(stop, ridden.now) : ridden.now;
+            stopped = true;
+        }
+        if (stopped) {
+            moved.y = stop + kReachBelow;
             velocity.y = 0.0f;
         }
         // Behind a wall it flies 50 deep, away from the camera (which looks at the play plane from

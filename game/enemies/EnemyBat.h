@@ -3,8 +3,9 @@
 // and chases the point 10 above the player with a lagging steering (toward 50 units a second at a
 // rate of 1 a second), leaning toward its side, and slips behind solid tiles (50 deep, on the far
 // side of the play plane from the camera) instead of colliding with them; a swoop that would carry
-// it down into a floor from the open air ends on the floor's top, unless the player is below that
-// floor. It shares the carrier bird's hit (carrierBirdHit, CarrierBird.h) and never leaves the
+// it down from the open air into a floor (the top of a solid tile or a one-way top, or the platform
+// or cart the player stands on or rides) ends on that floor's top, unless the player is below a
+// tile's top. It shares the carrier bird's hit (carrierBirdHit, CarrierBird.h) and never leaves the
 // screen by itself.
 //
 // The mesh shows the hanging bat in submesh 1 and the flying one in submesh 0.

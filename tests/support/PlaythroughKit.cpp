@@ -13,6 +13,7 @@
 #include "game/level/TileMap.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerStandard.h"
 
 namespace testkit {
@@ -59,21 +60,76 @@ float lowestDrawnY(const Quorvan::Unit& unit) {
     return lowest;
 }
 
-bool batOverFloorTop(Thingy& bat, const TileMap& map, int updateCounter, float& top, float& depth) {
-    const Quorvan::Vec3 at = bat.unit->position;
-    // The floor's top: of the cell it is in when that is the top of something solid, else of the
-    // solid cell right under its own.
+namespace {
+
+// The top of a floor of the mask's tiles (one with an open cell above it) in the cell of at or the one
+// right under it; false when there is none or at is inside a wall.
+bool floorTopUnder(const TileMap& map, Quorvan::Vec3 at, int mask, float& top) {
     float cell = map.originY + 10.0f * std::round((at.y - map.originY) / 10.0f);
-    if (map.getTileAt(at.x, cell, 0.0f, kTileSolid)) {
-        if (map.getTileAt(at.x, cell + 10.0f, 0.0f, kTileSolid)) return false;  // inside a wall
-    } else if (map.getTileAt(at.x, cell - 10.0f, 0.0f, kTileSolid)) {
+    if (map.getTileAt(at.x, cell, 0.0f, mask)) {
+        if (map.getTileAt(at.x, cell + 10.0f, 0.0f, mask)) return false;  // inside a wall
+    } else if (map.getTileAt(at.x, cell - 10.0f, 0.0f, mask)) {
         cell -= 10.0f;
     } else {
         return false;  // nothing under it within a cell
     }
-    bat.unit->update(updateCounter);
     top = cell + 5.0f;
+    return true;
+}
+
+constexpr int kFloorTiles = kTileSolid | kTileLadderTop;
+
+}  // namespace
+
+bool batOverFloorTop(Thingy& bat, const TileMap& map, int updateCounter, float& top, float& depth) {
+    if (!floorTopUnder(map, bat.unit->position, kTileSolid, top)) return false;
+    bat.unit->update(updateCounter);
     depth = top - lowestDrawnY(*bat.unit);
+    return true;
+}
+
+PlayersFloor playersFloor(const PlayerStandard& player, const TileMap& map) {
+    PlayersFloor floor;
+    const Quorvan::Vec3 feet = player.unit->position;
+    const Thingy* under = player.standingPlatform();
+    float top = feet.y;
+    if (!under && player.stateIndex == PlayerStandard::kInCart && (under = player.ridden()))
+        top = under->unit->position.y;
+    if (under) {
+        const Quorvan::Bounds drawn = under->unit->updateWorldBounds();
+        floor.kind = PlayersFloor::kObject;
+        floor.top = top;
+        floor.left = drawn.min.x;
+        floor.right = drawn.max.x;
+        return floor;
+    }
+    if (player.stateIndex != PlayerStandard::kOnGround) return floor;
+    // His feet rest just inside the top of the cell they stand on, under the middle or a side of his
+    // box.
+    const float cell = map.originY + 10.0f * std::round((feet.y - 5.0f - map.originY) / 10.0f);
+    for (const float side : {0.0f, -4.5f, 4.5f}) {
+        if (map.getTileAt(feet.x + side, cell, 0.0f, kFloorTiles) &&
+            !map.getTileAt(feet.x + side, cell + 10.0f, 0.0f, kFloorTiles)) {
+            floor.kind = PlayersFloor::kTiles;
+            floor.top = cell + 5.0f;
+            return floor;
+        }
+    }
+    return floor;
+}
+
+bool batOverPlayersFloor(Thingy& bat, const PlayersFloor& floor, const TileMap& map, int updateCounter,
+                         float& depth) {
+    const Quorvan::Vec3 at = bat.unit->position;
+    if (floor.kind == PlayersFloor::kNone) return false;
+    if (floor.kind == PlayersFloor::kTiles) {
+        float top = 0.0f;
+        if (!floorTopUnder(map, at, kFloorTiles, top) || std::fabs(top - floor.top) > 0.01f) return false;
+    } else if (at.x < floor.left || at.x > floor.right) {
+        return false;
+    }
+    bat.unit->update(updateCounter);
+    depth = floor.top - lowestDrawnY(*bat.unit);
     return true;
 }
 

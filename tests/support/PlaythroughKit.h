@@ -1,12 +1,12 @@
 #pragma once
 // Test kit of the level playthroughs: a level's script by name from tests/playthrough, the one
-// standard player of a running level, and how deep the drawn bats sink into the floors they fly over.
+// standard player of a running level, and how deep the drawn bats sink into the floors they fly over
+// and into the floor the player stands on.
 #include <string>
 
 #include "tools/playthrough/Script.h"
 
 class PlayerStandard;
-class Thingy;
 class Thingy;
 class TileMap;
 class World;
@@ -44,5 +44,25 @@ bool batOverFloorTop(Thingy& bat, const TileMap& map, int updateCounter, float& 
 // one above it) it flies over or dips into; the deepest over the world's bats, 0 when none sinks. Each bat's
 // unit is brought to the present update first.
 float deepestBatInFloor(World& world, const TileMap& map, int updateCounter);
+
+// The floor the running player stands on, by what holds him up: the top of a floor tile under his
+// feet (solid, or one-way: a ledge, a plank, a ladder's top), the platform he stands on (a lift among
+// them) or the cart he rides, whose floor lies at its origin, where a rider's feet sit.
+struct PlayersFloor {
+    enum Kind { kNone, kTiles, kObject };
+    Kind kind = kNone;
+    float top = 0.0f;
+    // An object's drawn x span.
+    float left = 0.0f;
+    float right = 0.0f;
+};
+PlayersFloor playersFloor(const PlayerStandard& player, const TileMap& map);
+
+// Over the floor the player stands on (of tiles, a floor top at its height in the bat's own cell or the
+// one right under it; of an object, its drawn span under the bat's origin): how far the bat's drawn
+// body reaches below that top (less than 0 when all of it shows above), the bat's unit brought to the
+// present update first. False when the bat is not over it, or is inside a wall.
+bool batOverPlayersFloor(Thingy& bat, const PlayersFloor& floor, const TileMap& map, int updateCounter,
+                         float& depth);
 
 }  // namespace testkit

@@ -3,10 +3,10 @@
 // the bat waking at 79.9 and not 80, coasting within 15 and at 15 but steering at 15.1, coming up to
 // 50 in its chase, dodging into depth behind walls (away from the camera, so that over the floor it
 // shows above it) by each of its five looks for a wall, and swooping at a player on the floor
-// without its drawn body dipping into the floor's top, over floors of every shape reaching its
-// target whether it stands on the floor or below it; the hit they share, which a box 3.5 to the
-// side misses inside the bat's widened bounds; a hanging bandit and its bird, either of which may go
-// first.
+// without its drawn body dipping into the floor's top; woken about the running player over every
+// kind of floor he stands on or is below, never drawn sunk into his floor and never long out of his
+// reach; the hit they share, which a box 3.5 to the side misses inside the bat's widened bounds; a
+// hanging bandit and its bird, either of which may go first.
 #include "game/enemies/CarrierBird.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +18,24 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
+#include "engine/core/Managers.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/EnemyBat.h"
+#include "game/level/TileDef.h"
 #include "game/shell/ThingyTypes.h"
+#include "game/world/RailThingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "game/world/platforms/MovingPlatform.h"
+#include "game/world/player/PlayerCartState.h"
+#include "game/world/player/PlayerStandard.h"
 #include "tests/support/ClassOverride.h"
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/PlayerKit.h"
 #include "tests/support/PlaythroughKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TestTypeIds.h"
@@ -402,118 +409,188 @@ TEST_F(CarrierBirdTest, ABatSwoopingAtAPlayerOnTheFloorNeverDipsIntoTheFloor) {
     EXPECT_LT(lowestOrigin, 10.0f) << "it came down to the floor";
 }
 
-// Over every shape of floor, with its target standing still or walking to and fro on its own floor
-// (under a ledge or a roof, on it, down or up a step, in a pit or beside it), each woken bat chases
-// on until it reaches its target, and none shows sunk into the floor its target stands on: the
-// floor's top stops only a dive at a target standing on that floor, not one at a target below it.
-TEST_F(CarrierBirdTest, EveryWokenBatReachesItsTargetOverEveryFloorWithoutSinkingIntoTheTargetsFloor) {
-    // Floors of 40 cells (x -5 to 395), the ground's top at y 5: a ledge over x 195 to 305 with its
-    // top at 55; a roof two cells thick over x 95 to 305, its top at 55 and its underside at 35; a step
-    // over x 195 on, its top at 25; high ground with its top at 35 and a pit over x 175 to 225 down to
-    // the ground.
-    // clang-format off
-    const std::vector<std::string> flat = {
-        "########################################",
+// A flock of bats woken about the running player over every kind of floor he may stand on (solid
+// ground, ledges and roofs, steps and pits; one-way ledges and planks, a ladder's top; platforms
+// still, moving, circling, swinging and rolling, a lift; a cart) at heights from 5 to 100, and under a
+// ledge, a roof, a one-way ledge, a ladder's top and a platform, standing still or walking to and fro
+// (his platform or his cart moving): none is drawn sunk into the floor he stands on once it has been
+// clear above it, and over the last ten seconds of fifteen none stays out of reach of its target (15
+// of the point 10 above his feet, where it stops steering) for more than five: a bat held on a top
+// out of his reach, or one that reached him once and then rested, would.
+TEST(BatOverThePlayersFloor, EveryAwakeBatStaysWithinReachOverEveryFloorWithoutSinkingIntoIt) {
+    // 40 columns from x 0 (cells 10 wide about x = 10 i) over the ground row, whose top is y 5; a fill
+    // puts a character over columns x0..x1 and rows y0..y1 counted up from the ground's.
+    struct Fill {
+        char c;
+        int x0, x1, y0, y1;
     };
-    const std::vector<std::string> ledge = {
-        "....................###########.........",
-        "........................................",
-        "........................................",
-        "........................................",
-        "........................................",
-        "########################################",
+    auto layout = [](std::initializer_list<Fill> fills) {
+        std::vector<std::string> rows(10, std::string(40, '.'));
+        rows.back() = std::string(40, '#');
+        for (const Fill& f : fills)
+            for (int y = f.y0; y <= f.y1; ++y)
+                for (int x = f.x0; x <= f.x1; ++x)
+                    rows[static_cast<std::size_t>(9 - y)][static_cast<std::size_t>(x)] = f.c;
+        return rows;
     };
-    const std::vector<std::string> roof = {
-        "..........#####################.........",
-        "..........#####################.........",
-        "........................................",
-        "........................................",
-        "........................................",
-        "########################################",
-    };
-    const std::vector<std::string> step = {
-        "....................####################",
-        "....................####################",
-        "########################################",
-    };
-    const std::vector<std::string> pit = {
-        "##################.....#################",
-        "##################.....#################",
-        "##################.....#################",
-        "########################################",
-    };
-    // clang-format on
+    enum class Under { kTiles, kPlatform, kLift, kCircling, kPlank, kLog, kCart };
     struct Case {
         const char* name;
-        const std::vector<std::string>& rows;
-        Vec3 target;  // on its floor's top
-        float walk;   // how far it walks to each side
-        std::vector<Vec3> bats;
+        std::vector<std::string> rows;
+        Under under;
+        Vec3 feet;   // where he stands (on a platform, its top where it starts)
+        float move;  // how far he walks (or his platform or cart goes) to each side; 0 he stands
+        float over;  // under a top, how far above his feet that top lies: the bats start over it
     };
-    // Each bat within 80 of its target, so that it wakes in the first step.
+    const Fill ledge{'#', 20, 30, 5, 5};
+    const Fill wayLedge{'T', 20, 30, 5, 5};
+    const Fill roof{'#', 10, 30, 4, 5};
+    const Fill step{'#', 20, 39, 1, 2};
+    const Fill pitLeft{'#', 0, 17, 1, 3}, pitRight{'#', 23, 39, 1, 3};
+    const Fill ladder{'H', 20, 20, 1, 3}, ladderTop{'T', 20, 20, 4, 4};
     // clang-format off
-    const Case cases[] = {
-        {"on the flat floor", flat, {200, 5, 0}, 25,
-         {{200, 45, 0}, {215, 60, 0}, {170, 50, 0}, {240, 30, 0}, {140, 40, 0}, {250, 60, 0}}},
-        {"under a ledge, bats over it", ledge, {255, 5, 0}, 25,
-         {{255, 70, 0}, {270, 75, 0}, {240, 65, 0}, {290, 60, 0}, {220, 62, 0}, {300, 62, 0}}},
-        {"on a ledge", ledge, {250, 55, 0}, 25,
-         {{250, 100, 0}, {280, 110, 0}, {220, 90, 0}, {180, 80, 0}, {320, 70, 0}, {250, 125, 0}}},
-        {"under a roof, bats over it", roof, {200, 5, 0}, 25,
-         {{200, 70, 0}, {215, 75, 0}, {185, 65, 0}, {230, 62, 0}, {170, 70, 0}, {240, 70, 0}}},
-        {"on a roof", roof, {200, 55, 0}, 25,
-         {{200, 95, 0}, {230, 100, 0}, {170, 90, 0}, {140, 70, 0}, {250, 105, 0}, {200, 130, 0}}},
-        {"down a step, bats over it", step, {170, 5, 0}, 20,
-         {{200, 40, 0}, {220, 50, 0}, {240, 35, 0}, {210, 70, 0}, {225, 50, 0}, {190, 30, 0}}},
-        {"up a step, bats over the low floor", step, {250, 25, 0}, 25,
-         {{180, 40, 0}, {190, 60, 0}, {190, 15, 0}, {185, 50, 0}, {220, 70, 0}, {260, 80, 0}}},
-        {"in a pit, bats over its sides", pit, {200, 5, 0}, 15,
-         {{160, 50, 0}, {240, 50, 0}, {150, 60, 0}, {250, 45, 0}, {200, 60, 0}, {170, 70, 0}}},
-        {"beside a pit, bats over it", pit, {150, 35, 0}, 20,
-         {{200, 40, 0}, {190, 60, 0}, {210, 30, 0}, {180, 20, 0}, {200, 80, 0}, {215, 50, 0}}},
+    const std::vector<Case> cases = {
+        {"on the ground", layout({}), Under::kTiles, {200, 5, 0}, 25, 0},
+        {"on the ground, still", layout({}), Under::kTiles, {200, 5, 0}, 0, 0},
+        {"on a ledge", layout({ledge}), Under::kTiles, {250, 55, 0}, 25, 0},
+        {"under a ledge", layout({ledge}), Under::kTiles, {250, 5, 0}, 25, 50},
+        {"on a roof", layout({roof}), Under::kTiles, {200, 55, 0}, 25, 0},
+        {"under a roof", layout({roof}), Under::kTiles, {200, 5, 0}, 25, 50},
+        {"up a step", layout({step}), Under::kTiles, {250, 25, 0}, 25, 0},
+        {"down a step", layout({step}), Under::kTiles, {170, 5, 0}, 15, 0},
+        {"in a pit", layout({pitLeft, pitRight}), Under::kTiles, {200, 5, 0}, 12, 0},
+        {"beside a pit", layout({pitLeft, pitRight}), Under::kTiles, {150, 35, 0}, 20, 0},
+        {"on a one-way ledge", layout({wayLedge}), Under::kTiles, {250, 55, 0}, 25, 0},
+        {"on a one-way ledge, still", layout({wayLedge}), Under::kTiles, {250, 55, 0}, 0, 0},
+        {"under a one-way ledge", layout({wayLedge}), Under::kTiles, {250, 5, 0}, 25, 50},
+        {"on a low one-way ledge", layout({{'T', 20, 30, 2, 2}}), Under::kTiles, {250, 25, 0}, 25, 0},
+        {"on planks over a gap", layout({{'T', 18, 22, 0, 0}}), Under::kTiles, {200, 5, 0}, 25, 0},
+        {"on planks over a gap, still", layout({{'T', 18, 22, 0, 0}}), Under::kTiles, {200, 5, 0}, 0, 0},
+        {"on a ladder's top", layout({ladder, ladderTop}), Under::kTiles, {200, 45, 0}, 0, 0},
+        {"at the foot of a ladder", layout({ladder, ladderTop}), Under::kTiles, {200, 5, 0}, 0, 40},
+        {"on a platform", layout({}), Under::kPlatform, {200, 35, 0}, 0, 0},
+        {"on a moving platform", layout({}), Under::kPlatform, {200, 35, 0}, 40, 0},
+        {"under a platform", layout({}), Under::kPlatform, {200, 5, 0}, 0, 30},
+        {"on a lift", layout({}), Under::kLift, {200, 40, 0}, 25, 0},
+        {"on a circling platform", layout({}), Under::kCircling, {200, 100, 0}, 0, 0},
+        {"on a swinging plank", layout({}), Under::kPlank, {200, 40, 0}, 0, 0},
+        {"on a log", layout({}), Under::kLog, {200, 35, 0}, 0, 0},
+        {"in a cart", layout({}), Under::kCart, {200, 10, 0}, 0, 0},
+        {"in a rolling cart", layout({}), Under::kCart, {200, 10, 0}, 25, 0},
     };
     // clang-format on
     constexpr float kDt = 1.0f / 60.0f;
     constexpr int kSteps = 15 * 60;
+    constexpr int kWatched = 10 * 60;     // the last ten seconds
+    constexpr int kLongestAway = 5 * 60;  // out of reach of its target
     for (const Case& c : cases) {
-        testkit::fillTileGrid(bed.tiles, c.rows);
-        for (const bool walking : {false, true}) {
-            for (const Vec3& start : c.bats) {
-                SCOPED_TRACE(testing::Message() << c.name << (walking ? ", walking" : ", still")
-                                                << ", bat from (" << start.x << ", " << start.y << ")");
-                // Its feet 0.01 inside the top, where the running player's rest.
-                testkit::Target* target = bed.spawnTarget(c.target - Vec3{0, 0.01f, 0});
-                EnemyBat& b = bat(start);
-                // Once it is clear above its target's floor (its origin at least the 2.5 its wing tips
-                // reach below it), how deep its drawn body comes down into the floor's top until it
-                // leaves that floor. A bat that went behind the floor from its side and comes up out of
-                // it behind the wall was never clear above it.
-                float deepest = 0.0f;
-                bool overFloor = false;
-                bool reached = false;
-                for (int i = 0; i < kSteps; ++i) {
-                    if (walking)
-                        target->unit->position.x =
-                            c.target.x + c.walk * std::sin(1.2f * static_cast<float>(i) * kDt);
-                    bed.step(kDt);
-                    ASSERT_FALSE(b.sleeping) << "woken in the first step";
-                    reached = reached || target->hits > 0;
-                    float top = 0.0f, depth = 0.0f;
-                    if (!testkit::batOverFloorTop(b, bed.tiles, bed.engine.renderer->updateCounter, top,
-                                                  depth) ||
-                        std::fabs(top - c.target.y) > 0.01f) {
-                        overFloor = false;
-                        continue;
-                    }
-                    overFloor = overFloor || b.unit->position.y - top >= 2.5f;
-                    if (overFloor) deepest = std::max(deepest, depth);
-                }
-                EXPECT_TRUE(reached) << "it never came within reach of its target";
-                EXPECT_LE(deepest, 0.05f) << "drawn sunk into its target's floor";
-                b.dead = true;
-                target->dead = true;
-                bed.step(kDt);
+        SCOPED_TRACE(c.name);
+        testkit::PlayerLevel level(
+            c.rows, 0.0f, 0.0f, testkit::kWideBoundsEvents,
+            {"enemies/bat", "platforms/platform", "tiles/cave/rotplatform", "platforms/log", "minecart"});
+        World& world = level.world();
+        Thingy* carrier = nullptr;
+        Vec3 feet = c.feet;
+        if (c.under == Under::kPlatform || c.under == Under::kLift) {
+            // Its top 5 above its unit, at the middle of its path (20 a second) when it moves.
+            Quat turn;
+            if (c.under == Under::kLift) Quorvan::quatFromAxisAngle(turn, 1.5707963f, Vec3{0, 0, 1});
+            const Vec3 path = c.under == Under::kLift ? Vec3{0, c.move, 0} : Vec3{c.move, 0, 0};
+            const Vec3 at = c.feet + Vec3{-5, c.over - 5, 0} - path;
+            carrier = world.spawnThingy(ThingyType::MovingPlatform, "platforms/platform", at, turn);
+            carrier->setParam(0, 2.0f * c.move);
+            if (c.move > 0.0f) carrier->setParam(4, 20.0f);
+            carrier->setParam(2, 0.5f);
+        } else if (c.under == Under::kCircling) {
+            // Circles of 35 about a centre 40 under his feet (its top 5 over the circle), one in 12 s.
+            carrier = world.spawnThingy(ThingyType::CircleingPlatform, "platforms/platform",
+                                        c.feet - Vec3{0, 40, 0}, Quat{});
+            carrier->setParam(1, 12.0f);
+        } else if (c.under == Under::kPlank) {
+            // A plank 50 long and 20 thick about its pivot, swinging under his weight.
+            carrier = world.spawnThingy(ThingyType::RotatingPlatform, "tiles/cave/rotplatform",
+                                        c.feet - Vec3{0, 10, 0}, Quat{});
+        } else if (c.under == Under::kLog) {
+            carrier = world.spawnThingy(ThingyType::CylinderPlatform, "platforms/log",
+                                        c.feet - Vec3{0, 15, 0}, Quat{});
+        } else if (c.under == Under::kCart) {
+            auto* rail =
+                static_cast<RailThingy*>(world.spawnThingy(ThingyType::RailThingy, "", Vec3{}, Quat{}));
+            rail->addPoint(0, c.feet.y - 5, 0);
+            rail->addPoint(400, c.feet.y - 5, 0);
+            carrier = world.spawnThingy(ThingyType::Minecart, "minecart", c.feet, Quat{});
+            feet += Vec3{0, 9, 0};  // dropped into its seat
+        }
+        PlayerStandard& player = level.spawn(feet);
+        level.hold(Vec3{});
+        level.steps(30, kDt);  // landed and standing, or seated
+        ASSERT_EQ(player.stateIndex,
+                  c.under == Under::kCart ? PlayerStandard::kInCart : PlayerStandard::kOnGround);
+        const bool onCarrier = c.under != Under::kTiles && c.under != Under::kCart && c.over == 0.0f;
+        ASSERT_EQ(player.standingPlatform() != nullptr, onCarrier);
+        // Bats every 20 over the open cells above him (above the top he is under) within 80 of his
+        // feet, so that each wakes in the first step.
+        const Vec3 start = player.unit->position;
+        std::vector<EnemyBat*> bats;
+        for (float dy = c.over + 10.0f; dy < 80.0f; dy += 20.0f)
+            for (float dx = -60.0f; dx <= 60.0f; dx += 20.0f) {
+                const Vec3 at = start + Vec3{dx, dy, 0};
+                if (Quorvan::vec3Length(at - start) >= 79.0f ||
+                    level.tiles().getTileAt(at.x, at.y, 0.0f, kTileAny))
+                    continue;
+                bats.push_back(static_cast<EnemyBat*>(
+                    world.spawnThingy(ThingyType::EnemyBat, "enemies/bat", at, Quat{})));
             }
+        ASSERT_GE(bats.size(), 5u);
+        float stick = 1.0f;
+        // Per bat: how deep its drawn body came into his floor once it had been clear above it, whether
+        // it is over that floor now and was clear above it since it came over it, and the step it was
+        // last within reach of its target.
+        std::vector<float> deepest(bats.size(), 0.0f);
+        std::vector<bool> overFloor(bats.size(), false);
+        std::vector<int> lastReached(bats.size(), kSteps - kWatched), longestAway(bats.size(), 0);
+        for (int i = 0; i < kSteps; ++i) {
+            player.hitFlash = 1.0f;  // never hurt, so he stays where he stands
+            const float x = c.under == Under::kCart ? carrier->unit->position.x : player.unit->position.x;
+            if (x > start.x + c.move) stick = -1.0f;
+            if (x < start.x - c.move) stick = 1.0f;
+            if (c.under == Under::kTiles && c.move > 0.0f) level.hold(Vec3{stick, 0, 0});
+            if (c.under == Under::kCart) {
+                // Held to a crawl (the cart drives itself toward 100 a second by 100 a second squared).
+                auto& cart = *static_cast<PlayerCartState*>(player.states[PlayerStandard::kInCart]);
+                cart.cartVelocity.x = (c.move > 0.0f ? 15.0f * stick : 0.0f) - 100.0f * kDt;
+            }
+            level.step(kDt);
+            const int counter = Quorvan::gManagers->renderer->updateCounter;
+            const testkit::PlayersFloor floor = testkit::playersFloor(player, level.tiles());
+            ASSERT_NE(floor.kind, testkit::PlayersFloor::kNone) << "step " << i << ": he left his floor";
+            const Vec3 target = player.unit->position + Vec3{0, 10, 0};
+            for (std::size_t k = 0; k < bats.size(); ++k) {
+                EnemyBat& b = *bats[k];
+                ASSERT_FALSE(b.sleeping) << "woken in the first step";
+                const Vec3 at = b.unit->position;
+                // In the play plane: it strikes through whatever depth it flies at.
+                if (i >= kSteps - kWatched) {
+                    if (std::hypot(at.x - target.x, at.y - target.y) <= 15.0f) lastReached[k] = i;
+                    longestAway[k] = std::max(longestAway[k], i - lastReached[k]);
+                }
+                float depth = 0.0f;
+                if (!testkit::batOverPlayersFloor(b, floor, level.tiles(), counter, depth)) {
+                    overFloor[k] = false;
+                    continue;
+                }
+                // A bat that came to it from the side or from below was never clear above it.
+                overFloor[k] = overFloor[k] || at.y - floor.top >= 2.5f;
+                if (overFloor[k]) deepest[k] = std::max(deepest[k], depth);
+            }
+        }
+        for (std::size_t k = 0; k < bats.size(); ++k) {
+            const Vec3 from = bats[k]->unit->position - player.unit->position;
+            SCOPED_TRACE(testing::Message()
+                         << "bat " << k << ", now (" << from.x << ", " << from.y << ") from his feet");
+            EXPECT_LE(deepest[k], 0.05f) << "drawn sunk into the floor he stands on";
+            EXPECT_LE(longestAway[k], kLongestAway)
+                << "out of reach of its target for " << longestAway[k] << " steps";
         }
     }
 }
