@@ -45,6 +45,7 @@
 #include <GL/glew.h>
 
 #include "bench/LevelRun.h"
+#include "engine/animation/Skeleton.h"
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/gui/GuiWorkspace.h"
@@ -222,7 +223,7 @@ constexpr int kStandInType = testkit::TestTypeId::BenchStandIn;
 class StandIn : public Thingy {
   public:
     explicit StandIn(Quorvan::Unit* unit) : Thingy(unit, ThingyGroup::Enemies) {
-        playAnimation(unit, "run", 0.0f);
+        if (unit->skeleton) unit->skeleton->playAnimation("run", 0.0f);
         velocity.x = unit->position.x < 300 ? 40.0f : -40.0f;
     }
     void update(float, float dt) override {

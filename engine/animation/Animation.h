@@ -92,6 +92,9 @@ class Animation {
     AnimationFollowUp followUp;   // standing follow-up, copied into the pending one at every start
     float followUpStartTime = 0;  // the standing follow-up's start time within the successor
     float nextStartTime = 0;      // the pending successor's start time
+    // Which of its caller's ways of playing it the last start was: set by the caller right after the
+    // start, read by test hooks only; every start clears it.
+    const void* startedAs = nullptr;
 
   protected:
     // Steps 1 to 5 of advance: weight ramp and time.

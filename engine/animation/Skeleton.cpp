@@ -119,7 +119,10 @@ Animation* Skeleton::playAnimation(const std::string& name, float crossfade) {
                 if (!a->nextName.empty()) a->looping = false;
             }
         }
-        if (already) return already;
+        if (already) {
+            noteStart(already);
+            return already;
+        }
     }
 
     if (std::find(activeAnimations.begin(), activeAnimations.end(), named) == activeAnimations.end())
@@ -136,6 +139,7 @@ Animation* Skeleton::playAnimation(const std::string& name, float crossfade) {
     named->looping = true;
     named->takeFollowUp();
     named->fadingOut = false;
+    noteStart(named);
     return named;
 }
 
@@ -163,7 +167,10 @@ Animation* Skeleton::startAnimation(const std::string& name) {
         if (a->weight <= 0) a->weight = 1;
         already = a;
     }
-    if (already) return already;
+    if (already) {
+        noteStart(already);
+        return already;
+    }
     activeAnimations.push_back(named);
     named->looping = true;
     named->takeFollowUp();
@@ -171,7 +178,18 @@ Animation* Skeleton::startAnimation(const std::string& name) {
     named->setTime(0);
     named->fadingOut = false;
     if (named->weight <= 0) named->weight = 1;
+    noteStart(named);
     return named;
+}
+
+void Skeleton::noteStart(Animation* animation) {
+    animation->startedAs = nullptr;
+    for (AnimationStart& start : starts)
+        if (start.animation == animation) {
+            start.succession = startingSuccessor_;  // as it was last started
+            return;
+        }
+    starts.push_back(AnimationStart{animation, startingSuccessor_});
 }
 
 AnimationMixState* Skeleton::createMixState(const std::string& name) {
@@ -236,7 +254,9 @@ void Skeleton::updateAnimations() {
             float fade = a->speed > 0 ? (a->length - a->time) / a->speed : a->time / floatAbs(a->speed);
             std::string successor = a->nextName;
             float startTime = a->nextStartTime;
+            startingSuccessor_ = true;
             Animation* next = playAnimation(successor, fade);
+            startingSuccessor_ = false;
             if (next) next->setTime(startTime);
         }
         a->looping = false;

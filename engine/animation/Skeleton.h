@@ -22,6 +22,13 @@ namespace Quorvan {
 
 struct Timer;
 
+// A start since the unit last reported (Unit::update): the animation, and whether the skeleton
+// started it itself as a successor.
+struct AnimationStart {
+    Animation* animation = nullptr;
+    bool succession = false;
+};
+
 // One posed bone. Positions and rotations are in the skeleton's model space (the owning unit's
 // own space) unless called local.
 struct Bone {
@@ -96,6 +103,10 @@ class Skeleton {
     std::vector<BoneConstraint> constraints;
     std::vector<BoneRotation> boneRotations;
     std::vector<Mat4> palette;  // per bone: model matrix x inverse bind matrix
+    // The animations started since the unit last reported them (to UnitManager::animationStarted,
+    // when set) and cleared the list: each once, in first-start order, as it was last started, so
+    // never more than it has.
+    std::vector<AnimationStart> starts;
 
   private:
     // One bone's accumulators and layer factors in the pose pass.
@@ -107,6 +118,8 @@ class Skeleton {
     };
 
     void applyAimConstraint(const BoneConstraint& constraint);
+    // Every start ends here: the caller's tag cleared, and the start kept for the unit's report.
+    void noteStart(Animation* animation);
     void poseBone(int b);
     // The pose of every bone at once, animation by animation; for active lists of track
     // animations only, whose sampling reads nothing that the pass writes.
@@ -114,6 +127,7 @@ class Skeleton {
 
     std::vector<BonePose> poses_;         // scratch of the pose pass, one per bone
     std::vector<Animation*> due_, kept_;  // scratch of updateAnimations
+    bool startingSuccessor_ = false;      // updateAnimations is starting a successor
 };
 
 }  // namespace Quorvan

@@ -85,6 +85,12 @@ void Unit::update(int frame) {
     if (frame == lastUpdateFrame) return;
     lastUpdateFrame = frame;
     if (skeleton) {
+        if (!skeleton->starts.empty()) {
+            if (const auto& heard = gManagers->unitManager->animationStarted)
+                for (const AnimationStart& start : skeleton->starts)
+                    heard(*this, *start.animation, start.succession);
+            skeleton->starts.clear();
+        }
         skeleton->updateAnimations();
         skeleton->updateSkeleton();
         // Every submesh of a mesh skins the whole shared pool; instances that would fill their

@@ -5,7 +5,14 @@
 // these records; nothing ever releases one.
 //
 // Names are compared exactly (case-sensitive); the first record of a name wins.
+//
+// Test hook: animationStarted, when set, hears every animation started on a unit's skeleton (by name,
+// or by the skeleton as a successor), as it stands when the unit next updates: after the code that
+// started it has set its speed, looping and successor, before its clock moves. Each animation once
+// per update, however often it was started since. The game never sets it; unset it costs one test
+// per start.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +20,9 @@
 #include "engine/scene/MeshFile.h"
 
 namespace Quorvan {
+
+class Animation;
+class Unit;
 
 class UnitManager {
   public:
@@ -37,6 +47,9 @@ class UnitManager {
     int nextUnitId = 0;                                    // each Unit takes the current value and raises it
     std::vector<std::unique_ptr<MeshData>> meshes;         // load order
     std::vector<std::unique_ptr<SkeletonData>> skeletons;  // load order
+    // Test hook (see above): the unit, the animation, and whether its skeleton started it as a
+    // successor; the caller's tag (Animation::startedAs) tells a start by name which play it was.
+    std::function<void(const Unit& unit, const Animation& animation, bool succession)> animationStarted;
 };
 
 }  // namespace Quorvan

@@ -32,22 +32,6 @@ const char* const kPelvis = "bandit_rig|slaveskeleton|pelvis";
 const char* const kShoulder = "bandit_rig|slaveskeleton|pelvis|waist|shoulder";
 const char* const kRightShoulder = "bandit_rig|slaveskeleton|pelvis|waist|shoulder|r_collar|r_shoulder";
 
-// By aim: level, up, down.
-const char* const kIdle[3] = {"idle", "idle_up", "idle_down"};
-const char* const kFire[3] = {"fire", "fire_up", "fire_down"};
-
-// Starts an animation at a speed of its own; nothing for a mesh without it.
-void playAt(Quorvan::Unit* unit, const char* name, float crossfade, float speed) {
-    if (Quorvan::Animation* animation = playAnimation(unit, name, crossfade)) animation->speed = speed;
-}
-
-void playOnce(Quorvan::Unit* unit, const char* name, float crossfade, float speed) {
-    if (Quorvan::Animation* animation = playAnimation(unit, name, crossfade)) {
-        animation->speed = speed;
-        animation->looping = false;
-    }
-}
-
 bool solidAt(const TileMap* map, float x, float y, float z) {
     return map && map->getTileAt(x, y, z, kTileSolid);
 }
@@ -55,7 +39,7 @@ bool solidAt(const TileMap* map, float x, float y, float z) {
 }  // namespace
 
 Bandit1::Bandit1(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    setAnimation(unit, "idle");
+    setAnimation(unit, Plays::kIdle);
     unit->makeMaterialsUnique();
 
     const Vec3 p = unit->position;
@@ -71,19 +55,7 @@ Bandit1::Bandit1(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies)
     runTarget = p;
     facing = facingFromAxis(unit->rotation);
 
-    if (Quorvan::Skeleton* skeleton = unit->skeleton) {
-        const struct {
-            const char* first;
-            const char* then;
-        } followUps[] = {{"fire", "idle"},
-                         {"land", "run"},
-                         {"hangfire", "hang"},
-                         {"fire_up", "idle_up"},
-                         {"fire_down", "idle_down"},
-                         {"cover_shoot", "cover"},
-                         {"dynamite_throw", "dynamite_idle"}};
-        for (const auto& f : followUps) setNextAnimation(skeleton->getAnimation(f.first), f.then, 0.05f);
-    }
+    for (const AnimationPlay* play : Plays::kFollowUps) setNextAnimation(unit, *play);
 
     if (World* world = level::world()) {
         MovingPlatform* under = asPlatform(world->findNearest(ThingyGroup::Platforms, p.x, p.y, p.z));
@@ -98,7 +70,7 @@ Bandit1::Bandit1(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies)
     // and what hangs from it let through. Without that bone the mask stays whole (bone -1 would
     // reach every bone).
     if (Quorvan::Skeleton* skeleton = unit->skeleton) {
-        if (Quorvan::Animation* armfire = skeleton->getAnimation("armfire")) {
+        if (Quorvan::Animation* armfire = skeleton->getAnimation(Plays::kArmFire.name)) {
             armfire->additive = true;
             if (skeleton->boneCount > 0) skeleton->setAnimationBoneMask(armfire, 0, true);
             const int shoulder = skeleton->findBone(kRightShoulder);
@@ -145,21 +117,21 @@ void Bandit1::setParam(int key, float value) {
     World* world = level::world();
     switch (mode) {
         case kStand:
-            playAnimation(unit, "idle", 0.0f);
+            playAnimation(unit, Plays::kIdle, 0.0f);
             crouched = false;
             break;
         case kCrouch:
-            playAnimation(unit, "crouch", 0.0f);
+            playAnimation(unit, Plays::kCrouch, 0.0f);
             crouched = true;
             step = 0;
             break;
         case kCover:
-            playAnimation(unit, "cover", 0.0f);
+            playAnimation(unit, Plays::kCover, 0.0f);
             crouched = true;
             step = 0;
             break;
         case kDynamite:
-            playAnimation(unit, "dynamite_idle", 0.0f);
+            playAnimation(unit, Plays::kDynamiteIdle, 0.0f);
             // One stick in the hand, however often the mode is given.
             if (!heldUnit && world && world->levelScene) {
                 heldUnit = world->levelScene->createUnit("dynamite", Vec3{}, Quat{});
@@ -169,13 +141,13 @@ void Bandit1::setParam(int key, float value) {
             step = 0;
             break;
         case kJumpAttack:
-            playAnimation(unit, "run", 0.0f);
+            playAnimation(unit, Plays::kRun, 0.0f);
             boxOffset = Vec3{0.0f, 14.0f, 0.0f};
             step = 0;
             timer = 0.0f;
             break;
         case kHang:
-            playAnimation(unit, "hang", 0.0f);
+            playAnimation(unit, Plays::kHang, 0.0f);
             // One bird per bandit: a bird still carrying it is kept. A spawn that gives none leaves the
             // bandit without one, and it falls.
             if (world && !carrierBird()) {
@@ -269,15 +241,14 @@ void Bandit1::updateStand(float dt) {
                 const int oldAim = step;
                 const bool steep = Quorvan::floatAbs(dy) > 0.5f * Quorvan::floatAbs(dx);
                 const int aim = steep && player->unit->position.y < p.y - 8.0f ? 2 : (steep ? 1 : 0);
-                if (aim != oldAim) playAnimation(unit, kIdle[aim], 0.1f);
+                if (aim != oldAim) playAnimation(unit, *Plays::kIdleByAim[aim], 0.1f);
                 step = aim;
                 const int oldFacing = facing;
                 const float px = player->unit->position.x;
                 if (px < p.x + 5.0f && !(aim == 2 && p.x >= patrolLeft + 15.0f)) facing = -1;
                 if (px > p.x - 5.0f && !(aim == 2 && p.x <= patrolRight - 15.0f)) facing = 1;
                 if (facing != oldFacing) {
-                    if (Quorvan::Animation* walk = playAnimation(unit, "walk1", 0.1f))
-                        walk->queueNext(kIdle[aim], 0.1f);
+                    playAnimation(unit, *Plays::kWalkThenIdleByAim[aim], 0.1f);
                     timer = 0.75f;
                     step = 3;
                     aimed = false;
@@ -298,7 +269,7 @@ void Bandit1::updateStand(float dt) {
         if (isOnScreen()) {
             const int aim = std::clamp(step, 0, 2);
             const float up = aim == 1 ? 1.0f : (aim == 2 ? -1.0f : 0.0f);
-            playAnimation(unit, kFire[aim], 0.05f);
+            playAnimation(unit, *Plays::kFireByAim[aim], 0.05f);
             fireBanditGun(this, Vec3{static_cast<float>(facing), up, 0.0f});
             ++shots;
             aimed = false;
@@ -340,7 +311,7 @@ bool Bandit1::chooseMove(float dy, const Thingy* player) {
         }
     }
     if (!move) return false;
-    playAnimation(unit, "walk1", 0.1f);
+    playAnimation(unit, Plays::kWalk, 0.1f);
     mode = kRun;
     return true;
 }
@@ -362,19 +333,19 @@ void Bandit1::updateRun(float dt) {
 void Bandit1::updateCrouch(float dt) {
     // By step: the animation, how long it lasts, crouched, a shot.
     static const struct {
-        const char* animation;
+        const AnimationPlay* animation;
         float time;
         bool crouch;
         bool shoots;
-    } kCycle[4] = {{"idle", 0.25f, false, false},
-                   {"fire", 0.6f, false, true},
-                   {"fire", 0.7f, false, true},
-                   {"crouch", 2.0f, true, false}};
+    } kCycle[4] = {{&Plays::kIdle, 0.25f, false, false},
+                   {&Plays::kFire, 0.6f, false, true},
+                   {&Plays::kFire, 0.7f, false, true},
+                   {&Plays::kCrouch, 2.0f, true, false}};
     timer -= dt;
     if (timer < 0.0f) {
         if (isOnScreen()) {
             const auto& row = kCycle[std::clamp(step, 0, 3)];
-            playAnimation(unit, row.animation, 0.1f);
+            playAnimation(unit, *row.animation, 0.1f);
             timer = row.time;
             crouched = row.crouch;
             if (row.shoots) fireBanditGun(this, Vec3{static_cast<float>(facing), 0.0f, 0.0f});
@@ -396,7 +367,7 @@ void Bandit1::updateCover(float dt) {
         const float times[3] = {0.5f, 0.25f, 3.0f};
         timer = times[at];
         if (at == 0)
-            playAnimation(unit, "cover_shoot", 0.1f);
+            playAnimation(unit, Plays::kCoverShoot, 0.1f);
         else
             fireBanditGun(this, Vec3{static_cast<float>(facing), 0.0f, 0.0f});
         step = (at + 1) % 3;
@@ -421,7 +392,7 @@ void Bandit1::updateDynamite(float dt) {
                 !map ||
                 !map->raycast(Vec3{p.x, p.y + 15.0f, p.z}, Vec3{p.x - 40.0f * f, p.y + 15.0f, p.z}).hit;
             if (behind && clear) {
-                playAnimation(unit, "walk1", 0.1f);
+                playAnimation(unit, Plays::kWalk, 0.1f);
                 timer = 0.0f;
                 step = 15;
                 facing = -facing;
@@ -436,7 +407,7 @@ void Bandit1::updateDynamite(float dt) {
         if (inReach || timer > 3.0f) {
             timer = 0.0f;
             step = 1;
-            playAnimation(unit, "dynamite_throw", 0.1f);
+            playAnimation(unit, Plays::kDynamiteThrow, 0.1f);
         }
     } else if (step >= 1 && step <= 3) {
         const float due[3] = {0.75f, 0.83f, 0.6f};
@@ -463,7 +434,7 @@ void Bandit1::updateDynamite(float dt) {
     } else if (step == 15) {
         if (timer > 0.25f) {
             timer = 0.0f;
-            playAnimation(unit, "dynamite_idle", 0.1f);
+            playAnimation(unit, Plays::kDynamiteIdle, 0.1f);
             step = 0;
             if (heldUnit) heldUnit->visible = true;
         }
@@ -482,8 +453,7 @@ void Bandit1::updateDynamite(float dt) {
 }
 
 void Bandit1::armShot() {
-    if (Quorvan::Animation* arm = setAnimation(unit, "armfire")) {
-        arm->looping = false;
+    if (Quorvan::Animation* arm = setAnimation(unit, Plays::kArmFire)) {
         arm->setTime(0.0f);
         arm->weight = 1.0f;
     }
@@ -494,7 +464,7 @@ void Bandit1::jump(float upwardSpeed) {
     timer = 0.0f;
     mode = kFall;
     step = 0;
-    playAt(unit, "jump", 0.1f, 0.5f);
+    playAnimation(unit, Plays::kJump, 0.1f);
     velocity.y = upwardSpeed;
 }
 
@@ -535,7 +505,7 @@ void Bandit1::updateFall(float dt) {
     velocity.y = std::max(velocity.y - gravity * dt, -300.0f);
     if (velocity.y < 15.0f && step == 0) {
         step = 1;
-        playAt(unit, "fall", 0.4f, 0.2f);
+        playAnimation(unit, Plays::kFallFromJump, 0.4f);
     }
     if (velocity.y < -15.0f && step == 1) {
         step = 2;
@@ -543,7 +513,7 @@ void Bandit1::updateFall(float dt) {
     }
     probeWallAhead();
     if (collideVertical()) {
-        playAt(unit, "land", 0.05f, 0.7f);
+        playAnimation(unit, Plays::kLand, 0.05f);
         mode = kJumpAttack;
         step = 0;
         timer = 0.0f;
@@ -566,7 +536,7 @@ void Bandit1::updateHang(float dt) {
         timer = 0.0f;
         const Thingy* player = world ? world->findNearest(ThingyGroup::Players, p.x, p.y, p.z) : nullptr;
         if (player && player->unit->position.y < p.y - 15.0f) {
-            playAnimation(unit, "hangfire", 0.05f);
+            playAnimation(unit, Plays::kHangFire, 0.05f);
             // 25 degrees below the horizontal.
             fireBanditGun(this, Vec3{static_cast<float>(facing) * 0.906307787f, -0.422618262f, 0.0f});
         }
@@ -576,7 +546,7 @@ void Bandit1::updateHang(float dt) {
         timer = 0.0f;
         mode = kFall;
         step = 3;
-        playAt(unit, "fall", 0.1f, 0.5f);
+        playAnimation(unit, Plays::kFallFromBird, 0.1f);
     }
     contactDamage(*this, Vec3{p.x - 3.0f, p.y, p.z - 4.0f}, Vec3{p.x + 3.0f, p.y + 20.0f, p.z + 4.0f});
 }
@@ -627,10 +597,10 @@ void Bandit1::startDying(Vec3 boxMin, Vec3 boxMax, Vec3 direction) {
     timer = 0.75f;
     const Vec3 hc = queryCentre(boxMin, boxMax);
     if (hc.y > unit->position.y + 15.0f || static_cast<float>(facing) * direction.x > 0.0f) {
-        playOnce(unit, "die", 0.05f, 0.85f);
+        playAnimation(unit, Plays::kDie, 0.05f);
         timer = 0.75f;
     } else {
-        playOnce(unit, "die2", 0.05f, 1.0f);
+        playAnimation(unit, Plays::kDie2, 0.05f);
         timer = 0.67f;
     }
     dropPickup(level::session(), bonePoint(0));

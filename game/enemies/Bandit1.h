@@ -48,6 +48,55 @@ class Bandit1 : public Thingy {
     // Where its hit accepts a shot: standing and crouched.
     static constexpr HitSize kHitSize{-3, 3, 0, 20};
     static constexpr HitSize kCrouchedHitSize{-3, 3, 0, 9};
+
+    // How it plays the bandit rig's animations.
+    struct Plays {
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kIdleUp{.name = "idle_up"};
+        static constexpr AnimationPlay kIdleDown{.name = "idle_down"};
+        static constexpr AnimationPlay kRun{.name = "run"};
+        static constexpr AnimationPlay kCrouch{.name = "crouch"};
+        static constexpr AnimationPlay kCover{.name = "cover"};
+        static constexpr AnimationPlay kDynamiteIdle{.name = "dynamite_idle"};
+        static constexpr AnimationPlay kHang{.name = "hang"};
+        static constexpr AnimationPlay kWalk{.name = "walk1"};
+        // Turning round to shoot the other way, back into the aim's stance.
+        static constexpr AnimationPlay kWalkThenIdle{.name = "walk1", .next = &kIdle, .lead = 0.1f};
+        static constexpr AnimationPlay kWalkThenIdleUp{.name = "walk1", .next = &kIdleUp, .lead = 0.1f};
+        static constexpr AnimationPlay kWalkThenIdleDown{.name = "walk1", .next = &kIdleDown, .lead = 0.1f};
+        // The follow-ups each of these has from the construction on.
+        static constexpr AnimationPlay kFire{.name = "fire", .next = &kIdle, .lead = 0.05f};
+        static constexpr AnimationPlay kFireUp{.name = "fire_up", .next = &kIdleUp, .lead = 0.05f};
+        static constexpr AnimationPlay kFireDown{.name = "fire_down", .next = &kIdleDown, .lead = 0.05f};
+        static constexpr AnimationPlay kLand{.name = "land", .speed = 0.7f, .next = &kRun, .lead = 0.05f};
+        static constexpr AnimationPlay kHangFire{.name = "hangfire", .next = &kHang, .lead = 0.05f};
+        static constexpr AnimationPlay kCoverShoot{.name = "cover_shoot", .next = &kCover, .lead = 0.05f};
+        static constexpr AnimationPlay kDynamiteThrow{
+            .name = "dynamite_throw", .next = &kDynamiteIdle, .lead = 0.05f};
+        // "jump" runs at half speed and gives way to "fall" once the rise slows to 15: from 90, at 60
+        // for 0.3 s and then 300, 0.49 s after the jump.
+        static constexpr AnimationPlay kJump{.name = "jump", .speed = 0.5f, .givesWayWithin = 0.5f};
+        static constexpr AnimationPlay kFallFromJump{.name = "fall", .speed = 0.2f};
+        static constexpr AnimationPlay kFallFromBird{.name = "fall", .speed = 0.5f};
+        static constexpr AnimationPlay kArmFire{.name = "armfire", .looping = false};  // over any pose
+        static constexpr AnimationPlay kDie{.name = "die", .speed = 0.85f, .looping = false};
+        static constexpr AnimationPlay kDie2{.name = "die2", .speed = 1.0f, .looping = false};
+
+        // By aim: level, up, down.
+        static constexpr const AnimationPlay* kIdleByAim[3] = {&kIdle, &kIdleUp, &kIdleDown};
+        static constexpr const AnimationPlay* kFireByAim[3] = {&kFire, &kFireUp, &kFireDown};
+        static constexpr const AnimationPlay* kWalkThenIdleByAim[3] = {&kWalkThenIdle, &kWalkThenIdleUp,
+                                                                       &kWalkThenIdleDown};
+        static constexpr const AnimationPlay* kFollowUps[] = {
+            &kFire, &kLand, &kHangFire, &kFireUp, &kFireDown, &kCoverShoot, &kDynamiteThrow};
+        static constexpr const AnimationPlay* kAll[] = {
+            &kIdle,           &kIdleUp,           &kIdleDown,   &kRun,           &kCrouch,
+            &kCover,          &kDynamiteIdle,     &kHang,       &kWalk,          &kWalkThenIdle,
+            &kWalkThenIdleUp, &kWalkThenIdleDown, &kFire,       &kFireUp,        &kFireDown,
+            &kLand,           &kHangFire,         &kCoverShoot, &kDynamiteThrow, &kJump,
+            &kFallFromJump,   &kFallFromBird,     &kArmFire,    &kDie,           &kDie2};
+    };
+
     // The body box of its hit size (crouched or not) moved by the body offset; 0 while dying. A
     // killing hit starts the death animation, drops and bleeds at the hit.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,

@@ -44,13 +44,10 @@ BigMacBoss::BigMacBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::En
     const float blue[4] = {0.6f, 0.7f, 1.0f, 1.0f};
     std::copy(blue, blue + 4, colour);
     updateHitFlash(0.0f, 0.01f);
-    setAnimation(unit, "fall_loop");
-    setNextAnimation(findAnimation(unit, "jump"), "jump_loop", 0.05f);
-    setNextAnimation(findAnimation(unit, "fall"), "fall_loop", 0.05f);
-    setNextAnimation(findAnimation(unit, "land"), "idle", 0.05f);
-    setNextAnimation(findAnimation(unit, "upfire"), "idle", 0.05f);
-    setNextAnimation(findAnimation(unit, "crouch"), "crouch_loop", 0.05f);
-    setNextAnimation(findAnimation(unit, "stand"), "idle", 0.1f);
+    setAnimation(unit, Plays::kFallLoop);
+    for (const AnimationPlay* play :
+         {&Plays::kJump, &Plays::kFall, &Plays::kLand, &Plays::kUpFire, &Plays::kCrouch, &Plays::kStand})
+        setNextAnimation(unit, *play);
     gunBone = unit->findBone("gun");
     neckBone = unit->findBone("root|pelvis|waist|shoulder|neck");
     pompadourBone = unit->findBone("pompador1");
@@ -174,7 +171,7 @@ void BigMacBoss::endAttack() {
 
 void BigMacBoss::landOnFloor() {
     shakeCamera(1.6f, 2.0f);
-    playAnimation(unit, "land", 0.1f);
+    playAnimation(unit, Plays::kLand, 0.1f);
     playBossSound("boss1land", unit->position);
     moved_.y = floorY;
     velocity = Vec3{};
@@ -193,7 +190,7 @@ void BigMacBoss::updateJump(float dt) {
     moved_ = unit->position + velocity * dt;
     switch (frame.step) {
         case 0:
-            playAnimation(unit, "jump", 0.1f);
+            playAnimation(unit, Plays::kJump, 0.1f);
             frame.stateTime = 0.33333334f;
             frame.step = 1;
             break;
@@ -222,7 +219,7 @@ void BigMacBoss::updateJump(float dt) {
             if (velocity.y <= 20.0f) {
                 velocity = Vec3{};
                 frame.stateTime = 0.0f;
-                playAnimation(unit, "fall", 0.1f);
+                playAnimation(unit, Plays::kFall, 0.1f);
                 frame.step = 3;
             }
             break;
@@ -259,7 +256,7 @@ bool BigMacBoss::advanceFireStep(float dt, const float* durations, int count) {
 
 void BigMacBoss::updateUpFire(float dt) {
     if (frame.step == 0) {
-        playAnimation(unit, "upfire", 0.1f);
+        playAnimation(unit, Plays::kUpFire, 0.1f);
         frame.stateTime = 0.0f;
         frame.step = 1;
         return;
@@ -277,13 +274,13 @@ void BigMacBoss::updateUpFire(float dt) {
 
 void BigMacBoss::updateCrouchFire(float dt) {
     auto volley = [this] {
-        if (Quorvan::Animation* fire = playAnimation(unit, "crouchfire", 0.1f)) fire->speed = 1.2f;
+        playAnimation(unit, Plays::kCrouchFire, 0.1f);
         startShells();
         playBossSound("boss1firedown", unit->position);
         ++volleysDone;
     };
     if (frame.step == 0) {
-        playAnimation(unit, "crouch", 0.1f);
+        playAnimation(unit, Plays::kCrouch, 0.1f);
         frame.stateTime = 0.0f;
         frame.step = 1;
         volleys = 1 + Quorvan::randomInt() % 2;
@@ -300,7 +297,7 @@ void BigMacBoss::updateCrouchFire(float dt) {
             stopShells();
             // All fired: straight on to the short pause before standing up.
             if (volleysDone >= volleys) frame.step = 4;
-            playAnimation(unit, "crouch_loop", 0.1f);
+            playAnimation(unit, Plays::kCrouchLoop, 0.1f);
             break;
         case 4:
             // The crouch loop ran out with volleys left: the next one.
@@ -308,7 +305,7 @@ void BigMacBoss::updateCrouchFire(float dt) {
             frame.step = 2;
             break;
         case 5:
-            playAnimation(unit, "stand", 0.1f);
+            playAnimation(unit, Plays::kStand, 0.1f);
             break;
         default:
             endAttack();
@@ -402,10 +399,7 @@ int BigMacBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
     if (!bodyBoxStruck(body, boxMin, boxMax) && !bodyBoxStruck(head, boxMin, boxMax)) return 0;
     strikeBody(*this, damage, [this] {
         frame.begin(BossState::Death);
-        if (Quorvan::Animation* die = playAnimation(unit, "die", 0.1f)) {
-            die->speed = 0.6f;
-            die->looping = false;
-        }
+        playAnimation(unit, Plays::kDie, 0.1f);
         stopShells();
         // The first of the two notices: the level hears of the kill at once.
         tellSpawningEventAndKeep(*this);

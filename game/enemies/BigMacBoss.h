@@ -24,6 +24,25 @@ class BigMacBoss : public Thingy {
         kUpFire = 4,
         kCrouchFire = 5,
     };
+    // How it plays its animations: its loops, and the moves that run on into them from the
+    // construction on; the crouched volley and the death.
+    struct Plays {
+        static constexpr AnimationPlay kFallLoop{.name = "fall_loop"};
+        static constexpr AnimationPlay kJumpLoop{.name = "jump_loop"};
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kCrouchLoop{.name = "crouch_loop"};
+        static constexpr AnimationPlay kCrouchFire{.name = "crouchfire", .speed = 1.2f};
+        static constexpr AnimationPlay kJump{.name = "jump", .next = &kJumpLoop, .lead = 0.05f};
+        static constexpr AnimationPlay kFall{.name = "fall", .next = &kFallLoop, .lead = 0.05f};
+        static constexpr AnimationPlay kLand{.name = "land", .next = &kIdle, .lead = 0.05f};
+        static constexpr AnimationPlay kUpFire{.name = "upfire", .next = &kIdle, .lead = 0.05f};
+        static constexpr AnimationPlay kCrouch{.name = "crouch", .next = &kCrouchLoop, .lead = 0.05f};
+        static constexpr AnimationPlay kStand{.name = "stand", .next = &kIdle, .lead = 0.1f};
+        static constexpr AnimationPlay kDie{.name = "die", .speed = 0.6f, .looping = false};
+        static constexpr const AnimationPlay* kAll[] = {&kFallLoop,   &kJumpLoop, &kIdle,  &kCrouchLoop,
+                                                        &kCrouchFire, &kJump,     &kFall,  &kLand,
+                                                        &kUpFire,     &kCrouch,   &kStand, &kDie};
+    };
 
     // Dormant in "fall_loop" 150 above the spawn point, on the timer "boss", health 80, the bar
     // hidden; facing +1 when the spawn rotation's z axis points to +x.

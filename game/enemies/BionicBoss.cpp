@@ -74,30 +74,11 @@ BionicBoss::BionicBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::En
     const float blue[4] = {0.6f, 0.7f, 1.0f, 1.0f};
     std::copy(blue, blue + 4, colour);
     updateHitFlash(0.0f, 0.01f);
-    setAnimation(unit, "fall");
+    setAnimation(unit, Plays::kFall);
 
-    if (Quorvan::Skeleton* skeleton = unit->skeleton) {
-        hangIdleMix = skeleton->createMixState("hang_idle");
-        hangIdleMix->addChild(skeleton->getAnimation("hang_idle1"));
-        hangIdleMix->addChild(skeleton->getAnimation("hang_idle2"));
-        hangFireMix = skeleton->createMixState("hang_fire");
-        hangFireMix->addChild(skeleton->getAnimation("hang_fire1"));
-        hangFireMix->addChild(skeleton->getAnimation("hang_fire2"));
-    }
-    const struct {
-        const char* first;
-        const char* then;
-        float blend;
-    } followUps[] = {{"armpunch", "armpunch_shoot", 0.05f},
-                     {"armpunch_shoot", "armpunch_idle", 0.1f},
-                     {"armpunch_catch", "idle", 0.1f},
-                     {"armshoot", "armshoot_idle", 0.05f},
-                     {"land", "idle", 0.05f},
-                     {"shoot", "idle", 0.05f},
-                     {"armup", "hang_up", 0.1f},
-                     {"hang_up", "hang_idle", 0.15f},
-                     {"hang_fire", "hang_idle", 0.1f}};
-    for (const auto& f : followUps) setNextAnimation(findAnimation(unit, f.first), f.then, f.blend);
+    hangIdleMix = createMixState(unit, Plays::kHangIdle);
+    hangFireMix = createMixState(unit, Plays::kHangFire);
+    for (const AnimationPlay* play : Plays::kFollowUps) setNextAnimation(unit, *play);
 
     gunBone = unit->findBone("gunJoint");
     wristBone = unit->findBone(kWristPath);
@@ -290,7 +271,7 @@ void BionicBoss::hangFromBody() {
     hangPoint = unit->position + Vec3{0.0f, kHangAbove, 0.0f};
 }
 
-void BionicBoss::beginAttack(const char* animation) {
+void BionicBoss::beginAttack(const AnimationPlay& animation) {
     frame.step = 1;
     frame.stateTime = 0.0f;
     velocity = Vec3{};
@@ -331,7 +312,7 @@ void BionicBoss::updateIntro(float dt) {
             if (moved.y < floorY) {
                 velocity = Vec3{};
                 moved.y = floorY;
-                playAnimation(unit, "land", 0.05f);
+                playAnimation(unit, Plays::kLand, 0.05f);
                 playBossSound("land1", unit->position);
                 shakeCamera(0.6f, 2.0f);
                 frame.step = 1;
@@ -343,11 +324,9 @@ void BionicBoss::updateIntro(float dt) {
         case 1:
             frame.stateTime += dt;
             if (frame.stateTime > 19.0f / 24.0f) {
-                if (Quorvan::Animation* arm = playAnimation(unit, "armshoot", 0.05f)) {
-                    // It holds its last pose with the claw out.
+                // It holds its last pose with the claw out: its follow-up dropped.
+                if (Quorvan::Animation* arm = playAnimation(unit, Plays::kArmShootHeld, 0.05f))
                     arm->queueNext("", 0.0f);
-                    arm->looping = false;
-                }
                 frame.stateTime = 0.0f;
                 frame.step = 2;
             }
@@ -375,8 +354,7 @@ void BionicBoss::updateIntro(float dt) {
                 frame.step = 5;
                 attachClaw();
                 playBossSound("boss3linkclaw", unit->position);
-                if (Quorvan::Animation* arm = playAnimationReversed(unit, "armshoot", 0.05f))
-                    arm->queueNext("idle", 0.1f);
+                playAnimationReversed(unit, Plays::kArmShootBack, 0.05f);
             }
             break;
         default:
@@ -453,7 +431,7 @@ void BionicBoss::updateShoot(float dt) {
     previousAttack = kShoot;
     switch (frame.step) {
         case 0:
-            beginAttack("shoot");
+            beginAttack(Plays::kShoot);
             break;
         case 1:
             frame.stateTime += dt;
@@ -509,7 +487,7 @@ void BionicBoss::updateArmPunch(float dt) {
     previousAttack = kArmPunch;
     switch (frame.step) {
         case 0:
-            beginAttack("armpunch");
+            beginAttack(Plays::kArmPunch);
             break;
         case 1:
             frame.stateTime += dt;
@@ -543,7 +521,7 @@ void BionicBoss::updateArmPunch(float dt) {
                 frame.stateTime = 0.0f;
                 attachClaw();
                 playBossSound("boss3linkclaw", unit->position);
-                playAnimation(unit, "armpunch_catch", 0.01f);
+                playAnimation(unit, Plays::kArmPunchCatch, 0.01f);
             }
             break;
         }
@@ -559,7 +537,7 @@ void BionicBoss::updateSwing(float dt) {
     previousAttack = kSwing;
     switch (frame.step) {
         case 0:
-            beginAttack("armshoot");
+            beginAttack(Plays::kArmShoot);
             turnsLeft = Quorvan::randomInt() % 3;
             break;
         case 1:
@@ -580,7 +558,7 @@ void BionicBoss::grappleSwingPoint(float dt) {
     if (!shootClaw(dt, kClawReach * e, kClawOut, 0.35f, true)) return;
     frame.step = 3;
     frame.stateTime = 0.0f;
-    playAnimation(unit, "swing", 0.2f);
+    playAnimation(unit, Plays::kSwing, 0.2f);
     clawTarget = clawStart + kClawReach * e;
     swingPhase = facing >= 0.0f ? 1.27f : 0.27f;
     swingAnimPhase = swingPhase + 0.5f;
@@ -620,8 +598,8 @@ void BionicBoss::swingOnRope(float dt) {
     hangPoint.z = 0.0f;
     placeBody();
     // The pose follows the pendulum, not the clock.
-    if (Quorvan::Animation* swing = findAnimation(unit, "swing"))
-        swing->setTime(swingAnimPhase * 20.0f / 24.0f);
+    if (Quorvan::Animation* swing = findAnimation(unit, Plays::kSwing.name))
+        swing->setTime(swingAnimPhase * Plays::kSwing.drivenTo);
 }
 
 void BionicBoss::letGoOrSwingBack() {
@@ -648,7 +626,7 @@ void BionicBoss::letGoOrSwingBack() {
 }
 
 void BionicBoss::beginLand(float fallBlend) {
-    playAnimation(unit, "fall", fallBlend);
+    playAnimation(unit, Plays::kFall, fallBlend);
     clawReturn = 0.0f;
     // The step and the state time go on as the attack left them: the land's first update in the
     // air sets both to 0.
@@ -670,7 +648,7 @@ void BionicBoss::updateLand(float dt) {
         if (swingBlend == 0.0f) {
             if (frame.step == 0) {
                 frame.step = 1;
-                playAnimation(unit, "land", 0.05f);
+                playAnimation(unit, Plays::kLand, 0.05f);
                 playBossSound("land1", unit->position);
                 shakeCamera(0.6f, 2.0f);
             } else if (frame.stateTime > 0.5f) {
@@ -691,7 +669,7 @@ void BionicBoss::updateClimb(float dt) {
     previousAttack = kClimb;
     switch (frame.step) {
         case 0:
-            beginAttack("armup");
+            beginAttack(Plays::kArmUp);
             aimAngle = kAimLow;
             break;
         case 1:
@@ -723,7 +701,7 @@ void BionicBoss::updateClimb(float dt) {
             }
             if (frame.stateTime > 1.0f) {
                 fireBullet(Vec3{facing * Quorvan::floatSin(aimAngle), -Quorvan::floatCos(aimAngle), 0.0f});
-                playAnimation(unit, "hang_fire", 0.05f);
+                playAnimation(unit, Plays::kHangFire, 0.05f);
                 --shotsLeft;
                 frame.stateTime = 0.0f;
             } else if (frame.stateTime > 0.5f && shotsLeft <= 0) {
@@ -766,10 +744,7 @@ int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
     strikeBody(*this, damage, [this] {
         frame.begin(BossState::Death);
         explosionTimer = 0.0f;
-        if (Quorvan::Animation* die = playAnimation(unit, "die", 0.1f)) {
-            die->speed = 0.8f;
-            die->looping = false;
-        }
+        playAnimation(unit, Plays::kDie, 0.1f);
         frame.stateTime = 85.0f / 96.0f;
         // A claw in flight snaps back onto the wrist in the next update.
         if (!clawAttached && claw) {

@@ -33,6 +33,41 @@ class BionicBoss : public Thingy {
         kShoot = 6,
         kClimb = 7,
     };
+    // How it plays its animations: its stances, the two hanging mixes, the swing, and the moves that
+    // run on into them from the construction on; the claw shot out and held, and drawn back; the death.
+    struct Plays {
+        static constexpr const char* kHangIdleChildren[] = {"hang_idle1", "hang_idle2"};
+        static constexpr const char* kHangFireChildren[] = {"hang_fire1", "hang_fire2"};
+        static constexpr AnimationPlay kFall{.name = "fall"};
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kArmPunchIdle{.name = "armpunch_idle"};
+        static constexpr AnimationPlay kArmShootIdle{.name = "armshoot_idle"};
+        static constexpr AnimationPlay kHangIdle{.name = "hang_idle", .children = kHangIdleChildren};
+        static constexpr AnimationPlay kHangFire{
+            .name = "hang_fire", .next = &kHangIdle, .lead = 0.1f, .children = kHangFireChildren};
+        // Swinging, it sets the swing's time from its pendulum's phase: 20/24 s to each phase.
+        static constexpr AnimationPlay kSwing{.name = "swing", .drivenTo = 20.0f / 24.0f};
+        static constexpr AnimationPlay kArmPunchShoot{
+            .name = "armpunch_shoot", .next = &kArmPunchIdle, .lead = 0.1f};
+        static constexpr AnimationPlay kArmPunch{.name = "armpunch", .next = &kArmPunchShoot, .lead = 0.05f};
+        static constexpr AnimationPlay kArmPunchCatch{.name = "armpunch_catch", .next = &kIdle, .lead = 0.1f};
+        static constexpr AnimationPlay kArmShoot{.name = "armshoot", .next = &kArmShootIdle, .lead = 0.05f};
+        // In the intro: the claw shot out and held there (its follow-up dropped), then drawn back.
+        static constexpr AnimationPlay kArmShootHeld{.name = "armshoot", .looping = false};
+        static constexpr AnimationPlay kArmShootBack{.name = "armshoot", .next = &kIdle, .lead = 0.1f};
+        static constexpr AnimationPlay kLand{.name = "land", .next = &kIdle, .lead = 0.05f};
+        static constexpr AnimationPlay kShoot{.name = "shoot", .next = &kIdle, .lead = 0.05f};
+        static constexpr AnimationPlay kHangUp{.name = "hang_up", .next = &kHangIdle, .lead = 0.15f};
+        static constexpr AnimationPlay kArmUp{.name = "armup", .next = &kHangUp, .lead = 0.1f};
+        static constexpr AnimationPlay kDie{.name = "die", .speed = 0.8f, .looping = false};
+        static constexpr const AnimationPlay* kFollowUps[] = {&kArmPunch, &kArmPunchShoot, &kArmPunchCatch,
+                                                              &kArmShoot, &kLand,          &kShoot,
+                                                              &kArmUp,    &kHangUp,        &kHangFire};
+        static constexpr const AnimationPlay* kAll[] = {
+            &kFall,         &kIdle,     &kArmPunchIdle,  &kArmShootIdle,  &kHangIdle, &kHangFire,
+            &kSwing,        &kArmPunch, &kArmPunchShoot, &kArmPunchCatch, &kArmShoot, &kArmShootHeld,
+            &kArmShootBack, &kLand,     &kShoot,         &kHangUp,        &kArmUp,    &kDie};
+    };
 
     // Hanging in "fall" 50 above and 80 behind the spawn point, on the timer "boss", health 80, the
     // bar hidden, the claw on the wrist and the rope hidden; facing +1 when the spawn rotation's z axis
@@ -119,7 +154,7 @@ class BionicBoss : public Thingy {
     // hangPoint 20 above the unit's origin: where the standing states keep it.
     void hangFromBody();
     // Step 1 of an attack: stateTime 0, standing still, the animation started.
-    void beginAttack(const char* animation);
+    void beginAttack(const AnimationPlay& animation);
     // The reach before the claw goes: after `wait` seconds the claw is released with "boss3rope" and
     // the next step begins.
     void releaseClawAfter(float dt, float wait);

@@ -21,7 +21,7 @@ int carrierBirdHit(Thingy* self, Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax,
 CarrierBird::CarrierBird(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 1.0f;
     rider = ThingyRef{};
-    if (Quorvan::Animation* fly = setAnimation(unit, "fly")) fly->speed = 2.4f;
+    setAnimation(unit, Plays::kFly);
     fly2Pending = true;
     unit->makeMaterialsUnique();
     updateHitFlash(0.0f, 0.01f);
@@ -48,9 +48,9 @@ void CarrierBird::update(float time, float dt) {
         rider = ThingyRef{};
         // The riderless beat takes over where the wings are, once.
         Quorvan::Skeleton* skeleton = unit->skeleton;
-        const Quorvan::Animation* fly = skeleton ? skeleton->getAnimation("fly") : nullptr;
+        const Quorvan::Animation* fly = skeleton ? skeleton->getAnimation(Plays::kFly.name) : nullptr;
         const float beat = fly ? fly->time : 0.0f;
-        if (Quorvan::Animation* fly2 = playAnimation(unit, "fly2", 0.1f)) fly2->setTime(beat);
+        if (Quorvan::Animation* fly2 = playAnimation(unit, Plays::kFly2, 0.1f)) fly2->setTime(beat);
         fly2Pending = false;
     }
 

@@ -28,6 +28,13 @@ class CarrierBird : public Thingy {
     void update(float time, float dt) override;
     // Where carrierBirdHit accepts a shot (the bat's too).
     static constexpr HitSize kHitSize{-3, 3, -4, 4};
+    // How it plays its animations: the beat with a rider, then, once it is alone, the riderless one
+    // from where the wings are.
+    struct Plays {
+        static constexpr AnimationPlay kFly{.name = "fly", .speed = 2.4f};
+        static constexpr AnimationPlay kFly2{.name = "fly2"};
+        static constexpr const AnimationPlay* kAll[] = {&kFly, &kFly2};
+    };
     // carrierBirdHit.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;

@@ -80,7 +80,7 @@ CloneBoss::CloneBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enem
 
     facing = facingFromAxis(unit->rotation);
     targetAngle = currentAngle = static_cast<float>(facing) * kPi / 2.0f;
-    playAnimation(unit, "idle", 0.1f);
+    playAnimation(unit, PlayerMoves::kIdle, 0.1f);
 
     auto* ground = new CloneBossOnGroundState(this);
     ground->subHandler = &CloneBossOnGroundState::updateIdle;
@@ -456,9 +456,10 @@ int CloneBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
             damageTaken = 0;
             if (direction.x == 0.0f) direction.x = unit->position.x - centre.x;
             const int side = direction.x < 0.0f ? -1 : 1;
-            if (Quorvan::Animation* hurtAnimation = side == facing ? playAnimation(unit, "hurt_back", 0.05f)
-                                                                   : playAnimation(unit, "hurt_front", 0.08f))
-                hurtAnimation->looping = false;
+            if (side == facing)
+                playAnimation(unit, PlayerMoves::kHurtBack, 0.05f);
+            else
+                playAnimation(unit, PlayerMoves::kHurtFront, 0.08f);
             velocity = Vec3{30.0f * static_cast<float>(side), 50.0f, 0.0f};
             changeState(kHurt);
             replanTime = 0.0f;

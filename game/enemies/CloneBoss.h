@@ -24,12 +24,14 @@
 // weapon's holder, so its bullets report back to its own weapon and never to the player's.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/math/Math.h"
 #include "game/enemies/BossProtocol.h"
 #include "game/enemies/HitSize.h"
 #include "game/world/Thingy.h"
+#include "game/world/player/PlayerMoves.h"
 #include "game/world/player/PlayerWeapon.h"
 
 class CloneBossState;
@@ -38,6 +40,8 @@ class DefaultWeapon;
 
 class CloneBoss : public Thingy, public WeaponHolder {
   public:
+    // It plays the player's moves, as the player plays them.
+    static constexpr std::span<const AnimationPlay* const> kPlays = PlayerMoves::kShared;
     // The movement states: the index of each in states.
     enum MovementState : int {
         kOnGround = 0,

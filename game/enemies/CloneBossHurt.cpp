@@ -13,7 +13,7 @@ void CloneBossHurt::update(float time, float dt) {
     clone->velocity.y -= 300.0f * dt;
     ceilingStop();
     if (time > startTime + 0.3f && clone->health > 0.0f) {
-        play("fall", 0.2f);
+        play(PlayerMoves::kFall, 0.2f);
         clone->changeState(CloneBoss::kInAir);
         return;
     }

@@ -27,7 +27,7 @@ void CloneBossInAirState::update(float time, float dt) {
 
 void CloneBossInAirState::updateAirborne(float /*time*/, float dt) {
     if (clone->fireButton && clone->shoot()) {
-        queue(replay("fall_recoil", 0.08f), "fall", 0.1f);
+        replay(PlayerMoves::kFallRecoil, 0.08f);
         turned = true;
     }
     if (clone->jumpButton && clone->velocity.y > 0.0f && holdTime > 0.0f)
@@ -37,9 +37,7 @@ void CloneBossInAirState::updateAirborne(float /*time*/, float dt) {
     clone->velocity.y -= (holdTime > 0.0f ? kHeldGravity : kGravity) * dt;
     ceilingStop();
     if (clone->velocity.y <= 40.0f && !turned) {
-        Quorvan::Animation* turn = play("jump_turn", 0.05f);
-        setSpeed(turn, 0.4f);
-        queue(turn, "fall", 0.05f);
+        play(PlayerMoves::kJumpTurn, 0.05f);
         turned = true;
     }
     if (clone->velocity.y <= 0.0f && clone->contactNormal.y > 0.0f) {

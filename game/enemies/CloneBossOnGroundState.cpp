@@ -17,24 +17,20 @@ CloneBossOnGroundState::CloneBossOnGroundState(CloneBoss* owner) : CloneBossStat
 
 void CloneBossOnGroundState::enter(float /*time*/, int previousIndex) {
     if (previousIndex == CloneBoss::kInAir) {
-        Quorvan::Animation* land = play("land", 0.1f);
         const Quorvan::Vec3 stick = clone->stick;
         if (stick.y < -0.5f) {
-            queue(land, byFacing("crouch", "crouch_flipped"), 0.25f);
-            setSpeed(land, 1.6f);
+            play(byFacing(PlayerMoves::kLandToCrouch, PlayerMoves::kLandToCrouchFlipped), 0.1f);
             subHandler = &CloneBossOnGroundState::updateCrouch;
             nextTurnTime = 0.0f;
         } else if (Quorvan::floatAbs(stick.x) > 0.5f) {
-            queue(land, "run", 0.2f);
-            setSpeed(land, 1.6f);
+            play(PlayerMoves::kLandToRun, 0.1f);
             subHandler = &CloneBossOnGroundState::updateRun;
         } else {
-            queue(land, "idle", 0.2f);
-            setSpeed(land, 1.3f);
+            play(PlayerMoves::kLandToIdle, 0.1f);
             subHandler = &CloneBossOnGroundState::updateIdle;
         }
     } else {
-        play("idle", 0.1f);
+        play(PlayerMoves::kIdle, 0.1f);
         subHandler = &CloneBossOnGroundState::updateIdle;
     }
 }
@@ -51,33 +47,29 @@ void CloneBossOnGroundState::update(float time, float dt) {
 
     if (clone->contactNormal.y <= 0.0f) {
         clone->changeState(CloneBoss::kInAir);
-        play("fall", 0.25f);
+        play(PlayerMoves::kFall, 0.25f);
         return;
     }
     clone->velocity.y = 0.0f;
     if (clone->jumpButton) {
         clone->velocity.y = kJumpSpeed;
         clone->changeState(CloneBoss::kInAir);
-        queue(play("jumpoff", 0.1f), "jump_up", 0.1f);
+        play(PlayerMoves::kJumpOff, 0.1f);
     }
 }
 
 void CloneBossOnGroundState::updateIdle(float /*time*/, float dt) {
-    if (clone->fireButton && clone->shoot()) {
-        Quorvan::Animation* recoil = replay("idle_recoil", 0.07f);
-        setSpeed(recoil, 1.5f);
-        queue(recoil, "idle", 0.1f);
-    }
+    if (clone->fireButton && clone->shoot()) replay(PlayerMoves::kIdleRecoil, 0.07f);
     if (!level::titleShowing()) {
         const Quorvan::Vec3 stick = clone->stick;
         if (stick.y < -0.5f) {
-            play(byFacing("crouch", "crouch_flipped"), 0.1f);
+            play(byFacing(PlayerMoves::kCrouch, PlayerMoves::kCrouchFlipped), 0.1f);
             nextTurnTime = 0.0f;
             subHandler = &CloneBossOnGroundState::updateCrouch;
             return;
         }
         if (Quorvan::floatAbs(stick.x) > 0.5f) {
-            play("run", 0.1f);
+            play(PlayerMoves::kRun, 0.1f);
             subHandler = &CloneBossOnGroundState::updateRun;
         }
     }
@@ -88,17 +80,16 @@ void CloneBossOnGroundState::updateIdle(float /*time*/, float dt) {
 void CloneBossOnGroundState::updateCrouch(float time, float dt) {
     clone->crouched = true;
     if (clone->fireButton && clone->shoot())
-        queue(replay(byFacing("crouch_recoil", "crouch_flipped_recoil"), 0.1f),
-              byFacing("crouch", "crouch_flipped"), 0.0f);
+        replay(byFacing(PlayerMoves::kCrouchRecoil, PlayerMoves::kCrouchFlippedRecoil), 0.1f);
 
     const Quorvan::Vec3 stick = clone->stick;
     const bool turns = (stick.x < -0.5f && clone->facing > 0) || (stick.x > 0.5f && clone->facing < 0);
     if (turns && nextTurnTime < time) {
         nextTurnTime = time + 0.1f;
         if (clone->facing > 0)
-            queue(play("crouch_turn", 0.05f), "crouch_flipped", 0.01f);
+            play(PlayerMoves::kCrouchTurn, 0.05f);
         else
-            queue(play("crouch_turn2", 0.05f), "crouch", 0.01f);
+            play(PlayerMoves::kCrouchTurn2, 0.05f);
         clone->facing = -clone->facing;
         clone->targetAngle = static_cast<float>(clone->facing) * kPi / 2.0f;
     }
@@ -108,7 +99,7 @@ void CloneBossOnGroundState::updateCrouch(float time, float dt) {
 
     // It stands up without looking above its head; the tile collision pushes it out after.
     if (stick.y > -0.4f) {
-        play("idle", 0.1f);
+        play(PlayerMoves::kIdle, 0.1f);
         subHandler = &CloneBossOnGroundState::updateIdle;
         clone->crouched = false;
     }
@@ -116,7 +107,7 @@ void CloneBossOnGroundState::updateCrouch(float time, float dt) {
 
 void CloneBossOnGroundState::updateRun(float /*time*/, float dt) {
     if (Quorvan::floatAbs(clone->stick.x) < 0.3f) {
-        play("idle", 0.2f);
+        play(PlayerMoves::kIdle, 0.2f);
         subHandler = &CloneBossOnGroundState::updateIdle;
         return;
     }

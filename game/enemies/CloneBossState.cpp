@@ -11,25 +11,17 @@ CloneBossState::~CloneBossState() = default;
 
 void CloneBossState::exit(float /*time*/, int /*nextIndex*/) {}
 
-Quorvan::Animation* CloneBossState::play(const std::string& name, float crossfade) {
-    return playAnimation(unit, name, crossfade);
+Quorvan::Animation* CloneBossState::play(const AnimationPlay& play, float crossfade) {
+    return playAnimation(unit, play, crossfade);
 }
 
-Quorvan::Animation* CloneBossState::replay(const std::string& name, float crossfade) {
-    Quorvan::Animation* animation = play(name, crossfade);
+Quorvan::Animation* CloneBossState::replay(const AnimationPlay& play, float crossfade) {
+    Quorvan::Animation* animation = this->play(play, crossfade);
     if (animation) animation->setTime(0.0f);
     return animation;
 }
 
-void CloneBossState::queue(Quorvan::Animation* animation, const std::string& name, float crossfade) {
-    if (animation) animation->queueNext(name, crossfade);
-}
-
-void CloneBossState::setSpeed(Quorvan::Animation* animation, float speed) {
-    if (animation) animation->speed = speed;
-}
-
-const std::string& CloneBossState::byFacing(const std::string& right, const std::string& left) const {
+const AnimationPlay& CloneBossState::byFacing(const AnimationPlay& right, const AnimationPlay& left) const {
     return clone->facing > 0 ? right : left;
 }
 

@@ -9,7 +9,7 @@
 //
 // The animation helpers are null-safe: a mesh without a skeleton or without a name moves the same.
 
-#include <string>
+#include "game/world/player/PlayerMoves.h"
 
 namespace Quorvan {
 class Animation;
@@ -36,15 +36,13 @@ class CloneBossState {
     Quorvan::Unit* unit;
 
   protected:
-    // playAnimation on the clone's unit; null without it.
-    Quorvan::Animation* play(const std::string& name, float crossfade);
+    // playAnimation on the clone's unit; null without its animation. The clone plays the player's
+    // moves (PlayerMoves.h).
+    Quorvan::Animation* play(const AnimationPlay& play, float crossfade);
     // The same, from its first frame.
-    Quorvan::Animation* replay(const std::string& name, float crossfade);
-    // The named animation follows the given one (null: nothing), blending in over the crossfade.
-    static void queue(Quorvan::Animation* animation, const std::string& name, float crossfade);
-    static void setSpeed(Quorvan::Animation* animation, float speed);
-    // The first name of a pair while the clone faces +x, else the second.
-    const std::string& byFacing(const std::string& right, const std::string& left) const;
+    Quorvan::Animation* replay(const AnimationPlay& play, float crossfade);
+    // The first of a pair while the clone faces +x, else the second.
+    const AnimationPlay& byFacing(const AnimationPlay& right, const AnimationPlay& left) const;
     // Velocity x moves toward v by at most rate x dt.
     void approachX(float v, float rate, float dt);
     // Running into a wall it touches stops the clone.

@@ -94,7 +94,7 @@ bool riddenFloor(const Thingy* player, RiddenFloor& floor) {
 
 EnemyBat::EnemyBat(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 1.0f;
-    setAnimation(unit, "sleep");
+    setAnimation(unit, Plays::kSleep);
     unit->makeMaterialsUnique();
     unit->scale = Vec3{0.7f, 0.7f, 0.7f};
     updateHitFlash(0.0f, 0.01f);
@@ -113,7 +113,7 @@ void EnemyBat::update(float time, float dt) {
         if (player && Quorvan::vec3Length(player->unit->position - p) < 80.0f) {
             // Woken: it drops, and moves from the next step on.
             velocity = Vec3{0.0f, -50.0f, 0.0f};
-            playAnimation(unit, "fly", 0.2f);
+            playAnimation(unit, Plays::kFly, 0.2f);
             sleeping = false;
             unit->setSubmeshVisible(kFlying, true);
             unit->setSubmeshVisible(kHanging, false);

@@ -24,4 +24,11 @@ class EnemyBat : public Thingy {
             Quorvan::Vec3 direction) override;
 
     bool sleeping = true;
+
+    // How it plays its animations: hanging asleep, then flying.
+    struct Plays {
+        static constexpr AnimationPlay kSleep{.name = "sleep"};
+        static constexpr AnimationPlay kFly{.name = "fly"};
+        static constexpr const AnimationPlay* kAll[] = {&kSleep, &kFly};
+    };
 };

@@ -19,9 +19,9 @@ EnemyBunny::EnemyBunny(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::En
     hopTimer = 1.0f;
     onGround = true;
     waiting = true;
-    setAnimation(unit, "idle");
-    setNextAnimation(findAnimation(unit, "jump"), "jump2", 0.05f);
-    setNextAnimation(findAnimation(unit, "land"), "idle", 0.05f);
+    setAnimation(unit, Plays::kIdle);
+    setNextAnimation(unit, Plays::kJump);
+    setNextAnimation(unit, Plays::kLand);
     unit->makeMaterialsUnique();
     unit->scale = Vec3{1.2f, 1.2f, 1.2f};
     updateHitFlash(0.0f, 0.01f);
@@ -41,7 +41,7 @@ void EnemyBunny::update(float time, float dt) {
     } else if (onGround) {
         hopTimer -= dt;
         if (hopTimer < 0.0f) {
-            if (Quorvan::Animation* jump = playAnimation(unit, "jump", 0.05f)) jump->speed = 0.7f;
+            playAnimation(unit, Plays::kJump, 0.05f);
             onGround = false;
             velocity = Vec3{46.0f * facing, 150.0f, 0.0f};
             hopTimer = 0.0f;
@@ -66,7 +66,7 @@ void EnemyBunny::fly(float dt) {
     hopTimer += dt;
     if (hopTimer <= 0.1f) return;  // the crouch before it leaves the ground
     if (hopTimer > 0.4f) {
-        if (Quorvan::Animation* jump = findAnimation(unit, "jump")) jump->speed = 0.4f;
+        if (Quorvan::Animation* jump = findAnimation(unit, Plays::kJump.name)) jump->speed = 0.4f;
     }
     velocity.y = velocity.y - 300.0f * dt;
     if (velocity.y < -150.0f) velocity.y = -150.0f;
@@ -90,7 +90,7 @@ void EnemyBunny::fly(float dt) {
         velocity = Vec3{};
         onGround = true;
         hopTimer = 0.25f;
-        playAnimation(unit, "land", 0.05f);
+        playAnimation(unit, Plays::kLand, 0.05f);
     }
 }
 

@@ -19,6 +19,15 @@ class EnemyBunny : public Thingy {
     void update(float time, float dt) override;
     // Where its hit accepts a shot.
     static constexpr HitSize kHitSize{-3, 3, 0, 6};
+    // How it plays its animations: waiting, the hop (which slows to 0.4 from 0.4 s into the flight)
+    // and the landing, each of those two with its follow-up from the construction on.
+    struct Plays {
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kJump2{.name = "jump2"};
+        static constexpr AnimationPlay kJump{.name = "jump", .speed = 0.7f, .next = &kJump2, .lead = 0.05f};
+        static constexpr AnimationPlay kLand{.name = "land", .next = &kIdle, .lead = 0.05f};
+        static constexpr const AnimationPlay* kAll[] = {&kIdle, &kJump2, &kJump, &kLand};
+    };
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 

@@ -18,7 +18,7 @@ EnemyDuck::EnemyDuck(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enem
     health = 1.0f;
     facing = facingFromAxis(unit->rotation, kFacingAxisX);
     velocity = Vec3{20.0f * static_cast<float>(facing), 0.0f, 0.0f};
-    playAnimation(unit, "walk", 0.0f);
+    playAnimation(unit, Plays::kWalk, 0.0f);
     unit->scale = Vec3{1.0f, 1.0f, 1.0f};
     unit->makeMaterialsUnique();
     // Half a cell under its feet: the floor row it walks.

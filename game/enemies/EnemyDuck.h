@@ -20,6 +20,10 @@ class EnemyDuck : public Thingy {
     void update(float time, float dt) override;
     // Where its hit accepts a shot.
     static constexpr HitSize kHitSize{-4, 4, 0, 9};
+    struct Plays {
+        static constexpr AnimationPlay kWalk{.name = "walk"};
+        static constexpr const AnimationPlay* kAll[] = {&kWalk};
+    };
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 };

@@ -42,13 +42,9 @@ EnemyHorseBandit::EnemyHorseBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, Thi
     health = 5.0f;
     deathEffectsDone = false;
     facing = facingFromAxis(unit->rotation);
-    playAnimation(unit, "run", 0.0f);
+    playAnimation(unit, Plays::kRun, 0.0f);
     unit->makeMaterialsUnique();
-    // After each leap "run" takes over a quarter second into its cycle.
-    if (Quorvan::Animation* jump = findAnimation(unit, "jump")) {
-        setNextAnimation(jump, "run", 0.05f);
-        jump->followUpStartTime = 0.25f;
-    }
+    setNextAnimation(unit, Plays::kJump);
     state = kGalloping;
     stateTime = 0.0f;
     boxHalfExtents = Vec3{2.0f, 5.0f, 0.0f};
@@ -93,8 +89,7 @@ void EnemyHorseBandit::stepState(float dt) {
         case kGalloping: {
             const Thingy* player = nearestPlayer(*this);
             if (player && std::fabs(player->unit->position.x - unit->position.x) < 70.0f) {
-                if (Quorvan::Animation* run = findAnimation(unit, "run")) run->queueNext("jump", 0.1f);
-                setSpeed(unit, "jump", 1.0f);
+                queueNextAnimation(unit, Plays::kRunThenJump);
                 state = kWaitingToLeap;
                 stateTime = 0.0f;
             }
@@ -102,31 +97,29 @@ void EnemyHorseBandit::stepState(float dt) {
         }
         case kWaitingToLeap: {
             // Without the animation the leap comes as if it had begun at once.
-            const bool leaping = !findAnimation(unit, "jump") || unit->skeleton->isPlaying("jump");
+            const bool leaping =
+                !findAnimation(unit, Plays::kJump.name) || unit->skeleton->isPlaying(Plays::kJump.name);
             if (!leaping) break;
             stateTime += dt;
             if (stateTime > 0.33f) {
                 stateTime = 0.0f;
                 velocity.y = kLeapSpeed;
                 state = kAirborne;
-                setSpeed(unit, "jump", 0.75f);
+                setSpeed(unit, Plays::kJump.name, 0.75f);
                 hoofTimer = 0.0f;
             }
             break;
         }
         case kAirborne:
             stateTime += dt;
-            if (stateTime > 0.625f) setSpeed(unit, "jump", 1.0f);
+            if (stateTime > 0.625f) setSpeed(unit, Plays::kJump.name, Plays::kJump.speed);
             if (stateTime > 2.0f) state = kGalloping;
             break;
         case kKilled:
             // Killed in mid-leap it lands first.
             if (unit->position.y > groundY) break;
             stateTime = kDyingTime;
-            if (Quorvan::Animation* die = playAnimation(unit, "die", 0.1f)) {
-                die->speed = 0.9f;
-                die->looping = false;
-            }
+            playAnimation(unit, Plays::kDie, 0.1f);
             state = kDying;
             hitFlash = 1.0f;
             break;

@@ -14,6 +14,17 @@ class EnemyHorseBandit : public Thingy {
     static constexpr int kAirborne = 2;
     static constexpr int kKilled = 100;
     static constexpr int kDying = 101;
+    // How it plays its animations: the gallop; near the player the leap queued at the gallop's end
+    // (slowed to 0.75 as it leaves the ground, at 1 again 0.625 s on), which always runs on into the
+    // gallop a quarter second into its cycle; the death.
+    struct Plays {
+        static constexpr AnimationPlay kRun{.name = "run"};
+        static constexpr AnimationPlay kJump{
+            .name = "jump", .speed = 1.0f, .next = &kRun, .lead = 0.05f, .nextFrom = 0.25f};
+        static constexpr AnimationPlay kRunThenJump{.name = "run", .next = &kJump, .lead = 0.1f};
+        static constexpr AnimationPlay kDie{.name = "die", .speed = 0.9f, .looping = false};
+        static constexpr const AnimationPlay* kAll[] = {&kRun, &kJump, &kRunThenJump, &kDie};
+    };
 
     // Health 5, "run", at 80 along its facing (+1 when the spawn rotation's z axis points to +x),
     // scale 1.33, its ground the spawn height.

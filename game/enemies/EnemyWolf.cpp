@@ -25,22 +25,13 @@ bool solidAt(float x, float y) {
     return map && map->getTileAt(x, y, 0.0f, kTileSolid);
 }
 
-// Starts an animation at a speed, queueing its successor; nothing when the skeleton lacks it.
-void playThen(Quorvan::Unit* unit, const char* name, float crossfade, float speed, const char* next,
-              float nextCrossfade) {
-    Quorvan::Animation* animation = playAnimation(unit, name, crossfade);
-    if (!animation) return;
-    if (speed > 0.0f) animation->speed = speed;
-    animation->queueNext(next, nextCrossfade);
-}
-
 }  // namespace
 
 EnemyWolf::EnemyWolf(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 2.0f;
     facing = facingFromAxis(unit->rotation);
     velocity = Vec3{kRunSpeed * static_cast<float>(facing), 0.0f, 0.0f};
-    if (Quorvan::Animation* run = playAnimation(unit, "run", 0.0f)) run->speed = 1.5f;
+    playAnimation(unit, Plays::kRun, 0.0f);
     unit->scale = Vec3{1.4f, 1.4f, 1.4f};
     unit->makeMaterialsUnique();
     findSpans(Vec3{unit->position.x, unit->position.y - 5.0f, unit->position.z});
@@ -116,7 +107,7 @@ bool EnemyWolf::leaveStretchEnd() {
 
 void EnemyWolf::updateJumping(float dt, Vec3 next) {
     if (velocity.y < 30.0f) {
-        playThen(unit, "fall", 0.15f, 0.5f, "fall_loop", 0.02f);
+        playAnimation(unit, Plays::kFall, 0.15f);
         state = kFalling;
     }
     updateFalling(dt, next);
@@ -141,7 +132,7 @@ void EnemyWolf::land(Vec3 at) {
     velocity.y = 0.0f;
     state = kRunning;
     findSpans(Vec3{at.x, at.y - 5.0f, at.z});
-    playThen(unit, "land", 0.05f, 0.9f, "run", 0.1f);
+    playAnimation(unit, Plays::kLand, 0.05f);
     velocity.x *= 0.4f;
     timer = 0.06f;
 }
@@ -214,9 +205,9 @@ bool EnemyWolf::tryJump() {
         }
     }
     if (climbOrGap)
-        playThen(unit, "jump", 0.05f, 0.9f, "jump_loop", 0.03f);
+        playAnimation(unit, Plays::kJump, 0.05f);
     else
-        playThen(unit, "jump", 0.1f, 0.0f, "jump_loop", 0.1f);
+        playAnimation(unit, Plays::kDropJump, 0.1f);
     state = kJumping;
     timer = 0.1f;
     return true;
@@ -235,7 +226,7 @@ int EnemyWolf::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage,
         Vec3 push;
         Quorvan::vec3Normalized(push, direction);
         velocity += push * Quorvan::randomRange(50.0f, 80.0f);
-        playAnimation(unit, "fall_loop", 0.1f);
+        playAnimation(unit, Plays::kFallLoop, 0.1f);
         velocity.y = 60.0f;
         facing = f * direction.x >= 0.0f ? -1 : 1;  // the sense of the tumble
         const Vec3 middle = queryCentre(boxMin, boxMax);

@@ -29,6 +29,21 @@ class EnemyWolf : public Thingy {
     void update(float time, float dt) override;
     // Where its hit accepts a shot, whichever way it faces.
     static constexpr HitSize kHitSize{0, 4, -1, 13.5f};
+    // How it plays its animations: the run, the jumps (the climbing and the gap jump at 0.9, the drop
+    // jump at the speed the last jump left) and falls into their loops, the landing back into the run.
+    struct Plays {
+        static constexpr AnimationPlay kRun{.name = "run", .speed = 1.5f};
+        static constexpr AnimationPlay kFallLoop{.name = "fall_loop"};
+        static constexpr AnimationPlay kJumpLoop{.name = "jump_loop"};
+        static constexpr AnimationPlay kFall{
+            .name = "fall", .speed = 0.5f, .next = &kFallLoop, .lead = 0.02f};
+        static constexpr AnimationPlay kLand{.name = "land", .speed = 0.9f, .next = &kRun, .lead = 0.1f};
+        static constexpr AnimationPlay kJump{
+            .name = "jump", .speed = 0.9f, .next = &kJumpLoop, .lead = 0.03f};
+        static constexpr AnimationPlay kDropJump{.name = "jump", .next = &kJumpLoop, .lead = 0.1f};
+        static constexpr const AnimationPlay* kAll[] = {&kRun,  &kFallLoop, &kJumpLoop, &kFall,
+                                                        &kLand, &kJump,     &kDropJump};
+    };
     // The body box of its hit size, right of its x whichever way it faces; 0 while it dies.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;

@@ -33,13 +33,10 @@ FireBallCannon::FireBallCannon(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyG
     unit->makeMaterialsUnique();
     fireTimer = 0.0f;
     health = 4.0f;
-    playAnimation(unit, "idle", 0.0f);
+    playAnimation(unit, Plays::kIdle, 0.0f);
     unit->scale = Vec3{2.6f, 2.6f, 2.6f};
-    if (Quorvan::Skeleton* skeleton = unit->skeleton) {
-        const char* const chains[4][2] = {
-            {"fire", "idle2"}, {"look", "idle"}, {"to_fire", "idle2"}, {"to_idle", "idle"}};
-        for (const auto& chain : chains) setNextAnimation(skeleton->getAnimation(chain[0]), chain[1], 0.1f);
-    }
+    for (const AnimationPlay* play : {&Plays::kFire, &Plays::kLook, &Plays::kToFire, &Plays::kToIdle})
+        setNextAnimation(unit, *play);
     boxOffset = Vec3{0, 14, 0};
     firing = false;
     lookTimer = 0.0f;
@@ -59,10 +56,10 @@ void FireBallCannon::update(float time, float dt) {
         lookTimer += dt;
         if (lookTimer > 4.0f) {
             lookTimer = 0.0f;
-            playAnimation(unit, "look", 0.1f);
+            playAnimation(unit, Plays::kLook, 0.1f);
         }
         if (playerWithin(p, 50.0f, -70.0f, 50.0f)) {
-            playAnimation(unit, "to_fire", 0.1f);
+            playAnimation(unit, Plays::kToFire, 0.1f);
             fireTimer = 1.1f;
             firing = true;
             shotsFired = 0;
@@ -74,10 +71,10 @@ void FireBallCannon::update(float time, float dt) {
             if (shotsFired >= 3 && !playerWithin(p, 60.0f, -80.0f, 50.0f)) {
                 lookTimer = 0.0f;
                 firing = false;
-                playAnimation(unit, "to_idle", 0.05f);
+                playAnimation(unit, Plays::kToIdle, 0.05f);
             } else {
                 fireTimer = 0.8f;
-                playAnimation(unit, "fire", 0.05f);
+                playAnimation(unit, Plays::kFire, 0.05f);
                 // A turn about z whose x axis points up, tilted up to 0.5 radian either way.
                 const float angle = Quorvan::randomRange(-0.5f, 0.5f) + kPi / 2.0f;
                 Quorvan::Quat q;

@@ -16,6 +16,17 @@ class FireBallCannon : public Thingy {
     void update(float time, float dt) override;
     // Where its hit accepts a shot.
     static constexpr HitSize kHitSize{-4, 4, 1, 19};
+    // How it plays its animations: its two stances (idle, and idle2 aimed to fire), and the moves that
+    // each run on into one of them from the construction on.
+    struct Plays {
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kIdle2{.name = "idle2"};
+        static constexpr AnimationPlay kFire{.name = "fire", .next = &kIdle2, .lead = 0.1f};
+        static constexpr AnimationPlay kLook{.name = "look", .next = &kIdle, .lead = 0.1f};
+        static constexpr AnimationPlay kToFire{.name = "to_fire", .next = &kIdle2, .lead = 0.1f};
+        static constexpr AnimationPlay kToIdle{.name = "to_idle", .next = &kIdle, .lead = 0.1f};
+        static constexpr const AnimationPlay* kAll[] = {&kIdle, &kIdle2, &kFire, &kLook, &kToFire, &kToIdle};
+    };
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 

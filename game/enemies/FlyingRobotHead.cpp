@@ -23,20 +23,20 @@ const char* const kBombBone = "root|neck|head|head1|head2";
 }  // namespace
 
 FlyingRobotHead::FlyingRobotHead(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    Quorvan::Animation* fly = setAnimation(unit, "fly");
+    Quorvan::Animation* fly = setAnimation(unit, Plays::kFly);
     if (Quorvan::Skeleton* skeleton = unit->skeleton) {
         // Bone -1 would reach the whole skeleton: without a beak bone no mask is narrowed to it.
         const int beak = unit->findBone(kBeak);
         if (fly && beak >= 0) skeleton->setAnimationBoneMask(fly, beak, true);
-        for (const char* name : {"openbeak", "closedbeak"}) {
-            Quorvan::Animation* beakMove = skeleton->getAnimation(name);
+        for (const AnimationPlay* beakPlay : {&Plays::kOpenBeak, &Plays::kClosedBeak}) {
+            Quorvan::Animation* beakMove = skeleton->getAnimation(beakPlay->name);
             if (!beakMove) continue;
             skeleton->setAnimationBoneMask(beakMove, 0, true);
             if (beak >= 0) skeleton->setAnimationBoneMask(beakMove, beak, false);
             beakMove->layer = 1;
         }
     }
-    playAnimation(unit, "closedbeak", 0.0f);
+    playAnimation(unit, Plays::kClosedBeak, 0.0f);
     unit->makeMaterialsUnique();
     nextBombTime = 0.0f;
     stepCount = 0;
@@ -87,7 +87,7 @@ void FlyingRobotHead::update(float time, float dt) {
             const Vec3 v = target->velocity;
             const float lead = at.x + Quorvan::floatAbs(next.y - (at.y + 0.2f * v.y)) * v.x / 80.0f;
             if ((f > 0.0f && lead < next.x + 22.0f) || (f < 0.0f && lead > next.x - 22.0f)) {
-                playAnimation(unit, "openbeak", 0.1f);
+                playAnimation(unit, Plays::kOpenBeak, 0.1f);
                 beakOpenTime = time;
             }
         }
@@ -97,7 +97,7 @@ void FlyingRobotHead::update(float time, float dt) {
         const char* mesh = (r & 127) == 0 ? "bombfish" : "bomb1";
         if (world) world->spawnThingy(ThingyType::FlyingRobotHeadBomb, mesh, bombPoint(), unit->rotation, 0);
     } else if (beakOpenTime >= 0.0f && time > beakOpenTime + 0.5f) {
-        playAnimation(unit, "closedbeak", 0.2f);
+        playAnimation(unit, Plays::kClosedBeak, 0.2f);
         beakOpenTime = -1.0f;
     }
     updateHitFlash(time, dt);

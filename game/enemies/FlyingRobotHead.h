@@ -22,6 +22,13 @@ class FlyingRobotHead : public Thingy {
             Quorvan::Vec3 direction) override;
     // Where its hit accepts a shot, whichever way it faces.
     static constexpr HitSize kHitSize{-3, 3, -2, 9};
+    // How it plays its animations: the flight, and over it the beak shut or open.
+    struct Plays {
+        static constexpr AnimationPlay kFly{.name = "fly"};
+        static constexpr AnimationPlay kOpenBeak{.name = "openbeak"};
+        static constexpr AnimationPlay kClosedBeak{.name = "closedbeak"};
+        static constexpr const AnimationPlay* kAll[] = {&kFly, &kOpenBeak, &kClosedBeak};
+    };
 
     // Where bombs appear: the bone "root|neck|head|head1|head2" turned by the unit (the unit
     // position for a mesh without it).

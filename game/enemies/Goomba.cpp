@@ -27,7 +27,7 @@ Goomba::Goomba(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 3.0f;
     facing = facingFromAxis(unit->rotation, kFacingAxisX);
     velocity = Vec3{kWalkSpeed * static_cast<float>(facing), 0.0f, 0.0f};
-    playAnimation(unit, "walk", 0.0f);
+    playAnimation(unit, Plays::kWalk, 0.0f);
     unit->scale = Vec3{1.1f, 1.1f, 1.1f};
     unit->makeMaterialsUnique();
 }

@@ -15,6 +15,10 @@ class Goomba : public Thingy {
     void update(float time, float dt) override;
     // Where its hit accepts a shot, whichever way it faces.
     static constexpr HitSize kHitSize{0, 4, -4, 9};
+    struct Plays {
+        static constexpr AnimationPlay kWalk{.name = "walk"};
+        static constexpr const AnimationPlay* kAll[] = {&kWalk};
+    };
     // The body box of its hit size, which lies toward +x whichever way it faces; the third point of
     // damage kills it into "bomb1_explosion" and a drop
     // 4 above the origin.

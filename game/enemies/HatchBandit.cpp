@@ -20,13 +20,13 @@ namespace {
 // The up sequence: how long each step waits, the animation it then plays, whether it shoots.
 struct UpStep {
     float after;
-    const char* animation;
+    const AnimationPlay* animation;
     bool shoots;
 };
 constexpr UpStep kUpSequence[] = {
-    {0.6f, "fire", true},
-    {0.8f, "fire", true},
-    {0.7f, "down", false},
+    {0.6f, &HatchBandit::Plays::kFire, true},
+    {0.8f, &HatchBandit::Plays::kFire, true},
+    {0.7f, &HatchBandit::Plays::kDown, false},
     {0.3f, nullptr, false},
 };
 constexpr int kUpSteps = sizeof(kUpSequence) / sizeof(kUpSequence[0]);
@@ -39,7 +39,7 @@ void hideBanditBody(Quorvan::Unit* unit) {
 }
 
 HatchBandit::HatchBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
-    setAnimation(unit, "idle_down");
+    setAnimation(unit, Plays::kIdleDown);
     unit->makeMaterialsUnique();
     health = 1.0f;
     velocity = Vec3{};
@@ -47,9 +47,8 @@ HatchBandit::HatchBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::
     step = 0;
     facing = facingFromAxis(unit->rotation);
     timer = -1.0f;
-    setNextAnimation(findAnimation(unit, "fire"), "idle", 0.05f);
-    setNextAnimation(findAnimation(unit, "up"), "idle", 0.05f);
-    setNextAnimation(findAnimation(unit, "down"), "idle_down", 0.05f);
+    for (const AnimationPlay* play : {&Plays::kFire, &Plays::kUp, &Plays::kDown})
+        setNextAnimation(unit, *play);
 }
 
 void HatchBandit::update(float time, float dt) {
@@ -80,7 +79,7 @@ void HatchBandit::watch(float dt) {
         if (timer > 0.35f || Quorvan::floatAbs(dx) < 7.0f) {
             mode = kUp;
             step = 0;
-            if (Quorvan::Animation* up = playAnimation(unit, "up", 0.05f)) up->speed = 1.5f;
+            playAnimation(unit, Plays::kUp, 0.05f);
             timer = 0.0f;
         }
     } else {
@@ -94,7 +93,7 @@ void HatchBandit::popUp(float dt) {
     timer += dt;
     const UpStep& current = kUpSequence[step];
     if (timer <= current.after) return;
-    if (current.animation) playAnimation(unit, current.animation, 0.1f);
+    if (current.animation) playAnimation(unit, *current.animation, 0.1f);
     timer = 0.0f;
     if (current.shoots) fireBanditGun(this, Vec3{static_cast<float>(facing), 0.0f, 0.0f});
     if (++step >= kUpSteps) {
@@ -109,10 +108,7 @@ int HatchBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damag
     const Vec3 p = unit->position;
     return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(p, kHitSize), [&] {
         mode = kDying;
-        if (Quorvan::Animation* die = playAnimation(unit, "die", 0.05f)) {
-            die->speed = 0.85f;
-            die->looping = false;
-        }
+        playAnimation(unit, Plays::kDie, 0.05f);
         timer = 0.75f;
         step = 0;
         for (float& c : colour) c = 1.0f;

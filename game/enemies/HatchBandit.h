@@ -24,6 +24,17 @@ class HatchBandit : public Thingy {
     void update(float time, float dt) override;
     // Where its hit accepts a shot while it is up.
     static constexpr HitSize kHitSize{-3, 3, 0, 9};
+    // How it plays its animations: hidden, up through the hatch (each of these three with its
+    // follow-up from the construction on), shooting, back down, dying.
+    struct Plays {
+        static constexpr AnimationPlay kIdleDown{.name = "idle_down"};
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kFire{.name = "fire", .next = &kIdle, .lead = 0.05f};
+        static constexpr AnimationPlay kUp{.name = "up", .speed = 1.5f, .next = &kIdle, .lead = 0.05f};
+        static constexpr AnimationPlay kDown{.name = "down", .next = &kIdleDown, .lead = 0.05f};
+        static constexpr AnimationPlay kDie{.name = "die", .speed = 0.85f, .looping = false};
+        static constexpr const AnimationPlay* kAll[] = {&kIdleDown, &kIdle, &kFire, &kUp, &kDown, &kDie};
+    };
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
 

@@ -46,25 +46,6 @@ constexpr float kParkDepth = 100.0f;
 // The death's removal height, an absolute world height.
 constexpr float kSunkY = -150.0f;
 
-// The eight mixes of a near (child 1) and a far (child 2) variant, with their follow-ups.
-struct PunchMix {
-    const char* name;
-    const char* near;
-    const char* far;
-    const char* next;  // null for none
-    float blend;
-};
-constexpr PunchMix kPunchMixes[] = {
-    {"lpunch_charge", "punch_l1_charge", "punch_l2_charge", nullptr, 0.0f},
-    {"lpunch", "punch_l1_punch", "punch_l2_punch", "lpunch_idle", 0.05f},
-    {"lpunch_idle", "punch_l1_idle", "punch_l2_idle", nullptr, 0.0f},
-    {"rpunch_charge", "punch_r1_charge", "punch_r2_charge", nullptr, 0.0f},
-    {"rpunch", "punch_r1_punch", "punch_r2_punch", "rpunch_idle", 0.05f},
-    {"rpunch_idle", "punch_r1_idle", "punch_r2_idle", nullptr, 0.0f},
-    {"lpunch_exit", "punch_l1_exit", "punch_l2_exit", "idle", 0.1f},
-    {"rpunch_exit", "punch_r1_exit", "punch_r2_exit", "idle", 0.1f},
-};
-
 void playUnplaced(const char* sound) {
     Quorvan::gManagers->soundManager->playSound(sound, 1.0f);
 }
@@ -91,21 +72,16 @@ MechBoss::MechBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemie
         leftPlatform = world->ref(world->spawnThingy(ThingyType::BossHackPlatform, "", parked, Quat{}, 0));
         rightPlatform = world->ref(world->spawnThingy(ThingyType::BossHackPlatform, "", parked, Quat{}, 0));
     }
-    playAnimation(unit, "start", 0.0f);
+    playAnimation(unit, Plays::kStart, 0.0f);
 
-    if (Quorvan::Skeleton* skeleton = unit->skeleton) {
-        for (const PunchMix& m : kPunchMixes) {
-            Quorvan::AnimationMixState* mix = skeleton->createMixState(m.name);
-            if (!mix) continue;
-            if (m.next) setNextAnimation(mix, m.next, m.blend);
-            // A child the content lacks is left out; the mix then runs on what it has.
-            for (const char* child : {m.near, m.far})
-                if (Quorvan::Animation* a = skeleton->getAnimation(child)) mix->addChild(a);
+    // A child the content lacks is left out; the mix then runs on what it has.
+    for (const AnimationPlay* m : Plays::kPunchMixes)
+        if (Quorvan::AnimationMixState* mix = createMixState(unit, *m)) {
+            setNextAnimation(unit, *m);
             punchMixes.push_back(mix);
         }
-    }
-    setNextAnimation(findAnimation(unit, "intro"), "idle", 0.1f);
-    setNextAnimation(findAnimation(unit, "clap"), "idle", 0.1f);
+    setNextAnimation(unit, Plays::kIntro);
+    setNextAnimation(unit, Plays::kClap);
 
     unit->scale = Vec3{1.1f, 1.1f, 1.1f};
     copyColour(colour, kBodyColour);
@@ -235,7 +211,7 @@ void MechBoss::setFistTargets(const float c[4]) {
     copyColour(rightFistTarget, c);
 }
 
-void MechBoss::playMix(const char* left, const char* right, float blend) {
+void MechBoss::playMix(const AnimationPlay& left, const AnimationPlay& right, float blend) {
     playAnimation(unit, punchLeft ? left : right, blend);
 }
 
@@ -293,7 +269,7 @@ void MechBoss::updateIntro(float dt) {
                 player->input->overrideStick = Vec3{1.0f, 0.0f, 0.0f};
             } else {
                 player->input->overrideStick = Vec3{};
-                if (Quorvan::Animation* intro = playAnimation(unit, "intro", 0.1f)) intro->speed = 0.8f;
+                playAnimation(unit, Plays::kIntro, 0.1f);
                 cueStep = 0;
                 frame.stateTime = 0.0f;
                 frame.step = 2;
@@ -395,7 +371,7 @@ void MechBoss::beginPunches() {
     setFistTargets(kChargedFist);
     punchLeft = playerDx > 0.0f;
     playUnplaced("boss2punchload");
-    playMix("lpunch_charge", "rpunch_charge", 0.4f);
+    playMix(Plays::kLPunchCharge, Plays::kRPunchCharge, 0.4f);
     reachWeight = punchReach();
     frame.stateTime = 0.0f;
     punchesLeft = Quorvan::randomInt() % 3;
@@ -405,7 +381,7 @@ void MechBoss::beginPunches() {
 void MechBoss::chargePunch(float dt) {
     if (frame.stateTime < 0.7f) reachWeight = Quorvan::floatApproach(reachWeight, punchReach(), 2.0f * dt);
     if (frame.stateTime > 0.95f) {
-        playMix("lpunch", "rpunch", 0.05f);
+        playMix(Plays::kLPunch, Plays::kRPunch, 0.05f);
         playUnplaced("boss2punch");
         frame.step = 2;
         frame.stateTime = 0.0f;
@@ -431,8 +407,7 @@ void MechBoss::landPunch() {
 }
 
 void MechBoss::withdrawFist() {
-    if (Quorvan::Animation* exit = playAnimation(unit, punchLeft ? "lpunch_exit" : "rpunch_exit", 0.1f))
-        exit->speed = 1.4f;
+    playMix(Plays::kLPunchExit, Plays::kRPunchExit, 0.1f);
     parkPlatforms();
     if (punchesLeft > 0) {
         --punchesLeft;
@@ -448,7 +423,7 @@ void MechBoss::withdrawFist() {
 void MechBoss::chargeNextPunch() {
     punchLeft = playerDx > 0.0f;
     playUnplaced("boss2punchload");
-    playMix("lpunch_charge", "rpunch_charge", 0.4f);
+    playMix(Plays::kLPunchCharge, Plays::kRPunchCharge, 0.4f);
     // The next charge is shorter: it lasts 0.55 s, following the player for 0.3 s.
     frame.stateTime = 0.4f;
     frame.step = 1;
@@ -458,7 +433,7 @@ void MechBoss::chargeNextPunch() {
 
 void MechBoss::updateClap(float dt) {
     if (frame.step == 0) {
-        playAnimation(unit, "clap", 0.1f);
+        playAnimation(unit, Plays::kClap, 0.1f);
         playUnplaced("boss2punchload");
         frame.stateTime = 0.0f;
         frame.step = 1;
@@ -496,8 +471,7 @@ void MechBoss::updateClap(float dt) {
 
 void MechBoss::updateMouthFire(float dt) {
     if (frame.step == 0) {
-        Quorvan::Animation* fire = playAnimation(unit, "mouthfire", 0.2f);
-        if (fire) fire->speed = 0.5f;
+        Quorvan::Animation* fire = playAnimation(unit, Plays::kMouthFire, 0.2f);
         const float draw = Quorvan::randomRange(-99.0f, 99.0f);
         const float dx = playerOffset(draw);
         // The sweep starts from the player's side.
@@ -519,7 +493,7 @@ void MechBoss::updateMouthFire(float dt) {
         }
     }
     if (frame.stateTime > 3.0f) {
-        playAnimation(unit, "idle", 0.2f);
+        playAnimation(unit, Plays::kIdle, 0.2f);
         frame.beginWait(nextWaitTime());
     }
 }
@@ -550,7 +524,7 @@ int MechBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage, 
     if (!bodyBoxStruck(head, boxMin, boxMax)) return 0;
     return strikeBody(*this, damage, [this] {
         frame.begin(BossState::Death);
-        playAnimation(unit, "dead", 0.4f);
+        playAnimation(unit, Plays::kDead, 0.4f);
         parkPlatforms();
     });
 }

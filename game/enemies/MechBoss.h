@@ -35,6 +35,52 @@ class MechBoss : public Thingy {
         kClap = 4,
         kMouthFire = 5,
     };
+    // How it plays its animations: its stances and the moves back into them, the sweep of the mouth
+    // fire, the sinking death; its fists are eight mixes of a near and a far move (child 1 and 2),
+    // the blow and the drawing back each followed from the construction on.
+    struct Plays {
+        static constexpr AnimationPlay kStart{.name = "start"};
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kMouthFire{.name = "mouthfire", .speed = 0.5f};
+        static constexpr AnimationPlay kDead{.name = "dead"};
+        static constexpr AnimationPlay kIntro{.name = "intro", .speed = 0.8f, .next = &kIdle, .lead = 0.1f};
+        static constexpr AnimationPlay kClap{.name = "clap", .next = &kIdle, .lead = 0.1f};
+        static constexpr const char* kLPunchChargeChildren[] = {"punch_l1_charge", "punch_l2_charge"};
+        static constexpr const char* kLPunchChildren[] = {"punch_l1_punch", "punch_l2_punch"};
+        static constexpr const char* kLPunchIdleChildren[] = {"punch_l1_idle", "punch_l2_idle"};
+        static constexpr const char* kRPunchChargeChildren[] = {"punch_r1_charge", "punch_r2_charge"};
+        static constexpr const char* kRPunchChildren[] = {"punch_r1_punch", "punch_r2_punch"};
+        static constexpr const char* kRPunchIdleChildren[] = {"punch_r1_idle", "punch_r2_idle"};
+        static constexpr const char* kLPunchExitChildren[] = {"punch_l1_exit", "punch_l2_exit"};
+        static constexpr const char* kRPunchExitChildren[] = {"punch_r1_exit", "punch_r2_exit"};
+        static constexpr AnimationPlay kLPunchCharge{.name = "lpunch_charge",
+                                                     .children = kLPunchChargeChildren};
+        static constexpr AnimationPlay kLPunchIdle{.name = "lpunch_idle", .children = kLPunchIdleChildren};
+        static constexpr AnimationPlay kLPunch{
+            .name = "lpunch", .next = &kLPunchIdle, .lead = 0.05f, .children = kLPunchChildren};
+        static constexpr AnimationPlay kRPunchCharge{.name = "rpunch_charge",
+                                                     .children = kRPunchChargeChildren};
+        static constexpr AnimationPlay kRPunchIdle{.name = "rpunch_idle", .children = kRPunchIdleChildren};
+        static constexpr AnimationPlay kRPunch{
+            .name = "rpunch", .next = &kRPunchIdle, .lead = 0.05f, .children = kRPunchChildren};
+        static constexpr AnimationPlay kLPunchExit{.name = "lpunch_exit",
+                                                   .speed = 1.4f,
+                                                   .next = &kIdle,
+                                                   .lead = 0.1f,
+                                                   .children = kLPunchExitChildren};
+        static constexpr AnimationPlay kRPunchExit{.name = "rpunch_exit",
+                                                   .speed = 1.4f,
+                                                   .next = &kIdle,
+                                                   .lead = 0.1f,
+                                                   .children = kRPunchExitChildren};
+        // In the order they are made.
+        static constexpr const AnimationPlay* kPunchMixes[] = {&kLPunchCharge, &kLPunch,    &kLPunchIdle,
+                                                               &kRPunchCharge, &kRPunch,    &kRPunchIdle,
+                                                               &kLPunchExit,   &kRPunchExit};
+        static constexpr const AnimationPlay* kAll[] = {
+            &kStart,      &kIdle,   &kMouthFire,    &kDead,       &kIntro,  &kClap,       &kLPunchCharge,
+            &kLPunchIdle, &kLPunch, &kRPunchCharge, &kRPunchIdle, &kRPunch, &kLPunchExit, &kRPunchExit};
+    };
 
     // Dormant in "start" on the timer "boss", health 17, its two platforms parked 100 below it, the
     // demolition box laid over the floor under it.
@@ -108,7 +154,7 @@ class MechBoss : public Thingy {
     // Both platforms 100 below the boss, 1 x 1 x 1.
     void parkPlatforms();
     void setFistTargets(const float colour[4]);
-    void playMix(const char* left, const char* right, float blend);
+    void playMix(const AnimationPlay& left, const AnimationPlay& right, float blend);
     // The punch attack's steps: the first charge toward the player's side (and how many blows follow),
     // the charge following the player's reach, the blow (its platform, its strike, the shake), the
     // fist drawn back (to the next blow or the wait), the next blow's shorter charge.

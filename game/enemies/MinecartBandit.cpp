@@ -40,7 +40,7 @@ void tint(Quorvan::Unit* unit, const float base[4], float f) {
 
 MinecartBandit::MinecartBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     health = 3.0f;
-    setAnimation(unit, "idle");
+    setAnimation(unit, Plays::kIdle);
     unit->makeMaterialsUnique();
     if (Quorvan::Scene* scene = level::scene()) {
         cartUnit = scene->createUnit("minecart", unit->position, Quat{});
@@ -170,7 +170,7 @@ void MinecartBandit::knockOut() {
     Quorvan::vec3Normalized(spinAxis, Vec3{sign * axisX, axisY, facing * axisZ});
     spinRate = Quorvan::randomRange(3.0f, 5.0f);
     deathTimer = 0.6f;
-    if (Quorvan::Animation* fall = playAnimation(unit, "die2", 0.05f)) fall->looping = false;
+    playAnimation(unit, Plays::kDie2, 0.05f);
     tellSpawningEventAndForget(*this);
 }
 

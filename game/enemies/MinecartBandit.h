@@ -33,6 +33,12 @@ class MinecartBandit : public Thingy {
     void update(float time, float dt) override;
     // Where its hit accepts a shot.
     static constexpr HitSize kHitSize{-3, 3, -4, 20};
+    // How it plays its animations: riding, then the tumble out of the cart.
+    struct Plays {
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kDie2{.name = "die2", .looping = false};
+        static constexpr const AnimationPlay* kAll[] = {&kIdle, &kDie2};
+    };
     // The body's box of its hit size about the unit; 3 hits knock him out. 0 (the shot passes) once
     // he is dying.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,

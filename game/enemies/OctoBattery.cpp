@@ -11,11 +11,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-// Plays the animation and queues its successor; nothing when the skeleton lacks it.
-void playThen(Quorvan::Unit* unit, const char* name, const char* next) {
-    if (Quorvan::Animation* animation = playAnimation(unit, name, 0.05f)) animation->queueNext(next, 0.05f);
-}
-
 // Where a ray from start to end first meets a solid tile along the axis (0 x, 1 y); the end's
 // coordinate when it meets none.
 float travelEnd(const TileMap* map, Vec3 start, Vec3 end, int axis) {
@@ -60,7 +55,7 @@ OctoBattery::OctoBattery(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::
     nextJumpTime = static_cast<float>(unit->timer ? unit->timer->total : 0.0) + 2.0f;
     health = 5.0f;
     jumpVelocity = Vec3{};
-    playAnimation(unit, "idle1", 0.0f);
+    playAnimation(unit, Plays::kIdle1, 0.0f);
     startSide = side;
     cueDone = false;
     switch (startSide) {
@@ -88,7 +83,7 @@ void OctoBattery::update(float time, float dt) {
     if (Quorvan::vec3Length(jumpVelocity) == 0.0f) {
         if (time > nextJumpTime - 1.0f / 3.0f && !cueDone) {
             cueDone = true;
-            playThen(unit, home ? "jump1" : "jump2", home ? "air11" : "air12");
+            playAnimation(unit, home ? Plays::kJump1 : Plays::kJump2, 0.05f);
         }
         if (time > nextJumpTime) {
             cueDone = false;
@@ -103,7 +98,7 @@ void OctoBattery::update(float time, float dt) {
         const bool pastMiddle = (side == kWallLeft && p.x > mid) || (side == kWallRight && p.x < mid) ||
                                 (side == kFloor && p.y > mid) || (side == kCeiling && p.y < mid);
         if (!cueDone && pastMiddle) {
-            playThen(unit, home ? "airturn1" : "airturn2", home ? "air21" : "air22");
+            playAnimation(unit, home ? Plays::kAirTurn1 : Plays::kAirTurn2, 0.05f);
             cueDone = true;
         }
         bool landed = true;
@@ -127,7 +122,7 @@ void OctoBattery::update(float time, float dt) {
             cueDone = false;
             nextJumpTime = time + restTime;
             const bool away = side != startSide;
-            playThen(unit, away ? "land1" : "land2", away ? "idle2" : "idle1");
+            playAnimation(unit, away ? Plays::kLand1 : Plays::kLand2, 0.05f);
         }
         unit->position = next;
     }

@@ -19,6 +19,25 @@ class OctoBattery : public Thingy {
     enum Side : int { kWallLeft = 0, kFloor = 1, kWallRight = 2, kCeiling = 3 };
     static constexpr float kJumpSpeed = 40.0f;
     static constexpr float kReach = 300.0f;
+    // How it plays its animations, by the side it leaves from (1: its start side, 2: the other): at
+    // rest, the take-off into the flight, the turn over mid-flight, the landing into the rest.
+    struct Plays {
+        static constexpr AnimationPlay kIdle1{.name = "idle1"};
+        static constexpr AnimationPlay kIdle2{.name = "idle2"};
+        static constexpr AnimationPlay kAir11{.name = "air11"};
+        static constexpr AnimationPlay kAir12{.name = "air12"};
+        static constexpr AnimationPlay kAir21{.name = "air21"};
+        static constexpr AnimationPlay kAir22{.name = "air22"};
+        static constexpr AnimationPlay kJump1{.name = "jump1", .next = &kAir11, .lead = 0.05f};
+        static constexpr AnimationPlay kJump2{.name = "jump2", .next = &kAir12, .lead = 0.05f};
+        static constexpr AnimationPlay kAirTurn1{.name = "airturn1", .next = &kAir21, .lead = 0.05f};
+        static constexpr AnimationPlay kAirTurn2{.name = "airturn2", .next = &kAir22, .lead = 0.05f};
+        static constexpr AnimationPlay kLand1{.name = "land1", .next = &kIdle2, .lead = 0.05f};
+        static constexpr AnimationPlay kLand2{.name = "land2", .next = &kIdle1, .lead = 0.05f};
+        static constexpr const AnimationPlay* kAll[] = {&kIdle1,    &kIdle2,    &kAir11, &kAir12,
+                                                        &kAir21,    &kAir22,    &kJump1, &kJump2,
+                                                        &kAirTurn1, &kAirTurn2, &kLand1, &kLand2};
+    };
 
     // The Thingy part in group Enemies, health 5, the side from the spawn rotation, the travel ends, "idle1"
     // and the first take-off 2 s from now.

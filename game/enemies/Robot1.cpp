@@ -16,18 +16,9 @@ using Quorvan::kPi;
 using Quorvan::Quat;
 using Quorvan::Vec3;
 
-namespace {
-
-// Plays the animation, then returns to the follow-up when it nears its end.
-void playThen(Quorvan::Unit* unit, const char* name, const char* next) {
-    if (Quorvan::Animation* animation = playAnimation(unit, name, 0.1f)) animation->queueNext(next, 0.1f);
-}
-
-}  // namespace
-
 Robot1::Robot1(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enemies) {
     initMaterialColours();
-    setAnimation(unit, "idle");
+    setAnimation(unit, Plays::kIdle);
     unit->scale = Vec3{2.6f, 2.6f, 2.6f};
     unit->makeMaterialsUnique();
     const Vec3 p = unit->position;
@@ -105,7 +96,7 @@ void Robot1::updateIdle(float time, float dt, Vec3 p) {
     }
     if (nextLookTime < time) {
         nextLookTime = time + Quorvan::randomRange(3.0f, 10.0f);
-        playThen(unit, "look", "idle");
+        playAnimation(unit, Plays::kLook, 0.1f);
         turnCheckTime = time + 1.2f;
     }
     if (updateCount % 4 != 0) return;
@@ -115,7 +106,7 @@ void Robot1::updateIdle(float time, float dt, Vec3 p) {
     if (!playerIn(lo, hi, p, 20.0f)) return;
     // Too near the end it faces, there is no room for a charge.
     if ((facing < 0 && p.x < spanLeft + 30.0f) || (facing > 0 && p.x > spanRight - 30.0f)) return;
-    playThen(unit, "start", "run");
+    playAnimation(unit, Plays::kStart, 0.1f);
     state = kCharging;
     chargeDeadline = time + 10.0f;
     stateStartTime = time;
@@ -137,7 +128,7 @@ void Robot1::updateCharge(float time, float dt, Vec3 p) {
         state = kIdle;
         nextLookTime = time + 0.8f;
         turnCheckTime = -1.0f;
-        playThen(unit, "stop", "idle");
+        playAnimation(unit, Plays::kStop, 0.1f);
     }
 }
 

@@ -27,6 +27,16 @@ class Robot1 : public Thingy {
     void update(float time, float dt) override;
     // Where its hit accepts a shot.
     static constexpr HitSize kHitSize{-3, 3, 0, 27};
+    // How it plays its animations: standing and running, and the moves between, each back into one
+    // of them.
+    struct Plays {
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kRun{.name = "run"};
+        static constexpr AnimationPlay kLook{.name = "look", .next = &kIdle, .lead = 0.1f};
+        static constexpr AnimationPlay kStart{.name = "start", .next = &kRun, .lead = 0.1f};
+        static constexpr AnimationPlay kStop{.name = "stop", .next = &kIdle, .lead = 0.1f};
+        static constexpr const AnimationPlay* kAll[] = {&kIdle, &kRun, &kLook, &kStart, &kStop};
+    };
     // The box of its hit size about the unit; in any state. Shot while idle, it looks behind on its
     // next update.
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,

@@ -28,7 +28,7 @@ SpaceHorse::SpaceHorse(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::En
     state = kAlive;
     health = 5.0f;
     facing = facingFromAxis(unit->rotation);
-    if (Quorvan::Animation* run = playAnimation(unit, "run", 0.0f)) run->speed = 0.3f;
+    playAnimation(unit, Plays::kRun, 0.0f);
     unit->makeMaterialsUnique();
     boxHalfExtents = Vec3{2.0f, 5.0f, 0.0f};
     unit->scale = Vec3{1.33f, 1.33f, 1.33f};
@@ -85,7 +85,7 @@ int SpaceHorse::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
         stateTime = 0.25f;
         // Off along +x and up, whatever its facing.
         velocity = Vec3{50.0f, 20.0f, 0.0f};
-        playAnimation(unit, "die", 0.1f);
+        playAnimation(unit, Plays::kDie, 0.1f);
         const Vec3 centre = queryCentre(boxMin, boxMax);
         spawnBlood(level::world(), centre.x, centre.y, centre.z, bloodSide(direction));
         Vec3 up;

@@ -12,6 +12,13 @@ class SpaceHorse : public Thingy {
   public:
     static constexpr int kAlive = 0;
     static constexpr int kDying = 100;
+    // How it plays its animations. Its "die" loops, but the horse is gone 0.25 s (and a step) after it
+    // starts.
+    struct Plays {
+        static constexpr AnimationPlay kRun{.name = "run", .speed = 0.3f};
+        static constexpr AnimationPlay kDie{.name = "die", .speed = 1.0f, .givesWayWithin = 0.3f};
+        static constexpr const AnimationPlay* kAll[] = {&kRun, &kDie};
+    };
 
     // Health 5, "run" at speed 0.3, drifting at 10 along its facing, scale 1.33.
     explicit SpaceHorse(Quorvan::Unit* unit);

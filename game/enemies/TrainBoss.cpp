@@ -43,20 +43,6 @@ const char* const kPistons[8][2] = {
     {"root|r_shoulder|r_elbow|r_elbow_w|r_elbow_arm_up",
      "root|r_shoulder|r_elbow|r_hand|r_hand_w|r_elbow_arm_low"}};
 
-struct Chain {
-    const char* from;
-    const char* to;
-    float crossfade;
-};
-const Chain kChains[] = {{"punch_high", "punch_charge_loop", 0.05f},
-                         {"punch", "punch_charge_loop", 0.05f},
-                         {"transform", "pose", 0.05f},
-                         {"pose_to_idle", "idle", 0.05f},
-                         {"to_belly_fire", "belly_fire_idle", 0.05f},
-                         {"belly_fire", "belly_fire_idle", 0.05f},
-                         {"to_mouth_fire", "mouth_fire", 0.2f},
-                         {"to_punch", "punch_charge_loop", 0.05f}};
-
 Quorvan::Timer* timerNamed(const char* name) {
     return Quorvan::TimerManager::instance()->getTimer(name);
 }
@@ -79,8 +65,8 @@ TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enem
     // The head's animations move the neck and what hangs from it, over the body's own. Only bones
     // that exist are masked: bone -1 would reach every root.
     const int root = unit->findBone("root"), neck = unit->findBone("root|neck");
-    for (const char* name : {"mouth_fire", "to_mouth_fire"}) {
-        Quorvan::Animation* head = findAnimation(unit, name);
+    for (const AnimationPlay* play : {&Plays::kMouthFire, &Plays::kToMouthFire}) {
+        Quorvan::Animation* head = findAnimation(unit, play->name);
         if (!head) continue;
         head->layer = 1;
         if (root >= 0) skeleton->setAnimationBoneMask(head, root, true);
@@ -92,8 +78,7 @@ TrainBoss::TrainBoss(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup::Enem
         wheelTargets[i] = 3.0f * kPi;
     }
     arenaOrigin = unit->position;
-    for (const Chain& chain : kChains)
-        setNextAnimation(findAnimation(unit, chain.from), chain.to, chain.crossfade);
+    for (const AnimationPlay* play : Plays::kFollowUps) setNextAnimation(unit, *play);
     punchesInARow = bellyFiresInARow = attacksSinceMouthFire = 0;
     const float base[4] = {0.82f, 0.85f, 0.85f, 1.0f};
     for (int i = 0; i < 4; ++i) colour[i] = partColour[i] = base[i];
@@ -219,7 +204,7 @@ void TrainBoss::updateIntro(float dt) {
         case 0:
             panTarget = arenaOrigin + Vec3{40.0f, 30.0f, 200.0f};
             if (frame.stateTime > 0.5f) {
-                playAnimation(unit, "transform", 0.1f);
+                playAnimation(unit, Plays::kTransform, 0.1f);
                 frame.step = 1;
                 frame.stateTime = 0.0f;
             }
@@ -244,7 +229,7 @@ void TrainBoss::updateIntro(float dt) {
                 panTarget * (1.0f - 3.0f * dt) + (arenaOrigin + Vec3{30.0f, 65.0f, 320.0f}) * (3.0f * dt);
             if (frame.stateTime > 2.0f) {
                 frame.beginWait(nextWaitTime());
-                playAnimation(unit, "pose_to_idle", 0.1f);
+                playAnimation(unit, Plays::kPoseToIdle, 0.1f);
                 releaseIntroTimers(*this);
             }
             break;
@@ -311,7 +296,7 @@ int TrainBoss::chooseAttack() {
 }
 
 bool TrainBoss::atIdleSeam() {
-    const Quorvan::Animation* idle = findAnimation(unit, "idle");
+    const Quorvan::Animation* idle = findAnimation(unit, Plays::kIdle.name);
     if (!idle) return true;
     const float t = idle->time, length = idle->length;
     return idle->weight <= 0.2f || t < 0.1f || t > length - 0.2f ||
@@ -328,7 +313,7 @@ void TrainBoss::updateBellyFire(float dt) {
     switch (frame.step) {
         case 0:
             if (atIdleSeam()) {
-                playAnimation(unit, "to_belly_fire", 0.1f);
+                playAnimation(unit, Plays::kToBellyFire, 0.1f);
                 frame.step = 1;
             }
             break;
@@ -337,14 +322,14 @@ void TrainBoss::updateBellyFire(float dt) {
             if (frame.stateTime > 0.3f) {
                 frame.step = 2;
                 frame.stateTime = 0.0f;
-                if (Quorvan::Animation* fire = playAnimation(unit, "belly_fire", 0.05f)) fire->speed = 0.8f;
+                playAnimation(unit, Plays::kBellyFire, 0.05f);
                 dropBomb();
             }
             break;
         default:
             frame.stateTime += dt;
             if (frame.stateTime > 0.7f) {
-                playAnimation(unit, "idle", 0.2f);
+                playAnimation(unit, Plays::kIdle, 0.2f);
                 endAttack();
             }
             break;
@@ -379,7 +364,7 @@ void TrainBoss::dropBomb() {
 void TrainBoss::updateMouthFire(float dt) {
     switch (frame.step) {
         case 0:
-            playAnimation(unit, "to_mouth_fire", 0.1f);
+            playAnimation(unit, Plays::kToMouthFire, 0.1f);
             frame.step = 1;
             fireTimer = 0.4f;
             break;
@@ -388,7 +373,7 @@ void TrainBoss::updateMouthFire(float dt) {
             frame.stateTime += dt;
             if (before < 0.35f && frame.stateTime >= 0.35f) playBossSound("boss2fire", unit->position);
             fireTimer -= dt;
-            if (Quorvan::Animation* jet = findAnimation(unit, "mouth_fire")) {
+            if (Quorvan::Animation* jet = findAnimation(unit, Plays::kMouthFire.name)) {
                 // The jaw is held open at 1.2 s for the first half second.
                 if (frame.stateTime < 0.5f) {
                     jet->speed = 0.1f;
@@ -403,7 +388,7 @@ void TrainBoss::updateMouthFire(float dt) {
                 fireFromJaw();
             }
             if (frame.stateTime > 2.0f) {
-                if (Quorvan::Animation* jet = findAnimation(unit, "mouth_fire")) {
+                if (Quorvan::Animation* jet = findAnimation(unit, Plays::kMouthFire.name)) {
                     jet->weightRate = -3.0f;
                     jet->fadingOut = true;
                 }
@@ -435,7 +420,7 @@ void TrainBoss::updatePunch(float dt) {
         case 0:
             if (atIdleSeam()) {
                 punchRepeats = Quorvan::randomInt() % 3;
-                playAnimation(unit, "to_punch", 0.1f);
+                playAnimation(unit, Plays::kToPunch, 0.1f);
                 frame.step = 1;
                 frame.stateTime = 0.0f;
             }
@@ -445,8 +430,7 @@ void TrainBoss::updatePunch(float dt) {
             if (frame.passed(before, 0.3f)) playBossSound("boss2punchload", unit->position);
             if (frame.stateTime > 0.5f) {
                 const bool high = Quorvan::randomInt() % 2 == 0;
-                if (Quorvan::Animation* punch = playAnimation(unit, high ? "punch_high" : "punch", 0.03f))
-                    punch->speed = 0.9f;
+                playAnimation(unit, high ? Plays::kPunchHigh : Plays::kPunch, 0.03f);
                 frame.stateTime = 0.0f;
                 frame.step = 2;
             }
@@ -463,7 +447,7 @@ void TrainBoss::updatePunch(float dt) {
                     frame.step = 1;
                     frame.stateTime = 1.0f;
                 } else {
-                    playAnimationReversed(unit, "idle", 0.2f);
+                    playAnimationReversed(unit, Plays::kIdle, 0.2f);
                     endAttack();
                 }
             }

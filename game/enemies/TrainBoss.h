@@ -28,6 +28,36 @@ class TrainBoss : public Thingy {
         kMouthFire = 4,
         kPunch = 5,
     };
+    // How it plays its animations: its loops (the idle also backwards, after the punches; the jet's
+    // clock driven as it fires: held at 1.2 s at 0.1 for the first half second, then at 0.6), and the
+    // moves that run on into them from the construction on.
+    struct Plays {
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kPose{.name = "pose"};
+        static constexpr AnimationPlay kPunchChargeLoop{.name = "punch_charge_loop"};
+        static constexpr AnimationPlay kBellyFireIdle{.name = "belly_fire_idle"};
+        static constexpr AnimationPlay kMouthFire{.name = "mouth_fire"};
+        static constexpr AnimationPlay kPunchHigh{
+            .name = "punch_high", .speed = 0.9f, .next = &kPunchChargeLoop, .lead = 0.05f};
+        static constexpr AnimationPlay kPunch{
+            .name = "punch", .speed = 0.9f, .next = &kPunchChargeLoop, .lead = 0.05f};
+        static constexpr AnimationPlay kTransform{.name = "transform", .next = &kPose, .lead = 0.05f};
+        static constexpr AnimationPlay kPoseToIdle{.name = "pose_to_idle", .next = &kIdle, .lead = 0.05f};
+        static constexpr AnimationPlay kToBellyFire{
+            .name = "to_belly_fire", .next = &kBellyFireIdle, .lead = 0.05f};
+        static constexpr AnimationPlay kBellyFire{
+            .name = "belly_fire", .speed = 0.8f, .next = &kBellyFireIdle, .lead = 0.05f};
+        static constexpr AnimationPlay kToMouthFire{
+            .name = "to_mouth_fire", .next = &kMouthFire, .lead = 0.2f};
+        static constexpr AnimationPlay kToPunch{.name = "to_punch", .next = &kPunchChargeLoop, .lead = 0.05f};
+        static constexpr const AnimationPlay* kFollowUps[] = {&kPunchHigh,   &kPunch,       &kTransform,
+                                                              &kPoseToIdle,  &kToBellyFire, &kBellyFire,
+                                                              &kToMouthFire, &kToPunch};
+        static constexpr const AnimationPlay* kAll[] = {
+            &kIdle,      &kPose,        &kPunchChargeLoop, &kBellyFireIdle, &kMouthFire,
+            &kPunchHigh, &kPunch,       &kTransform,       &kPoseToIdle,    &kToBellyFire,
+            &kBellyFire, &kToMouthFire, &kToPunch};
+    };
     static constexpr int kWheels = 12;
     // The wheels' bone paths, in the order of wheelBones: the hips', knees' and feet's, then the
     // shoulders', elbows' and hands', left before right. The content generator puts a wheel on each.

@@ -24,23 +24,13 @@ namespace {
 
 constexpr float kQuarterPi = Quorvan::kPi / 4.0f;
 
-// A mix of three named children (level, up, down), those the skeleton has, in that order.
-Quorvan::AnimationMixState* makeAimMix(Quorvan::Skeleton* skeleton, const char* name,
-                                       const char* const children[3]) {
-    Quorvan::AnimationMixState* mix = skeleton->createMixState(name);
-    if (!mix) return nullptr;
-    for (int i = 0; i < 3; ++i) mix->addChild(skeleton->getAnimation(children[i]));
-    return mix;
-}
-
-constexpr const char* kIdleChildren[3] = {"idle", "idle_up", "idle_down"};
-constexpr const char* kFireChildren[3] = {"fire", "fire_up", "fire_down"};
-
-void weigh(Quorvan::AnimationMixState* mix, const char* const names[3], const float weights[3]) {
+// The mix's children (level, up, down) weighed each by its name.
+void weigh(Quorvan::AnimationMixState* mix, const AnimationPlay& play, const float weights[3]) {
     if (!mix) return;
     for (int c = 0; c < mix->childCount; ++c)
-        for (int i = 0; i < 3; ++i)
-            if (mix->children[c] && mix->children[c]->name() == names[i]) mix->childWeights[c] = weights[i];
+        for (std::size_t i = 0; i < 3; ++i)
+            if (mix->children[c] && mix->children[c]->name() == play.children[i])
+                mix->childWeights[c] = weights[i];
 }
 
 }  // namespace
@@ -54,16 +44,12 @@ WindowBandit::WindowBandit(Quorvan::Unit* unitArg) : Thingy(unitArg, ThingyGroup
     step = 0;
     facing = facingFromAxis(unit->rotation);
     timer = -1.0f;
-    setNextAnimation(findAnimation(unit, "fire"), "idle", 0.05f);
-    setNextAnimation(findAnimation(unit, "fire_up"), "idle_up", 0.05f);
-    setNextAnimation(findAnimation(unit, "fire_down"), "idle_down", 0.05f);
-    if (unit->skeleton) {
-        idleAimMix = makeAimMix(unit->skeleton, "idle_aim", kIdleChildren);
-        fireAimMix = makeAimMix(unit->skeleton, "fire_aim", kFireChildren);
-    }
+    for (const AnimationPlay& followUp : Plays::kFireFollowUps) setNextAnimation(unit, followUp);
+    idleAimMix = createMixState(unit, Plays::kIdleAim);
+    fireAimMix = createMixState(unit, Plays::kFireAim);
     setAim();
-    setNextAnimation(fireAimMix, "idle_aim", 0.05f);
-    setAnimation(unit, "idle_aim");
+    setNextAnimation(unit, Plays::kFireAim);
+    setAnimation(unit, Plays::kIdleAim);
     boxOffset = Vec3{0.0f, 12.0f, 0.0f};
 }
 
@@ -73,8 +59,8 @@ void WindowBandit::setAim() {
     const float down = u > 0.0f ? u : 0.0f;
     const float up = -u > 0.0f ? -u : 0.0f;
     const float weights[3] = {1.0f - up - down, up, down};
-    weigh(idleAimMix, kIdleChildren, weights);
-    weigh(fireAimMix, kFireChildren, weights);
+    weigh(idleAimMix, Plays::kIdleAim, weights);
+    weigh(fireAimMix, Plays::kFireAim, weights);
 }
 
 void WindowBandit::update(float time, float dt) {
@@ -114,7 +100,7 @@ void WindowBandit::aimAt(float dt) {
     }
     mode = kReloading;
     fireBanditGun(this, Vec3{static_cast<float>(facing) * std::cos(aim), -std::sin(aim), 0.0f});
-    playAnimation(unit, "fire_aim", 0.05f);
+    playAnimation(unit, Plays::kFireAim, 0.05f);
     timer = 0.0f;
     setAim();
 }
@@ -145,10 +131,7 @@ int WindowBandit::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float dama
     const Vec3 body{p.x - kBodyBehind * static_cast<float>(facing), p.y, p.z};
     return strikeEnemy(*this, boxMin, boxMax, damage, bodyBoxAt(body, kHitSize), [&] {
         mode = kDying;
-        if (Quorvan::Animation* die = playAnimation(unit, "die", 0.05f)) {
-            die->speed = 0.9f;
-            die->looping = false;
-        }
+        playAnimation(unit, Plays::kDie, 0.05f);
         timer = 0.6f;
         step = 0;
         for (float& c : colour) c = 1.0f;

@@ -33,6 +33,27 @@ class WindowBandit : public Thingy {
     // Where its hit accepts a shot: about the body, which stands that far behind its look.
     static constexpr float kBodyBehind = 5.0f;
     static constexpr HitSize kHitSize{-3, 3, 8, 19};
+    // How it plays its animations: the two aim mixes (level, up and down), the shot's back into the
+    // stance's, and the death.
+    struct Plays {
+        static constexpr const char* kIdleChildren[3] = {"idle", "idle_up", "idle_down"};
+        static constexpr const char* kFireChildren[3] = {"fire", "fire_up", "fire_down"};
+        static constexpr AnimationPlay kIdleAim{.name = "idle_aim", .children = kIdleChildren};
+        static constexpr AnimationPlay kFireAim{
+            .name = "fire_aim", .next = &kIdleAim, .lead = 0.05f, .children = kFireChildren};
+        static constexpr AnimationPlay kDie{.name = "die", .speed = 0.9f, .looping = false};
+        static constexpr const AnimationPlay* kAll[] = {&kIdleAim, &kFireAim, &kDie};
+        // The follow-ups each shot of the fire mix carries from the construction on; never started
+        // alone, they play only in the mixes.
+        static constexpr AnimationPlay kIdle{.name = "idle"};
+        static constexpr AnimationPlay kIdleUp{.name = "idle_up"};
+        static constexpr AnimationPlay kIdleDown{.name = "idle_down"};
+        static constexpr AnimationPlay kFireFollowUps[3] = {
+            {.name = "fire", .next = &kIdle, .lead = 0.05f},
+            {.name = "fire_up", .next = &kIdleUp, .lead = 0.05f},
+            {.name = "fire_down", .next = &kIdleDown, .lead = 0.05f},
+        };
+    };
     int hit(Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec3 boxMax, float damage, int kind,
             Quorvan::Vec3 direction) override;
     // Limits the aim and writes the level, up and down weights into both mixes, each at the index of

@@ -21,6 +21,7 @@
 
 #include "engine/core/TextReader.h"
 #include "engine/math/Math.h"
+#include "game/base/AnimationPlay.h"
 #include "game/level/TileDef.h"
 
 namespace Quorvan {
@@ -29,10 +30,6 @@ class Scene;
 class Unit;
 struct TileProbe;
 }  // namespace Quorvan
-
-// Starts the named animation of the unit's skeleton at once from its beginning, looping, without a
-// crossfade; null without a skeleton or without that animation. Tiles with a skeleton play "default".
-Quorvan::Animation* setAnimation(Quorvan::Unit* unit, const std::string& name);
 
 // What the particles' collision affector asks of the level: the tile of the game's current tile map
 // under the point whose type shares a bit with mask. False while no level is loaded. The game installs
@@ -68,6 +65,9 @@ class TileMap {
     static constexpr long long kMaxCells = 1LL << 22;  // the largest grid the map will hold
     static constexpr int kMaxSide = 1 << 16;           // cells along one side
     static constexpr float kMaxCoordinate = 1.0e6f;    // layout coordinates beyond this are refused
+    // Every tile unit with a skeleton plays "default" from its placing on.
+    static constexpr AnimationPlay kDefault{.name = "default"};
+    static constexpr const AnimationPlay* kPlays[] = {&kDefault};
 
     // Loads the ten tile sets; the grid starts 0 x 0.
     TileMap();

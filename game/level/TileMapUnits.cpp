@@ -16,11 +16,6 @@
 
 using Quorvan::Vec3;
 
-Quorvan::Animation* setAnimation(Quorvan::Unit* unit, const std::string& name) {
-    if (!unit || !unit->skeleton) return nullptr;
-    return unit->skeleton->startAnimation(name);
-}
-
 bool particleTileQuery(float x, float y, float z, int mask, Quorvan::TileProbe& tile) {
     const TileMap* map = level::tileMap();
     const TileDef* found = map ? map->getTileAt(x, y, z, mask) : nullptr;
@@ -46,7 +41,7 @@ Quorvan::Scene* TileMap::loadLevel(const std::string& name) {
 void TileMap::placeByName(const std::string& meshName, Vec3 position) {
     if (!scene) return;
     Quorvan::Unit* unit = scene->createUnit(meshName, position, Quorvan::Quat{});
-    if (unit->skeleton) setAnimation(unit, "default");
+    if (unit->skeleton) setAnimation(unit, kDefault);
     // Tiles at any other depth are scenery: drawn, never collided with or broken.
     if (position.z == 0.0f) addTile(unit);
 }

@@ -20,7 +20,7 @@ using Quorvan::Vec3;
 EndingCutscene::EndingCutscene() {
     menuId = kMenuEndingCutscene;
     props.create(damsel, "damsel", damselSpot, yRotation(-kPi / 2));
-    if (damsel) playAnimation(damsel, "thank", 0.0f);
+    if (damsel) playAnimation(damsel, Plays::kThank, 0.0f);
     player.takeControls(Vec3{1, 0, 0});
     const Player* hero = player.get();
     cameraPoint = (hero ? hero->unit->position : damselSpot - Vec3{20, 0, 0}) + Vec3{35, 20, 120};
@@ -63,7 +63,7 @@ void EndingCutscene::update(float /*time*/, float dt, bool /*isTop*/) {
                 stage = 2;
                 stageClock = 0.0f;
                 // A damsel without the kiss just stands.
-                if (Quorvan::Animation* kiss = playAnimation(damsel, "kiss", 0.1f)) kiss->looping = false;
+                playAnimation(damsel, Plays::kKiss, 0.1f);
             }
             break;
         case 2:

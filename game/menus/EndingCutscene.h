@@ -11,6 +11,7 @@
 // letters, hands the controls back, lets the camera's pan go and gives back its hold.
 
 #include "engine/math/Math.h"
+#include "game/base/AnimationPlay.h"
 #include "game/base/MenuBase.h"
 #include "game/menus/CutsceneParts.h"
 
@@ -20,6 +21,13 @@ class Unit;
 
 class EndingCutscene : public MenuBase {
   public:
+    // How it plays the damsel's animations: thanking the hero, then the kiss, once.
+    struct Plays {
+        static constexpr AnimationPlay kThank{.name = "thank"};
+        static constexpr AnimationPlay kKiss{.name = "kiss", .looping = false};
+        static constexpr const AnimationPlay* kDamsel[] = {&kThank, &kKiss};
+    };
+
     EndingCutscene();
     ~EndingCutscene() override;
 

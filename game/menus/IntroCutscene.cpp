@@ -31,11 +31,11 @@ constexpr float kHoldTime = 0.5f;
 IntroCutscene::IntroCutscene() {
     menuId = kMenuIntroCutscene;
     props.create(damsel, "damsel", Vec3{-240, 15, 0}, yRotation(-kPi / 4));
-    if (damsel) playAnimation(damsel, "wave", 0.0f);
+    if (damsel) playAnimation(damsel, Plays::kWave, 0.0f);
     props.create(horseBandit, "horsebandit", Vec3{-205, 5, 0}, yRotation(kPi / 2));
     props.create(wagon, "wagon", Vec3{-245, 10, 0}, Quorvan::Quat{});
     if (horseBandit) {
-        playAnimation(horseBandit, "run", 0.0f);
+        playAnimation(horseBandit, Plays::kRun, 0.0f);
         horseBandit->scale = Vec3{1.33f, 1.33f, 1.33f};
         // The rider sits smaller on the horse; a mesh without that bone keeps its size.
         const int pelvis = horseBandit->findBone("pelvis1");

@@ -14,6 +14,7 @@
 // It owns its props (units in the level scene) and letters; its destructor removes them, hands
 // the controls back and lets the camera's pan go.
 
+#include "game/base/AnimationPlay.h"
 #include "game/base/MenuBase.h"
 #include "game/menus/CutsceneParts.h"
 
@@ -23,6 +24,14 @@ class Unit;
 
 class IntroCutscene : public MenuBase {
   public:
+    // How it plays its props' animations: the waving damsel, the galloping horse.
+    struct Plays {
+        static constexpr AnimationPlay kWave{.name = "wave"};
+        static constexpr AnimationPlay kRun{.name = "run"};
+        static constexpr const AnimationPlay* kDamsel[] = {&kWave};
+        static constexpr const AnimationPlay* kHorse[] = {&kRun};
+    };
+
     IntroCutscene();
     ~IntroCutscene() override;
 

@@ -31,13 +31,13 @@ SpaceCutscene::SpaceCutscene() {
     menuId = kMenuSpaceCutscene;
     const Vec3 a = liftAnchor;
     props.create(damsel, "damsel", a + Vec3{0, 2, 0}, yRotation(-kPi / 4));
-    if (damsel) playAnimation(damsel, "wave", 0.0f);
+    if (damsel) playAnimation(damsel, Plays::kWave, 0.0f);
     props.create(lift, "ufolift", a, Quat{});
     props.create(ufo, "ufo", a + Vec3{0, 50, 0}, Quat{});
     props.create(rocket, "rocketplayer", Vec3{a.x + 40, 30, 0}, yRotation(kPi / 2));
     if (rocket) {
         rocket->scale = Vec3{1.3f, 1.3f, 1.3f};
-        playAnimation(rocket, "forward", 0.0f);
+        playAnimation(rocket, Plays::kForward, 0.0f);
         // The gun hangs on the rocket's hand and goes with it.
         Unit* gun = props.scene->createUnit("maingun", Vec3{}, Quat{});
         props.scene->attachUnit(rocket, gun, kGunBone);

@@ -16,6 +16,7 @@
 
 #include "engine/effects/Effect.h"
 #include "engine/math/Math.h"
+#include "game/base/AnimationPlay.h"
 #include "game/base/MenuBase.h"
 #include "game/menus/CutsceneParts.h"
 
@@ -26,6 +27,14 @@ class Player;
 
 class SpaceCutscene : public MenuBase {
   public:
+    // How it plays its props' animations: the waving damsel, the rocket flying forward.
+    struct Plays {
+        static constexpr AnimationPlay kWave{.name = "wave"};
+        static constexpr AnimationPlay kForward{.name = "forward"};
+        static constexpr const AnimationPlay* kDamsel[] = {&kWave};
+        static constexpr const AnimationPlay* kRocket[] = {&kForward};
+    };
+
     SpaceCutscene();
     ~SpaceCutscene() override;
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
 #include "engine/math/Random.h"
@@ -89,22 +88,6 @@ void spawnBlood(World* world, float x, float y, float z, int side) {
     float a = (0.5f * static_cast<float>(side) - 0.5f) * Quorvan::kPi;
     Quorvan::Quat turn{Quorvan::floatCos(a / 2.0f), 0.0f, Quorvan::floatSin(a / 2.0f), 0.0f};
     world->spawnThingy(ThingyType::BloodSplatter, std::string("blood") + digit, Vec3{x, y, z}, turn, 0);
-}
-
-Quorvan::Animation* playAnimation(Quorvan::Unit* unit, const std::string& name, float crossfade) {
-    if (!unit || !unit->skeleton) return nullptr;
-    return unit->skeleton->playAnimation(name, crossfade);
-}
-
-Quorvan::Animation* playAnimationReversed(Quorvan::Unit* unit, const std::string& name, float crossfade) {
-    if (!unit || !unit->skeleton) return nullptr;
-    return unit->skeleton->playAnimationReversed(name, crossfade);
-}
-
-void setNextAnimation(Quorvan::Animation* animation, const std::string& name, float crossfade) {
-    if (!animation) return;
-    animation->setFollowUp(name, crossfade);
-    animation->followUpStartTime = 0.0f;
 }
 
 void turnBone(Quorvan::Unit* unit, int bone, float angle, Vec3 axis) {

@@ -18,12 +18,12 @@
 #include <string>
 
 #include "engine/math/Math.h"
+#include "game/base/AnimationPlay.h"  // playAnimation, shared by every game object
 #include "game/level/TileDef.h"
 #include "game/world/Effects.h"  // spawnEffect, shared by every game object
 #include "game/world/ThingyGroup.h"
 
 namespace Quorvan {
-class Animation;
 class Scene;
 class Unit;
 }  // namespace Quorvan
@@ -111,18 +111,6 @@ int ignoreHit(Thingy* self, Thingy* attacker, Quorvan::Vec3 boxMin, Quorvan::Vec
 // A blood decal (type id 100, mesh "blood1".."blood3" chosen at random) at the point, turned about y
 // by (side - 1) x pi/2: callers pass +1 or -1 for the side the hit came from.
 void spawnBlood(World* world, float x, float y, float z, int side);
-
-// Starts the named animation of the unit's skeleton over a crossfade; its standing follow-up becomes
-// its pending one. Null for a unit without skeleton or a skeleton without that animation.
-Quorvan::Animation* playAnimation(Quorvan::Unit* unit, const std::string& name, float crossfade);
-
-// playAnimation, then the animation runs backwards, from its last frame when it stood at its start.
-// Null as playAnimation is.
-Quorvan::Animation* playAnimationReversed(Quorvan::Unit* unit, const std::string& name, float crossfade);
-
-// Sets the animation's standing follow-up: the named animation follows it, over the crossfade,
-// every time it is started. A null animation is ignored.
-void setNextAnimation(Quorvan::Animation* animation, const std::string& name, float crossfade);
 
 // Poses one bone of the unit's skeleton directly: its local rotation becomes its bind rotation times a
 // turn of angle radians about the axis (unit length). The skeleton's next update builds the pose

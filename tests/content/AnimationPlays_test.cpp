@@ -1,9 +1,11 @@
-// Every animation the game starts by name, as its class plays it (Content::animationUses): none that
-// runs round in a loop starts on another pose than it ends on, so no loop replays a move from one
-// pose to the other on every pass. The checker on small skeletons first, then on the generated
+// Every animation the game starts by name, as its class plays it (Content::animationUses, read from
+// the records the classes' start sites play through): none that runs round in a loop starts on
+// another pose than it ends on, so no loop replays a move from one pose to the other on every pass.
+// The checker on small skeletons first, what it makes of each kind of record, then the generated
 // content, and the table against the names the rows ask for.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,6 +17,17 @@
 #include "tests/support/TestEngine.h"
 #include "tools/content/Check.h"
 #include "tools/content/Table.h"
+
+namespace Content {
+
+// A way of playing as the failures print it.
+void PrintTo(const PlayedAnimation& p, std::ostream* out) {
+    static const char* const kinds[] = {"looping", "once", "chained", "driven", "outlived"};
+    *out << p.name << " " << kinds[static_cast<int>(p.how)] << " " << p.span << (p.mix.empty() ? "" : " in ")
+         << p.mix;
+}
+
+}  // namespace Content
 
 namespace {
 
@@ -108,6 +121,52 @@ TEST(CheckPlayed, AFixtureLoopThatEndsOnAnotherPoseFailsWhereverItsClassLetsItRu
     EXPECT_EQ(Content::checkPlayed({"Fixture", "fixture", {{"ease", Played::Once}}}, row, mesh).size(), 1u);
 }
 
+// What each way a record states of playing its animation makes of it for the checker: the kind from
+// its looping, successor and driving, an outlived span from its real-time bound and its speed.
+TEST(PlayedBy, EachRecordIsHeldAsItsStartsPlayIt) {
+    static constexpr AnimationPlay kIdle{.name = "idle"};
+    static constexpr const char* kChildren[] = {"up", "down"};
+    struct Case {
+        const char* what;
+        AnimationPlay play;
+        std::vector<Content::PlayedAnimation> played;
+    };
+    const Case cases[] = {
+        {"left looping", {.name = "idle"}, {{"idle"}}},
+        {"looping switched off", {.name = "hurt", .looping = false}, {{"hurt", Played::Once}}},
+        {"a successor queued", {.name = "land", .speed = 1.6f, .next = &kIdle}, {{"land", Played::Chained}}},
+        {"a successor beats looping off",
+         {.name = "land", .looping = false, .next = &kIdle},
+         {{"land", Played::Chained}}},
+        {"outlived at its speed",
+         {.name = "jump", .speed = 0.5f, .givesWayWithin = 0.5f},
+         {{"jump", Played::Outlived, 0.25f}}},
+        {"outlived at twice its speed",
+         {.name = "jump", .speed = 2.0f, .givesWayWithin = 0.5f},
+         {{"jump", Played::Outlived, 1.0f}}},
+        {"a bound at no stated speed", {.name = "jump", .givesWayWithin = 0.5f}, {{"jump"}}},
+        {"outlived but switched off",
+         {.name = "jump", .speed = 1.0f, .looping = false, .givesWayWithin = 0.5f},
+         {{"jump", Played::Once}}},
+        {"driven", {.name = "swing", .speed = 3.0f, .drivenTo = 0.8f}, {{"swing", Played::Driven, 0.8f}}},
+        {"a mix's children",
+         {.name = "fly", .next = &kIdle, .children = kChildren},
+         {{"up", Played::Chained, 0, "fly"}, {"down", Played::Chained, 0, "fly"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AnimationPlay* plays[] = {&c.play};
+        EXPECT_EQ(Content::playedBy(plays), c.played);
+    }
+    // Two records that play an animation the same way are one way of playing it.
+    static constexpr AnimationPlay kLandToIdle{.name = "land", .speed = 1.3f, .next = &kIdle};
+    static constexpr AnimationPlay kLandToRun{.name = "land", .speed = 1.6f, .next = &kIdle};
+    static constexpr AnimationPlay kLandHeld{.name = "land", .looping = false};
+    const AnimationPlay* plays[] = {&kLandToIdle, &kLandToRun, &kLandHeld};
+    EXPECT_EQ(Content::playedBy(plays),
+              (std::vector<Content::PlayedAnimation>{{"land", Played::Chained}, {"land", Played::Once}}));
+}
+
 class GeneratedAnimations : public ::testing::Test {
   protected:
     testkit::ScopedWorkingDirectory cwd{QV_RUN_DIR};
@@ -128,15 +187,15 @@ TEST_F(GeneratedAnimations, NoAnimationAClassLetsRunRoundStartsOnAnotherPoseThan
 }
 
 // The rows name every animation the game asks for by name: each is in the table of how it is played,
-// once for each class that plays it on that mesh.
+// for a class that plays it on that mesh, and every class states each of its records once.
 TEST(AnimationUses, EveryAnimationARowAsksForIsPlayedByAClassOfTheTable) {
     std::set<std::pair<std::string, std::string>> played;
     for (const Content::AnimationUse& use : Content::animationUses()) {
-        std::set<std::string> once;
-        for (const Content::PlayedAnimation& p : use.played) {
-            EXPECT_TRUE(once.insert(p.name).second) << use.className << " plays \"" << p.name << "\" twice";
-            played.insert({use.mesh, p.name});
-        }
+        std::set<const AnimationPlay*> once;
+        for (const AnimationPlay* play : use.plays)
+            EXPECT_TRUE(once.insert(play).second)
+                << use.className << " states a play of \"" << play->name << "\" twice";
+        for (const Content::PlayedAnimation& p : use.played) played.insert({use.mesh, p.name});
     }
     int asked = 0;
     for (const Content::MeshRow& row : Content::contentTable().meshes)

@@ -1,8 +1,17 @@
 #include "tests/support/StartRecorder.h"
 
+#include <cmath>
+
+#include "engine/animation/Animation.h"
 #include "engine/core/Managers.h"
 #include "engine/effects/ParticleManager.h"
+#include "engine/scene/Unit.h"
+#include "engine/scene/UnitManager.h"
 #include "engine/sound/SoundManager.h"
+#include "game/base/AnimationPlay.h"
+#include "game/base/Level.h"
+#include "game/world/Thingy.h"
+#include "game/world/World.h"
 
 namespace testkit {
 
@@ -32,6 +41,32 @@ std::vector<StartRecorder::Start> StartRecorder::of(Kind kind, const std::string
     for (const Start& start : starts)
         if (start.kind == kind && start.name == name) out.push_back(start);
     return out;
+}
+
+AnimationRecorder::AnimationRecorder() {
+    Quorvan::gManagers->unitManager->animationStarted =
+        [this](const Quorvan::Unit& unit, const Quorvan::Animation& animation, bool succession) {
+            Start start;
+            start.mesh = unit.getMeshName();
+            if (const World* world = level::world())
+                for (const std::vector<Thingy*>& group : world->groups)
+                    for (const Thingy* thingy : group)
+                        if (thingy && thingy->unit == &unit) start.type = thingy->typeId;
+            start.name = animation.name();
+            start.play = static_cast<const AnimationPlay*>(animation.startedAs);
+            start.succession = succession;
+            start.givenWay = animation.fadingOut;
+            start.speed = std::fabs(animation.speed);
+            start.looping = animation.looping;
+            start.next = animation.nextName;
+            start.lead = animation.nextLeadTime;
+            start.nextFrom = animation.nextStartTime;
+            starts.push_back(std::move(start));
+        };
+}
+
+AnimationRecorder::~AnimationRecorder() {
+    Quorvan::gManagers->unitManager->animationStarted = nullptr;
 }
 
 }  // namespace testkit

@@ -3,10 +3,15 @@
 // each was started at: what the weapon, enemy and boss tests check ("the shot plays shot1 at the
 // muzzle, then the flash"). It listens through the particle and sound managers' test hooks of the
 // registry that lives when it is made, and must go before that registry does.
+//
+// AnimationRecorder, beside it, records the animations started on units' skeletons, through the unit
+// manager's hook in the same way.
 #include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
+
+struct AnimationPlay;
 
 namespace testkit {
 
@@ -30,6 +35,34 @@ class StartRecorder {
     // The starts of one kind and name, in order.
     std::vector<Start> of(Kind kind, const std::string& name) const;
     void clear() { starts.clear(); }
+
+    std::vector<Start> starts;
+};
+
+// Each animation started on a unit's skeleton, as it stands when its unit next updates: after the
+// code that started it set it up, before its clock moves (UnitManager::animationStarted).
+class AnimationRecorder {
+  public:
+    struct Start {
+        std::string mesh;  // the unit's
+        // The type id of the world's object whose unit it is; 0 for a unit that is no object's (a
+        // tile, a cutscene's prop) or while no world lives.
+        int type = 0;
+        std::string name;
+        const AnimationPlay* play = nullptr;  // the record a start by name was played through, if any
+        bool succession = false;              // the skeleton started it as another's successor
+        bool givenWay = false;                // another start since fades it out (its looping is off)
+        float speed = 0;                      // the rate of its clock (its size: backwards too)
+        bool looping = true;
+        std::string next;  // the successor pending on it ("" none), its lead and its start time
+        float lead = 0;
+        float nextFrom = 0;
+    };
+
+    AnimationRecorder();
+    ~AnimationRecorder();
+    AnimationRecorder(const AnimationRecorder&) = delete;
+    AnimationRecorder& operator=(const AnimationRecorder&) = delete;
 
     std::vector<Start> starts;
 };

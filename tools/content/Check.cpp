@@ -7,26 +7,40 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "game/enemies/Bandit1.h"
+#include "game/enemies/BigMacBoss.h"
+#include "game/enemies/BionicBoss.h"
 #include "game/enemies/CarrierBird.h"
 #include "game/enemies/CloneBoss.h"
 #include "game/enemies/EnemyAsteroid.h"
 #include "game/enemies/EnemyBarrel.h"
+#include "game/enemies/EnemyBat.h"
 #include "game/enemies/EnemyBunny.h"
 #include "game/enemies/EnemyDuck.h"
+#include "game/enemies/EnemyHorseBandit.h"
 #include "game/enemies/EnemyWolf.h"
 #include "game/enemies/FireBallCannon.h"
 #include "game/enemies/FlyingRobotHead.h"
 #include "game/enemies/Goomba.h"
 #include "game/enemies/HatchBandit.h"
+#include "game/enemies/MechBoss.h"
 #include "game/enemies/MedusaHead.h"
 #include "game/enemies/MinecartBandit.h"
+#include "game/enemies/OctoBattery.h"
 #include "game/enemies/Robot1.h"
 #include "game/enemies/RotatingBall.h"
 #include "game/enemies/RotatingTurret.h"
+#include "game/enemies/SpaceHorse.h"
 #include "game/enemies/TrainBomb.h"
+#include "game/enemies/TrainBoss.h"
 #include "game/enemies/Turret.h"
 #include "game/enemies/WindowBandit.h"
+#include "game/level/TileMap.h"
+#include "game/menus/EndingCutscene.h"
+#include "game/menus/IntroCutscene.h"
+#include "game/menus/SpaceCutscene.h"
 #include "game/world/ThingyType.h"
+#include "game/world/player/PlayerMoves.h"
+#include "game/world/player/PlayerRocket.h"
 
 namespace Content {
 namespace {
@@ -208,226 +222,74 @@ const std::vector<ClassReach>& classReaches() {
     return table;
 }
 
+std::vector<PlayedAnimation> playedBy(std::span<const AnimationPlay* const> plays) {
+    std::vector<PlayedAnimation> played;
+    for (const AnimationPlay* play : plays) {
+        Played how = Played::Looping;
+        float span = 0;
+        if (play->drivenTo > 0) {
+            how = Played::Driven;
+            span = play->drivenTo;
+        } else if (play->next) {
+            how = Played::Chained;
+        } else if (!play->looping) {
+            how = Played::Once;
+        } else if (play->givesWayWithin > 0 && play->speed > 0) {
+            how = Played::Outlived;
+            span = play->givesWayWithin * play->speed;
+        }
+        auto add = [&played](PlayedAnimation p) {
+            if (std::find(played.begin(), played.end(), p) == played.end()) played.push_back(std::move(p));
+        };
+        if (play->children.empty())
+            add(PlayedAnimation(play->name, how, span));
+        else
+            for (const char* child : play->children) add(PlayedAnimation(child, how, span, play->name));
+    }
+    return played;
+}
+
 const std::vector<AnimationUse>& animationUses() {
-    using P = Played;
-    // The player and its clone play one table of moves (landing, the jump, the recoils, the crouch's
-    // turns each queue the next). "jump_up" follows "jumpoff" 0.2 s after the take-off and gives way
-    // to the turn-over once the rise slows to 40: the highest rise (a mushroom's 131.75, 0.35 s at 60
-    // while jump is held, then 300) slows to 40 0.59 s after the take-off, so it plays at most 0.39 s.
-    const std::vector<PlayedAnimation> moves = {
-        {"idle"},
-        {"run"},
-        {"fall"},
-        {"crouch"},
-        {"crouch_flipped"},
-        {"land", P::Chained},
-        {"jumpoff", P::Chained},
-        {"jump_up", P::Outlived, 0.4f},
-        {"jump_turn", P::Chained},
-        {"idle_recoil", P::Chained},
-        {"crouch_recoil", P::Chained},
-        {"crouch_flipped_recoil", P::Chained},
-        {"fall_recoil", P::Chained},
-        {"crouch_turn", P::Chained},
-        {"crouch_turn2", P::Chained},
-        {"hurt_front", P::Once},
-        {"hurt_back", P::Once},
-    };
-    auto with = [](std::vector<PlayedAnimation> a, std::vector<PlayedAnimation> more) {
-        a.insert(a.end(), more.begin(), more.end());
-        return a;
+    namespace T = ThingyType;
+    using Plays = std::span<const AnimationPlay* const>;
+    auto use = [](int type, const char* className, const char* mesh, std::initializer_list<Plays> lists) {
+        AnimationUse u{className, mesh, {}, type, {}};
+        for (Plays list : lists) u.plays.insert(u.plays.end(), list.begin(), list.end());
+        u.played = playedBy(u.plays);
+        return u;
     };
     static const std::vector<AnimationUse> table = {
-        {"PlayerStandard", "player",
-         with(moves, {{"arm_recoil", P::Once},
-                      {"climb_idle1"},
-                      {"climb_idle2"},
-                      {"climb_up", P::Chained},  // forwards over the top, backwards down through it
-                      {"climb1", P::Chained},
-                      {"climb2", P::Chained},
-                      {"climb_shoot_1r", P::Chained},
-                      {"climb_shoot_2r", P::Chained},
-                      {"climb_shoot_1l", P::Chained},
-                      {"climb_shoot_2l", P::Chained}})},
-        {"CloneBoss", "player", moves},
-        // Flying, the five poses are one mix, weighed by the stick.
-        {"PlayerRocket",
-         "rocketplayer",
-         {{"idle", P::Looping, 0, "fly"},
-          {"up", P::Looping, 0, "fly"},
-          {"down", P::Looping, 0, "fly"},
-          {"forward", P::Looping, 0, "fly"},
-          {"backward", P::Looping, 0, "fly"},
-          {"fire", P::Once},
-          {"hurt", P::Chained}}},
-        // "jump" runs at half speed and gives way to "fall" once the rise slows to 15: from 90, at 60
-        // for 0.3 s and then 300, 0.49 s after the jump (0.25 s of its own time).
-        {"Bandit1",
-         "enemies/bandit",
-         {{"idle"},
-          {"idle_up"},
-          {"idle_down"},
-          {"walk1"},
-          {"run"},
-          {"crouch"},
-          {"cover"},
-          {"dynamite_idle"},
-          {"hang"},
-          {"fall"},
-          {"jump", P::Outlived, 0.25f},
-          {"fire", P::Chained},
-          {"fire_up", P::Chained},
-          {"fire_down", P::Chained},
-          {"land", P::Chained},
-          {"hangfire", P::Chained},
-          {"cover_shoot", P::Chained},
-          {"dynamite_throw", P::Chained},
-          {"armfire", P::Once},
-          {"die", P::Once},
-          {"die2", P::Once}}},
-        {"MinecartBandit", "enemies/cartbandit", {{"idle"}, {"die2", P::Once}}},
-        {"HatchBandit",
-         "enemies/hatchbandit",
-         {{"idle_down"},
-          {"idle"},
-          {"fire", P::Chained},
-          {"up", P::Chained},
-          {"down", P::Chained},
-          {"die", P::Once}}},
-        {"WindowBandit",
-         "enemies/windowbandit",
-         {{"idle", P::Looping, 0, "idle_aim"},
-          {"idle_up", P::Looping, 0, "idle_aim"},
-          {"idle_down", P::Looping, 0, "idle_aim"},
-          {"fire", P::Chained, 0, "fire_aim"},
-          {"fire_up", P::Chained, 0, "fire_aim"},
-          {"fire_down", P::Chained, 0, "fire_aim"},
-          {"die", P::Once}}},
-        {"CarrierBird", "carrierbird", {{"fly"}, {"fly2"}}},
-        {"EnemyBat", "enemies/bat", {{"sleep"}, {"fly"}}},
-        {"EnemyBunny", "enemies/bunny", {{"idle"}, {"jump2"}, {"jump", P::Chained}, {"land", P::Chained}}},
-        {"EnemyDuck", "enemies/duck", {{"walk"}}},
-        {"Goomba", "enemies/goomba", {{"walk"}}},
-        {"EnemyWolf",
-         "enemies/wolf",
-         {{"run"},
-          {"fall_loop"},
-          {"jump_loop"},
-          {"fall", P::Chained},
-          {"land", P::Chained},
-          {"jump", P::Chained}}},
-        {"EnemyHorseBandit", "horsebandit", {{"run"}, {"jump", P::Chained}, {"die", P::Once}}},
-        // Its "die" loops, but the horse is gone 0.25 s (and a step) after it starts.
-        {"SpaceHorse", "horsebandit", {{"run"}, {"die", P::Outlived, 0.3f}}},
-        {"IntroCutscene", "horsebandit", {{"run"}}},
-        {"IntroCutscene", "damsel", {{"wave"}}},
-        {"SpaceCutscene", "damsel", {{"wave"}}},
-        {"SpaceCutscene", "rocketplayer", {{"forward"}}},
-        {"EndingCutscene", "damsel", {{"thank"}, {"kiss", P::Once}}},
-        {"Robot1",
-         "enemies/robot1",
-         {{"idle"}, {"run"}, {"look", P::Chained}, {"start", P::Chained}, {"stop", P::Chained}}},
-        {"FlyingRobotHead", "enemies/robothead", {{"fly"}, {"openbeak"}, {"closedbeak"}}},
-        {"FireBallCannon",
-         "enemies/cannon",
-         {{"idle"},
-          {"idle2"},
-          {"look", P::Chained},
-          {"to_fire", P::Chained},
-          {"fire", P::Chained},
-          {"to_idle", P::Chained}}},
-        {"OctoBattery",
-         "enemies/octo",
-         {{"idle1"},
-          {"idle2"},
-          {"air11"},
-          {"air21"},
-          {"air12"},
-          {"air22"},
-          {"jump1", P::Chained},
-          {"jump2", P::Chained},
-          {"airturn1", P::Chained},
-          {"airturn2", P::Chained},
-          {"land1", P::Chained},
-          {"land2", P::Chained}}},
-        {"BigMacBoss",
-         "bosses/bigmac",
-         {{"fall_loop"},
-          {"jump_loop"},
-          {"idle"},
-          {"crouch_loop"},
-          {"crouchfire"},
-          {"jump", P::Chained},
-          {"fall", P::Chained},
-          {"land", P::Chained},
-          {"upfire", P::Chained},
-          {"crouch", P::Chained},
-          {"stand", P::Chained},
-          {"die", P::Once}}},
-        // Swinging, it sets the swing's time from its pendulum's phase: 20/24 s to each phase.
-        {"BionicBoss",
-         "bosses/bionic",
-         {{"fall"},
-          {"idle"},
-          {"armpunch_idle"},
-          {"armshoot_idle"},
-          {"hang_idle1", P::Looping, 0, "hang_idle"},
-          {"hang_idle2", P::Looping, 0, "hang_idle"},
-          {"swing", P::Driven, 20.0f / 24.0f},
-          {"land", P::Chained},
-          {"shoot", P::Chained},
-          {"armpunch", P::Chained},
-          {"armpunch_shoot", P::Chained},
-          {"armpunch_catch", P::Chained},
-          {"armshoot", P::Chained},  // or once, holding the claw out
-          {"armup", P::Chained},
-          {"hang_up", P::Chained},
-          {"hang_fire1", P::Chained, 0, "hang_fire"},
-          {"hang_fire2", P::Chained, 0, "hang_fire"},
-          {"die", P::Once}}},
-        // Its fists are eight mixes of a near and a far move; it dies looping "dead" as it sinks.
-        {"MechBoss",
-         "bosses/mech",
-         {{"start"},
-          {"idle"},
-          {"mouthfire"},
-          {"dead"},
-          {"intro", P::Chained},
-          {"clap", P::Chained},
-          {"punch_l1_charge", P::Looping, 0, "lpunch_charge"},
-          {"punch_l2_charge", P::Looping, 0, "lpunch_charge"},
-          {"punch_r1_charge", P::Looping, 0, "rpunch_charge"},
-          {"punch_r2_charge", P::Looping, 0, "rpunch_charge"},
-          {"punch_l1_idle", P::Looping, 0, "lpunch_idle"},
-          {"punch_l2_idle", P::Looping, 0, "lpunch_idle"},
-          {"punch_r1_idle", P::Looping, 0, "rpunch_idle"},
-          {"punch_r2_idle", P::Looping, 0, "rpunch_idle"},
-          {"punch_l1_punch", P::Chained, 0, "lpunch"},
-          {"punch_l2_punch", P::Chained, 0, "lpunch"},
-          {"punch_r1_punch", P::Chained, 0, "rpunch"},
-          {"punch_r2_punch", P::Chained, 0, "rpunch"},
-          {"punch_l1_exit", P::Chained, 0, "lpunch_exit"},
-          {"punch_l2_exit", P::Chained, 0, "lpunch_exit"},
-          {"punch_r1_exit", P::Chained, 0, "rpunch_exit"},
-          {"punch_r2_exit", P::Chained, 0, "rpunch_exit"}}},
-        {"TrainBoss",
-         "bosses/trainboss",
-         {{"idle"},  // backwards too, after the punches
-          {"pose"},
-          {"punch_charge_loop"},
-          {"belly_fire_idle"},
-          {"mouth_fire"},
-          {"punch_high", P::Chained},
-          {"punch", P::Chained},
-          {"transform", P::Chained},
-          {"pose_to_idle", P::Chained},
-          {"to_belly_fire", P::Chained},
-          {"belly_fire", P::Chained},
-          {"to_mouth_fire", P::Chained},
-          {"to_punch", P::Chained}}},
+        use(T::PlayerStandard, "PlayerStandard", "player", {PlayerMoves::kShared, PlayerMoves::kPlayerOnly}),
+        use(T::CloneBoss, "CloneBoss", "player", {CloneBoss::kPlays}),
+        use(T::PlayerRocket, "PlayerRocket", "rocketplayer", {PlayerRocket::kPlays}),
+        use(T::Bandit1, "Bandit1", "enemies/bandit", {Bandit1::Plays::kAll}),
+        use(T::MinecartBandit, "MinecartBandit", "enemies/cartbandit", {MinecartBandit::Plays::kAll}),
+        use(T::HatchBandit, "HatchBandit", "enemies/hatchbandit", {HatchBandit::Plays::kAll}),
+        use(T::WindowBandit, "WindowBandit", "enemies/windowbandit", {WindowBandit::Plays::kAll}),
+        use(T::CarrierBird, "CarrierBird", "carrierbird", {CarrierBird::Plays::kAll}),
+        use(T::EnemyBat, "EnemyBat", "enemies/bat", {EnemyBat::Plays::kAll}),
+        use(T::EnemyBunny, "EnemyBunny", "enemies/bunny", {EnemyBunny::Plays::kAll}),
+        use(T::EnemyDuck, "EnemyDuck", "enemies/duck", {EnemyDuck::Plays::kAll}),
+        use(T::Goomba, "Goomba", "enemies/goomba", {Goomba::Plays::kAll}),
+        use(T::EnemyWolf, "EnemyWolf", "enemies/wolf", {EnemyWolf::Plays::kAll}),
+        use(T::EnemyHorseBandit, "EnemyHorseBandit", "horsebandit", {EnemyHorseBandit::Plays::kAll}),
+        use(T::SpaceHorse, "SpaceHorse", "horsebandit", {SpaceHorse::Plays::kAll}),
+        use(0, "IntroCutscene", "horsebandit", {IntroCutscene::Plays::kHorse}),
+        use(0, "IntroCutscene", "damsel", {IntroCutscene::Plays::kDamsel}),
+        use(0, "SpaceCutscene", "damsel", {SpaceCutscene::Plays::kDamsel}),
+        use(0, "SpaceCutscene", "rocketplayer", {SpaceCutscene::Plays::kRocket}),
+        use(0, "EndingCutscene", "damsel", {EndingCutscene::Plays::kDamsel}),
+        use(T::Robot1, "Robot1", "enemies/robot1", {Robot1::Plays::kAll}),
+        use(T::FlyingRobotHead, "FlyingRobotHead", "enemies/robothead", {FlyingRobotHead::Plays::kAll}),
+        use(T::FireBallCannon, "FireBallCannon", "enemies/cannon", {FireBallCannon::Plays::kAll}),
+        use(T::OctoBattery, "OctoBattery", "enemies/octo", {OctoBattery::Plays::kAll}),
+        use(T::BigMacBoss, "BigMacBoss", "bosses/bigmac", {BigMacBoss::Plays::kAll}),
+        use(T::BionicBoss, "BionicBoss", "bosses/bionic", {BionicBoss::Plays::kAll}),
+        use(T::MechBoss, "MechBoss", "bosses/mech", {MechBoss::Plays::kAll}),
+        use(T::TrainBoss, "TrainBoss", "bosses/trainboss", {TrainBoss::Plays::kAll}),
         // The tile map starts "default" on every tile unit that has a skeleton.
-        {"TileMap", "tiles/base/hub", {{"default"}}},
-        {"TileMap", "tiles/area1/flag", {{"default"}}},
+        use(0, "TileMap", "tiles/base/hub", {TileMap::kPlays}),
+        use(0, "TileMap", "tiles/area1/flag", {TileMap::kPlays}),
     };
     return table;
 }

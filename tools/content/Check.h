@@ -13,18 +13,20 @@
 // of the character facing +x).
 //
 // Beside the rows, two tables of what the game's classes do with their meshes: the reach of their
-// hits (classReaches), and how they play each animation they start (animationUses), which holds a
-// loop to end on the pose it starts on.
+// hits (classReaches), and how they play each animation they start (animationUses, from the records
+// the classes play them through), which holds a loop to end on the pose it starts on.
 //
 // Skeleton lookups go through a Quorvan::Skeleton, which reads the "main" timer: the engine's
 // managers must exist.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/scene/MeshFile.h"
+#include "game/base/AnimationPlay.h"
 #include "tools/content/Table.h"
 
 namespace Content {
@@ -100,17 +102,27 @@ struct PlayedAnimation {
     Played how = Played::Looping;
     float span = 0;   // Driven and Outlived: in the animation's own seconds (real seconds times speed)
     std::string mix;  // the mix state it is a child of, if any
+
+    bool operator==(const PlayedAnimation&) const = default;
 };
 
-// What one class plays on the units of one mesh: every animation it starts by name, once (the
-// children of a mix state each under its own name, with the mix's).
+// What the game's records of plays make of the animations they start (AnimationPlay.h): each record's
+// animation (a mix's children each under its own name, with the mix's) played as the record says,
+// once for each distinct way. An outlived record's span is its real-time bound times the speed it
+// states; one that states no speed is held as looping.
+std::vector<PlayedAnimation> playedBy(std::span<const AnimationPlay* const> plays);
+
+// What one class plays on the units of one mesh: the records its start sites play through, and what
+// they make of every animation it starts by name.
 struct AnimationUse {
     std::string className;
     std::string mesh;
     std::vector<PlayedAnimation> played;
+    int type = 0;  // its type id (ThingyType); 0 for the tile map and the cutscenes, no game objects
+    std::vector<const AnimationPlay*> plays = {};
 };
 
-// Every class that starts animations, once per mesh it is given.
+// Every class that starts animations, once per mesh it is given, read from the classes' own records.
 const std::vector<AnimationUse>& animationUses();
 
 // The use against the mesh of its row, as the engine samples its skeleton file: one line for each

@@ -42,14 +42,14 @@ void PlayerCartState::enter(float /*time*/, int /*previousIndex*/) {
 void PlayerCartState::update(float /*time*/, float dt) {
     if (hurtTimer > 0.0f) {
         hurtTimer -= dt;
-        if (hurtTimer <= 0.0f) play("idle", 0.1f);
+        if (hurtTimer <= 0.0f) play(PlayerMoves::kIdle, 0.1f);
     }
     riderVy -= Player::gravity * dt;
     riderOffset.x = Quorvan::floatApproach(riderOffset.x, 0.0f, riderCentringSpeed * dt);
     if (riderOffset.y > 0.0f) {
         // Still dropping into the seat.
         riderOffset.y = std::max(riderOffset.y + riderVy * dt, 0.0f);
-        if (riderOffset.y == 0.0f) queue(play("land", 0.1f), "idle", 0.1f);
+        if (riderOffset.y == 0.0f) play(PlayerMoves::kCartLand, 0.1f);
     }
     if (Thingy* cart = player->ridden()) {
         driveCart(dt);
@@ -65,11 +65,8 @@ void PlayerCartState::update(float /*time*/, float dt) {
         player->facing = stick.x < 0.0f ? -1 : 1;
         player->yaw = static_cast<float>(player->facing) * kPi / 2.0f;
     }
-    if (input->wasPressed(kPlayerFire) && player->shoot(false, Vec3{0.9f * cartVelocity.x, 0.0f, 0.0f})) {
-        Quorvan::Animation* recoil = replay("idle_recoil", 0.07f);
-        setSpeed(recoil, 1.5f);
-        queue(recoil, "idle", 0.1f);
-    }
+    if (input->wasPressed(kPlayerFire) && player->shoot(false, Vec3{0.9f * cartVelocity.x, 0.0f, 0.0f}))
+        replay(PlayerMoves::kIdleRecoil, 0.07f);
 }
 
 void PlayerCartState::driveCart(float dt) {

@@ -61,7 +61,7 @@ void PlayerClimbState::moveUnitTo(Vec3 to) {
 
 void PlayerClimbState::letGo() {
     player->changeState(PlayerStandard::kInAir);
-    play("fall", 0.1f);
+    play(PlayerMoves::kFall, 0.1f);
 }
 
 void PlayerClimbState::showGun(bool shown) {
@@ -105,13 +105,12 @@ void PlayerClimbState::enter(float /*time*/, int /*previousIndex*/) {
     if (climbDirection < 0 && tileAt(unit->position - Vec3{0, 1, 0}, kTileLadderTop)) {
         // Standing on the platform above the ladder: down through it first.
         climbingOver = true;
-        Quorvan::Animation* down = playAnimationReversed(unit, "climb_up", 0.1f);
+        Quorvan::Animation* down = playAnimationReversed(unit, PlayerMoves::kClimbDown, 0.1f);
         if (down) down->setTime(0.5f);
-        queue(down, "climb_idle1", 0.1f);
         stepTimer = 0.0f;
         return;
     }
-    play("climb_idle1", 0.05f);
+    play(PlayerMoves::kClimbIdle1, 0.05f);
     stepTargetY = rungOf(unit->position.y, reference.y);
 }
 
@@ -126,10 +125,10 @@ void PlayerClimbState::exit(float /*time*/, int /*nextIndex*/) {
 
 Quorvan::Animation* PlayerClimbState::shoot() {
     const bool right = player->facing > 0;
-    const char* name = right ? (secondPose ? "climb_shoot_2r" : "climb_shoot_1r")
-                             : (secondPose ? "climb_shoot_2l" : "climb_shoot_1l");
-    Quorvan::Animation* pose = play(name, 0.05f);
-    queue(pose, secondPose ? "climb_idle2" : "climb_idle1", 0.1f);
+    using namespace PlayerMoves;
+    Quorvan::Animation* pose = play(
+        right ? (secondPose ? kClimbShoot2r : kClimbShoot1r) : (secondPose ? kClimbShoot2l : kClimbShoot1l),
+        0.05f);
     gunToHand(!right);
     return pose;
 }
@@ -236,7 +235,7 @@ void PlayerClimbState::reverseStep() {
     // The step runs back from where the animation stood.
     float at = 0.0f;
     Quorvan::Skeleton* skeleton = unit->skeleton;
-    const char* name = stepAnimation(up);
+    const char* name = stepAnimation(up).name;
     if (skeleton && skeleton->isPlaying(name))
         if (Quorvan::Animation* playing = skeleton->getAnimation(name); playing && playing->weight > 0.0f)
             at = playing->time;
@@ -279,7 +278,7 @@ void PlayerClimbState::stepUpOrClimbOver(float top) {
     } else if (platformAtTop) {
         stepTimer = 0.0f;
         climbDirection = 1;
-        queue(play("climb_up", 0.033f), "idle", 0.1f);
+        play(PlayerMoves::kClimbOver, 0.033f);
         climbingOver = true;
     }
     // Without a platform at the top the climber stays on the top rung.
@@ -293,17 +292,18 @@ void PlayerClimbState::beginStep(int direction) {
     stepTimer = 0.0f;
 }
 
-const char* PlayerClimbState::stepAnimation(bool up) const {
-    return up != secondPose ? "climb1" : "climb2";
+const AnimationPlay& PlayerClimbState::stepAnimation(bool up) const {
+    // On into the other resting pose.
+    using namespace PlayerMoves;
+    if (up != secondPose) return secondPose ? kClimb1ToIdle1 : kClimb1ToIdle2;
+    return secondPose ? kClimb2ToIdle1 : kClimb2ToIdle2;
 }
 
 void PlayerClimbState::playStep(bool up, float crossfade, float at) {
-    const char* name = stepAnimation(up);
-    Quorvan::Animation* step = up ? play(name, crossfade) : playAnimationReversed(unit, name, crossfade);
-    // Set before the queue and the speed, which both change what a new time does at the ends.
-    if (step && at > 0.0f) step->setTime(at);
-    queue(step, secondPose ? "climb_idle1" : "climb_idle2", 0.02f);
-    setSpeed(step, up ? speedFactor : -speedFactor);
+    const AnimationPlay& step = stepAnimation(up);
+    Quorvan::Animation* played = up ? play(step, crossfade) : playAnimationReversed(unit, step, crossfade);
+    // Where the step it reverses stood, within its length (the successor queued holds it there).
+    if (played && at > 0.0f) played->setTime(at);
 }
 
 void PlayerClimbState::climbOverTop(float dt) {

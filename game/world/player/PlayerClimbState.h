@@ -32,9 +32,9 @@ class PlayerClimbState : public PlayerState {
     bool secondPose = false;  // resting in "climb_idle2"
     float stepTimer = 0.0f;   // seconds since the step (or the climb over) began
     bool stepDone = false;
-    float speedFactor = 1.9f;  // a step lasts 0.3 / speedFactor seconds
-    int climbDirection = 1;    // +1 up, -1 down
-    float shootTimer = 0.0f;   // 1 after a shot, counting down; the rungs wait above 0.9
+    static constexpr float speedFactor = PlayerMoves::kClimbSpeed;  // a step lasts 0.3 / speedFactor seconds
+    int climbDirection = 1;                                         // +1 up, -1 down
+    float shootTimer = 0.0f;  // 1 after a shot, counting down; the rungs wait above 0.9
     bool gunShown = false;
     bool shootRequested = false;  // fire went down; the shot leaves when the step is over
     float stepTargetY = 0.0f;     // the unit y at which the step ends
@@ -71,8 +71,8 @@ class PlayerClimbState : public PlayerState {
     void stepUpOrClimbOver(float top);
     // A step of one rung, +1 up or -1 down.
     void beginStep(int direction);
-    // "climb1" or "climb2": the step animation of the direction from the pose held.
-    const char* stepAnimation(bool up) const;
+    // The step of the direction from the pose held ("climb1" or "climb2"), on into the other pose.
+    const AnimationPlay& stepAnimation(bool up) const;
     // The step animation started (forwards up, backwards down), from `at` when above 0, at the
     // climb's speed, with the next resting pose queued.
     void playStep(bool up, float crossfade, float at);

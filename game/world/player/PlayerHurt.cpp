@@ -19,7 +19,7 @@ void PlayerHurt::update(float time, float dt) {
         return;
     }
     if (time > enterTime + 0.3f) {
-        play("fall", 0.2f);
+        play(PlayerMoves::kFall, 0.2f);
         player->changeState(PlayerStandard::kInAir);
     }
 }

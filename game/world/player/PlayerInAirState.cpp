@@ -39,7 +39,7 @@ void PlayerInAirState::updateAirborne(float /*time*/, float dt) {
         return;
     }
     if (input->wasPressed(kPlayerFire) && player->shoot(false, Vec3{})) {
-        queue(replay("fall_recoil", 0.08f), "fall", 0.1f);
+        replay(PlayerMoves::kFallRecoil, 0.08f);
         turnPlayed = true;
     }
 
@@ -51,9 +51,7 @@ void PlayerInAirState::updateAirborne(float /*time*/, float dt) {
     if (player->contactNormal.y < 0.0f && v.y > 0.0f) v.y = 0.0f;
 
     if (v.y <= 40.0f && !turnPlayed) {
-        Quorvan::Animation* turn = play("jump_turn", 0.05f);
-        setSpeed(turn, 0.4f);
-        queue(turn, "fall", 0.05f);
+        play(PlayerMoves::kJumpTurn, 0.05f);
         turnPlayed = true;
     }
 

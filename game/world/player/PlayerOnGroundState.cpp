@@ -24,24 +24,20 @@ PlayerOnGroundState::PlayerOnGroundState(PlayerStandard* owner) : PlayerState(ow
 
 void PlayerOnGroundState::enter(float /*time*/, int previousIndex) {
     if (previousIndex == PlayerStandard::kInAir) {
-        Quorvan::Animation* land = play("land", 0.05f);
         const Quorvan::Vec3 stick = input->getStick();
         if (stick.y < -0.5f) {
-            queue(land, byFacing("crouch", "crouch_flipped"), 0.25f);
-            setSpeed(land, 1.6f);
+            play(byFacing(PlayerMoves::kLandToCrouch, PlayerMoves::kLandToCrouchFlipped), 0.05f);
             subHandler = &PlayerOnGroundState::updateCrouch;
             nextTurnTime = 0.0f;
         } else if (Quorvan::floatAbs(stick.x) > 0.5f) {
-            queue(land, "run", 0.2f);
-            setSpeed(land, 1.6f);
+            play(PlayerMoves::kLandToRun, 0.05f);
             subHandler = &PlayerOnGroundState::updateRun;
         } else {
-            queue(land, "idle", 0.2f);
-            setSpeed(land, 1.3f);
+            play(PlayerMoves::kLandToIdle, 0.05f);
             subHandler = &PlayerOnGroundState::updateIdle;
         }
     } else {
-        play("idle", 0.1f);
+        play(PlayerMoves::kIdle, 0.1f);
         subHandler = &PlayerOnGroundState::updateIdle;
     }
     bounceTime = 0.0f;
@@ -59,7 +55,7 @@ void PlayerOnGroundState::update(float time, float dt) {
 
     if (player->contactNormal.y <= 0.0f) {
         player->changeState(PlayerStandard::kInAir);
-        play("fall", 0.25f);
+        play(PlayerMoves::kFall, 0.25f);
         return;
     }
     player->velocity.y = 0.0f;
@@ -73,24 +69,21 @@ void PlayerOnGroundState::update(float time, float dt) {
         if (onShroom && bounceTime > 0.04f) speed = jump ? kBouncePressSpeed : kBounceSpeed;
         player->velocity.y = speed;
         player->changeState(PlayerStandard::kInAir);
-        queue(play("jumpoff", 0.1f), "jump_up", 0.1f);
+        play(PlayerMoves::kJumpOff, 0.1f);
         return;
     }
     player->tryGrabLadder();
 }
 
 void PlayerOnGroundState::startCrouch() {
-    play(byFacing("crouch", "crouch_flipped"), 0.1f);
+    play(byFacing(PlayerMoves::kCrouch, PlayerMoves::kCrouchFlipped), 0.1f);
     nextTurnTime = 0.0f;
     subHandler = &PlayerOnGroundState::updateCrouch;
 }
 
 void PlayerOnGroundState::updateIdle(float /*time*/, float dt) {
-    if (input->wasPressed(kPlayerFire) && player->shoot(false, Quorvan::Vec3{})) {
-        Quorvan::Animation* recoil = replay("idle_recoil", 0.07f);
-        setSpeed(recoil, 1.5f);
-        queue(recoil, "idle", 0.1f);
-    }
+    if (input->wasPressed(kPlayerFire) && player->shoot(false, Quorvan::Vec3{}))
+        replay(PlayerMoves::kIdleRecoil, 0.07f);
     if (!level::titleShowing()) {
         const Quorvan::Vec3 stick = input->getStick();
         if (stick.y < -0.5f) {
@@ -98,7 +91,7 @@ void PlayerOnGroundState::updateIdle(float /*time*/, float dt) {
             return;  // no friction in this step
         }
         if (Quorvan::floatAbs(stick.x) > 0.5f) {
-            play("run", 0.1f);
+            play(PlayerMoves::kRun, 0.1f);
             subHandler = &PlayerOnGroundState::updateRun;
         }
     }
@@ -109,17 +102,16 @@ void PlayerOnGroundState::updateIdle(float /*time*/, float dt) {
 void PlayerOnGroundState::updateCrouch(float time, float dt) {
     player->crouching = true;
     if (input->wasPressed(kPlayerFire) && player->shoot(false, Quorvan::Vec3{}))
-        queue(replay(byFacing("crouch_recoil", "crouch_flipped_recoil"), 0.1f),
-              byFacing("crouch", "crouch_flipped"), 0.0f);
+        replay(byFacing(PlayerMoves::kCrouchRecoil, PlayerMoves::kCrouchFlippedRecoil), 0.1f);
 
     const Quorvan::Vec3 stick = input->getStick();
     const bool turns = (stick.x < -0.5f && player->facing > 0) || (stick.x > 0.5f && player->facing < 0);
     if (turns && nextTurnTime < time) {
         nextTurnTime = time + 0.1f;
         if (player->facing > 0)
-            queue(play("crouch_turn", 0.05f), "crouch_flipped", 0.01f);
+            play(PlayerMoves::kCrouchTurn, 0.05f);
         else
-            queue(play("crouch_turn2", 0.05f), "crouch", 0.01f);
+            play(PlayerMoves::kCrouchTurn2, 0.05f);
         player->facing = -player->facing;
         player->yaw = static_cast<float>(player->facing) * kPi / 2.0f;
     }
@@ -130,7 +122,7 @@ void PlayerOnGroundState::updateCrouch(float time, float dt) {
     const TileMap* map = level::tileMap();
     const Quorvan::Vec3 head = unit->position + player->gravityUp * 15.0f;
     if (stick.y > -0.4f && !(map && map->getTileAt(head.x, head.y, head.z, kTileSolid))) {
-        play("idle", 0.1f);
+        play(PlayerMoves::kIdle, 0.1f);
         subHandler = &PlayerOnGroundState::updateIdle;
         player->crouching = false;
     }
@@ -139,11 +131,10 @@ void PlayerOnGroundState::updateCrouch(float time, float dt) {
 void PlayerOnGroundState::updateRun(float /*time*/, float dt) {
     if (input->wasPressed(kPlayerFire) && player->shoot(false, Quorvan::Vec3{})) {
         // The arm's kick plays over the running legs.
-        if (Quorvan::Animation* recoil = setAnimation(unit, "arm_recoil")) {
+        if (Quorvan::Animation* recoil = setAnimation(unit, PlayerMoves::kArmRecoil)) {
             recoil->setTime(1.0f / 30.0f);
             recoil->weight = 1.0f;
             recoil->layer = 0;
-            recoil->looping = false;
         }
     }
     const Quorvan::Vec3 stick = input->getStick();
@@ -152,7 +143,7 @@ void PlayerOnGroundState::updateRun(float /*time*/, float dt) {
         return;
     }
     if (Quorvan::floatAbs(stick.x) < 0.3f) {
-        play("idle", 0.2f);
+        play(PlayerMoves::kIdle, 0.2f);
         subHandler = &PlayerOnGroundState::updateIdle;
         return;
     }

@@ -24,7 +24,6 @@ using Quorvan::Vec3;
 
 namespace {
 
-const char* const kFlyChildNames[PlayerRocket::kFlyChildren] = {"idle", "up", "down", "forward", "backward"};
 // The fire recoil moves this bone's sub-tree only: the right arm.
 const char* const kRightShoulder = "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder";
 
@@ -59,17 +58,17 @@ PlayerRocket::PlayerRocket(Quorvan::Unit* unitArg) : Player(unitArg, 1) {
     unit->scale = Vec3{1.3f, 1.3f, 1.3f};
 
     if (Quorvan::Skeleton* skeleton = unit->skeleton) {
-        flyMix = skeleton->createMixState("fly");
+        flyMix = skeleton->createMixState(kFly.name);
         // A child the skeleton lacks is left out; the others keep their own weights.
         for (int i = 0; i < kFlyChildren; ++i) {
-            Quorvan::Animation* child = skeleton->getAnimation(kFlyChildNames[i]);
+            Quorvan::Animation* child = skeleton->getAnimation(kFly.children[static_cast<std::size_t>(i)]);
             if (!child || !flyMix->addChild(child)) continue;
             flyChild[i] = flyMix->childCount - 1;
             flyMix->childWeights[flyChild[i]] = i == 0 ? 1.0f : 0.0f;
         }
-        playAnimation(unit, "fly", 0.1f);
+        playAnimation(unit, kFly, 0.1f);
 
-        if (Quorvan::Animation* fire = skeleton->getAnimation("fire")) {
+        if (Quorvan::Animation* fire = skeleton->getAnimation(kFire.name)) {
             fire->additive = true;
             skeleton->setAnimationBoneMask(fire, 0, true);
             // An unknown bone (-1) would unmask the whole skeleton again.
@@ -137,11 +136,10 @@ void PlayerRocket::update(float time, float dt) {
 
 void PlayerRocket::control(float dt, bool titleOpen) {
     if (input->wasPressed(kPlayerFire) && fireWeapon(false)) {
-        if (Quorvan::Animation* fire = setAnimation(unit, "fire")) {
+        if (Quorvan::Animation* fire = setAnimation(unit, kFire)) {
             fire->setTime(1.0f / 30.0f);
             fire->weight = 1.0f;
             fire->layer = 0;
-            fire->looping = false;
         }
     }
     if (titleOpen) return;
@@ -275,7 +273,7 @@ int PlayerRocket::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*da
 
     if (direction.x == 0.0f) direction.x = u.x - (boxMin.x + boxMax.x) / 2.0f;
     const float side = direction.x < 0.0f ? -1.0f : 1.0f;
-    if (Quorvan::Animation* hurt = playAnimation(unit, "hurt", 0.05f)) hurt->queueNext("fly", 0.1f);
+    playAnimation(unit, kHurt, 0.05f);
     Quorvan::gManagers->soundManager->playSound("playerhurt", 1.0f);
     hitFlash = 1.0f;
     velocity = Vec3{30.0f * side, 10.0f, 0.0f};

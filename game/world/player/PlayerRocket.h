@@ -16,6 +16,7 @@
 
 #include "engine/effects/Effect.h"
 #include "engine/math/Math.h"
+#include "game/base/AnimationPlay.h"
 #include "game/world/player/Player.h"
 
 namespace Quorvan {
@@ -24,7 +25,14 @@ class AnimationMixState;
 
 class PlayerRocket : public Player {
   public:
-    static constexpr int kFlyChildren = 5;  // "idle", "up", "down", "forward", "backward"
+    static constexpr int kFlyChildren = 5;
+    static constexpr const char* kFlyPoses[kFlyChildren] = {"idle", "up", "down", "forward", "backward"};
+    // How it plays its animations: flying, the five poses at once, weighed by the stick; the gun's
+    // kick once over the flight; the hurt, back into the flight.
+    static constexpr AnimationPlay kFly{.name = "fly", .children = kFlyPoses};
+    static constexpr AnimationPlay kFire{.name = "fire", .looping = false};
+    static constexpr AnimationPlay kHurt{.name = "hurt", .next = &kFly, .lead = 0.1f};
+    static constexpr const AnimationPlay* kPlays[] = {&kFly, &kFire, &kHurt};
 
     explicit PlayerRocket(Quorvan::Unit* unit);
     ~PlayerRocket() override;

@@ -19,6 +19,7 @@
 #include "game/world/player/PlayerHurt.h"
 #include "game/world/player/PlayerInAirState.h"
 #include "game/world/player/PlayerInput.h"
+#include "game/world/player/PlayerMoves.h"
 #include "game/world/player/PlayerOnGroundState.h"
 
 using Quorvan::kPi;
@@ -40,11 +41,6 @@ void playSound(const char* name) {
     Quorvan::gManagers->soundManager->playSound(name, 1.0f);
 }
 
-// A hurt animation, played once.
-void playHurt(Quorvan::Unit* unit, const char* name, float crossfade) {
-    if (Quorvan::Animation* hurt = playAnimation(unit, name, crossfade)) hurt->looping = false;
-}
-
 }  // namespace
 
 PlayerStandard::PlayerStandard(Quorvan::Unit* unitArg) : Player(unitArg, 0) {
@@ -53,7 +49,7 @@ PlayerStandard::PlayerStandard(Quorvan::Unit* unitArg) : Player(unitArg, 0) {
     dying = false;
     minecart = ThingyRef{};
     unit->scale = Vec3{1.3f, 1.3f, 1.3f};
-    playAnimation(unit, "idle", 0.1f);
+    playAnimation(unit, PlayerMoves::kIdle, 0.1f);
 
     states[kOnGround] = new PlayerOnGroundState(this);
     states[kInAir] = new PlayerInAirState(this);
@@ -64,7 +60,8 @@ PlayerStandard::PlayerStandard(Quorvan::Unit* unitArg) : Player(unitArg, 0) {
 
     // The arm recoil is a layer over whatever plays that moves the right arm only.
     Quorvan::Skeleton* skeleton = unit->skeleton;
-    if (Quorvan::Animation* recoil = skeleton ? skeleton->getAnimation("arm_recoil") : nullptr) {
+    if (Quorvan::Animation* recoil =
+            skeleton ? skeleton->getAnimation(PlayerMoves::kArmRecoil.name) : nullptr) {
         recoil->additive = true;
         skeleton->setAnimationBoneMask(recoil, 0, true);
         // An unknown bone (-1) would unmask the whole skeleton again.
@@ -168,7 +165,7 @@ bool PlayerStandard::changeState(int index) {
 }
 
 void PlayerStandard::teleport(float x, float y, float z) {
-    playAnimation(unit, "idle", 0.0f);
+    playAnimation(unit, PlayerMoves::kIdle, 0.0f);
     const float t = now();
     states[stateIndex]->exit(t, kOnGround);
     states[kOnGround]->enter(t, 255);
@@ -233,9 +230,9 @@ int PlayerStandard::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float /*
     const int side = direction.x < 0.0f ? -1 : 1;
     // Struck from behind when the blow pushes the way the player faces.
     if (side == facing)
-        playHurt(unit, "hurt_back", 0.05f);
+        playAnimation(unit, PlayerMoves::kHurtBack, 0.05f);
     else
-        playHurt(unit, "hurt_front", 0.08f);
+        playAnimation(unit, PlayerMoves::kHurtFront, 0.08f);
     hitFlash = 1.0f;
     velocity = Vec3{30.0f * static_cast<float>(side), 50.0f, 0.0f};
     if (GameCamera* camera = level::camera()) {
@@ -260,14 +257,14 @@ void PlayerStandard::die(bool skipReaction) {
     dying = true;
     if (!skipReaction) {
         velocity = Vec3{-30.0f * static_cast<float>(facing), 50.0f, 0.0f};
-        playHurt(unit, "hurt_front", 0.08f);
+        playAnimation(unit, PlayerMoves::kHurtFront, 0.08f);
         changeState(kHurt);
         playSound("playerhurt");
     }
     // The hurt pose nearly freezes.
     if (Quorvan::Skeleton* skeleton = unit->skeleton) {
-        for (const char* name : {"hurt_front", "hurt_back"})
-            if (Quorvan::Animation* hurt = skeleton->getAnimation(name)) hurt->speed = 0.01f;
+        for (const AnimationPlay* hurt : {&PlayerMoves::kHurtFront, &PlayerMoves::kHurtBack})
+            if (Quorvan::Animation* pose = skeleton->getAnimation(hurt->name)) pose->speed = 0.01f;
     }
     health = 0.0f;
     if (MenuStack* menus = level::menus()) menus->openMenu(kMenuDeath);

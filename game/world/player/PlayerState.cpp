@@ -9,26 +9,17 @@ PlayerState::~PlayerState() = default;
 
 void PlayerState::exit(float /*time*/, int /*nextIndex*/) {}
 
-Quorvan::Animation* PlayerState::play(const std::string& name, float crossfade) {
-    return playAnimation(unit, name, crossfade);
+Quorvan::Animation* PlayerState::play(const AnimationPlay& play, float crossfade) {
+    return playAnimation(unit, play, crossfade);
 }
 
-Quorvan::Animation* PlayerState::replay(const std::string& name, float crossfade) {
-    Quorvan::Animation* animation = playAnimation(unit, name, crossfade);
+Quorvan::Animation* PlayerState::replay(const AnimationPlay& play, float crossfade) {
+    Quorvan::Animation* animation = playAnimation(unit, play, crossfade);
     if (animation) animation->setTime(0.0f);
     return animation;
 }
 
-void PlayerState::queue(Quorvan::Animation* animation, const std::string& name, float crossfade) {
-    // The crossfade is the lead time: the next one blends in over it, ending as this one ends.
-    if (animation) animation->queueNext(name, crossfade);
-}
-
-void PlayerState::setSpeed(Quorvan::Animation* animation, float speed) {
-    if (animation) animation->speed = speed;
-}
-
-const std::string& PlayerState::byFacing(const std::string& right, const std::string& left) const {
+const AnimationPlay& PlayerState::byFacing(const AnimationPlay& right, const AnimationPlay& left) const {
     return player->facing > 0 ? right : left;
 }
 

@@ -8,9 +8,8 @@
 // The helpers start the states' animations: each is null-safe, so a player mesh without a skeleton
 // or without one of the names moves exactly as one with them.
 
-#include <string>
-
 #include "engine/math/Math.h"
+#include "game/world/player/PlayerMoves.h"
 
 namespace Quorvan {
 class Animation;
@@ -40,17 +39,12 @@ class PlayerState {
     PlayerInput* input;
 
   protected:
-    // Starts the named animation over the crossfade (playAnimation); null without it.
-    Quorvan::Animation* play(const std::string& name, float crossfade);
+    // Starts the play over the crossfade (playAnimation); null without its animation.
+    Quorvan::Animation* play(const AnimationPlay& play, float crossfade);
     // The same, restarted from its first frame.
-    Quorvan::Animation* replay(const std::string& name, float crossfade);
-    // Queues the named animation to follow the given one (null: nothing), blending in over the
-    // crossfade as it ends.
-    static void queue(Quorvan::Animation* animation, const std::string& name, float crossfade);
-    // Sets the speed of a started animation (null: nothing).
-    static void setSpeed(Quorvan::Animation* animation, float speed);
+    Quorvan::Animation* replay(const AnimationPlay& play, float crossfade);
     // Of a pair such as "crouch" / "crouch_flipped": the first while facing right, else the second.
-    const std::string& byFacing(const std::string& right, const std::string& left) const;
+    const AnimationPlay& byFacing(const AnimationPlay& right, const AnimationPlay& left) const;
     // The horizontal velocity moves toward 0 by at most rate x dt.
     void friction(float rate, float dt);
     // Pushing into a wall the player touches stops it; with push, only when no outside push drives

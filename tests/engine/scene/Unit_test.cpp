@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
@@ -379,6 +381,63 @@ TEST(Unit, UpdatesOncePerCounterValueAndFreezesOnAPausedTimer) {
     unit.update(3);
     EXPECT_EQ(3, unit.lastUpdateFrame);
     EXPECT_EQ(0.25f, wave->time);
+}
+
+// The manager's test hook hears each animation started on the unit's skeleton once, at the unit's
+// next update, as the starter left it and before its clock moves; a successor the skeleton starts is
+// heard at the update after, as one.
+TEST(Unit, TheStartHookHearsEachStartOnceAsItStandsBeforeItsClockMoves) {
+    SceneEngine engine;
+    Writers::SkeletonSource skeleton = twoBones();
+    skeleton.animations.push_back(skeleton.animations[0]);
+    skeleton.animations.back().name = "rest";
+    engine.writeSkeleton("two.skeleton", skeleton);
+    engine.writeMesh("skinned", skinnedMesh());
+    struct Heard {
+        std::string name;
+        bool succession;
+        float speed, time;
+        const void* tag;
+    };
+    std::vector<Heard> heard;
+    gManagers->unitManager->animationStarted = [&](const Unit& unit, const Animation& a, bool succession) {
+        EXPECT_EQ(unit.getMeshName(), "skinned");
+        heard.push_back({a.name(), succession, a.speed, a.time, a.startedAs});
+    };
+    Unit unit("skinned", Vec3{}, Quat{});
+    const int tag = 0;
+    unit.skeleton->playAnimation("wave", 0);
+    Animation* wave = unit.skeleton->playAnimation("wave", 0);
+    wave->speed = 2.0f;
+    wave->startedAs = &tag;
+    wave->queueNext("rest", 0.25f);
+    engine.mainTimer().dt = 0.125f;
+    unit.update(1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name, "wave");
+    EXPECT_FALSE(heard[0].succession);
+    EXPECT_EQ(heard[0].speed, 2.0f);
+    EXPECT_EQ(heard[0].time, 0.0f);
+    EXPECT_EQ(heard[0].tag, &tag);
+    // Half of its second gone at twice the pace, the rest is due (0.25 s of lead at speed 2) and
+    // starts in this update; it is heard at the next.
+    unit.update(2);
+    EXPECT_TRUE(unit.skeleton->isPlaying("rest"));
+    EXPECT_EQ(heard.size(), 1u);
+    unit.update(3);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].name, "rest");
+    EXPECT_TRUE(heard[1].succession);
+    EXPECT_EQ(heard[1].tag, nullptr);
+    // Every start clears the starter's tag.
+    unit.skeleton->playAnimation("wave", 0);
+    EXPECT_EQ(wave->startedAs, nullptr);
+
+    // Unheard, the starts are dropped at each update all the same.
+    gManagers->unitManager->animationStarted = nullptr;
+    unit.update(4);
+    EXPECT_TRUE(unit.skeleton->starts.empty());
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 TEST(Unit, AttachedUnitsFollowTheirBoneOrTheParentsOrigin) {

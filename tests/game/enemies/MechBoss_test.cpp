@@ -208,7 +208,7 @@ TEST_F(MechTest, ItsHeadIsBackAtRestAndReachesThePlayPlaneWhileAFistRestsAndWhil
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.animation);
-        playAnimation(b.unit, c.animation, 0.0f);
+        b.unit->skeleton->playAnimation(c.animation, 0.0f);
         // Sampled through the whole of a cycle of each.
         for (int i = 0; i < 100; ++i) {
             bed.step(kStep);

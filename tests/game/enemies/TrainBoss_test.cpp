@@ -330,7 +330,7 @@ TEST_F(TrainBossTest, WaitsByHealth) {
 
 TEST_F(TrainBossTest, TheBellyFireWaitsForTheIdleSeamAndDropsABombFromTheHatch) {
     TrainBoss& b = fighting();
-    Quorvan::Animation* idle = playAnimation(b.unit, "idle", 0.0f);
+    Quorvan::Animation* idle = b.unit->skeleton->playAnimation("idle", 0.0f);
     ASSERT_NE(idle, nullptr);
     bed.step(kStep);
     b.frame.state = TrainBoss::kBellyFire;
@@ -441,7 +441,7 @@ TEST_F(TrainBossTest, TheMouthFireJetsOneFireballAStepFrom0_4To2_0sThenWaitsHalf
 // y axis lifted forward, size 7 and nine tenths of the game's pace.
 TEST_F(TrainBossTest, AFireballLeavesTheJawLargerAndSlower) {
     TrainBoss& b = fighting(Vec3{100, 5, 30});
-    Quorvan::Animation* jet = playAnimation(b.unit, "mouth_fire", 0.0f);
+    Quorvan::Animation* jet = b.unit->skeleton->playAnimation("mouth_fire", 0.0f);
     ASSERT_NE(jet, nullptr);
     jet->setTime(1.2f);
     jet->speed = 0.0f;

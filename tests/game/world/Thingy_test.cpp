@@ -1,5 +1,5 @@
 // The Thingy base and the helpers every game object shares: the base hit, the "edge" colour rule, the
-// hit flash, blood decals, animation follow-ups and the box-against-tiles push.
+// hit flash, blood decals and the box-against-tiles push.
 #include "game/world/Thingy.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/Animation.h"
-#include "engine/animation/Skeleton.h"
 #include "engine/core/Timer.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Scene.h"
@@ -145,40 +143,6 @@ TEST_F(ThingyTest, BloodDecalsTurnByTheSideOfTheHit) {
     EXPECT_EQ(world.groups[ThingyGroup::Props].size(), 3u);
     EXPECT_FLOAT_EQ(world.groups[ThingyGroup::Props][0]->unit->position.z, 3.0f);
     world.clear();
-}
-
-TEST_F(ThingyTest, StandingFollowUpsChainAnimations) {
-    Writers::SkeletonSource skeleton;
-    skeleton.bones.push_back({"root", -1, {}, 0, {1, 0, 0}});
-    skeleton.animations.push_back({"idle", 1.0f, {{{0, {}, {}, {1, 1, 1}}}}});
-    skeleton.animations.push_back({"shot", 0.5f, {{{0, {}, {}, {1, 1, 1}}}}});
-    engine.writeSkeleton("gunner.skeleton", skeleton);
-    Writers::MeshSource mesh = testkit::boxMesh("gunmat", {-1, -1, -1}, {1, 1, 1});
-    mesh.skeletonName = "gunner.skeleton";
-    engine.writeMesh("gunner", mesh);
-    Quorvan::Unit* unit = unitOf("gunner");
-    ASSERT_NE(unit->skeleton, nullptr);
-
-    Quorvan::Animation* shot = unit->skeleton->getAnimation("shot");
-    setNextAnimation(shot, "idle", 0.1f);
-    EXPECT_EQ(shot->followUp.name, "idle");
-    EXPECT_FLOAT_EQ(shot->followUp.crossfade, 0.1f);
-    EXPECT_EQ(shot->followUpStartTime, 0.0f);
-    for (int replay = 0; replay < 2; ++replay) {  // every start takes the standing follow-up
-        EXPECT_EQ(playAnimation(unit, "shot", 0.0f), shot);
-        EXPECT_EQ(shot->nextName, "idle");
-        shot->clearNext();
-    }
-    // Backwards: from its last frame when it stood at its start.
-    Quorvan::Animation* back = playAnimationReversed(unit, "shot", 0.0f);
-    ASSERT_EQ(back, shot);
-    EXPECT_LT(back->speed, 0.0f);
-    EXPECT_FLOAT_EQ(back->time, 0.5f);
-    EXPECT_EQ(playAnimationReversed(unit, "missing", 0.2f), nullptr);
-    EXPECT_EQ(playAnimationReversed(unitOf("no skeleton"), "shot", 0.0f), nullptr);
-    EXPECT_EQ(playAnimation(unit, "missing", 0.2f), nullptr);
-    EXPECT_EQ(playAnimation(unitOf("no skeleton"), "shot", 0.0f), nullptr);
-    setNextAnimation(nullptr, "idle", 0.1f);  // ignored
 }
 
 // collideBoxWithTiles against grids drawn in rows (top row first, the last row is y = 0).
