@@ -1,5 +1,7 @@
 #include "tests/support/CutsceneKit.h"
 
+#include "engine/core/Managers.h"
+#include "engine/render/MaterialManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/base/MenuBase.h"
@@ -11,7 +13,9 @@
 
 namespace testkit {
 
-CutsceneLevel::CutsceneLevel(const std::string& events, float originX, int columns, bool withProps) {
+CutsceneLevel::CutsceneLevel(const std::string& events, float originX, int columns, bool withProps, int width,
+                             int height)
+    : level({}, 0.0f, 0.0f, kWideBoundsEvents, {}, width, height) {
     if (withProps) {
         for (const char* name :
              {"damsel", "wagon", "horsebandit", "ufo", "ufolift", "rocketplayer", "maingun"})
@@ -19,6 +23,9 @@ CutsceneLevel::CutsceneLevel(const std::string& events, float originX, int colum
         level.engine.write("data/effects/rocket.effect",
                            readFile(std::string(QV_SOURCE_DIR) + "/data/effects/rocket.effect"));
     }
+    // The letters' font: the game read its fonts before the folder held the file.
+    level.engine.write("data/sample.fnt", readFile(std::string(QV_SOURCE_DIR) + "/data/sample.fnt"));
+    Quorvan::gManagers->materialManager->loadFonts("data/sample.fnt");
     level.engine.write("data/levels/level009.event", events);
     // With the meshes and the events there.
     level.game().startSession();

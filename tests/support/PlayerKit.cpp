@@ -47,7 +47,9 @@ void writeContentUnit(TempDir& folder, const std::string& name) {
 }
 
 PlayerLevel::PlayerLevel(const std::vector<std::string>& rows, float originX, float originY,
-                         const std::string& events, const std::vector<std::string>& meshes) {
+                         const std::string& events, const std::vector<std::string>& meshes, int width,
+                         int height)
+    : engine(width, height) {
     writeContentUnit(engine.folder, "player");
     for (const std::string& name : meshes) writeContentUnit(engine.folder, name);
     engine.write("data/levels/level009.level", "0 0 1 1\n");

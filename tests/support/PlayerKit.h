@@ -41,10 +41,10 @@ class PlayerLevel {
   public:
     // The level (rows top first, the last row at originY) and its events; the session starts at
     // once. Besides the player's, the content table's meshes named (with their skeletons) are
-    // written for the events to spawn.
+    // written for the events to spawn. The engine's window is width x height (WindowShapes.h).
     explicit PlayerLevel(const std::vector<std::string>& rows = {}, float originX = 0.0f,
                          float originY = 0.0f, const std::string& events = kWideBoundsEvents,
-                         const std::vector<std::string>& meshes = {});
+                         const std::vector<std::string>& meshes = {}, int width = 1280, int height = 720);
     ~PlayerLevel();
     PlayerLevel(const PlayerLevel&) = delete;
     PlayerLevel& operator=(const PlayerLevel&) = delete;
