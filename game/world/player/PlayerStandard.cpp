@@ -117,9 +117,12 @@ void PlayerStandard::update(float time, float dt) {
         if (healthBar->visible) healthBar->update(dt);
     }
     updateHitFlash(time, dt);
-    previousPosition = unit->position;
     if (input->overrideActive) input->endOverrideStep();
     placeUnit(0.0f);
+    // Where the feet came to rest, after the tile push (which moves the centre only): on a one-way
+    // top they rest at its top, so it holds him in the next update however far he sinks into it in
+    // one step (a long step, a hurt fall that no landing stops).
+    previousPosition = unit->position;
 
     if (!inGravityField && gravityUp.y < 1.0f) setGravityFrame(Vec3{0, 1, 0}, Vec3{1, 0, 0});
     inGravityField = false;
