@@ -3,7 +3,7 @@
 // on through deaths (each restart wakes a new boss). In every step of a fight the boss's drawn body
 // lies whole between the screen's sides, through every swing, whichever way the boss faced and
 // wherever it stood, and once the boss holds the camera on its arena the arena lies whole on the
-// screen too.
+// screen too; no bounds flight takes the camera off it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +63,8 @@ TEST_P(ClawFightInView, RandomFightsOfLevel014KeepTheWholeBossOnScreen) {
         int fight = 0, swings = 0, turned = 0, held = 0, bossCut = 0, arenaCut = 0;
         int lastState = -1;
         float swingFacing = 0.0f;
+        int flights = 0;
+        bool flying = false;
         bool swingTurnSeen = true;
         std::string firstBoss, firstArena;
         for (bool more = true; more;) {
@@ -70,9 +72,17 @@ TEST_P(ClawFightInView, RandomFightsOfLevel014KeepTheWholeBossOnScreen) {
             Game& game = run.game();
             if (!game.session || !game.session->gameCamera || !game.session->gameCamera->camera) continue;
             const GameCamera& camera = *game.session->gameCamera;
-            if (camera.boundsMoving || (game.menuStack && !game.menuStack->menus.empty())) continue;
             std::vector<Thingy*> enemies;
             game.world->collectGroup(ThingyGroup::Enemies, enemies);
+            // The arena's bounds are flown to once, on the way in: a player box that fired again in
+            // the fight would fly the camera off the arena's view and hold the game meanwhile.
+            const bool fighting = std::any_of(enemies.begin(), enemies.end(), [](const Thingy* t) {
+                return t->typeId == ThingyType::BionicBoss &&
+                       static_cast<const BionicBoss*>(t)->frame.fighting();
+            });
+            if (fighting && camera.boundsMoving && !flying) ++flights;
+            flying = camera.boundsMoving;
+            if (camera.boundsMoving || (game.menuStack && !game.menuStack->menus.empty())) continue;
             for (Thingy* t : enemies) {
                 if (t->typeId != ThingyType::BionicBoss || !t->unit) continue;
                 const auto& boss = static_cast<const BionicBoss&>(*t);
@@ -120,6 +130,7 @@ TEST_P(ClawFightInView, RandomFightsOfLevel014KeepTheWholeBossOnScreen) {
         EXPECT_GT(fight, 600);
         EXPECT_EQ(bossCut, 0) << "the first: " << firstBoss;
         EXPECT_EQ(arenaCut, 0) << "the first: " << firstArena;
+        EXPECT_EQ(flights, 0) << "bounds flown to in the fight";
     }
     // Enough swings, some of them begun at an arena's end facing its bound.
     EXPECT_GE(allSwings, 12);
