@@ -8,6 +8,7 @@
 #include "engine/core/Timer.h"
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/base/Level.h"
@@ -38,6 +39,17 @@ constexpr float kClimbReach = 38.0f;
 constexpr float kAimLow = kPi / 6.0f;   // 30 degrees from straight down
 constexpr float kAimHigh = 1.3962634f;  // 80 degrees
 constexpr float kAimSpread = 0.8726646f;
+
+// How far ahead of where it stood a full swing carries the body's far edge: the grapple 46 ahead
+// of the wrist, the pendulum 42 past it at 70 degrees, and the body lying almost flat there.
+constexpr float kSwingReach = 120.0f;
+// The swinging boss's turning rate (the swing's own), used for a turn before it grapples.
+constexpr float kSwingTurnRate = 5.0f;
+// The arena's view: at most a quarter farther than the following's, eased in at 3 a second (as the
+// cutscenes ease their camera point) and held with the pan rising at 2 a second.
+constexpr float kMostPullBack = 1.25f;
+constexpr float kFramingEase = 3.0f;
+constexpr float kFramingPanSpeed = 2.0f;
 
 // The body axis for a tilt of phi degrees: the unit's y axis after the tilt.
 Vec3 bodyAxis(float phiDegrees) {
@@ -153,6 +165,7 @@ void BionicBoss::update(float time, float dt) {
     if (frame.state < BossState::Death) contactBoxes();
     turnAndTilt(dt);
     updateRope();
+    if (frame.fighting()) frameTheArena(dt);
     feedBossBar(frame, *this, dt);
     updateHitFlash(time, dt);
 }
@@ -362,7 +375,17 @@ void BionicBoss::updateIntro(float dt) {
             if (frame.stateTime > 0.2f) {
                 releaseIntroTimers(*this);
                 frame.beginWait(1.0f);
-                if (GameCamera* camera = level::camera()) camera->setPanTarget(0.0f, 0.0f, 0.0f, -2.0f);
+                if (GameCamera* camera = level::camera()) {
+                    // An arena wider than the view is held whole from here, eased on from the
+                    // intro's shot; otherwise the camera blends back to following the player.
+                    Vec3 arena;
+                    if (arenaView(*camera, arena)) {
+                        framingArena = true;
+                        framingPoint = camera->panTarget;
+                    } else {
+                        camera->setPanTarget(0.0f, 0.0f, 0.0f, -2.0f);
+                    }
+                }
             }
             break;
     }
@@ -539,6 +562,7 @@ void BionicBoss::updateSwing(float dt) {
         case 0:
             beginAttack(Plays::kArmShoot);
             turnsLeft = Quorvan::randomInt() % 3;
+            swingAcrossTheArena();
             break;
         case 1:
             releaseClawAfter(dt, 7.0f / 24.0f);
@@ -550,6 +574,55 @@ void BionicBoss::updateSwing(float dt) {
             swingOnRope(dt);
             break;
     }
+}
+
+void BionicBoss::swingAcrossTheArena() {
+    const GameCamera* camera = level::camera();
+    if (!camera) return;
+    const float x = unit->position.x;
+    const float toMax = camera->boundsMax.x - x, toMin = x - camera->boundsMin.x;
+    const float ahead = facing > 0.0f ? toMax : toMin, behind = facing > 0.0f ? toMin : toMax;
+    if (ahead >= kSwingReach || behind <= ahead) return;
+    facing = -facing;
+    targetYaw = facing * 90.0f;
+    yawRate = std::max(yawRate, kSwingTurnRate);
+}
+
+bool BionicBoss::arenaView(const GameCamera& camera, Vec3& at) const {
+    const float width = camera.boundsMax.x - camera.boundsMin.x;
+    const float followed = camera.viewWidthAt(GameCamera::kFollowDistance);
+    if (!(followed > 0.0f) || width <= followed) return false;
+    const float distance = GameCamera::kFollowDistance * width / followed;
+    if (distance > GameCamera::kFollowDistance * kMostPullBack) return false;
+    at = camera.clampToBounds(Vec3{camera.goal.x, camera.goal.y, distance});
+    // Bounds too low for that view bring the camera closer: the width is not held then.
+    return at.z >= distance * 0.999f;
+}
+
+void BionicBoss::frameTheArena(float dt) {
+    GameCamera* camera = level::camera();
+    if (!camera) return;
+    Vec3 arena;
+    if (!arenaView(*camera, arena)) {
+        stopFramingArena();
+        return;
+    }
+    if (!framingArena) {
+        // Wanted in mid-fight (the window reshaped): eased on from where the camera stands.
+        framingArena = true;
+        framingPoint = camera->camera ? camera->camera->position : camera->goal;
+    }
+    // Eased inside the bounds, as following is: the view widens onto the arena and never shows
+    // beyond it.
+    const float k = Quorvan::floatClamp(kFramingEase * dt, 0.0f, 1.0f);
+    framingPoint = camera->clampToBounds(framingPoint * (1.0f - k) + arena * k);
+    camera->setPanTarget(framingPoint.x, framingPoint.y, framingPoint.z, kFramingPanSpeed);
+}
+
+void BionicBoss::stopFramingArena() {
+    if (!framingArena) return;
+    framingArena = false;
+    if (GameCamera* camera = level::camera()) camera->setPanTarget(0.0f, 0.0f, 0.0f, -2.0f);
 }
 
 void BionicBoss::grappleSwingPoint(float dt) {
@@ -743,6 +816,9 @@ int BionicBoss::hit(Thingy* /*attacker*/, Vec3 boxMin, Vec3 boxMax, float damage
     if (!struck) return 0;
     strikeBody(*this, damage, [this] {
         frame.begin(BossState::Death);
+        // The camera goes back to following over the death, as after the intro's end, so whatever
+        // the level's end then shows blends in from there.
+        stopFramingArena();
         explosionTimer = 0.0f;
         playAnimation(unit, Plays::kDie, 0.1f);
         frame.stateTime = 85.0f / 96.0f;

@@ -3,10 +3,12 @@
 // ("bionicclaw") that it fires off on a rope ("bionicrope") and pulls back. It hangs dormant 50 above
 // and 80 behind its spawn point until its level event wakes it; it leaps down, shows its claw and
 // then by turns punches with the flying claw, grapples a point above and ahead to swing across the
-// arena and let go, climbs its rope to fire down at the player, and shoots from its gun. It follows
-// the boss frame (BossProtocol.h) with its own ranges: its body hurts by contact in every state below
-// the death (dormant included), the released claw too, and hits count from the intro to the last
-// attack. Its attack states are below; the land is the fall home after the swing and the climb.
+// arena and let go (turning first when the camera bound ahead is too near for the swing), climbs its
+// rope to fire down at the player, and shoots from its gun. In an arena a little wider than the view
+// it holds the camera on the whole arena while it fights. It follows the boss frame
+// (BossProtocol.h) with its own ranges: its body hurts by contact in every state below the death
+// (dormant included), the released claw too, and hits count from the intro to the last attack. Its
+// attack states are below; the land is the fall home after the swing and the climb.
 //
 // Its extra units live in the level scene: the claw hangs on the wrist bone while attached (and goes
 // with the boss's unit); released, it is a free unit the boss places and the destructor destroys.
@@ -22,6 +24,7 @@
 namespace Quorvan {
 class AnimationMixState;
 }
+class GameCamera;
 
 class BionicBoss : public Thingy {
   public:
@@ -142,6 +145,10 @@ class BionicBoss : public Thingy {
     float aimAngle = 0.0f;
     Quorvan::AnimationMixState* hangFireMix = nullptr;  // the skeleton's
     Quorvan::AnimationMixState* hangIdleMix = nullptr;  // the skeleton's
+    // While it fights in an arena a little wider than the view, the boss holds the camera on the
+    // whole arena: the point the camera is eased to.
+    bool framingArena = false;
+    Quorvan::Vec3 framingPoint;
 
   private:
     void contactBoxes();
@@ -161,6 +168,18 @@ class BionicBoss : public Thingy {
     // The claw shot from its start to start + reach over `time` seconds, "boss3grapple" in the update
     // it gets there (when grapple is set); true once stateTime exceeds hold.
     bool shootClaw(float dt, Quorvan::Vec3 reach, float time, float hold, bool grapple);
+    // A swing that would carry the body past the camera bound ahead is taken the other way when
+    // there is more room behind: the boss turns before it grapples, and swings across the arena.
+    void swingAcrossTheArena();
+    // Where the camera stands to show the whole arena (the camera bounds' width) at the following's
+    // height: false when the following's view holds it already, or when no view within a quarter
+    // farther than the following's can (bounds wider than that are a level followed as usual).
+    bool arenaView(const GameCamera& camera, Quorvan::Vec3& at) const;
+    // In the fighting states: the camera eased onto the arena's view while one is wanted, let go
+    // back to the following when it no longer is. The framing begins at the intro's end (from the
+    // intro's own shot) and ends at the killing hit, letting go as the intro's end would have.
+    void frameTheArena(float dt);
+    void stopFramingArena();
     // The swing's steps: the claw shot up and ahead to the point it swings from, then the pendulum.
     void grappleSwingPoint(float dt);
     void swingOnRope(float dt);

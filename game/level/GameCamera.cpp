@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kKeyFadeIn = 0x46;   // F
 constexpr int kKeyFadeOut = 0x47;  // G
-constexpr float kFollowDistance = 180.0f;
 
 // Flight to new bounds: top speeds and accelerations (units per second, per second squared).
 constexpr float kFlightSpeed = 320.0f;
@@ -33,6 +32,14 @@ constexpr float kZoomAcceleration = 180.0f;
 
 Quorvan::Timer* timer(const char* name) {
     return Quorvan::TimerManager::instance()->getTimer(name);
+}
+
+// The tangents of half the view's angles, height and width.
+void halfViewTangents(const Quorvan::Camera* camera, float& tH, float& tW) {
+    const float fovY = camera ? camera->fovY : 30.0f;
+    const float aspect = camera ? camera->aspect : 16.0f / 9.0f;
+    tH = static_cast<float>(std::tan(static_cast<double>(fovY) * Quorvan::kPiDouble / 360.0));
+    tW = tH * aspect;
 }
 
 }  // namespace
@@ -146,11 +153,15 @@ void GameCamera::followTarget(float dt) {
     if (camera) camera->position = goal;
 }
 
+float GameCamera::viewWidthAt(float distance) const {
+    float tH = 0.0f, tW = 0.0f;
+    halfViewTangents(camera, tH, tW);
+    return 2.0f * tW * distance;
+}
+
 Vec3 GameCamera::clampToBounds(Vec3 p) const {
-    const float fovY = camera ? camera->fovY : 30.0f;
-    const float aspect = camera ? camera->aspect : 16.0f / 9.0f;
-    const float tH = static_cast<float>(std::tan(static_cast<double>(fovY) * Quorvan::kPiDouble / 360.0));
-    const float tW = tH * aspect;
+    float tH = 0.0f, tW = 0.0f;
+    halfViewTangents(camera, tH, tW);
     const float spanX = boundsMax.x - boundsMin.x;
     const float spanY = boundsMax.y - boundsMin.y;
     if (2.0f * tW * p.z > spanX) p.z = std::min(p.z, spanX * 0.5f / tW);

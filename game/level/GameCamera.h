@@ -39,6 +39,9 @@ class Thingy;
 
 class GameCamera {
   public:
+    // How far the following keeps the camera from the play plane, bounds allowing.
+    static constexpr float kFollowDistance = 180.0f;
+
     // Camera edge sides.
     enum Side : int { kSideRight = 0, kSideLeft = 1, kSideTop = 2, kSideBottom = 3 };
 
@@ -74,6 +77,9 @@ class GameCamera {
     // The position moved (and brought closer) so the view of the plane z = 0 stays inside the
     // bounds.
     Quorvan::Vec3 clampToBounds(Quorvan::Vec3 p) const;
+    // How wide a view of the plane z = 0 from that distance is, at the engine camera's field of view
+    // and aspect.
+    float viewWidthAt(float distance) const;
     // One following step toward the target (or the last goal) inside the bounds.
     void followTarget(float dt);
     // One step of the flight to new bounds; true on arrival.

@@ -219,11 +219,11 @@ constexpr float kBossSideMargin = 0.5f;
 class BossArenas : public ::testing::TestWithParam<ScriptAtShape> {};
 
 // In every step of a boss's fight (its fighting states, alive, no flight or menu moving the camera)
-// the boss's drawn body lies whole between the screen's sides, and an arena that a view at this shape
-// can hold (no wider than the view the following gives at 180 with its height) lies whole on the
-// screen, its walls with it: a player never fights a boss cut by the screen's edge, nor one whose
-// corner of the arena he cannot see. Arenas wider than any view (185 to 190 units, whose camera scrolls
-// with the player) are held to the first alone. One test per script of a boss's level and shape.
+// the boss's drawn body lies whole between the screen's sides, and an arena no wider than the view
+// shown lies whole on the screen, its walls with it: a player never fights a boss cut by the
+// screen's edge, nor one whose corner of the arena he cannot see. Arenas wider than the view (185 to
+// 190 units, whose camera scrolls with the player) are held to the first alone; the claw boss's,
+// which it holds whole in view, to both. One test per script of a boss's level and shape.
 TEST_P(BossArenas, TheBossAndItsArenaLieAcrossTheScreen) {
     const ScriptAtShape& param = GetParam();
     Playthrough::Script script = testkit::playthroughScript(param.script);
@@ -232,6 +232,8 @@ TEST_P(BossArenas, TheBossAndItsArenaLieAcrossTheScreen) {
     int fight = 0, bossOut = 0, arenaSteps = 0, arenaOut = 0;
     float worstBoss = 0.0f, worstArena = 0.0f;
     std::string firstBoss, firstArena;
+    const char* trace = std::getenv("QV_BOSS_TRACE");  // "level014_4x3": every fight step printed
+    const bool tracing = trace && param.script + "_" + param.shape.name == trace;
     for (bool more = true; more;) {
         more = run.step();
         Game& game = run.game();
@@ -255,12 +257,27 @@ TEST_P(BossArenas, TheBossAndItsArenaLieAcrossTheScreen) {
                           run.result().steps, lo.x, hi.x, camera.boundsMin.x, camera.boundsMax.x, view.left,
                           view.right);
             const float out = std::max({0.0f, view.left - lo.x, hi.x - view.right});
+            if (tracing) {
+                std::vector<Thingy*> players;
+                game.world->collectGroup(ThingyGroup::Players, players);
+                const Thingy* player = players.size() == 1 ? players[0] : nullptr;
+                std::printf("%s, state %d.%d, health %.1f, out %.1f, player %.1f health %.1f\n", where,
+                            frame->state, frame->step, t->health, out,
+                            player && player->unit ? player->unit->position.x : 0.0f,
+                            player ? player->health : 0.0f);
+            }
             if (out > margin && bossOut++ == 0) firstBoss = where;
             worstBoss = std::max(worstBoss, out);
-            // The widest view the following gives here: at 180, or as wide as the bounds' height lets it.
+            // An arena no wider than the widest view the following gives here (at 180, or as wide as
+            // the bounds' height lets it) is held whole too, and so is the claw boss's once the view it
+            // eases the camera to has widened onto it.
             const View full = viewFrom(*camera.camera, Vec3{0.0f, 0.0f, 180.0f});
-            const float widest = std::min(full.right - full.left,
-                                          (camera.boundsMax.y - camera.boundsMin.y) * camera.camera->aspect);
+            const bool held =
+                t->typeId == ThingyType::BionicBoss && static_cast<BionicBoss*>(t)->framingArena;
+            const float widest =
+                held ? view.right - view.left + 0.1f
+                     : std::min(full.right - full.left,
+                                (camera.boundsMax.y - camera.boundsMin.y) * camera.camera->aspect);
             if (camera.boundsMax.x - camera.boundsMin.x > widest) continue;
             ++arenaSteps;
             const float arena =
@@ -275,12 +292,6 @@ TEST_P(BossArenas, TheBossAndItsArenaLieAcrossTheScreen) {
         param.script.c_str(), param.shape.name, run.result().describe().c_str(), fight, arenaSteps, bossOut,
         worstBoss, arenaOut, worstArena);
     EXPECT_GT(fight, 0) << "no step of a boss's fight";
-    // Open: the claw boss's arena is 185 wide, more than a 4:3 view's 151, and its home stands at the
-    // right end, so from the left end the player sees it cut; narrowed to 150 (from the left), the
-    // fight search found no fight the player wins.
-    if (param.script == "level014" && std::string(param.shape.name) == "4x3")
-        GTEST_SKIP() << "open: the claw boss cut at its arena's right end at 4:3 (" << bossOut
-                     << " steps, by up to " << worstBoss << ")";
     EXPECT_EQ(bossOut, 0) << "the boss cut by a side of the screen; the first: " << firstBoss << "; by up to "
                           << worstBoss;
     EXPECT_EQ(arenaOut, 0) << "the arena cut by a side of the screen; the first: " << firstArena

@@ -15,7 +15,11 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
+#include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/MeshFile.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/BossProtocol.h"
@@ -242,6 +246,52 @@ TEST_F(BionicTest, LeapsInShowsItsClawAndBarAndReleasesTheGameOnItsTimeline) {
     EXPECT_FLOAT_EQ(bed.playerTimer->paused, 0.0f);
     EXPECT_FLOAT_EQ(bed.camera->panSpeed, -2.0f);
     EXPECT_FLOAT_EQ(bed.camera->panTarget.x, 20.0f) << "the pan lets go where it stands";
+}
+
+// An arena a little wider than the view (the camera bounds' width beyond what the following shows
+// at 180, and no more than a quarter beyond) is held whole while the boss fights: at the intro's end
+// the pan, instead of letting go, eases from the intro's shot onto the view that is exactly as wide as
+// the bounds, inside them; the killing hit lets it go as the intro's end would have. An arena the
+// view holds, and bounds far wider, are followed as usual.
+TEST_F(BionicTest, AnArenaALittleWiderThanTheViewIsHeldWholeUntilTheKillingHit) {
+    const Quorvan::Camera& view = *bed.camera->camera;
+    const float halfWidthPerDistance = std::tan(view.fovY * kPi / 360.0f) * view.aspect;
+    const float followed = 2.0f * halfWidthPerDistance * 180.0f;
+    struct Case {
+        float width;
+        bool held;
+    };
+    for (const Case& c :
+         {Case{followed - 20.0f, false}, Case{followed + 14.0f, true}, Case{2000.0f, false}}) {
+        SCOPED_TRACE(c.width);
+        player(30);
+        bed.camera->boundsMin = Vec3{-100, -20, -1000};
+        bed.camera->boundsMax = Vec3{-100 + c.width, 170, 1000};
+        BionicBoss& b = boss();
+        b.activate();
+        const Vec3 shot = bed.camera->panTarget;
+        stepsUntil([&] { return b.frame.state == BossState::Wait; });
+        if (!c.held) {
+            EXPECT_FLOAT_EQ(bed.camera->panSpeed, -2.0f) << "let go at the intro's end";
+            bed.world().clear();
+            continue;
+        }
+        EXPECT_FLOAT_EQ(bed.camera->panSpeed, 2.0f);
+        EXPECT_LT(Quorvan::vec3Length(bed.camera->panTarget - shot), 5.0f)
+            << "eased on from the intro's shot";
+        b.frame.stateTime = 100.0f;  // it waits while the camera settles
+        for (int i = 0; i < 300; ++i) bed.step(kStep);
+        const Vec3 at = bed.camera->panTarget;
+        const float hw = halfWidthPerDistance * at.z, hh = std::tan(view.fovY * kPi / 360.0f) * at.z;
+        EXPECT_GT(at.z, 180.0f);
+        EXPECT_NEAR(at.x - hw, bed.camera->boundsMin.x, 0.05f);
+        EXPECT_NEAR(at.x + hw, bed.camera->boundsMax.x, 0.05f);
+        EXPECT_GE(at.y - hh, bed.camera->boundsMin.y - 0.01f);
+        EXPECT_LE(at.y + hh, bed.camera->boundsMax.y + 0.01f);
+        EXPECT_EQ(b.hit(nullptr, Vec3{-1000, -1000, -1}, Vec3{1000, 1000, 1}, 80, 0, Vec3{}), 1);
+        EXPECT_FLOAT_EQ(bed.camera->panSpeed, -2.0f) << "let go at the killing hit";
+        bed.world().clear();
+    }
 }
 
 TEST_F(BionicTest, ChoosesItsAttackByTheRuleTable) {
@@ -632,8 +682,10 @@ TEST_F(BionicTest, TheSwingNeverLetsGoWithin60OfTheBoundItFaces) {
     player(300);
     BionicBoss& b = fighting();
     // The first far end lies within 60 of the right bound: the boss turns there though no turn is
-    // left, and lets go at the other end.
+    // left, and lets go at the other end. The left bound is nearer still, so the swing starts the
+    // way it faces.
     bed.camera->boundsMax.x = b.unit->position.x + 100;
+    bed.camera->boundsMin.x = b.unit->position.x - 90;
     b.frame.state = BionicBoss::kSwing;
     b.frame.step = 0;
     script({0});
@@ -651,6 +703,72 @@ TEST_F(BionicTest, TheSwingNeverLetsGoWithin60OfTheBoundItFaces) {
     EXPECT_EQ(b.turnsLeft, -1);
     EXPECT_FLOAT_EQ(b.facing, -1.0f);
     EXPECT_GE(b.hangPoint.x, bed.camera->boundsMin.x + 60);
+}
+
+// The x span of the boss's drawn body as its skeleton poses it now.
+void drawnSpan(Quorvan::Unit& unit, float& lo, float& hi) {
+    unit.update(Quorvan::gManagers->renderer->updateCounter);
+    for (const Quorvan::SubMeshInstance& instance : unit.submeshes) {
+        if (!instance.visible || !instance.submesh) continue;
+        for (int v : instance.submesh->indices) {
+            Vec3 turned;
+            Quorvan::quatRotateVec3(turned, unit.rotation,
+                                    Quorvan::componentProduct(
+                                        unit.scale, instance.skinned.getVertex(instance.skinned.stride * v)));
+            lo = std::min(lo, unit.position.x + turned.x);
+            hi = std::max(hi, unit.position.x + turned.x);
+        }
+    }
+}
+
+// A swing goes across the arena: when the bound it faces lies within the swing's reach (120) and
+// nearer than the one behind, the boss turns before it grapples; otherwise it swings the way it
+// faces. From an arena's end, or with room ahead, the drawn body then stays between the bounds
+// through the pendulum, the let-go and the fall (facing the near end, its far end lay some 80 past
+// it).
+TEST_F(BionicTest, ASwingThatWouldPassTheBoundAheadIsTakenTheOtherWay) {
+    struct Case {
+        float ahead, behind;  // from the boss to the bound it faces, and to the one behind
+        bool turns;
+        bool staysInside;  // false where neither way has room for the swing
+    };
+    const Case cases[] = {
+        {40, 300, true, true}, {130, 300, false, true}, {90, 100, true, false}, {100, 90, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ahead << " ahead, " << c.behind << " behind");
+        player(300);
+        BionicBoss& b = fighting();
+        const float x = b.unit->position.x;
+        bed.camera->boundsMax.x = x + c.ahead;
+        bed.camera->boundsMin.x = x - c.behind;
+        b.frame.state = BionicBoss::kSwing;
+        b.frame.step = 0;
+        script({0});
+        bed.step(kStep);
+        draws.stop();
+        const float way = c.turns ? -1.0f : 1.0f;
+        EXPECT_FLOAT_EQ(b.facing, way);
+        EXPECT_FLOAT_EQ(b.targetYaw, way * 90.0f);
+        float lo = 1e9f, hi = -1e9f, yawBeforeGrapple = 0.0f;
+        int steps = 0;
+        while (b.frame.state != BossState::Wait && steps++ < 1200) {
+            if (b.frame.state == BionicBoss::kSwing && b.frame.step == 2) yawBeforeGrapple = b.yaw;
+            bed.step(kStep);
+            drawnSpan(*b.unit, lo, hi);
+            if (b.frame.state == BionicBoss::kSwing && b.frame.step == 3 && b.swingBlend < 4.5f * kStep) {
+                EXPECT_NEAR((b.clawTarget.x - b.clawStart.x) * way, 65.0f / std::sqrt(2.0f), 1e-3f)
+                    << "the grapple up and ahead of the way it swings";
+            }
+        }
+        // The body has all but turned by the grapple, which sets its yaw to the facing.
+        EXPECT_NEAR(yawBeforeGrapple, way * 90.0f, 8.0f);
+        EXPECT_EQ(b.frame.state, BossState::Wait);
+        if (c.staysInside) {
+            EXPECT_GE(lo, bed.camera->boundsMin.x);
+            EXPECT_LE(hi, bed.camera->boundsMax.x);
+        }
+        bed.world().clear();
+    }
 }
 
 TEST_F(BionicTest, ItLandsOnlyOnceItsTiltIsGoneAndWaitsHalfASecondLater) {
