@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/base/AnimationPlay.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TestEngine.h"
 #include "tools/content/Check.h"
@@ -71,14 +72,6 @@ std::string faultOf(const testkit::AnimationRecorder::Start& start) {
     return {};
 }
 
-std::vector<std::string> scriptedLevels() {
-    std::vector<std::string> levels;
-    for (const auto& entry : std::filesystem::directory_iterator(kScriptFolder))
-        if (entry.path().extension() == ".script") levels.push_back(entry.path().stem().string());
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
-
 class AnimationStarts : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AnimationStarts, GoThroughTheRecordsTheCheckerReads) {
@@ -103,7 +96,7 @@ TEST_P(AnimationStarts, GoThroughTheRecordsTheCheckerReads) {
     EXPECT_GT(recorder.starts.size(), 10u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Playthrough, AnimationStarts, ::testing::ValuesIn(scriptedLevels()),
+INSTANTIATE_TEST_SUITE_P(Playthrough, AnimationStarts, ::testing::ValuesIn(testkit::playthroughScriptNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -200,34 +200,10 @@ Excess outOfView(const Box& view, const Box& box) {
             std::max({0.0f, view.min.y - box.min.y, box.max.y - view.max.y})};
 }
 
-std::vector<std::string> scripts() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kScriptFolder))
-        if (entry.path().extension() == ".script") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// A script played in a window of one of the shapes the game is tried at: the view is as wide as the
-// window's shape lets it be, and spawns wait until what they spawn is near the screen.
-struct ScriptAtShape {
-    std::string script;
-    testkit::WindowShape shape;
-};
-
-void PrintTo(const ScriptAtShape& p, std::ostream* os) {
-    *os << p.script << " at " << p.shape.name;
-}
-
-std::vector<ScriptAtShape> everyScriptAtEveryShape() {
-    std::vector<ScriptAtShape> out;
-    for (const std::string& s : scripts())
-        for (const testkit::WindowShape& shape : testkit::kWindowShapes) out.push_back({s, shape});
-    return out;
-}
+using testkit::ScriptAtShape;
 
 std::string nameOf(const ::testing::TestParamInfo<ScriptAtShape>& info) {
-    return info.param.script + "_" + info.param.shape.name;
+    return testkit::scriptAtShapeName(info.param);
 }
 
 class HazardsInView : public ::testing::TestWithParam<ScriptAtShape> {};
@@ -387,8 +363,10 @@ TEST_P(PlayerInView, ThePlayerIsOnScreenInEveryStepHeIsStruck) {
                             << firstAt.y << "); by up to " << worst << " of the screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, PlayerInView, ::testing::ValuesIn(everyScriptAtEveryShape()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Scripts, PlayerInView, ::testing::ValuesIn(testkit::everyScriptAtEveryShape()),
+                         nameOf);
 
-INSTANTIATE_TEST_SUITE_P(Scripts, HazardsInView, ::testing::ValuesIn(everyScriptAtEveryShape()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Scripts, HazardsInView, ::testing::ValuesIn(testkit::everyScriptAtEveryShape()),
+                         nameOf);
 
 }  // namespace

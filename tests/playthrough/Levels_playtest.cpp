@@ -49,14 +49,6 @@ namespace {
 
 const std::string kScriptFolder = std::string(QV_SOURCE_DIR) + "/tests/playthrough";
 
-std::vector<std::string> scriptedLevels() {
-    std::vector<std::string> levels;
-    for (const auto& entry : std::filesystem::directory_iterator(kScriptFolder))
-        if (entry.path().extension() == ".script") levels.push_back(entry.path().stem().string());
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
-
 class Level : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Level, PlaysItsScriptToTheExpectedStop) {
@@ -546,7 +538,7 @@ TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) 
     EXPECT_NEAR(camera.panTarget.x, origin.x, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Playthrough, Level, ::testing::ValuesIn(scriptedLevels()),
+INSTANTIATE_TEST_SUITE_P(Playthrough, Level, ::testing::ValuesIn(testkit::playthroughScriptNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

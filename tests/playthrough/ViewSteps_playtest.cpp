@@ -45,32 +45,10 @@ using Quorvan::Vec3;
 
 const std::string kScriptFolder = std::string(QV_SOURCE_DIR) + "/tests/playthrough";
 
-std::vector<std::string> scripts() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kScriptFolder))
-        if (entry.path().extension() == ".script") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-struct ScriptAtShape {
-    std::string script;
-    testkit::WindowShape shape;
-};
-
-void PrintTo(const ScriptAtShape& p, std::ostream* os) {
-    *os << p.script << " at " << p.shape.name;
-}
-
-std::vector<ScriptAtShape> everyScriptAtEveryShape() {
-    std::vector<ScriptAtShape> out;
-    for (const std::string& s : scripts())
-        for (const testkit::WindowShape& shape : testkit::kWindowShapes) out.push_back({s, shape});
-    return out;
-}
+using testkit::ScriptAtShape;
 
 std::string nameOf(const ::testing::TestParamInfo<ScriptAtShape>& info) {
-    return info.param.script + "_" + info.param.shape.name;
+    return testkit::scriptAtShapeName(info.param);
 }
 
 // The part of the plane z = 0 that a camera at p, looking straight down -z with the engine camera's
@@ -171,7 +149,7 @@ TEST_P(ViewSteps, TheFollowingNeverThrowsTheView) {
                        << ") with the player at (" << worstPlayer.x << ", " << worstPlayer.y << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ViewSteps, ::testing::ValuesIn(everyScriptAtEveryShape()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Scripts, ViewSteps, ::testing::ValuesIn(testkit::everyScriptAtEveryShape()), nameOf);
 
 // The drawn body of a unit as last skinned, in the play plane: the corners of its shown submeshes.
 bool drawnExtent(Quorvan::Unit& unit, Vec3& lo, Vec3& hi) {
@@ -302,7 +280,7 @@ TEST_P(BossArenas, TheBossAndItsArenaLieAcrossTheScreen) {
 // shape.
 std::vector<ScriptAtShape> everyBossScriptAtEveryShape() {
     std::vector<ScriptAtShape> out;
-    for (const ScriptAtShape& s : everyScriptAtEveryShape()) {
+    for (const ScriptAtShape& s : testkit::everyScriptAtEveryShape()) {
         Playthrough::Script script;
         std::string error;
         if (!Playthrough::loadScript(kScriptFolder + "/" + s.script + ".script", script, error)) continue;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "engine/scene/MeshFile.h"
@@ -27,6 +28,30 @@ Playthrough::Script playthroughScript(const std::string& name) {
         return Playthrough::Script();
     }
     return script;
+}
+
+std::vector<std::string> playthroughScriptNames() {
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(QV_SOURCE_DIR) + "/tests/playthrough"))
+        if (entry.path().extension() == ".script") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void PrintTo(const ScriptAtShape& p, std::ostream* os) {
+    *os << p.script << " at " << p.shape.name;
+}
+
+std::vector<ScriptAtShape> everyScriptAtEveryShape() {
+    std::vector<ScriptAtShape> out;
+    for (const std::string& s : playthroughScriptNames())
+        for (const WindowShape& shape : kWindowShapes) out.push_back({s, shape});
+    return out;
+}
+
+std::string scriptAtShapeName(const ScriptAtShape& p) {
+    return p.script + "_" + p.shape.name;
 }
 
 PlayerStandard* asPlayerStandard(Thingy* thingy) {

@@ -2,8 +2,11 @@
 // Test kit of the level playthroughs: a level's script by name from tests/playthrough, the one
 // standard player of a running level, and how deep the drawn bats sink into the floors they fly over
 // and into the floor the player stands on.
+#include <ostream>
 #include <string>
+#include <vector>
 
+#include "tests/support/WindowShapes.h"
 #include "tools/playthrough/Script.h"
 
 class PlayerStandard;
@@ -20,6 +23,21 @@ namespace testkit {
 // tests/playthrough/<name>.script, read; a script that fails to read is a test failure and leaves
 // the result empty.
 Playthrough::Script playthroughScript(const std::string& name);
+
+// The names of every script in tests/playthrough, sorted: the checks that hold every playthrough
+// take a new script as soon as it is written.
+std::vector<std::string> playthroughScriptNames();
+
+// A script played in a window of one of the shapes the game is tried at: the view is as wide as the
+// window's shape lets it be, and spawns wait until what they spawn is near the screen.
+struct ScriptAtShape {
+    std::string script;
+    WindowShape shape;
+};
+void PrintTo(const ScriptAtShape& p, std::ostream* os);
+// Every script at every window shape, and a test name for one ("level013_4x3").
+std::vector<ScriptAtShape> everyScriptAtEveryShape();
+std::string scriptAtShapeName(const ScriptAtShape& p);
 
 // The running player an object is, checked by its class: null for null and for any other object, a
 // stand-in of the players' group among them. Tests read an object as a PlayerStandard through this
