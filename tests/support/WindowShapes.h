@@ -3,6 +3,7 @@
 // width (and so what the camera shows of an arena, a board or a pit) follows the shape. A test
 // that holds something on screen holds it at each of these.
 #include <array>
+#include <ostream>
 
 namespace testkit {
 
@@ -17,5 +18,10 @@ inline constexpr std::array<WindowShape, 3> kWindowShapes{{
     {"16x10", 1280, 800},
     {"4x3", 1024, 768},
 }};
+
+// A failing test names its shape, not the record's bytes.
+inline void PrintTo(const WindowShape& shape, std::ostream* os) {
+    *os << shape.name;
+}
 
 }  // namespace testkit

@@ -16,6 +16,7 @@
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerRocket.h"
 #include "tests/support/LevelBed.h"
+#include "tests/support/ScreenBox.h"
 #include "tests/support/WindowShapes.h"
 
 namespace {
@@ -24,32 +25,7 @@ using Quorvan::Vec3;
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// The screen box (fractions, origin top left) of everything a unit draws as last posed: each
-// vertex of its shown submeshes (skinned where it has a skeleton) and of the units hung on it.
-struct ScreenBox {
-    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    void take(Vec3 s) {
-        left = std::min(left, s.x), right = std::max(right, s.x);
-        top = std::min(top, s.y), bottom = std::max(bottom, s.y);
-    }
-};
-
-void takeDrawn(const Quorvan::Unit& unit, const Quorvan::Camera& camera, ScreenBox& box) {
-    for (const Quorvan::SubMeshInstance& instance : unit.submeshes) {
-        if (!instance.visible || !instance.submesh) continue;
-        for (int v = 0; v < instance.submesh->vertexCount; ++v) {
-            const float* p = instance.submesh->positions + 3 * v;
-            const Vec3 local = instance.skinned.empty()
-                                   ? Vec3{p[0], p[1], p[2]}
-                                   : instance.skinned.getVertex(instance.skinned.stride * v);
-            Vec3 turned;
-            Quorvan::quatRotateVec3(turned, unit.rotation, Quorvan::componentProduct(unit.scale, local));
-            box.take(camera.project(unit.position + turned));
-        }
-    }
-    for (const Quorvan::Attachment& attachment : unit.attachments)
-        if (attachment.child->visible) takeDrawn(*attachment.child, camera, box);
-}
+using testkit::ScreenBox;
 
 class RocketOnScreen : public ::testing::TestWithParam<testkit::WindowShape> {
   protected:
@@ -64,9 +40,7 @@ class RocketOnScreen : public ::testing::TestWithParam<testkit::WindowShape> {
     ScreenBox drawn() {
         rocket->unit->update(Quorvan::gManagers->renderer->updateCounter);
         frame();
-        ScreenBox box;
-        takeDrawn(*rocket->unit, *bed.camera->camera, box);
-        return box;
+        return testkit::drawnBox(*rocket->unit, *bed.camera->camera);
     }
 
     testkit::LevelBed bed;
@@ -99,8 +73,8 @@ TEST_P(RocketOnScreen, StruckAtEachEdgeOfTheViewItsWholeBodyStaysOnScreen) {
                 rocket->input->overrideButtons = i % 16 < 8 ? 2u : 0u;  // firing, and the arm's recoil
                 bed.step(kStep);
                 const ScreenBox box = drawn();
-                worst.left = std::min(worst.left, box.left), worst.right = std::max(worst.right, box.right);
-                worst.top = std::min(worst.top, box.top), worst.bottom = std::max(worst.bottom, box.bottom);
+                ASSERT_FALSE(box.empty()) << "the rocket draws nothing";
+                worst.take(box);
             }
             EXPECT_GE(worst.left, 0.0f);
             EXPECT_LE(worst.right, 1.0f);
