@@ -16,6 +16,7 @@
 
 #include "engine/core/Timer.h"
 #include "engine/effects/Effect.h"
+#include "engine/math/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
@@ -45,17 +46,33 @@ struct Look {
     int ages[3];
     bool fire;
 };
+// The generator's states the copies start from: a fresh program's, and others that drew sparse or
+// faint bursts of the old content (the game meets an effect at whatever point of the sequence it has
+// reached, so one lucky draw proves nothing).
+constexpr unsigned kRandomStates[] = {1, 2, 29, 36};
+
 constexpr Look kLooks[] = {
     {"turret_flash", {2, 4, 6}, true},          {"bullet_hit", {2, 4, 6}, true},
     {"bomb1_explosion", {2, 8, 20}, true},      {"animal_death", {2, 10, 30}, false},
-    {"bandit_death", {2, 10, 30}, false},       {"boss1_shells", {20, 40, 60}, false},
+    {"bandit_death", {2, 10, 30}, false},       {"boss1_shells", {30, 45, 60}, false},
     {"main_gun_flash", {1, 2, 4}, true},        {"medusa_smoke", {20, 40, 60}, false},
     {"robot1_wheel_dust", {10, 20, 40}, false}, {"rocket", {10, 30, 60}, true},
     {"trainbombflame", {10, 60, 120}, true},
 };
 
-void PrintTo(const Look& look, std::ostream* out) {
-    *out << look.name;
+// One effect drawn from one state of the generator.
+struct Drawn {
+    Look look;
+    unsigned randomState;
+};
+void PrintTo(const Drawn& drawn, std::ostream* out) {
+    *out << drawn.look.name << " from state " << drawn.randomState;
+}
+std::vector<Drawn> everyLookFromEveryState() {
+    std::vector<Drawn> out;
+    for (const Look& look : kLooks)
+        for (unsigned state : kRandomStates) out.push_back({look, state});
+    return out;
 }
 
 // A drawing of the window about the play plane's origin, RGBA.
@@ -102,7 +119,7 @@ Mask fieryIn(const Picture& picture) {
     return mask;
 }
 
-class EffectsShow : public testkit::GlLevelTest, public ::testing::WithParamInterface<Look> {
+class EffectsShow : public testkit::GlLevelTest, public ::testing::WithParamInterface<Drawn> {
   protected:
     EffectsShow() : GlLevelTest(640, 360, {"robot", "ts1"}) {}  // robot's file holds the post chain's
 
@@ -133,7 +150,9 @@ class EffectsShow : public testkit::GlLevelTest, public ::testing::WithParamInte
     }
     // Copies of the effect spread over the play plane (so that a fair number of pixels shows what it
     // does to the paper and to the wall's strokes), started together on the timer "main".
-    void start(const Look& look) {
+    void start(const Look& look, unsigned randomState) {
+        // The particles' draws from that state, whatever ran before in this process.
+        Quorvan::setRandomState(randomState);
         for (float x = -40; x <= 40; x += 20)
             for (float y = -24; y <= 24; y += 24)
                 effects.push_back(spawnEffect(scene.get(), look.name, Vec3{x, y, 0}, Quorvan::Quat{}));
@@ -215,15 +234,16 @@ TEST(EffectsShowTable, HoldsEveryEffectOfTheGame) {
 
 TEST_P(EffectsShow, ShowsOverLightAndDarkInBothChainsAndAFireThroughItsSmoke) {
     if (!ready()) return;
-    const Look& look = GetParam();
-    start(look);
+    const Look& look = GetParam().look;
+    start(look, GetParam().randomState);
     for (int steps : look.ages) {
         playTo(steps);
         const std::vector<Quorvan::ParticleSystem*> all = systems(false), fire = systems(true);
         ASSERT_TRUE(!look.fire || !fire.empty()) << look.name << ": no set of a fire's colours";
         for (int post : kPostChains) {
-            const std::string where = std::string(look.name) + " at " + std::to_string(steps) +
-                                      " steps, post " + std::to_string(post);
+            const std::string where = std::string(look.name) + " from state " +
+                                      std::to_string(GetParam().randomState) + " at " +
+                                      std::to_string(steps) + " steps, post " + std::to_string(post);
             showWall(false);
             const Picture paper = drawOnly({}, post);
             const Mask covered = cover(all, paper, post);
@@ -255,9 +275,10 @@ TEST_P(EffectsShow, ShowsOverLightAndDarkInBothChainsAndAFireThroughItsSmoke) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEffect, EffectsShow, ::testing::ValuesIn(kLooks),
-                         [](const ::testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(EveryEffect, EffectsShow, ::testing::ValuesIn(everyLookFromEveryState()),
+                         [](const ::testing::TestParamInfo<Drawn>& info) {
+                             return std::string(info.param.look.name) + "_state" +
+                                    std::to_string(info.param.randomState);
                          });
 
 }  // namespace
