@@ -121,35 +121,34 @@ void playIntro(testkit::CutsceneLevel& f, SceneRun& run) {
     }
 }
 
-void playSpace(testkit::CutsceneLevel& f, SceneRun& run) {
+// Pushes the cutscene and records each step until it hands over to the stage clear.
+template <class Scene, class Record>
+void playPushed(testkit::CutsceneLevel& f, SceneRun& run, Record record) {
     f.level.steps(10);
-    auto* s = new SpaceCutscene();
+    auto* s = new Scene();
     f.level.game().menuStack->pushMenu(s);
     for (int i = 0; i < kLongestRun && !f.menu(kMenuStageClear); ++i) {
         f.level.step();
         Recorder r(f);
         r.unit("hero", f.player()->unit);
         r.unit("damsel", s->damsel);
-        r.unit("lift", s->lift);
-        r.unit("saucer", s->ufo);
-        r.unit("rocket", s->rocket);
-        r.letters("HELP", s->helpLetters);
+        record(r, *s);
         run.push_back(r.shown);
     }
 }
 
+void playSpace(testkit::CutsceneLevel& f, SceneRun& run) {
+    playPushed<SpaceCutscene>(f, run, [](Recorder& r, SpaceCutscene& s) {
+        r.unit("lift", s.lift);
+        r.unit("saucer", s.ufo);
+        r.unit("rocket", s.rocket);
+        r.letters("HELP", s.helpLetters);
+    });
+}
+
 void playEnding(testkit::CutsceneLevel& f, SceneRun& run) {
-    f.level.steps(10);
-    auto* s = new EndingCutscene();
-    f.level.game().menuStack->pushMenu(s);
-    for (int i = 0; i < kLongestRun && !f.menu(kMenuStageClear); ++i) {
-        f.level.step();
-        Recorder r(f);
-        r.unit("hero", f.player()->unit);
-        r.unit("damsel", s->damsel);
-        r.letters("THANKS", s->thanksLetters);
-        run.push_back(r.shown);
-    }
+    playPushed<EndingCutscene>(f, run,
+                               [](Recorder& r, EndingCutscene& s) { r.letters("THANKS", s.thanksLetters); });
 }
 
 // The bounds level014 opens as the claw boss dies (-160 .. 470) and those of level019's arena
