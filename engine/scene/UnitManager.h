@@ -9,8 +9,8 @@
 // Test hook: animationStarted, when set, hears every animation started on a unit's skeleton (by name,
 // or by the skeleton as a successor), as it stands when the unit next updates: after the code that
 // started it has set its speed, looping and successor, before its clock moves. Each animation once
-// per update, however often it was started since. The game never sets it; unset it costs one test
-// per start.
+// per update, however often it was started since. The game never sets it; unset, a start still costs
+// an entry in the skeleton's short list, which the unit's next update clears.
 
 #include <functional>
 #include <memory>

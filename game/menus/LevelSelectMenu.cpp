@@ -78,7 +78,7 @@ Quorvan::SoundManager* sound() {
 LevelSelectMenu::LevelSelectMenu() {
     using namespace Quorvan;
     menuId = kMenuLevelSelect;
-    const float k = 0.5f * menuCamera()->aspect + 8.0f / 9.0f;
+    const float k = menuWidthShare(menuCamera()->aspect);
     Scene* scene = menuScene();
 
     boardUnit = scene->createUnit("title/optionsboard", pivot - pivotOffset, Quat{});

@@ -28,6 +28,10 @@ Quorvan::Camera* menuCamera() {
     return level::menus()->menuCamera;
 }
 
+float menuWidthShare(float aspect) {
+    return 0.5f * aspect + 8.0f / 9.0f;
+}
+
 Quorvan::VirtualController* menuPad() {
     return input()->getController(0);
 }

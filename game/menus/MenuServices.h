@@ -27,6 +27,11 @@ Quorvan::VirtualController* menuPad();
 // The timer "game", which menus hold to freeze the level (Timer::hold with the menu as owner).
 Quorvan::Timer* gameTimer();
 
+// How wide the menu view is at that aspect against a 16:9 one, times 16/9 (16/9 at 16:9): the
+// menus lay their balloons, tabs and words by it, so each stands as far in from the edges at
+// every window shape.
+float menuWidthShare(float aspect);
+
 // The pointer in fractions of the client area, origin top left.
 float pointerX();
 float pointerY();

@@ -135,9 +135,9 @@ bool OptionsPage::update(bool focused) {
 OptionsMenu::OptionsMenu() {
     using namespace Quorvan;
     menuId = kMenuOptions;
-    // The share of the view's width against 16:9 (16/9 there), as the pause menu and the level
-    // select lay their balloons: the tabs and BACK stand as far in from the edges at every shape.
-    const float k = 0.5f * menuCamera()->aspect + 8.0f / 9.0f;
+    // As the pause menu and the level select lay their balloons: the tabs and BACK stand as far in
+    // from the edges at every shape.
+    const float k = menuWidthShare(menuCamera()->aspect);
     const float outside = 12.0f - 150.0f * k;
     const char* const tabs[kTabCount] = {"SOUND", "INPUT", "GRAPHICS"};
     const float tabY[kTabCount] = {80.0f, 65.0f, 50.0f};

@@ -30,7 +30,7 @@ const char* const kHeldTimers[] = {"game", "boss"};
 PauseMenu::PauseMenu() {
     using namespace Quorvan;
     menuId = kMenuPause;
-    const float k = menuCamera()->aspect * 0.5f + 0.8888889f;
+    const float k = menuWidthShare(menuCamera()->aspect);
     const float heights[3] = {60, 45, 30};
     resumeButton = new MenuButton3D("title/pausbutton", "RESUME", 12 - 150 * k, heights[0], 1);
     optionsButton = new MenuButton3D("title/pausbutton", "OPTIONS", 12 - 150 * k, heights[1], 1);

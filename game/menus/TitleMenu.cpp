@@ -67,7 +67,7 @@ TitleMenu::TitleMenu() {
     // The word fills the same share of the view's width at every shape up to 16:9, as the
     // balloons' x keeps its share of it: narrower windows draw it smaller, wider ones as at 16:9.
     const float aspect = windowAspect();
-    const float k = aspect * 0.5f + 0.8888889f;
+    const float k = menuWidthShare(aspect);
     const float share = aspect < 16.0f / 9.0f ? k / (16.0f / 9.0f) : 1.0f;
     letters =
         createLetterWord("title/title_letter", kLetterCount, Vec3{-kLetterStart, 80, -50}, 3.2f * share);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/math/Random.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
 #include "game/base/MenuStack.h"
@@ -22,6 +21,7 @@
 #include "game/shell/Game.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/ScreenBox.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/WindowShapes.h"
@@ -36,16 +36,8 @@ constexpr unsigned kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 // fourth step all the way.
 std::string randomFight(unsigned seed) {
     const char* const moves[] = {"", "left", "right", "jump", "down", "left jump", "right jump"};
-    std::string text = "level level014\nweapon 0\nlimit " + std::to_string(kSteps) + "\ndeaths 99\n0 right\n";
-    int step = 200;
-    while (step < kSteps) {
-        const int length = 20 + Quorvan::randomIntFrom(seed) % 100;
-        const char* move = moves[Quorvan::randomIntFrom(seed) % 7];
-        text += "from " + std::to_string(step) + (*move ? std::string(" hold ") + move : std::string()) +
-                " every 4 tap fire 2 until " + std::to_string(step + length) + "\n";
-        step += length;
-    }
-    return text;
+    return "level level014\nweapon 0\nlimit " + std::to_string(kSteps) + "\ndeaths 99\n0 right\n" +
+           testkit::randomRows(seed, moves, {.from = 200, .until = kSteps, .shortest = 20, .spread = 100});
 }
 
 class ClawFightInView : public ::testing::TestWithParam<testkit::WindowShape> {};

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/Managers.h"
-#include "engine/math/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Unit.h"
@@ -18,6 +17,7 @@
 #include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "game/world/player/PlayerRocket.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/ScreenBox.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/WindowShapes.h"
@@ -35,16 +35,9 @@ constexpr unsigned kSeeds[] = {1, 2, 3, 4};
 std::string randomScript(unsigned seed) {
     const char* const sticks[] = {"",        "up",       "down",      "left",      "right",
                                   "up left", "up right", "down left", "down right"};
-    std::string text = "level level015\nlimit " + std::to_string(kSteps) + "\ndeaths 99\n";
-    int step = 0;
-    while (step < kSteps) {
-        const int length = 20 + Quorvan::randomIntFrom(seed) % 61;
-        const char* stick = sticks[Quorvan::randomIntFrom(seed) % 9];
-        text += "from " + std::to_string(step) + (*stick ? std::string(" hold ") + stick : std::string()) +
-                " every 12 tap fire 6 until " + std::to_string(step + length) + "\n";
-        step += length;
-    }
-    return text;
+    return "level level015\nlimit " + std::to_string(kSteps) + "\ndeaths 99\n" +
+           testkit::randomRows(seed, sticks,
+                               {.until = kSteps, .shortest = 20, .spread = 61, .period = 12, .tap = 6});
 }
 
 class RocketInView : public ::testing::TestWithParam<testkit::WindowShape> {};

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/math/Random.h"
 #include "engine/scene/MeshFile.h"
 #include "engine/scene/Unit.h"
 #include "game/enemies/EnemyBat.h"
@@ -52,6 +53,20 @@ std::vector<ScriptAtShape> everyScriptAtEveryShape() {
 
 std::string scriptAtShapeName(const ScriptAtShape& p) {
     return p.script + "_" + p.shape.name;
+}
+
+std::string randomRows(unsigned seed, std::span<const char* const> moves, const RandomRows& rows) {
+    std::string text;
+    const int count = static_cast<int>(moves.size());
+    for (int step = rows.from; step < rows.until;) {
+        const int length = rows.shortest + Quorvan::randomIntFrom(seed) % rows.spread;
+        const char* move = moves[static_cast<std::size_t>(Quorvan::randomIntFrom(seed) % count)];
+        text += "from " + std::to_string(step) + (*move ? std::string(" hold ") + move : std::string()) +
+                " every " + std::to_string(rows.period) + " tap fire " + std::to_string(rows.tap) +
+                " until " + std::to_string(step + length) + "\n";
+        step += length;
+    }
+    return text;
 }
 
 PlayerStandard* asPlayerStandard(Thingy* thingy) {

@@ -3,6 +3,7 @@
 // standard player of a running level, and how deep the drawn bats sink into the floors they fly over
 // and into the floor the player stands on.
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,19 @@ void PrintTo(const ScriptAtShape& p, std::ostream* os);
 // Every script at every window shape, and a test name for one ("level013_4x3").
 std::vector<ScriptAtShape> everyScriptAtEveryShape();
 std::string scriptAtShapeName(const ScriptAtShape& p);
+
+// Random play: script rows from step `from` to `until`, each holding one of the moves ("" holds
+// nothing) for shortest to shortest + spread - 1 steps, with fire tapped for `tap` steps every
+// `period`; each row draws its length, then its move, from the seed.
+struct RandomRows {
+    int from = 0;
+    int until = 0;
+    int shortest = 20;
+    int spread = 1;
+    int period = 4;
+    int tap = 2;
+};
+std::string randomRows(unsigned seed, std::span<const char* const> moves, const RandomRows& rows);
 
 // The running player an object is, checked by its class: null for null and for any other object, a
 // stand-in of the players' group among them. Tests read an object as a PlayerStandard through this
