@@ -35,6 +35,7 @@
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/PlaythroughKit.h"
+#include "tests/support/ScreenBox.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/WindowShapes.h"
 #include "tools/playthrough/Playthrough.h"
@@ -155,19 +156,12 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ViewSteps, ::testing::ValuesIn(testkit::everyS
 bool drawnExtent(Quorvan::Unit& unit, Vec3& lo, Vec3& hi) {
     unit.update(Quorvan::gManagers->renderer->updateCounter);
     bool any = false;
-    for (const Quorvan::SubMeshInstance& instance : unit.submeshes) {
-        if (!instance.visible || !instance.submesh) continue;
-        for (int v : instance.submesh->indices) {
-            const Vec3 local = instance.skinned.getVertex(instance.skinned.stride * v);
-            Vec3 turned;
-            Quorvan::quatRotateVec3(turned, unit.rotation, Quorvan::componentProduct(unit.scale, local));
-            const Vec3 at = unit.position + turned;
-            if (!any) lo = hi = at;
-            lo = Vec3{std::min(lo.x, at.x), std::min(lo.y, at.y), 0.0f};
-            hi = Vec3{std::max(hi.x, at.x), std::max(hi.y, at.y), 0.0f};
-            any = true;
-        }
-    }
+    testkit::forEachDrawnCorner(unit, [&](Vec3 at) {
+        if (!any) lo = hi = at;
+        lo = Vec3{std::min(lo.x, at.x), std::min(lo.y, at.y), 0.0f};
+        hi = Vec3{std::max(hi.x, at.x), std::max(hi.y, at.y), 0.0f};
+        any = true;
+    });
     return any;
 }
 

@@ -17,6 +17,7 @@
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/ScreenBox.h"
 
 namespace testkit {
 
@@ -86,17 +87,10 @@ PlayerStandard* onlyPlayer(World& world) {
 float lowestDrawnY(const Quorvan::Unit& unit) {
     float lowest = unit.position.y;
     bool any = false;
-    for (const Quorvan::SubMeshInstance& instance : unit.submeshes) {
-        if (!instance.visible || !instance.submesh) continue;
-        for (int v : instance.submesh->indices) {
-            const Quorvan::Vec3 local = instance.skinned.getVertex(instance.skinned.stride * v);
-            Quorvan::Vec3 turned;
-            Quorvan::quatRotateVec3(turned, unit.rotation, Quorvan::componentProduct(unit.scale, local));
-            const float y = unit.position.y + turned.y;
-            lowest = any ? std::min(lowest, y) : y;
-            any = true;
-        }
-    }
+    forEachDrawnCorner(unit, [&](Quorvan::Vec3 at) {
+        lowest = any ? std::min(lowest, at.y) : at.y;
+        any = true;
+    });
     return lowest;
 }
 

@@ -36,21 +36,31 @@ std::string ScreenBox::describe() const {
     return line;
 }
 
+void forEachDrawnCorner(const Quorvan::Unit& unit, const std::function<void(Vec3)>& visit) {
+    for (const Quorvan::SubMeshInstance& instance : unit.submeshes) {
+        const Quorvan::SubMesh* submesh = instance.submesh;
+        if (!instance.visible || !submesh) continue;
+        // The submeshes share the mesh's vertex pool: a submesh draws the corners its triangles name.
+        for (int v : submesh->indices) {
+            Vec3 local;
+            if (!instance.skinned.empty())
+                local = instance.skinned.getVertex(instance.skinned.stride * v);
+            else if (submesh->positions)
+                local = Vec3{submesh->positions[3 * v], submesh->positions[3 * v + 1],
+                             submesh->positions[3 * v + 2]};
+            else
+                continue;
+            Vec3 turned;
+            Quorvan::quatRotateVec3(turned, unit.rotation, Quorvan::componentProduct(unit.scale, local));
+            visit(unit.position + turned);
+        }
+    }
+}
+
 ScreenBox drawnBox(const Quorvan::Unit& unit, const Quorvan::Camera& camera) {
     ScreenBox box;
     if (!unit.visible) return box;
-    for (const Quorvan::SubMeshInstance& instance : unit.submeshes) {
-        if (!instance.visible || !instance.submesh || !instance.submesh->positions) continue;
-        for (int v = 0; v < instance.submesh->vertexCount; ++v) {
-            const float* p = instance.submesh->positions + 3 * v;
-            const Vec3 local = instance.skinned.empty()
-                                   ? Vec3{p[0], p[1], p[2]}
-                                   : instance.skinned.getVertex(instance.skinned.stride * v);
-            Vec3 turned;
-            Quorvan::quatRotateVec3(turned, unit.rotation, Quorvan::componentProduct(unit.scale, local));
-            box.take(camera.project(unit.position + turned));
-        }
-    }
+    forEachDrawnCorner(unit, [&](Vec3 at) { box.take(camera.project(at)); });
     for (const Quorvan::Attachment& attachment : unit.attachments)
         if (attachment.child) box.take(drawnBox(*attachment.child, camera));
     return box;

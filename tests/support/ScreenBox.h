@@ -3,6 +3,7 @@
 // Camera::project gives them) of everything a unit draws as last posed, and of every GUI object a
 // workspace draws, found as the renderer lays them out. A test holds a screen whole by holding each
 // box inside 0..1.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ class Unit;
 
 namespace testkit {
 
+// Each corner of the triangles the unit's shown submeshes draw, in the world: skinned as the last
+// Unit::update posed it, or at the mesh's own positions where the unit skins nothing. The units hung
+// on it are its own to visit.
+void forEachDrawnCorner(const Quorvan::Unit& unit, const std::function<void(Quorvan::Vec3)>& visit);
+
 struct ScreenBox {
     float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
 
@@ -29,8 +35,8 @@ struct ScreenBox {
     std::string describe() const;
 };
 
-// Each vertex of the unit's shown submeshes (skinned where the unit has a skeleton, so as the last
-// Unit::update posed it) and of the shown units hung on it, through the camera. Empty for a unit
+// Each corner the unit's shown submeshes draw (forEachDrawnCorner) and those of the shown units hung
+// on it, through the camera. Empty for a unit
 // that is hidden or draws nothing.
 ScreenBox drawnBox(const Quorvan::Unit& unit, const Quorvan::Camera& camera);
 

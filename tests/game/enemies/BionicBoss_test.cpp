@@ -32,6 +32,7 @@
 #include "tests/support/EventKit.h"
 #include "tests/support/LevelBed.h"
 #include "tests/support/PlayerKit.h"
+#include "tests/support/ScreenBox.h"
 #include "tests/support/ScriptedDraws.h"
 #include "tests/support/ShellKit.h"
 #include "tests/support/StartRecorder.h"
@@ -708,17 +709,10 @@ TEST_F(BionicTest, TheSwingNeverLetsGoWithin60OfTheBoundItFaces) {
 // The x span of the boss's drawn body as its skeleton poses it now.
 void drawnSpan(Quorvan::Unit& unit, float& lo, float& hi) {
     unit.update(Quorvan::gManagers->renderer->updateCounter);
-    for (const Quorvan::SubMeshInstance& instance : unit.submeshes) {
-        if (!instance.visible || !instance.submesh) continue;
-        for (int v : instance.submesh->indices) {
-            Vec3 turned;
-            Quorvan::quatRotateVec3(turned, unit.rotation,
-                                    Quorvan::componentProduct(
-                                        unit.scale, instance.skinned.getVertex(instance.skinned.stride * v)));
-            lo = std::min(lo, unit.position.x + turned.x);
-            hi = std::max(hi, unit.position.x + turned.x);
-        }
-    }
+    testkit::forEachDrawnCorner(unit, [&](Vec3 at) {
+        lo = std::min(lo, at.x);
+        hi = std::max(hi, at.x);
+    });
 }
 
 // A swing goes across the arena: when the bound it faces lies within the swing's reach (120) and

@@ -37,6 +37,7 @@
 #include "game/world/player/PlayerWeapon.h"
 #include "tests/support/ClassOverride.h"
 #include "tests/support/PlayerKit.h"
+#include "tests/support/ScreenBox.h"
 
 using Quorvan::kPi;
 
@@ -308,21 +309,11 @@ TEST(PlayerBounds, TheLeftBoundStopsTheWalkUnlessALeftEdgeSpansTheBody) {
 // The screen span (x, 0 at the left edge, 1 at the right) of a unit's triangles and of the units hung
 // on it, through the camera.
 void widenScreenSpan(const Quorvan::Unit& unit, const Quorvan::Camera& view, float& left, float& right) {
-    for (const Quorvan::SubMeshInstance& instance : unit.submeshes) {
-        if (!instance.visible || !instance.submesh) continue;
-        for (int v : instance.submesh->indices) {
-            const Vec3 local =
-                instance.skinned.empty()
-                    ? Vec3{instance.submesh->positions[3 * v], instance.submesh->positions[3 * v + 1],
-                           instance.submesh->positions[3 * v + 2]}
-                    : instance.skinned.getVertex(instance.skinned.stride * v);
-            Vec3 turned;
-            Quorvan::quatRotateVec3(turned, unit.rotation, Quorvan::componentProduct(unit.scale, local));
-            const float x = view.project(unit.position + turned).x;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-    }
+    testkit::forEachDrawnCorner(unit, [&](Vec3 at) {
+        const float x = view.project(at).x;
+        left = std::min(left, x);
+        right = std::max(right, x);
+    });
     for (const Quorvan::Attachment& a : unit.attachments) widenScreenSpan(*a.child, view, left, right);
 }
 
