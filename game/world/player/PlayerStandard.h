@@ -69,6 +69,8 @@ class PlayerStandard : public Player {
     MovingLadder* movingLadder() const;
     // The cart ridden while it lives, else null.
     Thingy* ridden() const;
+    // The platform stood on, else the cart while he rides it.
+    Thingy* floorObject() const override;
 
     // The state objects' view of the unit's timer: its total time (0 without a timer).
     float now() const;

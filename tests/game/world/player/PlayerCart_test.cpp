@@ -86,6 +86,20 @@ TEST(PlayerCart, TheRiderDropsIntoTheSeatAndLandsThenRidesAtTheCartsOrigin) {
     EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
 }
 
+// What holds him up is the cart while he rides it; a teleport out of it leaves it his last cart, but
+// not his floor.
+TEST(PlayerCart, TheCartHoldsHimUpOnlyWhileHeRidesIt) {
+    CartLevel l;
+    PlayerStandard& p = l.ridingFlat(2000);
+    Thingy& cart = *p.ridden();
+    EXPECT_EQ(p.floorObject(), &cart);
+    p.teleport(500, 200, 0);
+    l.level.step(kStep);
+    ASSERT_EQ(p.stateIndex, PlayerStandard::kInAir);
+    EXPECT_EQ(p.ridden(), &cart);
+    EXPECT_EQ(p.floorObject(), nullptr);
+}
+
 // Inside the cart's box (14 to each side, 21 below and 10 above its origin) the nearest of its top,
 // bottom and sides decides: the top boards it, a side or the bottom pushes the player out there.
 TEST(PlayerCart, AFallingPlayerInsideTheCartsBoxBoardsOnlyWhereItsTopIsNearest) {
