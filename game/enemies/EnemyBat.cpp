@@ -11,7 +11,7 @@
 #include "game/level/TileMap.h"
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
-#include "game/world/player/PlayerStandard.h"
+#include "game/world/player/Player.h"
 
 using Quorvan::kPi;
 using Quorvan::Quat;
@@ -68,22 +68,19 @@ struct RiddenFloor {
 
 bool riddenFloor(const Thingy* player, RiddenFloor& floor) {
     const Player* standing = asPlayer(player);
-    if (!standing) return false;
+    Thingy* under = standing ? standing->floorObject() : nullptr;
+    if (!under) return false;
     const Vec3 feet = standing->unit->position;
-    const Thingy* under = nullptr;
-    if (MovingPlatform* platform = standing->standingPlatform()) {
+    if (MovingPlatform* platform = asPlatform(under)) {
         // The platform has moved in this step already; his feet, on its top, follow in his update.
         Vec3 d;
         platform->getDelta(&d, feet.x, feet.y, feet.z);
         floor.before = feet.y;
         floor.now = feet.y + d.y;
-        under = platform;
-    } else if (const auto* runner = dynamic_cast<const PlayerStandard*>(standing);
-               runner && runner->stateIndex == PlayerStandard::kInCart && (under = runner->ridden())) {
+    } else {
         // A rider's feet sit at the cart's origin.
         floor.before = floor.now = under->unit->position.y;
     }
-    if (!under) return false;
     const Quorvan::Bounds drawn = under->unit->updateWorldBounds();
     floor.left = drawn.min.x;
     floor.right = drawn.max.x;

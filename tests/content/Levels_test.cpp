@@ -35,6 +35,7 @@
 #include "game/world/Thingy.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/WindowShapes.h"
 #include "tools/playthrough/Playthrough.h"
@@ -89,14 +90,7 @@ bool onTen(float v) {
     return std::fabs(v / 10.0f - std::round(v / 10.0f)) < 1e-4f;
 }
 
-std::vector<std::string> levelNames() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(std::string(QV_RUN_DIR) + "/data/levels", error))
-        if (entry.path().extension() == ".level") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testkit::levelNames;
 
 class LevelFile : public ::testing::TestWithParam<std::string> {
   protected:

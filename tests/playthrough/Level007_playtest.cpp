@@ -1,7 +1,7 @@
 // level007 on the harness: the script crosses a stalagmite pit on the spinning plank and another on
 // the two swinging planks, climbs
 // the ladder and over its top onto the walkway, lands in the mine cart and rides the rails to the
-// stage clear, knocking every cart bandit out on the way.
+// stage clear in his cart, knocking every cart bandit out on the way.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "game/world/World.h"
 #include "game/world/platforms/MovingPlatform.h"
 #include "game/world/player/PlayerStandard.h"
+#include "tests/support/PlayerKit.h"
 #include "tests/support/PlaythroughKit.h"
 #include "tests/support/TestEngine.h"
 #include "tools/playthrough/Playthrough.h"
@@ -37,12 +38,18 @@ TEST(PlaythroughOfLevel007, OverThePlanksUpTheLadderIntoTheCartAndAlongTheRailsT
     float overTheTopY = 0.0f;
     std::set<std::uint64_t> bandits, knockedOut;
     const PlayerStandard* p = nullptr;
-    while (run.step()) {
+    int ridden = 0;
+    for (float roll = 0.0f; run.step(); roll = p->rollAngle) {
         std::vector<Thingy*> players;
         run.game().world->collectGroup(ThingyGroup::Players, players);
         ASSERT_EQ(players.size(), 1u);
+        const PlayerStandard* was = p;
         p = testkit::asPlayerStandard(players[0]);
         ASSERT_NE(p, nullptr);
+        if (p == was && p->stateIndex == PlayerStandard::kInCart) {
+            ++ridden;
+            EXPECT_LE(testkit::riderOffHisSeat(*p, roll), 1e-3f) << "in his cart, step " << ridden;
+        }
         if (states.empty() || states.back() != p->stateIndex) {
             if (!states.empty() && states.back() == PlayerStandard::kClimbing)
                 overTheTopY = p->unit->position.y;
@@ -80,6 +87,7 @@ TEST(PlaythroughOfLevel007, OverThePlanksUpTheLadderIntoTheCartAndAlongTheRailsT
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->health, 4.0f);
     EXPECT_NE(p->ridden(), nullptr);
+    EXPECT_GT(ridden, 600);
     EXPECT_GT(p->unit->position.x, 1380.0f);
     EXPECT_EQ(bandits.size(), 3u);
     EXPECT_EQ(knockedOut, bandits);

@@ -1,5 +1,8 @@
 #include "tests/support/PlayerKit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/input/ControllerManager.h"
@@ -12,6 +15,7 @@
 #include "game/shell/ThingyTypes.h"
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
+#include "game/world/player/PlayerCartState.h"
 #include "game/world/player/PlayerInput.h"
 #include "game/world/player/PlayerStandard.h"
 #include "tests/support/PlaythroughKit.h"
@@ -130,6 +134,16 @@ void PlayerLevel::hold(Quorvan::Vec3 stick, std::uint32_t buttons) {
 }
 
 // ---- StandInPlatform ----------------------------------------------------------------------------
+
+float riderOffHisSeat(const PlayerStandard& rider, float rollBefore) {
+    const Thingy* cart = rider.ridden();
+    if (rider.stateIndex != PlayerStandard::kInCart || !cart) return 0.0f;
+    const auto& state = *static_cast<const PlayerCartState*>(rider.states[PlayerStandard::kInCart]);
+    const float apart =
+        Quorvan::vec3Length(rider.unit->position - (cart->unit->position + state.riderOffset));
+    const float turned = 20.0f * std::sin(std::fabs(rider.rollAngle - rollBefore) / 2.0f);
+    return std::max(apart - turned, 0.0f);
+}
 
 StandInPlatform::StandInPlatform(Quorvan::Unit* unitArg) : MovingPlatform(unitArg) {}
 

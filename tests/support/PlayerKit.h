@@ -3,7 +3,8 @@
 // the player mesh and skeleton of the content table (so every animation name the player asks for
 // exists), a level of the test's own (a tile grid drawn in rows, TileGrid.h, and an event file,
 // by default camera bounds far out), the player spawned through the world as a level spawns it,
-// fixed update steps as Game::update runs them, and a platform stand-in.
+// fixed update steps as Game::update runs them, how far a cart's rider has left his seat, and a
+// platform stand-in.
 //
 // The player is driven through its input override, as the cutscenes drive it: hold() sets the
 // stick and the buttons held from the next step on; a button that goes down counts as pressed in
@@ -76,6 +77,13 @@ class PlayerLevel {
     ShellEngine engine;
     PlayerStandard* player = nullptr;
 };
+
+// How far a cart's rider has left his seat in this update: the distance of his feet from the cart's
+// origin plus his offset in it (where his cart state puts them in each update) beyond the
+// 20 sin(|d| / 2) that the change d of his roll since rollBefore (his roll at the end of the last
+// update) moves them about his body's centre. 0 while he stays in his cart, and for a player who
+// rides none.
+float riderOffHisSeat(const PlayerStandard& rider, float rollBefore);
 
 // A platform of group Platforms (registered at a type id while the object lives): a flat top 40 wide at its
 // unit's height, which stands a box on it when the box's bottom lies within 5 below the top, and

@@ -41,6 +41,16 @@ std::vector<std::string> playthroughScriptNames() {
     return names;
 }
 
+std::vector<std::string> levelNames() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(QV_RUN_DIR) + "/data/levels", error))
+        if (entry.path().extension() == ".level") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void PrintTo(const ScriptAtShape& p, std::ostream* os) {
     *os << p.script << " at " << p.shape.name;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Test kit of the level playthroughs: a level's script by name from tests/playthrough, the one
-// standard player of a running level, and how deep the drawn bats sink into the floors they fly over
-// and into the floor the player stands on.
+// Test kit of the level playthroughs: a level's script by name from tests/playthrough, the levels of
+// the run folder, the one standard player of a running level, and how deep the drawn bats sink into
+// the floors they fly over and into the floor the player stands on.
 #include <ostream>
 #include <span>
 #include <string>
@@ -28,6 +28,9 @@ Playthrough::Script playthroughScript(const std::string& name);
 // The names of every script in tests/playthrough, sorted: the checks that hold every playthrough
 // take a new script as soon as it is written.
 std::vector<std::string> playthroughScriptNames();
+
+// The names of every level of the run folder (data/levels/<name>.level), sorted.
+std::vector<std::string> levelNames();
 
 // A script played in a window of one of the shapes the game is tried at: the view is as wide as the
 // window's shape lets it be, and spawns wait until what they spawn is near the screen.

@@ -221,6 +221,10 @@ MovingPlatform* Player::standingPlatform() const {
     return world ? asPlatform(world->resolve(platform)) : nullptr;
 }
 
+Thingy* Player::floorObject() const {
+    return standingPlatform();
+}
+
 Vec3 Player::collidePlatformsAt(Vec3 p, float sink) {
     World* world = level::world();
     if (!world) return p;

@@ -82,6 +82,9 @@ class Player : public Thingy, public WeaponHolder {
     void setGravityFrame(Quorvan::Vec3 up, Quorvan::Vec3 right);
     // The platform stood on at the last collision pass while it lives, else null.
     MovingPlatform* standingPlatform() const;
+    // The object whose top holds him up: the platform stood on (a lift among them), else what he
+    // rides; null on the ground, in the air or on a ladder.
+    virtual Thingy* floorObject() const;
     // Both forms' platform pass for a body whose feet are at p: carried by the platform stood on
     // (lowered by sink, so that the push finds the feet standing again), then pushed out of every
     // platform within 100; platform and contactNormal take what the pushes say. The new feet.

@@ -72,6 +72,9 @@ void PlayerStandard::collideWithTiles(Vec3 v) {
             const Vec3 above = q + gravityUp * 10.0f;
             if (!map->getTileAt(above.x, above.y, 0.0f, mask)) onSurface = true;
         }
+        // A rider sits where his cart takes him, which runs through rock on its rails and falls
+        // through it off their ends: a deadly tile kills him there, no tile pushes him out of it.
+        if (stateIndex == kInCart) continue;
 
         // The push leaves the feet 0.01 inside the floor in every frame.
         const TileProbePush push = pushProbeOut(*map, mask, b, ox, oy, v, dt, upright ? 0.0f : 0.01f * up,

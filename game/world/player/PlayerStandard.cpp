@@ -158,6 +158,11 @@ Thingy* PlayerStandard::ridden() const {
     return world ? world->resolve(minecart) : nullptr;
 }
 
+Thingy* PlayerStandard::floorObject() const {
+    if (Thingy* platform = Player::floorObject()) return platform;
+    return stateIndex == kInCart ? ridden() : nullptr;
+}
+
 bool PlayerStandard::changeState(int index) {
     if (index < 0 || index >= kStateCount || !states[index]) return false;
     const float t = now();

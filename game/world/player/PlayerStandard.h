@@ -58,7 +58,8 @@ class PlayerStandard : public Player {
     // every platform near.
     void collideWithPlatforms();
     // Pushed out of the tile map's cells; v is the unit's motion in this update over dt. Lands on
-    // one-way tops only from above, dies on deadly tiles.
+    // one-way tops only from above, dies on deadly tiles. A cart's rider is never pushed: he stays in
+    // his cart, and only the deadly tiles reach him.
     void collideWithTiles(Quorvan::Vec3 v);
     // With the stick up or down beyond 0.5: a ladder tile or moving ladder in reach is grabbed
     // (ladderCell or ladder) and the climbing state entered; true when it was.
@@ -68,6 +69,8 @@ class PlayerStandard : public Player {
     MovingLadder* movingLadder() const;
     // The cart ridden while it lives, else null.
     Thingy* ridden() const;
+    // The platform stood on, else the cart while he rides it.
+    Thingy* floorObject() const override;
 
     // The state objects' view of the unit's timer: its total time (0 without a timer).
     float now() const;

@@ -1,12 +1,14 @@
 // The running player's cart-riding state on rails of the test's own (RailThingy, type id 42) with a
 // mine cart (41): the drop into the seat, the speed along flat and rising rails, the jump and its
-// hold, the run off the last rail along its slope, the last of several rails deciding, and a hit
-// that throws the cart about with the rider still in it.
+// hold, the run off the last rail along its slope, the last of several rails deciding, a hit
+// that throws the cart about with the rider still in it, and the rider kept in his cart where it runs
+// through rock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
@@ -27,8 +29,12 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr std::uint32_t kJump = 1;
 
 struct CartLevel {
+    // The level's tiles drawn in rows (top first, the last at originY), from x 0.
+    explicit CartLevel(const std::vector<std::string>& rows = {}, float originY = 0.0f)
+        : level(rows, 0.0f, originY) {}
+
     // A rail through the points and a cart on its first point.
-    RailThingy& rail(std::initializer_list<Vec3> points) {
+    RailThingy& rail(const std::vector<Vec3>& points) {
         auto* r = static_cast<RailThingy*>(
             level.world().spawnThingy(ThingyType::RailThingy, "", Vec3{}, Quorvan::Quat{}));
         for (const Vec3& p : points) r->addPoint(p.x, p.y, p.z);
@@ -78,6 +84,20 @@ TEST(PlayerCart, TheRiderDropsIntoTheSeatAndLandsThenRidesAtTheCartsOrigin) {
     EXPECT_NEAR(p.unit->position.x, cart.unit->position.x, 1e-3f);
     EXPECT_NEAR(p.unit->position.y, cart.unit->position.y, 1e-3f);
     EXPECT_EQ(p.stateIndex, PlayerStandard::kInCart);
+}
+
+// What holds him up is the cart while he rides it; a teleport out of it leaves it his last cart, but
+// not his floor.
+TEST(PlayerCart, TheCartHoldsHimUpOnlyWhileHeRidesIt) {
+    CartLevel l;
+    PlayerStandard& p = l.ridingFlat(2000);
+    Thingy& cart = *p.ridden();
+    EXPECT_EQ(p.floorObject(), &cart);
+    p.teleport(500, 200, 0);
+    l.level.step(kStep);
+    ASSERT_EQ(p.stateIndex, PlayerStandard::kInAir);
+    EXPECT_EQ(p.ridden(), &cart);
+    EXPECT_EQ(p.floorObject(), nullptr);
 }
 
 // Inside the cart's box (14 to each side, 21 below and 10 above its origin) the nearest of its top,
@@ -234,6 +254,57 @@ TEST(PlayerCart, WithSeveralRailsUnderTheCartTheLastToTakeItDecides) {
         l.rider(cart);
         l.level.steps(10, kStep);
         EXPECT_FLOAT_EQ(cart.unit->position.y, upperLast ? 9.0f : 5.0f) << upperLast;
+    }
+}
+
+// The cart keeps to its rails and falls through whatever lies off their ends: its rider goes with it
+// through rock and walls, and only a deadly tile reaches him.
+TEST(PlayerCart, TheRiderStaysInHisCartThroughRockAndWallsAndOnlyDeadlyTilesReachHim) {
+    struct Case {
+        const char* what;
+        std::vector<Vec3> rail;
+        char fill;                 // the tile of the cells below y 5 from x 100, or of the wall
+        bool wall;                 // a wall from x 200 to 220 over the rail, else a floor
+        float throughX, throughY;  // the cart reaches x beyond throughX below throughY with him in it
+        bool dies;
+    };
+    const Case cases[] = {
+        {"a rail diving into rock", {{0, 30, 0}, {400, -70, 0}}, '#', false, 300, -30, false},
+        {"off a rail's end into the rock below", {{0, 40, 0}, {100, 40, 0}}, '#', false, 150, -30, false},
+        {"a rail through a wall", {{0, 0, 0}, {400, 0, 0}}, '#', true, 240, 10, false},
+        {"off a rail's end onto spikes", {{0, 40, 0}, {100, 40, 0}}, 'X', false, 100, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Cells 40 wide from x 0, 11 high from y -50.
+        std::vector<std::string> rows;
+        for (int iy = 10; iy >= 0; --iy) {
+            const float y = -50.0f + 10.0f * static_cast<float>(iy);
+            std::string row;
+            for (int ix = 0; ix < 40; ++ix) {
+                const float x = 10.0f * static_cast<float>(ix);
+                const bool filled = c.wall ? (x >= 200 && x <= 210 && y >= 10) : (x >= 100 && y <= 0);
+                row += filled ? c.fill : '.';
+            }
+            rows.push_back(row);
+        }
+        CartLevel l(rows, -50.0f);
+        l.rail(c.rail);
+        Thingy& cart = l.cart(Vec3{20, c.rail[0].y + 5, 0});
+        PlayerStandard& p = l.rider(cart);
+        ASSERT_EQ(p.stateIndex, PlayerStandard::kInCart);
+        bool through = false;
+        for (int i = 0; i < 300 && p.stateIndex == PlayerStandard::kInCart; ++i) {
+            const float roll = p.rollAngle;
+            l.level.step(kStep);
+            EXPECT_LE(testkit::riderOffHisSeat(p, roll), 1e-3f) << "step " << i;
+            const Vec3 at = cart.unit->position;
+            if (p.stateIndex == PlayerStandard::kInCart && at.x > c.throughX && at.y < c.throughY)
+                through = true;
+        }
+        EXPECT_TRUE(through);
+        EXPECT_EQ(p.dying, c.dies);
+        EXPECT_EQ(p.stateIndex, c.dies ? PlayerStandard::kHurt : PlayerStandard::kInCart);
     }
 }
 

@@ -232,6 +232,7 @@ TEST(PlayerCollision, APlatformCarriesTheStandingPlayerByItsLastMove) {
     level.steps(20);
     ASSERT_EQ(p.stateIndex, PlayerStandard::kOnGround);
     EXPECT_EQ(p.standingPlatform(), &platform);
+    EXPECT_EQ(p.floorObject(), &platform);
     platform.move = Vec3{1.0f, 0.5f, 0};
     for (int i = 0; i < 10; ++i) {
         const Vec3 before = p.unit->position;
@@ -245,6 +246,7 @@ TEST(PlayerCollision, APlatformCarriesTheStandingPlayerByItsLastMove) {
     platform.dead = true;
     level.step();
     EXPECT_EQ(p.standingPlatform(), nullptr);
+    EXPECT_EQ(p.floorObject(), nullptr);
     level.step();
     EXPECT_EQ(p.stateIndex, PlayerStandard::kInAir);
 }
