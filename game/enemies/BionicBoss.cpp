@@ -589,10 +589,8 @@ void BionicBoss::swingAcrossTheArena() {
 }
 
 bool BionicBoss::arenaView(const GameCamera& camera, Vec3& at) const {
-    const float width = camera.boundsMax.x - camera.boundsMin.x;
-    const float followed = camera.viewWidthAt(GameCamera::kFollowDistance);
-    if (!(followed > 0.0f) || width <= followed) return false;
-    const float distance = GameCamera::kFollowDistance * width / followed;
+    const float distance = camera.distanceShowingWidth(camera.boundsMax.x - camera.boundsMin.x);
+    if (!(distance > GameCamera::kFollowDistance)) return false;
     if (distance > GameCamera::kFollowDistance * kMostPullBack) return false;
     at = camera.clampToBounds(Vec3{camera.goal.x, camera.goal.y, distance});
     // Bounds too low for that view bring the camera closer: the width is not held then.

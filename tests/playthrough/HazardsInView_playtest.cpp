@@ -186,9 +186,9 @@ bool hazardOf(Thingy* t, Hazard& out) {
 
 // The part of the plane z = 0 the camera shows (it looks straight down -z while no menu poses it).
 Box viewOf(const GameCamera& camera) {
-    const Quorvan::Camera& c = *camera.camera;
-    const float hh = std::tan(c.fovY * Quorvan::kPi / 360.0f) * c.position.z, hw = hh * c.aspect;
-    return around(c.position, hw, hh);
+    const Vec3 at = camera.camera->position;
+    const HalfView half = camera.halfViewAt(at.z);
+    return around(at, half.width, half.height);
 }
 
 // How far the box reaches out of the view, in units, across the sides and across the top and bottom.

@@ -57,9 +57,9 @@ std::string nameOf(const ::testing::TestParamInfo<ScriptAtShape>& info) {
 struct View {
     float left = 0, right = 0, bottom = 0, top = 0;
 };
-View viewFrom(const Quorvan::Camera& camera, Vec3 p) {
-    const float hh = std::tan(camera.fovY * Quorvan::kPi / 360.0f) * p.z, hw = hh * camera.aspect;
-    return {p.x - hw, p.x + hw, p.y - hh, p.y + hh};
+View viewFrom(const GameCamera& camera, Vec3 p) {
+    const HalfView half = camera.halfViewAt(p.z);
+    return {p.x - half.width, p.x + half.width, p.y - half.height, p.y + half.height};
 }
 
 // How far the farthest corner of the view moved.
@@ -114,7 +114,7 @@ TEST_P(ViewSteps, TheFollowingNeverThrowsTheView) {
         const bool cut = snapping || &camera != before || &camera != lastCamera || serial != lastPlayer;
         const bool flying = flyingBefore || camera.boundsMoving;
         const bool panned = pannedBefore || camera.panWeight > 0.0f;
-        const View now = viewFrom(*camera.camera, camera.goal);
+        const View now = viewFrom(camera, camera.goal);
         if (hadView && !cut && !flying && !panned) {
             ++measured;
             const float move = farthestCornerMove(last, now);
@@ -219,7 +219,7 @@ TEST_P(BossArenas, TheBossAndItsArenaLieAcrossTheScreen) {
             if (!frame || !frame->fighting() || t->health <= 0.0f || t->dead) continue;
             Vec3 lo, hi;
             if (!drawnExtent(*t->unit, lo, hi)) continue;
-            const View view = viewFrom(*camera.camera, camera.camera->position);
+            const View view = viewFrom(camera, camera.camera->position);
             const float margin = kBossSideMargin + camera.shakeAmount;
             ++fight;
             char where[200];
@@ -240,10 +240,10 @@ TEST_P(BossArenas, TheBossAndItsArenaLieAcrossTheScreen) {
             }
             if (out > margin && bossOut++ == 0) firstBoss = where;
             worstBoss = std::max(worstBoss, out);
-            // An arena no wider than the widest view the following gives here (at 180, or as wide as
-            // the bounds' height lets it) is held whole too, and so is the claw boss's once the view it
-            // eases the camera to has widened onto it.
-            const View full = viewFrom(*camera.camera, Vec3{0.0f, 0.0f, 180.0f});
+            // An arena no wider than the widest view the following gives here (at its distance, or as
+            // wide as the bounds' height lets it) is held whole too, and so is the claw boss's once the
+            // view it eases the camera to has widened onto it.
+            const View full = viewFrom(camera, Vec3{0.0f, 0.0f, GameCamera::kFollowDistance});
             const bool held =
                 t->typeId == ThingyType::BionicBoss && static_cast<BionicBoss*>(t)->framingArena;
             const float widest =

@@ -255,9 +255,8 @@ TEST_F(BionicTest, LeapsInShowsItsClawAndBarAndReleasesTheGameOnItsTimeline) {
 // the bounds, inside them; the killing hit lets it go as the intro's end would have. An arena the
 // view holds, and bounds far wider, are followed as usual.
 TEST_F(BionicTest, AnArenaALittleWiderThanTheViewIsHeldWholeUntilTheKillingHit) {
-    const Quorvan::Camera& view = *bed.camera->camera;
-    const float halfWidthPerDistance = std::tan(view.fovY * kPi / 360.0f) * view.aspect;
-    const float followed = 2.0f * halfWidthPerDistance * 180.0f;
+    const GameCamera& camera = *bed.camera;
+    const float followed = 2.0f * camera.halfViewAt(GameCamera::kFollowDistance).width;
     struct Case {
         float width;
         bool held;
@@ -283,8 +282,9 @@ TEST_F(BionicTest, AnArenaALittleWiderThanTheViewIsHeldWholeUntilTheKillingHit) 
         b.frame.stateTime = 100.0f;  // it waits while the camera settles
         for (int i = 0; i < 300; ++i) bed.step(kStep);
         const Vec3 at = bed.camera->panTarget;
-        const float hw = halfWidthPerDistance * at.z, hh = std::tan(view.fovY * kPi / 360.0f) * at.z;
-        EXPECT_GT(at.z, 180.0f);
+        const HalfView half = camera.halfViewAt(at.z);
+        const float hw = half.width, hh = half.height;
+        EXPECT_GT(at.z, GameCamera::kFollowDistance);
         EXPECT_NEAR(at.x - hw, bed.camera->boundsMin.x, 0.05f);
         EXPECT_NEAR(at.x + hw, bed.camera->boundsMax.x, 0.05f);
         EXPECT_GE(at.y - hh, bed.camera->boundsMin.y - 0.01f);
