@@ -161,6 +161,12 @@ float GameCamera::distanceShowingWidth(float width) const {
     return ::distanceShowingWidth(fovY(), aspect(), width);
 }
 
+float GameCamera::viewCornerMove(Vec3 d) const {
+    const HalfView zoom = halfViewAt(std::fabs(d.z));
+    const float across = std::fabs(d.x) + zoom.width, up = std::fabs(d.y) + zoom.height;
+    return std::sqrt(across * across + up * up);
+}
+
 Vec3 GameCamera::clampToBounds(Vec3 p) const {
     const float spanX = boundsMax.x - boundsMin.x;
     const float spanY = boundsMax.y - boundsMin.y;

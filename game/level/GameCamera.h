@@ -85,6 +85,9 @@ class GameCamera {
     // without one): half of it from that distance, and the distance from which it is that wide.
     HalfView halfViewAt(float distance) const;
     float distanceShowingWidth(float width) const;
+    // How far the farthest corner of that view moves when the camera moves by d (a move in depth
+    // moves every edge).
+    float viewCornerMove(Quorvan::Vec3 d) const;
     // One following step toward the target (or the last goal) inside the bounds.
     void followTarget(float dt);
     // One step of the flight to new bounds; true on arrival.
