@@ -1,7 +1,6 @@
 #include "game/base/MenuStack.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Managers.h"
 #include "engine/gui/GuiObject.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "game/base/MenuBase.h"
+#include "game/base/ViewGeometry.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ MenuStack::MenuStack(MenuMaker maker) : makeMenu(maker) {
     menuCamera->init(menuScene, Vec3{0, 0, 0}, kQuatIdentity, kMenuFovY, 1.0f);
     menuViewport = new CameraViewport{menuCamera, 0.0f, 0.0f, 1.0f, 1.0f};
     // From here the camera sees y from 0 to 100 in the plane z = 0.
-    menuCamera->position = Vec3{0.0f, 50.0f, 50.0f / std::tan(kMenuFovY * kPi / 360.0f)};
+    menuCamera->position = Vec3{0.0f, 50.0f, distanceShowingHeight(kMenuFovY, 100.0f)};
 
     hudWorkspace = new GuiScreenWorkspace(0, 0, 1, 1, 1, 1, true);
     topWorkspace = new GuiScreenWorkspace(0, 0, 1, 1, 1, 1, true);
@@ -173,7 +173,7 @@ void MenuStack::render3D(float aspect, float x, float y, float width, float heig
     // A minimised window reports an aspect of 0, which would make the projection degenerate:
     // the camera keeps the field of view and aspect of the last frame drawn.
     if (aspect > 0.0f) {
-        menuCamera->fovY = (160.0f / 3.0f / aspect) * 0.5f + 15.0f;
+        menuCamera->fovY = fieldOfViewFor(aspect);
         menuCamera->aspect = aspect;
     }
     menuCamera->farPlane = 1000.0f;

@@ -45,10 +45,13 @@ constexpr float kAimSpread = 0.8726646f;
 constexpr float kSwingReach = 120.0f;
 // The swinging boss's turning rate (the swing's own), used for a turn before it grapples.
 constexpr float kSwingTurnRate = 5.0f;
-// The arena's view: at most a quarter farther than the following's, eased in at 3 a second (as the
-// cutscenes ease their camera point) and held with the pan rising at 2 a second.
-constexpr float kMostPullBack = 1.25f;
+// The arena's view: at most 30% farther than the following's (level014's arena of 185 needs 25.4%
+// on a 5:4 display, the narrowest common one), eased in at 3 a second (as the cutscenes ease their
+// camera point), its corners never moving faster than 140 a second (the 2.3 a step with which the
+// intro's end hands the camera back to the following), and held with the pan rising at 2 a second.
+constexpr float kMostPullBack = 1.3f;
 constexpr float kFramingEase = 3.0f;
+constexpr float kFramingTopSpeed = 140.0f;
 constexpr float kFramingPanSpeed = 2.0f;
 
 // The body axis for a tilt of phi degrees: the unit's y axis after the tilt.
@@ -589,10 +592,8 @@ void BionicBoss::swingAcrossTheArena() {
 }
 
 bool BionicBoss::arenaView(const GameCamera& camera, Vec3& at) const {
-    const float width = camera.boundsMax.x - camera.boundsMin.x;
-    const float followed = camera.viewWidthAt(GameCamera::kFollowDistance);
-    if (!(followed > 0.0f) || width <= followed) return false;
-    const float distance = GameCamera::kFollowDistance * width / followed;
+    const float distance = camera.distanceShowingWidth(camera.boundsMax.x - camera.boundsMin.x);
+    if (!(distance > GameCamera::kFollowDistance)) return false;
     if (distance > GameCamera::kFollowDistance * kMostPullBack) return false;
     at = camera.clampToBounds(Vec3{camera.goal.x, camera.goal.y, distance});
     // Bounds too low for that view bring the camera closer: the width is not held then.
@@ -613,9 +614,13 @@ void BionicBoss::frameTheArena(float dt) {
         framingPoint = camera->camera ? camera->camera->position : camera->goal;
     }
     // Eased inside the bounds, as following is: the view widens onto the arena and never shows
-    // beyond it.
+    // beyond it once it is there. From the intro's shot (which may show beyond the bounds) the ease,
+    // and the bounds' clamp, would start at 3 to 9 a step: the speed is held to the hand-over's.
     const float k = Quorvan::floatClamp(kFramingEase * dt, 0.0f, 1.0f);
-    framingPoint = camera->clampToBounds(framingPoint * (1.0f - k) + arena * k);
+    Vec3 step = camera->clampToBounds(framingPoint + (arena - framingPoint) * k) - framingPoint;
+    const float corner = camera->viewCornerMove(step), most = kFramingTopSpeed * dt;
+    if (corner > most) step = step * (most / corner);
+    framingPoint += step;
     camera->setPanTarget(framingPoint.x, framingPoint.y, framingPoint.z, kFramingPanSpeed);
 }
 

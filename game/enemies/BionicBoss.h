@@ -172,12 +172,13 @@ class BionicBoss : public Thingy {
     // there is more room behind: the boss turns before it grapples, and swings across the arena.
     void swingAcrossTheArena();
     // Where the camera stands to show the whole arena (the camera bounds' width) at the following's
-    // height: false when the following's view holds it already, or when no view within a quarter
-    // farther than the following's can (bounds wider than that are a level followed as usual).
+    // height: false when the following's view holds it already, or when no view within 30% farther
+    // than the following's can (bounds wider than that are a level followed as usual).
     bool arenaView(const GameCamera& camera, Quorvan::Vec3& at) const;
     // In the fighting states: the camera eased onto the arena's view while one is wanted, let go
     // back to the following when it no longer is. The framing begins at the intro's end (from the
-    // intro's own shot) and ends at the killing hit, letting go as the intro's end would have.
+    // intro's own shot, its view's corners no faster than the intro's end lets the camera go) and
+    // ends at the killing hit, letting go as the intro's end would have.
     void frameTheArena(float dt);
     void stopFramingArena();
     // The swing's steps: the claw shot up and ahead to the point it swings from, then the pendulum.

@@ -259,12 +259,10 @@ void TrainBoss::frameArena(float dt) {
     GameCamera* camera = level::camera();
     if (!camera) return;
     if (camera->camera) {
-        const float halfHeight =
-            std::tan(camera->camera->fovY * kPi / 180.0f / 2.0f) * (arenaOrigin.z + 300.0f);
-        const float halfWidth = halfHeight * camera->camera->aspect;
+        const HalfView half = camera->halfViewAt(arenaOrigin.z + 300.0f);
         const Vec3& o = arenaOrigin;
-        camera->setBounds(Vec3{o.x - halfWidth, o.y + 60.0f - halfHeight, 0.0f},
-                          Vec3{o.x + halfWidth, o.y + 60.0f + halfHeight, 0.0f}, true, nullptr);
+        camera->setBounds(Vec3{o.x - half.width, o.y + 60.0f - half.height, 0.0f},
+                          Vec3{o.x + half.width, o.y + 60.0f + half.height, 0.0f}, true, nullptr);
     }
     panTarget = panTarget * (1.0f - dt) + (arenaOrigin + Vec3{0.0f, 60.0f, 300.0f}) * dt;
     camera->setPanTarget(panTarget.x, panTarget.y, panTarget.z, 2.0f);

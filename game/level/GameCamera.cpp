@@ -34,14 +34,6 @@ Quorvan::Timer* timer(const char* name) {
     return Quorvan::TimerManager::instance()->getTimer(name);
 }
 
-// The tangents of half the view's angles, height and width.
-void halfViewTangents(const Quorvan::Camera* camera, float& tH, float& tW) {
-    const float fovY = camera ? camera->fovY : 30.0f;
-    const float aspect = camera ? camera->aspect : 16.0f / 9.0f;
-    tH = static_cast<float>(std::tan(static_cast<double>(fovY) * Quorvan::kPiDouble / 360.0));
-    tW = tH * aspect;
-}
-
 }  // namespace
 
 GameCamera::GameCamera() {
@@ -89,7 +81,7 @@ void GameCamera::update() {
     const double t = mainTimer_ ? mainTimer_->total : 0.0;
     Quorvan::Renderer* r = Quorvan::gManagers->renderer;
 
-    if (r->aspect > 0) camera->fovY = (160.0f / 3.0f / r->aspect) * 0.5f + 15.0f;
+    if (r->aspect > 0) camera->fovY = fieldOfViewFor(r->aspect);
 
     Quorvan::ControllerManager* input = Quorvan::gManagers->controllerManager;
     if (input->isDown(kKeyFadeIn))
@@ -153,21 +145,36 @@ void GameCamera::followTarget(float dt) {
     if (camera) camera->position = goal;
 }
 
-float GameCamera::viewWidthAt(float distance) const {
-    float tH = 0.0f, tW = 0.0f;
-    halfViewTangents(camera, tH, tW);
-    return 2.0f * tW * distance;
+float GameCamera::fovY() const {
+    return camera ? camera->fovY : 30.0f;
+}
+
+float GameCamera::aspect() const {
+    return camera ? camera->aspect : 16.0f / 9.0f;
+}
+
+HalfView GameCamera::halfViewAt(float distance) const {
+    return ::halfViewAt(fovY(), aspect(), distance);
+}
+
+float GameCamera::distanceShowingWidth(float width) const {
+    return ::distanceShowingWidth(fovY(), aspect(), width);
+}
+
+float GameCamera::viewCornerMove(Vec3 d) const {
+    const HalfView zoom = halfViewAt(std::fabs(d.z));
+    const float across = std::fabs(d.x) + zoom.width, up = std::fabs(d.y) + zoom.height;
+    return std::sqrt(across * across + up * up);
 }
 
 Vec3 GameCamera::clampToBounds(Vec3 p) const {
-    float tH = 0.0f, tW = 0.0f;
-    halfViewTangents(camera, tH, tW);
     const float spanX = boundsMax.x - boundsMin.x;
     const float spanY = boundsMax.y - boundsMin.y;
-    if (2.0f * tW * p.z > spanX) p.z = std::min(p.z, spanX * 0.5f / tW);
-    if (2.0f * tH * p.z > spanY) p.z = std::min(p.z, spanY * 0.5f / tH);
-    const float hw = tW * p.z;
-    const float hh = tH * p.z;
+    if (2.0f * halfViewAt(p.z).width > spanX) p.z = std::min(p.z, distanceShowingWidth(spanX));
+    if (2.0f * halfViewAt(p.z).height > spanY) p.z = std::min(p.z, distanceShowingHeight(fovY(), spanY));
+    const HalfView half = halfViewAt(p.z);
+    const float hw = half.width;
+    const float hh = half.height;
     if (p.x > boundsMax.x - hw)
         p.x = boundsMax.x - hw;
     else if (p.x < boundsMin.x + hw)

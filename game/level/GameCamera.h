@@ -24,6 +24,7 @@
 
 #include "engine/math/Math.h"
 #include "game/base/CameraViewport.h"
+#include "game/base/ViewGeometry.h"
 
 namespace Quorvan {
 class Camera;
@@ -77,9 +78,16 @@ class GameCamera {
     // The position moved (and brought closer) so the view of the plane z = 0 stays inside the
     // bounds.
     Quorvan::Vec3 clampToBounds(Quorvan::Vec3 p) const;
-    // How wide a view of the plane z = 0 from that distance is, at the engine camera's field of view
-    // and aspect.
-    float viewWidthAt(float distance) const;
+    // The vertical field of view the camera takes at a window's aspect (the menus' camera takes it
+    // too).
+    static float fieldOfViewFor(float aspect) { return ::fieldOfViewFor(aspect); }
+    // The view of the plane z = 0 at the engine camera's field of view and aspect (30 degrees at 16:9
+    // without one): half of it from that distance, and the distance from which it is that wide.
+    HalfView halfViewAt(float distance) const;
+    float distanceShowingWidth(float width) const;
+    // How far the farthest corner of that view moves when the camera moves by d (a move in depth
+    // moves every edge).
+    float viewCornerMove(Quorvan::Vec3 d) const;
     // One following step toward the target (or the last goal) inside the bounds.
     void followTarget(float dt);
     // One step of the flight to new bounds; true on arrival.
@@ -126,6 +134,9 @@ class GameCamera {
     // The frame chain of a new level: the viewport record, the shared render targets, the chain's
     // materials wired to them and the overlay (GameCameraFrame.cpp).
     void initFrameChain();
+    // The engine camera's field of view and aspect, 30 degrees at 16:9 without one.
+    float fovY() const;
+    float aspect() const;
     // Where following aims: the target's unit position + (0, 0, 180) + its look offset, else goal.
     Quorvan::Vec3 followPosition() const;
     void renderDirect(float share);

@@ -164,12 +164,9 @@ void RepeatedSpawnEvent::spawnOne() {
         if (camera && camera->camera) screenX = camera->camera->project(player->unit->position).x;
     }
     if (side > 0 && camera && camera->camera) {
-        const Quorvan::Camera& view = *camera->camera;
-        const Vec3 c = view.position;
-        const float hh =
-            static_cast<float>(std::tan(static_cast<double>(view.fovY) * Quorvan::kPiDouble / 360.0)) *
-            std::fabs(c.z);
-        const float hw = hh * view.aspect;
+        const Vec3 c = camera->camera->position;
+        const HalfView half = camera->halfViewAt(std::fabs(c.z));
+        const float hw = half.width, hh = half.height;
         switch (side) {
             case 1:
                 p.x = c.x + hw + 40.0f;

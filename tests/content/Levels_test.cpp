@@ -338,20 +338,18 @@ class LevelView : public ::testing::TestWithParam<LevelAtShape> {
         float x = 0, y = 0, hw = 0, hh = 0;
     };
     View viewFrom(Quorvan::Vec3 p) {
-        const Quorvan::Camera& c = *camera().camera;
-        const float hh = std::tan(c.fovY * Quorvan::kPi / 360.0f) * p.z;
-        return {p.x, p.y, hh * c.aspect, hh};
+        const HalfView half = camera().halfViewAt(p.z);
+        return {p.x, p.y, half.width, half.height};
     }
-    // Where the camera's following holds a player standing at (x, y): the follow position (180 in
-    // front of his feet, his look 10 above them) clamped into the bounds.
+    // Where the camera's following holds a player standing at (x, y): the follow position (the
+    // following's distance in front of his feet, his look 10 above them) clamped into the bounds.
     Quorvan::Vec3 framing(const EventBlock& bounds, float x, float y) {
         GameCamera& c = camera();
         c.boundsMin = bounds.boxMin;
         c.boundsMax = bounds.boxMax;
-        return c.clampToBounds(Quorvan::Vec3{x, y + kLookAbove, kFollowDistance});
+        return c.clampToBounds(Quorvan::Vec3{x, y + kLookAbove, GameCamera::kFollowDistance});
     }
 
-    static constexpr float kFollowDistance = 180.0f;
     static constexpr float kLookAbove = 10.0f;
 
     std::unique_ptr<testkit::HeadlessEngine> engine_;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -91,8 +90,7 @@ TEST_P(ClawFightInView, RandomFightsOfLevel014KeepTheWholeBossOnScreen) {
                 }
                 lastState = boss.frame.state;
                 const Quorvan::Camera& view = *camera.camera;
-                const float width =
-                    2.0f * std::tan(view.fovY * Quorvan::kPi / 360.0f) * view.aspect * view.position.z;
+                const float width = 2.0f * camera.halfViewAt(view.position.z).width;
                 // Half a unit, and the shake's amplitude, as a share of the screen's width.
                 const float margin = (0.5f + camera.shakeAmount) / width;
                 const testkit::ScreenBox body = testkit::drawnBox(*t->unit, view);

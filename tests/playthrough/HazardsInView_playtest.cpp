@@ -59,10 +59,11 @@ constexpr float kJumpRise = 60.0f;
 // rather than touching them (at the sides things scroll in and out as the player runs).
 constexpr float kEdgeMargin = 2.0f;
 // The camera looks up to 20 ahead of a running player, so behind him the view reaches less far: at
-// 4:3 about 60 units, as far as a beam's or a turret's reach. A hazard he is leaving behind may lie
-// off that side by as much as the approach margin: he is then a step from its reach, and it is the
-// part that sweeps or fires at him, not its hub or its back, that shows as he runs on.
-constexpr float kBehindMargin = kApproachX;
+// 4:3 about 56 units and at 5:4 about 54, less than a beam's or a turret's reach and its approach. A
+// hazard he is leaving behind may lie off that side by as much as the look-ahead, where a view
+// centred on him would show it: he is then at the edge of its reach, and it is the part that sweeps
+// or fires at him, not its hub or its back, that shows as he runs on or comes back.
+constexpr float kBehindMargin = 20.0f;
 // A turret's bullets fly along its aim: the player is in its reach within this of it across.
 constexpr float kTurretReach = 40.0f;
 
@@ -186,9 +187,9 @@ bool hazardOf(Thingy* t, Hazard& out) {
 
 // The part of the plane z = 0 the camera shows (it looks straight down -z while no menu poses it).
 Box viewOf(const GameCamera& camera) {
-    const Quorvan::Camera& c = *camera.camera;
-    const float hh = std::tan(c.fovY * Quorvan::kPi / 360.0f) * c.position.z, hw = hh * c.aspect;
-    return around(c.position, hw, hh);
+    const Vec3 at = camera.camera->position;
+    const HalfView half = camera.halfViewAt(at.z);
+    return around(at, half.width, half.height);
 }
 
 // How far the box reaches out of the view, in units, across the sides and across the top and bottom.

@@ -43,6 +43,7 @@
 #include "tests/support/PlaythroughKit.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/WindowShapes.h"
 #include "tools/playthrough/Playthrough.h"
 
 namespace {
@@ -350,16 +351,18 @@ TEST(PlaythroughOfLevel004, TheBossWakesFightsAndDiesBeforeTheStageClear) {
     EXPECT_GT(players[0]->unit->position.x, 400.0f) << "in the arena";
 }
 
-// level014's fight: the player walks into the arena, whose player box frames the camera on it and
-// wakes the claw boss; its intro holds the game while its claw flies out and back; it punches,
-// swings, lands, shoots and climbs, always on the screen, and the player's shots bring it down; its
-// one notice at its removal opens the bounds to the lift and the rocket and the space cutscene in
-// the same step, with the player alive.
-TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensTheSpaceCutscene) {
+// level014's fight, at every window shape: the player walks into the arena, whose player box frames
+// the camera on it and wakes the claw boss; its intro holds the game while its claw flies out and
+// back; it punches, swings, lands, shoots and climbs, always on the screen, and the player's shots
+// bring it down; its one notice at its removal opens the bounds to the lift and the rocket and the
+// space cutscene in the same step, with the player alive.
+class PlaythroughOfLevel014 : public ::testing::TestWithParam<testkit::WindowShape> {};
+
+TEST_P(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensTheSpaceCutscene) {
     Playthrough::Script script;
     std::string error;
     ASSERT_TRUE(Playthrough::loadScript(kScriptFolder + "/level014.script", script, error)) << error;
-    testkit::HeadlessEngine engine{testkit::Workdir::Run};
+    testkit::HeadlessEngine engine{testkit::Workdir::Run, GetParam().width, GetParam().height};
     Playthrough::Run run(script);
     const auto boss = [&run]() -> const BionicBoss* {
         std::vector<Thingy*> enemies;
@@ -406,8 +409,8 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
         }
     }
     const Playthrough::Result& result = run.result();
-    std::printf("level014: woken at step %d, killed at %d, gone at %d, %s\n", introStep, killStep, goneStep,
-                result.describe().c_str());
+    std::printf("level014 at %s: woken at step %d, killed at %d, gone at %d, %s\n", GetParam().name,
+                introStep, killStep, goneStep, result.describe().c_str());
     EXPECT_EQ(result.stop, Playthrough::Stop::EndMenu);
     EXPECT_EQ(result.endMenu, kMenuStageClear) << "the space cutscene ends in the stage clear";
     EXPECT_EQ(result.deaths, 0);
@@ -432,6 +435,11 @@ TEST(PlaythroughOfLevel014, TheClawBossFightsWithEveryAttackAndItsNoticeOpensThe
     ASSERT_EQ(players.size(), 1u);
     EXPECT_GT(players[0]->health, 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PlaythroughOfLevel014, ::testing::ValuesIn(testkit::kWindowShapes),
+                         [](const ::testing::TestParamInfo<testkit::WindowShape>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // level006's horse bandits gallop at the player along the forest road and are shot down; the
 // player reaches the road's end unhurt.

@@ -1,8 +1,8 @@
 // The view a player follows, at every window shape the game is tried at (tests/support/WindowShapes.h):
 // on every script, the camera's following never moves the view by more than a few units in one step,
-// so a bound that changes where the player walks eases the view instead of throwing it; and in every
-// step of each boss's fight the boss and its arena lie whole across the screen. One test per script
-// and shape, named after both.
+// so a bound that changes where the player walks eases the view instead of throwing it, and nor does
+// the claw boss's hold of its arena; and in every step of each boss's fight the boss and its arena
+// lie whole across the screen. One test per script and shape, named after both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,9 +57,9 @@ std::string nameOf(const ::testing::TestParamInfo<ScriptAtShape>& info) {
 struct View {
     float left = 0, right = 0, bottom = 0, top = 0;
 };
-View viewFrom(const Quorvan::Camera& camera, Vec3 p) {
-    const float hh = std::tan(camera.fovY * Quorvan::kPi / 360.0f) * p.z, hw = hh * camera.aspect;
-    return {p.x - hw, p.x + hw, p.y - hh, p.y + hh};
+View viewFrom(const GameCamera& camera, Vec3 p) {
+    const HalfView half = camera.halfViewAt(p.z);
+    return {p.x - half.width, p.x + half.width, p.y - half.height, p.y + half.height};
 }
 
 // How far the farthest corner of the view moved.
@@ -73,14 +73,40 @@ float farthestCornerMove(const View& a, const View& b) {
 // threw it by 5 to 7.
 constexpr float kMostFollowStep = 3.0f;
 
+// Where the following and the pan put the camera: its goal, and the pan's point over it by the pan's
+// weight (a shake or a menu's pose lies over that).
+Vec3 followedAndPanned(const GameCamera& camera) {
+    const float w = camera.panWeight;
+    return w > 0.0f ? camera.goal * (1.0f - w) + camera.panTarget * w : camera.goal;
+}
+
+// Whether the pan the camera stands under is the claw boss's hold of its arena: set while it frames
+// the arena, or, once it has let go (at the killing hit, or when the window's shape no longer wants
+// it), blending back out from the point it held. `held` keeps that point from step to step.
+bool clawHoldsThePan(const GameCamera& camera, World& world, bool& holding, Vec3& held) {
+    std::vector<Thingy*> enemies;
+    world.collectGroup(ThingyGroup::Enemies, enemies);
+    for (const Thingy* t : enemies)
+        if (t->typeId == ThingyType::BionicBoss && static_cast<const BionicBoss*>(t)->framingArena) {
+            holding = true;
+            held = camera.panTarget;
+            return true;
+        }
+    const Vec3 d = camera.panTarget - held;
+    holding = holding && camera.panSpeed < 0.0f && d.x == 0.0f && d.y == 0.0f && d.z == 0.0f;
+    return holding;
+}
+
 class ViewSteps : public ::testing::TestWithParam<ScriptAtShape> {};
 
 // The view the following gives (the camera's goal: its place before a pan, a shake or a menu's pose
 // lies over it) moves by at most kMostFollowStep in each step, outside a cut and a flight: a cut is a
 // step in which the camera snaps (a restart), a new session's camera or a new player; a flight is
-// the bounds flight of a boss's arena, at its own speed; and while a pan holds the camera (a
-// cutscene's or a boss's own shot, the intro's hand-over among them) the following is not what the
-// player sees.
+// the bounds flight of a boss's arena, at its own speed; and while a pan whose speed the boss's or
+// the cutscene's own rules set holds the camera (a cutscene's or a boss's own shot) the following is
+// not what the player sees. The claw boss's hold of its arena, which no such rule sets, is held to
+// the same limit, as the following and the pan place the camera, from the intro's shot on (its
+// hand-over) to the end of its letting go.
 TEST_P(ViewSteps, TheFollowingNeverThrowsTheView) {
     const ScriptAtShape& param = GetParam();
     Playthrough::Script script = testkit::playthroughScript(param.script);
@@ -90,8 +116,10 @@ TEST_P(ViewSteps, TheFollowingNeverThrowsTheView) {
     std::uint64_t lastPlayer = 0;
     bool hadView = false;
     View last;
-    int measured = 0, over = 0, worstStep = -1;
-    float worst = 0.0f;
+    int measured = 0, over = 0, worstStep = -1, clawSteps = 0;
+    float worst = 0.0f, clawWorst = 0.0f;
+    bool clawHolding = false;
+    Vec3 clawPoint;
     Vec3 worstAt, worstPlayer;
     const char* trace = std::getenv("QV_VIEW_TRACE");  // "level013_16x9": every measured step printed
     const bool tracing = trace && param.script + "_" + param.shape.name == trace;
@@ -114,10 +142,15 @@ TEST_P(ViewSteps, TheFollowingNeverThrowsTheView) {
         const bool cut = snapping || &camera != before || &camera != lastCamera || serial != lastPlayer;
         const bool flying = flyingBefore || camera.boundsMoving;
         const bool panned = pannedBefore || camera.panWeight > 0.0f;
-        const View now = viewFrom(*camera.camera, camera.goal);
-        if (hadView && !cut && !flying && !panned) {
+        const bool claws = clawHoldsThePan(camera, *game.world, clawHolding, clawPoint);
+        const View now = viewFrom(camera, followedAndPanned(camera));
+        if (hadView && !cut && !flying && (!panned || claws)) {
             ++measured;
             const float move = farthestCornerMove(last, now);
+            if (claws) {
+                ++clawSteps;
+                clawWorst = std::max(clawWorst, move);
+            }
             if (tracing)
                 std::printf(
                     "step %d: %.2f, goal (%.1f, %.1f, %.1f), bounds x %.1f to %.1f, y %.1f to %.1f, player "
@@ -140,9 +173,11 @@ TEST_P(ViewSteps, TheFollowingNeverThrowsTheView) {
         lastCamera = &camera;
         lastPlayer = serial;
     }
-    std::printf("%s at %s: %s, %d steps followed, the largest moved the view %.2f (step %d)\n",
-                script.level.c_str(), param.shape.name, run.result().describe().c_str(), measured, worst,
-                worstStep);
+    std::printf(
+        "%s at %s: %s, %d steps followed, the largest moved the view %.2f (step %d); %d of them the claw "
+        "boss's hold, the largest %.2f\n",
+        script.level.c_str(), param.shape.name, run.result().describe().c_str(), measured, worst, worstStep,
+        clawSteps, clawWorst);
     EXPECT_GT(measured, 0) << "no step of following to look at";
     EXPECT_EQ(over, 0) << over << " steps moved the view by more than " << kMostFollowStep
                        << "; the largest by " << worst << " in step " << worstStep
@@ -219,7 +254,7 @@ TEST_P(BossArenas, TheBossAndItsArenaLieAcrossTheScreen) {
             if (!frame || !frame->fighting() || t->health <= 0.0f || t->dead) continue;
             Vec3 lo, hi;
             if (!drawnExtent(*t->unit, lo, hi)) continue;
-            const View view = viewFrom(*camera.camera, camera.camera->position);
+            const View view = viewFrom(camera, camera.camera->position);
             const float margin = kBossSideMargin + camera.shakeAmount;
             ++fight;
             char where[200];
@@ -240,10 +275,10 @@ TEST_P(BossArenas, TheBossAndItsArenaLieAcrossTheScreen) {
             }
             if (out > margin && bossOut++ == 0) firstBoss = where;
             worstBoss = std::max(worstBoss, out);
-            // An arena no wider than the widest view the following gives here (at 180, or as wide as
-            // the bounds' height lets it) is held whole too, and so is the claw boss's once the view it
-            // eases the camera to has widened onto it.
-            const View full = viewFrom(*camera.camera, Vec3{0.0f, 0.0f, 180.0f});
+            // An arena no wider than the widest view the following gives here (at its distance, or as
+            // wide as the bounds' height lets it) is held whole too, and so is the claw boss's once the
+            // view it eases the camera to has widened onto it.
+            const View full = viewFrom(camera, Vec3{0.0f, 0.0f, GameCamera::kFollowDistance});
             const bool held =
                 t->typeId == ThingyType::BionicBoss && static_cast<BionicBoss*>(t)->framingArena;
             const float widest =

@@ -10,7 +10,7 @@ namespace Playthrough {
 
 namespace fs = std::filesystem;
 
-HeadlessEngine::HeadlessEngine(const fs::path& documents) : documents_(documents) {
+HeadlessEngine::HeadlessEngine(const fs::path& documents, int width, int height) : documents_(documents) {
     std::error_code ec;
     fs::remove_all(documents_, ec);
     fs::create_directories(documents_, ec);
@@ -20,7 +20,7 @@ HeadlessEngine::HeadlessEngine(const fs::path& documents) : documents_(documents
     Quorvan::TimerManager::destroyInstance();
     renderer_ = new Quorvan::NullRenderer();
     managers_ = new Quorvan::Managers(renderer_);
-    renderer_->init("playthrough", 1280, 720, 32, false);
+    renderer_->init("playthrough", width, height, 32, false);
 }
 
 HeadlessEngine::~HeadlessEngine() {

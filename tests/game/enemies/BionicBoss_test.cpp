@@ -250,20 +250,22 @@ TEST_F(BionicTest, LeapsInShowsItsClawAndBarAndReleasesTheGameOnItsTimeline) {
 }
 
 // An arena a little wider than the view (the camera bounds' width beyond what the following shows
-// at 180, and no more than a quarter beyond) is held whole while the boss fights: at the intro's end
-// the pan, instead of letting go, eases from the intro's shot onto the view that is exactly as wide as
-// the bounds, inside them; the killing hit lets it go as the intro's end would have. An arena the
-// view holds, and bounds far wider, are followed as usual.
+// at its distance, and no more than 30% beyond, as level014's arena is on a 5:4 display) is held whole
+// while the boss fights: at the intro's end the pan, instead of letting go, eases from the intro's
+// shot onto the view that is exactly as wide as the bounds, inside them, its corners moving at
+// 140 a second at most (2.33 a step) and at that speed while it is far off; the killing hit lets it
+// go as the intro's end would have. An arena the view holds, and bounds wider than the cap allows,
+// are followed as usual.
 TEST_F(BionicTest, AnArenaALittleWiderThanTheViewIsHeldWholeUntilTheKillingHit) {
-    const Quorvan::Camera& view = *bed.camera->camera;
-    const float halfWidthPerDistance = std::tan(view.fovY * kPi / 360.0f) * view.aspect;
-    const float followed = 2.0f * halfWidthPerDistance * 180.0f;
+    const GameCamera& camera = *bed.camera;
+    const float followed = 2.0f * camera.halfViewAt(GameCamera::kFollowDistance).width;
     struct Case {
         float width;
         bool held;
     };
     for (const Case& c :
-         {Case{followed - 20.0f, false}, Case{followed + 14.0f, true}, Case{2000.0f, false}}) {
+         {Case{followed - 1.0f, false}, Case{followed + 1.0f, true}, Case{followed + 14.0f, true},
+          Case{followed * 1.29f, true}, Case{followed * 1.31f, false}, Case{2000.0f, false}}) {
         SCOPED_TRACE(c.width);
         player(30);
         bed.camera->boundsMin = Vec3{-100, -20, -1000};
@@ -281,10 +283,26 @@ TEST_F(BionicTest, AnArenaALittleWiderThanTheViewIsHeldWholeUntilTheKillingHit) 
         EXPECT_LT(Quorvan::vec3Length(bed.camera->panTarget - shot), 5.0f)
             << "eased on from the intro's shot";
         b.frame.stateTime = 100.0f;  // it waits while the camera settles
-        for (int i = 0; i < 300; ++i) bed.step(kStep);
+        // The farthest corner of the view the pan holds, step by step from the shot.
+        Vec3 last = shot;
+        float fastest = 0.0f, first = 0.0f;
+        for (int i = 0; i < 300; ++i) {
+            const Vec3 d = bed.camera->panTarget - last;
+            const HalfView zoom = camera.halfViewAt(std::fabs(d.z));
+            const float move = std::hypot(std::fabs(d.x) + zoom.width, std::fabs(d.y) + zoom.height);
+            if (i == 0) first = move;
+            fastest = std::max(fastest, move);
+            last = bed.camera->panTarget;
+            bed.step(kStep);
+        }
+        EXPECT_LE(fastest, 140.0f * kStep + 1e-3f);
+        if (Quorvan::vec3Length(bed.camera->panTarget - shot) > 50.0f) {
+            EXPECT_NEAR(first, 140.0f * kStep, 1e-3f) << "a far view is eased to at the top speed";
+        }
         const Vec3 at = bed.camera->panTarget;
-        const float hw = halfWidthPerDistance * at.z, hh = std::tan(view.fovY * kPi / 360.0f) * at.z;
-        EXPECT_GT(at.z, 180.0f);
+        const HalfView half = camera.halfViewAt(at.z);
+        const float hw = half.width, hh = half.height;
+        EXPECT_GT(at.z, GameCamera::kFollowDistance);
         EXPECT_NEAR(at.x - hw, bed.camera->boundsMin.x, 0.05f);
         EXPECT_NEAR(at.x + hw, bed.camera->boundsMax.x, 0.05f);
         EXPECT_GE(at.y - hh, bed.camera->boundsMin.y - 0.01f);

@@ -349,7 +349,7 @@ TEST_F(CarrierBirdTest, ABatFlyingLowOverTheFloorShowsAboveTheFloorsTop) {
     // A floor row from x 0 to 40, its top at y 5.
     testkit::fillTileGrid(bed.tiles, {"#####"});
     Quorvan::Camera& view = *bed.camera->camera;
-    view.position = Vec3{20, 30, 180};
+    view.position = Vec3{20, 30, GameCamera::kFollowDistance};
     // No player: an awake bat keeps its velocity (none) and only dodges.
     EnemyBat& b = bat({20, 12, 0});
     b.sleeping = false;

@@ -38,8 +38,9 @@ using Quorvan::Vec3;
 using testkit::StandInEnemy;
 using testkit::StandInPlayer;
 
-// The camera 180 above a player at the origin sees 48.2 units up and 85.7 units to the side.
-constexpr float kHalfHeight = 0.267949192f * 180.0f;
+// The camera at the following's distance (180) above a player at the origin sees 48.2 units up and
+// 85.7 units to the side.
+constexpr float kHalfHeight = 0.267949192f * GameCamera::kFollowDistance;
 constexpr float kHalfWidth = kHalfHeight * 1280.0f / 720.0f;
 
 // The player at the origin (feet), first on the start-up list of every level below.
@@ -317,7 +318,7 @@ TEST_F(EventClasses, RepeatedSpawnSkipsASideSpawnNearThatEdgeButKeepsItsRhythm) 
         "1 0");
     step(0.01f);
     // The view pinned so that the player stands at 0.9 of the screen's width.
-    camera().setPanTarget(-0.8f * kHalfWidth, 10, 180, 0);
+    camera().setPanTarget(-0.8f * kHalfWidth, 10, GameCamera::kFollowDistance, 0);
     step(0.01f);
     ASSERT_NEAR(camera().camera->project(player()->unit->position).x, 0.9f, 1e-3f);
     events().fire(1);
@@ -342,7 +343,7 @@ TEST_F(EventClasses, RepeatedSpawnSkipsASideSpawnOnlyPastThatSidesEdgeLine) {
                  std::to_string(c.side) + " interval 10 }\n",
              "1 0");
         step(0.01f);
-        camera().setPanTarget((0.5f - c.playerOnScreen) * 2 * kHalfWidth, 10, 180, 0);
+        camera().setPanTarget((0.5f - c.playerOnScreen) * 2 * kHalfWidth, 10, GameCamera::kFollowDistance, 0);
         step(0.01f);
         ASSERT_NEAR(camera().camera->project(player()->unit->position).x, c.playerOnScreen, 1e-3f);
         events().fire(1);

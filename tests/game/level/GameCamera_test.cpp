@@ -29,6 +29,7 @@ using Quorvan::Vec3;
 
 constexpr float kTanHalfFov = 0.267949192f;  // tan(15 degrees): half the view height per unit of distance
 constexpr float kAspect = 1280.0f / 720.0f;
+constexpr float kFollow = GameCamera::kFollowDistance;  // the following's distance from the play plane
 
 class CameraTest : public ::testing::Test {
   protected:
@@ -66,22 +67,22 @@ TEST_F(CameraTest, StartsOnItsPlayerThenGlidesAfterIt) {
     EXPECT_EQ(camera.target, hero.get());  // the player makes itself the target
 
     step(1.0f / 60.0f);  // a new level's first step jumps
-    expectNear(at(), Vec3{100, 60, 180}, 1e-3f);
+    expectNear(at(), Vec3{100, 60, kFollow}, 1e-3f);
 
     hero->moveTo(Vec3{200, 50, 0});
     step(0.05f);  // k = 10 dt = 0.5
-    expectNear(at(), Vec3{150, 60, 180}, 1e-3f);
+    expectNear(at(), Vec3{150, 60, kFollow}, 1e-3f);
 
     hero.reset();  // the player lets go of the camera; the goal stays
     EXPECT_EQ(camera.target, nullptr);
     step(0.05f);
-    expectNear(at(), Vec3{150, 60, 180}, 1e-3f);
+    expectNear(at(), Vec3{150, 60, kFollow}, 1e-3f);
 
     // A restart's snap jumps again.
     auto again = player(Vec3{-300, 0, 0});
     camera.snap = true;
     step(0.01f);
-    expectNear(at(), Vec3{-300, 10, 180}, 1e-3f);
+    expectNear(at(), Vec3{-300, 10, kFollow}, 1e-3f);
 }
 
 TEST_F(CameraTest, KeepsTheViewInsideTheBoundsAndComesCloserWhenTheyAreNarrow) {
@@ -89,15 +90,15 @@ TEST_F(CameraTest, KeepsTheViewInsideTheBoundsAndComesCloserWhenTheyAreNarrow) {
         Vec3 min, max, p;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {1000, 1000, 0}, {500, 500, 180}},   // room enough: unchanged
-        {{0, 0, 0}, {1000, 1000, 0}, {-50, 2000, 180}},  // pushed in at the left and the top
-        {{0, 0, 0}, {100, 1000, 0}, {40, 300, 180}},     // narrower than the view: closer
-        {{0, 0, 5}, {1000, 60, -5}, {500, 0, 180}},      // low: closer; the z bounds play no part
+        {{0, 0, 0}, {1000, 1000, 0}, {500, 500, kFollow}},   // room enough: unchanged
+        {{0, 0, 0}, {1000, 1000, 0}, {-50, 2000, kFollow}},  // pushed in at the left and the top
+        {{0, 0, 0}, {100, 1000, 0}, {40, 300, kFollow}},     // narrower than the view: closer
+        {{0, 0, 5}, {1000, 60, -5}, {500, 0, kFollow}},      // low: closer; the z bounds play no part
         // Inside the bounds but nearer an edge than half the view: pushed in on each side.
-        {{0, 0, 0}, {1000, 1000, 0}, {960, 500, 180}},
-        {{0, 0, 0}, {1000, 1000, 0}, {40, 500, 180}},
-        {{0, 0, 0}, {1000, 1000, 0}, {500, 980, 180}},
-        {{0, 0, 0}, {1000, 1000, 0}, {500, 20, 180}},
+        {{0, 0, 0}, {1000, 1000, 0}, {960, 500, kFollow}},
+        {{0, 0, 0}, {1000, 1000, 0}, {40, 500, kFollow}},
+        {{0, 0, 0}, {1000, 1000, 0}, {500, 980, kFollow}},
+        {{0, 0, 0}, {1000, 1000, 0}, {500, 20, kFollow}},
     };
     const float tW = kTanHalfFov * kAspect;
     for (const Case& c : cases) {
@@ -111,15 +112,15 @@ TEST_F(CameraTest, KeepsTheViewInsideTheBoundsAndComesCloserWhenTheyAreNarrow) {
         EXPECT_LE(r.y + kTanHalfFov * r.z, c.max.y + 1e-2f) << what;
     }
     camera.setBounds(Vec3{0, 0, 0}, Vec3{1000, 1000, 0}, true, nullptr);
-    expectNear(camera.clampToBounds(Vec3{500, 500, 180}), Vec3{500, 500, 180}, 1e-4f);
+    expectNear(camera.clampToBounds(Vec3{500, 500, kFollow}), Vec3{500, 500, kFollow}, 1e-4f);
     // The bounds are exactly filled by the view when they are too narrow.
     camera.setBounds(Vec3{0, 0, 0}, Vec3{100, 1000, 0}, true, nullptr);
-    Vec3 narrow = camera.clampToBounds(Vec3{40, 300, 180});
+    Vec3 narrow = camera.clampToBounds(Vec3{40, 300, kFollow});
     EXPECT_NEAR(narrow.z, 50.0f / tW, 1e-2f);
     EXPECT_NEAR(narrow.x, 50.0f, 1e-3f);
     // Too low, their height fills it.
     camera.setBounds(Vec3{0, 0, 0}, Vec3{1000, 60, 0}, true, nullptr);
-    Vec3 low = camera.clampToBounds(Vec3{500, 0, 180});
+    Vec3 low = camera.clampToBounds(Vec3{500, 0, kFollow});
     EXPECT_NEAR(low.z, 30.0f / kTanHalfFov, 1e-2f);
     EXPECT_NEAR(low.y, 30.0f, 1e-3f);
 }
@@ -128,7 +129,7 @@ TEST_F(CameraTest, KeepsTheViewInsideTheBoundsAndComesCloserWhenTheyAreNarrow) {
 // play plane and inside them.
 TEST_F(CameraTest, BoundsWithMaxBelowMinAreOrderedPerAxis) {
     const Vec3 lo{0, 0, -5}, hi{100, 60, 5};
-    const Vec3 p{40, 30, 180};
+    const Vec3 p{40, 30, kFollow};
     camera.setBounds(lo, hi, true, nullptr);
     const Vec3 expected = camera.clampToBounds(p);
     ASSERT_GT(expected.z, 0.0f);
@@ -150,14 +151,14 @@ TEST_F(CameraTest, BoundsWithMaxBelowMinAreOrderedPerAxis) {
 TEST_F(CameraTest, FliesToNewBoundsZoomingInFirstAndHoldsTheGameTimerUntilItArrives) {
     auto hero = player(Vec3{0, 0, 0});
     step(0.02f);
-    expectNear(at(), Vec3{0, 10, 180}, 1e-3f);
+    expectNear(at(), Vec3{0, 10, kFollow}, 1e-3f);
 
     camera.setBounds(Vec3{1000, -50, 0}, Vec3{1100, 50, 0}, false, nullptr);
     EXPECT_TRUE(camera.boundsMoving);
     EXPECT_NE(timer("game")->paused, 0.0f);
     const Vec3 goal = camera.goal;
     EXPECT_NEAR(goal.x, 1050.0f, 1e-2f);
-    EXPECT_LT(goal.z, 180.0f - 40.0f);
+    EXPECT_LT(goal.z, kFollow - 40.0f);
 
     int steps = 0;
     bool movedDuringZoomIn = false, waitedPastTheZoom = false;
@@ -206,7 +207,7 @@ TEST_F(CameraTest, AFlightArrivingUnderAnotherHoldLeavesTheGamePaused) {
 
     {
         GameCamera replaced;
-        replaced.initForLevel(&scene, Vec3{0, 0, 180}, Quorvan::Quat{});
+        replaced.initForLevel(&scene, Vec3{0, 0, kFollow}, Quorvan::Quat{});
         replaced.setBounds(Vec3{3000, -50, 0}, Vec3{3100, 50, 0}, false, nullptr);
         EXPECT_TRUE(game->heldBy(&replaced));
     }
@@ -228,7 +229,7 @@ TEST_F(CameraTest, FlightMovesAlongTheLongerAxisFirstAndZoomsOutLast) {
         camera.snap = true;
         step(0.02f);
         const float startZ = at().z;
-        ASSERT_LT(startZ, 180.0f);
+        ASSERT_LT(startZ, kFollow);
 
         hero->moveTo(c.feet);
         camera.setBounds(Vec3{-2000, -2000, 0}, Vec3{2000, 2000, 0}, false, nullptr);
@@ -255,7 +256,7 @@ TEST_F(CameraTest, FlightMovesAlongTheLongerAxisFirstAndZoomsOutLast) {
         EXPECT_FALSE(secondLate);
         EXPECT_FALSE(zoomBeforeArrival);
         EXPECT_FALSE(zoomLate);
-        expectNear(at(), c.feet + Vec3{0, 10, 180}, 1.5f);
+        expectNear(at(), c.feet + Vec3{0, 10, kFollow}, 1.5f);
     }
 }
 
@@ -326,7 +327,7 @@ TEST_F(CameraTest, NewBoundsResetTheirPreviousOwnerAndDropTheEdges) {
 TEST_F(CameraTest, PanTargetBlendsInHoldsAndLetsGo) {
     auto hero = player(Vec3{0, 0, 0});
     step(0.02f);
-    const Vec3 follow{0, 10, 180};
+    const Vec3 follow{0, 10, kFollow};
 
     camera.setPanTarget(500, 40, 100, 0);  // held at once
     step(0.02f);
@@ -337,21 +338,21 @@ TEST_F(CameraTest, PanTargetBlendsInHoldsAndLetsGo) {
     expectNear(at(), follow, 1e-3f);
     expectNear(camera.panTarget, Vec3{500, 40, 100}, 0);
 
-    camera.setPanTarget(300, 10, 180, 2);  // half way after a quarter second
+    camera.setPanTarget(300, 10, kFollow, 2);  // half way after a quarter second
     step(0.125f);
     step(0.125f);
-    expectNear(at(), Vec3{150, 10, 180}, 1e-2f);
+    expectNear(at(), Vec3{150, 10, kFollow}, 1e-2f);
     camera.setPanTarget(0, 0, 0, -4);  // blends back out from the same target at 4 per second
     step(0.0625f);
     EXPECT_NEAR(camera.panWeight, 0.25f, 1e-5f);
-    expectNear(at(), Vec3{75, 10, 180}, 1e-2f);
-    expectNear(camera.panTarget, Vec3{300, 10, 180}, 0);
+    expectNear(at(), Vec3{75, 10, kFollow}, 1e-2f);
+    expectNear(camera.panTarget, Vec3{300, 10, kFollow}, 0);
 
     // A blend in ends on the target: the whole weight, never beyond it.
-    camera.setPanTarget(300, 10, 180, 2);
+    camera.setPanTarget(300, 10, kFollow, 2);
     for (int i = 0; i < 5; ++i) step(0.125f);
     EXPECT_EQ(camera.panWeight, 1.0f);
-    expectNear(at(), Vec3{300, 10, 180}, 1e-3f);
+    expectNear(at(), Vec3{300, 10, kFollow}, 1e-3f);
 }
 
 TEST_F(CameraTest, ShakeIsCappedAtOneHundredAndDecaysToRest) {
@@ -364,14 +365,14 @@ TEST_F(CameraTest, ShakeIsCappedAtOneHundredAndDecaysToRest) {
     const double t = timer("main")->total;
     const float s = camera.shakeAmount;
     expectNear(
-        at() - Vec3{0, 10, 180},
+        at() - Vec3{0, 10, kFollow},
         Vec3{static_cast<float>(s * std::sin(300 * t)), static_cast<float>(s * std::sin(310 * t + 100)),
              static_cast<float>(s * 0.3 * std::sin(400 * t + 30.1))},
         1e-2f);
     for (int i = 0; i < 10; ++i) step(0.05f);
     EXPECT_EQ(camera.shakeAmount, 0.0f);
     step(0.05f);
-    expectNear(at(), Vec3{0, 10, 180}, 1e-4f);  // at rest: no offset at all
+    expectNear(at(), Vec3{0, 10, kFollow}, 1e-4f);  // at rest: no offset at all
 }
 
 TEST_F(CameraTest, FadeKeysChangeTheFadeByThreePerSecondAlsoWhileTheGameIsHeld) {
@@ -420,19 +421,19 @@ TEST_F(CameraTest, TheMenusPoseBlendsInAndTheirColourTintsThePicture) {
     // A pose outside the bounds is pulled back in; no menu leaves the picture untinted.
     camera.setBounds(Vec3{-200, -200, 0}, Vec3{200, 200, 0}, true, nullptr);
     menu->weight = 1.0f;
-    menu->pose = Vec3{5000, 0, 180};
+    menu->pose = Vec3{5000, 0, kFollow};
     step(0.02f);
-    EXPECT_NEAR(at().x, 200.0f - kTanHalfFov * kAspect * 180.0f, 1e-2f);
+    EXPECT_NEAR(at().x, 200.0f - kTanHalfFov * kAspect * kFollow, 1e-2f);
     game.menuStack->closeAllExcept(nullptr, true);
     step(0.02f);
     EXPECT_EQ(std::vector<float>(tint->values, tint->values + 4), (std::vector<float>{1, 1, 1, 0}));
-    expectNear(at(), Vec3{0, 10, 180}, 1e-3f);
+    expectNear(at(), Vec3{0, 10, kFollow}, 1e-3f);
 }
 
 TEST_F(CameraTest, ScreenDistanceCountsHalfScreensFromTheCentre) {
-    camera.camera->position = Vec3{0, 0, 180};
+    camera.camera->position = Vec3{0, 0, kFollow};
     camera.camera->aspect = kAspect;
-    const float hh = kTanHalfFov * 180.0f;
+    const float hh = kTanHalfFov * kFollow;
     const float hw = hh * kAspect;
     struct Case {
         Vec3 point;
@@ -457,6 +458,32 @@ TEST_F(CameraTest, FieldOfViewFollowsTheAspect) {
         step(0.01f);
         EXPECT_NEAR(camera.camera->fovY, c.fov, 1e-4f) << c.aspect;
     }
+}
+
+// The view's geometry at each window shape, as the camera takes its field of view from the window:
+// half the view at the following's distance (85.7 by 48.2 at 16:9), and the distance that shows that
+// width again; without an engine camera, the 16:9 view.
+TEST_F(CameraTest, AnswersItsViewsHalfAndTheDistanceThatShowsAWidthAtEveryShape) {
+    struct Case {
+        float aspect, fovDegrees;
+    };
+    for (const Case& c : {Case{16.0f / 9.0f, 30}, Case{16.0f / 10.0f, 31.6667f}, Case{4.0f / 3.0f, 35},
+                          Case{5.0f / 4.0f, 36.3333f}}) {
+        SCOPED_TRACE(c.aspect);
+        engine.renderer->aspect = c.aspect;
+        step(0.01f);
+        camera.camera->aspect = c.aspect;  // as the frame takes it
+        EXPECT_NEAR(GameCamera::fieldOfViewFor(c.aspect), c.fovDegrees, 1e-3f);
+        const float t = std::tan(c.fovDegrees * 3.14159265f / 360.0f);
+        const HalfView half = camera.halfViewAt(kFollow);
+        EXPECT_NEAR(half.height, t * kFollow, 1e-3f);
+        EXPECT_NEAR(half.width, t * c.aspect * kFollow, 1e-3f);
+        EXPECT_NEAR(camera.distanceShowingWidth(2.0f * half.width), kFollow, 1e-3f);
+        EXPECT_NEAR(camera.distanceShowingWidth(300.0f), 150.0f / (t * c.aspect), 1e-2f);
+    }
+    GameCamera unplaced;
+    EXPECT_NEAR(unplaced.halfViewAt(kFollow).height, kTanHalfFov * kFollow, 1e-3f);
+    EXPECT_NEAR(unplaced.halfViewAt(kFollow).width, kTanHalfFov * kAspect * kFollow, 1e-3f);
 }
 
 TEST_F(CameraTest, CameraEdgesFireWhenThePointLiesBeyondTheirBound) {
