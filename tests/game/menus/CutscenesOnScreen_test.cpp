@@ -5,11 +5,11 @@
 // level019, at their left end, middle and right end). In each step the screen box of every figure
 // (the hero, and each prop posed as the renderer poses what it draws, the gun on the rocket among
 // them) and of every letter through the game camera is taken. Whatever the run at 16:9 shows whole
-// is whole at 16:10 and 4:3 in the same step, but while it comes into the picture or goes out of it
+// is whole at each narrower shape in the same step, but while it comes into the picture or goes out of it
 // as it does at 16:9 too: a narrower view meets a figure walking in a few steps later and lets one
 // leaving go a few steps sooner, and the steps it lags by may be no more than the figure takes to
-// cross the edge at 16:9, with a quarter second to spare. A figure or letter standing cut where 16:9
-// shows it whole fails.
+// cross the edge at 16:9, with a quarter second to spare. A figure or letter standing cut, wholly
+// off the picture or not drawn where 16:9 shows it whole fails.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -281,7 +281,7 @@ TEST_P(CutscenesOnScreen, WhatTheSceneShowsWholeAt16x9IsWholeAtEveryShape) {
                         (here == run[step].end() ? std::string("not shown") : here->second.describe());
             }
         for (const auto& [name, steps] : cutSteps)
-            ADD_FAILURE() << c.name << " at " << shape.name << ": " << name << " cut in " << steps
+            ADD_FAILURE() << c.name << " at " << shape.name << ": " << name << " not whole in " << steps
                           << " steps where 16:9 shows it whole; the first: " << first[name];
     }
 }
