@@ -80,6 +80,14 @@ void MenuButton3D::setRotation(float w, float x, float y, float z) {
     place(unit->position);
 }
 
+void MenuButton3D::setScale(float scale) {
+    unit->scale = Quorvan::Vec3{scale, scale, scale};
+    const float size = kCaptionSize * scale;
+    caption->setTextSize(size);
+    caption->width = caption->getTextWidth() * size;
+    caption->height = size;
+}
+
 ScreenRect MenuButton3D::hitArea() const {
     using namespace Quorvan;
     const Vec3 a = projectToScreen(unit->position);

@@ -37,6 +37,8 @@ class MenuButton3D {
     void setOffset(float x, float y, float z);
     // The unit and the caption take the rotation (w first), normalised.
     void setRotation(float w, float x, float y, float z);
+    // The unit and the caption drawn at that size against their own, about the button's origin.
+    void setScale(float scale);
 
     // Once per owner update: hover, the mouse press and release, the highlight's tint and
     // pop-out, and confirm while selected. True on the one update in which the button is

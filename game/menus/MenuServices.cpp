@@ -32,6 +32,10 @@ float menuWidthShare(float aspect) {
     return 0.5f * aspect + 8.0f / 9.0f;
 }
 
+float menuNarrowScale(float aspect) {
+    return aspect < 16.0f / 9.0f ? menuWidthShare(aspect) / (16.0f / 9.0f) : 1.0f;
+}
+
 Quorvan::VirtualController* menuPad() {
     return input()->getController(0);
 }

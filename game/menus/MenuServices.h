@@ -31,6 +31,10 @@ Quorvan::Timer* gameTimer();
 // menus lay their balloons, tabs and words by it, so each stands as far in from the edges at
 // every window shape.
 float menuWidthShare(float aspect);
+// The size the menus draw a word or a board at, against 16:9's, where the view is narrower than
+// 16:9: that width share against 16:9's, so it takes the share of the view it takes at 16:9; 1
+// at 16:9 and wider.
+float menuNarrowScale(float aspect);
 
 // The pointer in fractions of the client area, origin top left.
 float pointerX();

@@ -138,6 +138,11 @@ OptionsMenu::OptionsMenu() {
     // As the pause menu and the level select lay their balloons: the tabs and BACK stand as far in
     // from the edges at every shape.
     const float k = menuWidthShare(menuCamera()->aspect);
+    // The board keeps its place in the middle, so in a view narrower than 16:9 the tabs beside it
+    // would run into its first column: the board, its page and the buttons draw smaller there,
+    // the board about its pivot, and keep 16:9's look.
+    drawScale = menuNarrowScale(menuCamera()->aspect);
+    boardOffset *= drawScale;
     const float outside = 12.0f - 150.0f * k;
     const char* const tabs[kTabCount] = {"SOUND", "INPUT", "GRAPHICS"};
     const float tabY[kTabCount] = {80.0f, 65.0f, 50.0f};
@@ -146,9 +151,11 @@ OptionsMenu::OptionsMenu() {
 
     Scene* scene = menuScene();
     board = scene->createUnit("title/optionsboard", boardPivot - boardOffset, Quat{});
+    board->scale = Vec3{drawScale, drawScale, drawScale};
     const Vec3& at = board->position;
-    boardWorkspace = new GuiSceneWorkspace(scene, at.x, at.y, at.z, kBoardGuiScale.x, kBoardGuiScale.y,
-                                           kBoardGuiScale.z, 1, 0, 0, 0);
+    const Vec3 guiScale = kBoardGuiScale * drawScale;
+    boardWorkspace =
+        new GuiSceneWorkspace(scene, at.x, at.y, at.z, guiScale.x, guiScale.y, guiScale.z, 1, 0, 0, 0);
 
     for (int i = 0; i < kTabCount; ++i) {
         MenuButton3D* tab = buttons[static_cast<size_t>(i)];
@@ -164,6 +171,7 @@ OptionsMenu::OptionsMenu() {
         tab->setRotation(floatCos(a / 2.0f), 0, 0, floatSin(a / 2.0f));
         // The tabs make no click of their own.
         tab->clickSound = gManagers->soundManager->getSound("");
+        tab->setScale(drawScale);
     }
 
     auto* back = new MenuButton3D("title/quitbtn", "BACK", 150, 20, 1);
@@ -175,6 +183,7 @@ OptionsMenu::OptionsMenu() {
     back->openSpeed = back->closeSpeed = 500.0f;
     back->clickSound = gManagers->soundManager->getSound("dropballoon");
     back->hitMarginY = 0.05f;
+    back->setScale(drawScale);
 
     tabIndex = 0;
     pageFocused = false;
@@ -318,6 +327,6 @@ void OptionsMenu::updateButtons(float dt) {
 void OptionsMenu::placeWorkspace() {
     const Quorvan::Vec3& at = board->position;
     const Quorvan::Quat& q = board->rotation;
-    boardWorkspace->setTransform(at.x, at.y, at.z, q.w, q.x, q.y, q.z, kBoardGuiScale.x, kBoardGuiScale.y,
-                                 kBoardGuiScale.z);
+    const Quorvan::Vec3 scale = kBoardGuiScale * drawScale;
+    boardWorkspace->setTransform(at.x, at.y, at.z, q.w, q.x, q.y, q.z, scale.x, scale.y, scale.z);
 }

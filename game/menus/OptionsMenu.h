@@ -88,6 +88,8 @@ class OptionsMenu : public MenuBase {
     Quorvan::Vec3 boardPivot{0.0f, 150.0f, -5.0f};
     Quorvan::Vec3 boardVelocity{0.0f, -50.0f, 0.0f};
     float boardSpin = 0.0f;
+    // The board's, its page's and the buttons' size against 16:9's (smaller in a narrower view).
+    float drawScale = 1.0f;
     int tabIndex = 0;  // 0 SOUND, 1 INPUT, 2 GRAPHICS, 3 BACK
     bool pageFocused = false;
     float clock = 0.0f;

@@ -24,6 +24,19 @@ const char* const kGunBone =
     "rig_JT_DRV_neck_Base1|rig_JT_DRV_R_Clavicle|rig_JT_DRV_R_Shoulder|rig_JT_DRV_R_Elbow|"
     "rig_JT_DRV_R_Wrist|rig_JT_DRV_R_Hand";
 
+// On his walk to the rocket the view's middle stands 40 ahead of the hero, 110 before him. His
+// stride reaches some 5.5 behind him: where the view is too narrow for that (5:4), its middle
+// stands nearer ahead of him, so that his back keeps 3.5 or more inside the left edge.
+constexpr float kRocketWalkLead = 40.0f;
+constexpr float kRocketWalkDistance = 110.0f;
+constexpr float kHeroBackInside = 9.0f;
+
+float rocketWalkLead() {
+    const GameCamera* camera = level::camera();
+    if (!camera) return kRocketWalkLead;
+    return std::min(kRocketWalkLead, 0.5f * camera->viewWidthAt(kRocketWalkDistance) - kHeroBackInside);
+}
+
 }  // namespace
 
 SpaceCutscene::SpaceCutscene() {
@@ -147,7 +160,9 @@ void SpaceCutscene::flyOffSaucer(float dt) {
 }
 
 void SpaceCutscene::walkToRocket(const Player* hero, float k) {
-    if (hero) easeCameraPoint(cameraPoint, hero->unit->position + Vec3{40, 20, 110}, k);
+    if (hero)
+        easeCameraPoint(cameraPoint, hero->unit->position + Vec3{rocketWalkLead(), 20, kRocketWalkDistance},
+                        k);
     if (stageClock > 1.5f) player.setStick(Vec3{1, 0, 0});
     // Without a hero the lift-off comes when the walk would have begun.
     if (!(hero ? rocket->position.x < hero->unit->position.x : stageClock > 1.5f)) return;

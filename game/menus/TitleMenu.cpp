@@ -68,9 +68,8 @@ TitleMenu::TitleMenu() {
     // balloons' x keeps its share of it: narrower windows draw it smaller, wider ones as at 16:9.
     const float aspect = windowAspect();
     const float k = menuWidthShare(aspect);
-    const float share = aspect < 16.0f / 9.0f ? k / (16.0f / 9.0f) : 1.0f;
-    letters =
-        createLetterWord("title/title_letter", kLetterCount, Vec3{-kLetterStart, 80, -50}, 3.2f * share);
+    letters = createLetterWord("title/title_letter", kLetterCount, Vec3{-kLetterStart, 80, -50},
+                               3.2f * menuNarrowScale(aspect));
     for (int i = 6; i < kLetterCount; ++i) letters[static_cast<size_t>(i)]->position.x = kLetterStart;
 
     GuiPanel& panel = workspace->panel;

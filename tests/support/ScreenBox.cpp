@@ -29,6 +29,17 @@ void ScreenBox::take(const ScreenBox& other) {
     take(Vec3{other.right, other.bottom, 0});
 }
 
+ScreenBox ScreenBox::common(const ScreenBox& other) const {
+    ScreenBox shared;
+    if (empty() || other.empty()) return shared;
+    shared.left = std::max(left, other.left);
+    shared.right = std::min(right, other.right);
+    shared.top = std::max(top, other.top);
+    shared.bottom = std::min(bottom, other.bottom);
+    if (shared.right < shared.left || shared.bottom < shared.top) return ScreenBox{};
+    return shared;
+}
+
 std::string ScreenBox::describe() const {
     if (empty()) return "nothing";
     char line[96];
@@ -70,11 +81,14 @@ namespace {
 
 // The renderer's walk (GuiList.cpp): positions relative to the parent, turned by the angles above,
 // alpha multiplied down the tree; `toScreen` carries a GUI point of the tree to the screen.
-void walk(Quorvan::GuiObject& parent, float ox, float oy, float oz, float angle, float alpha, float minAlpha,
-          const std::function<Vec3(float, float, float)>& toScreen, std::vector<DrawnGui>& out) {
+void walk(Quorvan::GuiObject& parent, const std::string& path, float ox, float oy, float oz, float angle,
+          float alpha, float minAlpha, const std::function<Vec3(float, float, float)>& toScreen,
+          std::vector<DrawnGui>& out) {
     std::vector<Quorvan::GuiObject*>* children = parent.getChildren();
     if (!children) return;
-    for (Quorvan::GuiObject* object : *children) {
+    for (size_t index = 0; index < children->size(); ++index) {
+        Quorvan::GuiObject* object = (*children)[index];
+        const std::string place = path + (path.empty() ? "" : "/") + std::to_string(index);
         if (!object->visible) continue;
         const float a = alpha * object->colour[3];
         const float c = std::cos(angle), s = std::sin(angle);
@@ -82,12 +96,12 @@ void walk(Quorvan::GuiObject& parent, float ox, float oy, float oz, float angle,
         const float pz = oz + object->z;
         const float turn = angle + object->rotation;
         if (object->type == Quorvan::kGuiPanel) {
-            walk(*object, px, py, pz, turn, a, minAlpha, toScreen, out);
+            walk(*object, place, px, py, pz, turn, a, minAlpha, toScreen, out);
             continue;
         }
         if (!(a > minAlpha)) continue;
         float w = object->width, h = object->height;
-        DrawnGui drawn{object, object->type == Quorvan::kGuiRect ? "rect" : "bitmap", {}};
+        DrawnGui drawn{object, object->type == Quorvan::kGuiRect ? "rect" : "bitmap", {}, false, place};
         if (object->type == Quorvan::kGuiText) {
             const std::string& text = object->getText();
             if (!object->getFont() || text.empty()) continue;
@@ -95,6 +109,7 @@ void walk(Quorvan::GuiObject& parent, float ox, float oy, float oz, float angle,
             w = object->getTextWidth() * object->getTextSize();
             h = object->getTextSize() * static_cast<float>(lines);
             drawn.what = text;
+            drawn.text = true;
         }
         const float xx = std::cos(turn), xy = std::sin(turn);
         for (int corner = 0; corner < 4; ++corner) {
@@ -111,7 +126,7 @@ std::vector<DrawnGui> drawnGui(Quorvan::GuiObject& root, float minAlpha) {
     std::vector<DrawnGui> out;
     if (!root.visible) return out;
     walk(
-        root, root.x, root.y, root.z, 0.0f, root.colour[3], minAlpha,
+        root, "", root.x, root.y, root.z, 0.0f, root.colour[3], minAlpha,
         [](float x, float y, float) {
             return Vec3{x, y, 0};
         },
@@ -125,7 +140,7 @@ std::vector<DrawnGui> drawnGui(Quorvan::GuiSceneWorkspace& workspace, const Quor
     Quorvan::GuiObject& root = workspace.panel;
     if (!root.visible) return out;
     walk(
-        root, root.x, root.y, root.z, 0.0f, root.colour[3], minAlpha,
+        root, "", root.x, root.y, root.z, 0.0f, root.colour[3], minAlpha,
         [&](float x, float y, float z) {
             Vec3 turned;
             Quorvan::quatRotateVec3(turned, workspace.rotation,

@@ -2,7 +2,8 @@
 // Test kit of what lies on screen: the screen box (fractions of the picture, origin top left, as
 // Camera::project gives them) of everything a unit draws as last posed, and of every GUI object a
 // workspace draws, found as the renderer lays them out. A test holds a screen whole by holding each
-// box inside 0..1.
+// box inside 0..1, and each thing a wider shape shows whole on screen at a narrower one too (by its
+// place in the trees that draw it).
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ struct ScreenBox {
     void take(const ScreenBox& other);
     // Every point inside the picture (its edges included).
     bool onScreen() const { return empty() || (left >= 0 && top >= 0 && right <= 1 && bottom <= 1); }
+    // Some of it inside the picture, past its edges.
+    bool seen() const { return !empty() && right > 0 && left < 1 && bottom > 0 && top < 1; }
+    float width() const { return empty() ? 0 : right - left; }
+    float height() const { return empty() ? 0 : bottom - top; }
+    // What the two share (empty when they share nothing, an edge of no width at most when they touch).
+    ScreenBox common(const ScreenBox& other) const;
     // "x 0.012..0.98, y 0.1..0.9"
     std::string describe() const;
 };
@@ -45,6 +52,10 @@ struct DrawnGui {
     const Quorvan::GuiObject* object = nullptr;
     std::string what;  // a text's text, else "rect" or "bitmap"
     ScreenBox box;
+    bool text = false;
+    // Its place in the tree: the index of each object down from the root among its parent's
+    // children, "2/0" (the same object of the same screen built at another window shape).
+    std::string path;
 };
 // Every object of a screen workspace's tree (GUI units are screen fractions) that a pass would draw:
 // shown, with its alpha down the tree above minAlpha, and something to draw (a text with its font).

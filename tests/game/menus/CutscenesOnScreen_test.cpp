@@ -1,15 +1,16 @@
 // The three cutscenes whole on screen at every window shape, as at 16:9. Each scene plays its whole
 // run (the intro until it ends, the space and ending scenes until their stage clear) on the
-// cutscene kit's level at each shape of WindowShapes.h, from the places the levels that open them
-// leave the hero in (level000's start; the claw boss's arena of level014 and the giant robot's of
-// level019, at their left end, middle and right end). In each step the screen box of every figure
-// (the hero, and each prop posed as the renderer poses what it draws, the gun on the rocket among
-// them) and of every letter through the game camera is taken. Whatever the run at 16:9 shows whole
-// is whole at 16:10 and 4:3 in the same step, but while it comes into the picture or goes out of it
-// as it does at 16:9 too: a narrower view meets a figure walking in a few steps later and lets one
-// leaving go a few steps sooner, and the steps it lags by may be no more than the figure takes to
-// cross the edge at 16:9, with a quarter second to spare. A figure or letter standing cut where 16:9
-// shows it whole fails.
+// cutscene kit's level at 16:9 and at a narrower shape of WindowShapes.h (a row for each scene at
+// each), from the places the levels that open them leave the hero in (level000's start; the claw
+// boss's arena of level014 and the giant robot's of level019, at their left end, middle and right
+// end). In each step the screen box of every figure (the hero, and each prop posed as the renderer
+// poses what it draws, the gun on the rocket among them) and of every letter through the game
+// camera is taken. Whatever the run at 16:9 shows whole is whole at the narrower shape in the same
+// step, but while it comes into the picture or goes out of it as it does at 16:9 too: a narrower
+// view meets a figure walking in a few steps later and lets one leaving go a few steps sooner, and
+// the steps it lags by may be no more than the figure takes to cross the edge at 16:9, with a
+// quarter second to spare. A figure or letter standing cut, wholly off the picture or not drawn
+// where 16:9 shows it whole fails.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -247,14 +248,30 @@ bool passesAsAt16x9(const SceneRun& run, const SceneRun& wide, const std::string
     return false;
 }
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
+// A scene at one narrower shape, held against its run at 16:9: a row of its own, so that each
+// entry plays the scene twice.
+struct Row {
+    const Case* scene;
+    testkit::WindowShape shape;
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.scene->name << " at " << row.shape.name;
 }
 
-class CutscenesOnScreen : public ::testing::TestWithParam<Case> {};
+std::vector<Row> rows() {
+    std::vector<Row> out;
+    for (const Case& c : kCases)
+        for (size_t k = 1; k < testkit::kWindowShapes.size(); ++k)
+            out.push_back({&c, testkit::kWindowShapes[k]});
+    return out;
+}
+
+class CutscenesOnScreen : public ::testing::TestWithParam<Row> {};
 
 TEST_P(CutscenesOnScreen, WhatTheSceneShowsWholeAt16x9IsWholeAtEveryShape) {
-    const Case& c = GetParam();
+    const Case& c = *GetParam().scene;
+    const testkit::WindowShape& shape = GetParam().shape;
     const SceneRun wide = playAt(c, testkit::kWindowShapes[0]);
     ASSERT_GT(wide.size(), 300u) << "the scene plays";
     std::set<std::string> seenWhole;
@@ -263,30 +280,27 @@ TEST_P(CutscenesOnScreen, WhatTheSceneShowsWholeAt16x9IsWholeAtEveryShape) {
             if (whole(box)) seenWhole.insert(name);
     EXPECT_EQ(seenWhole.size(), c.things) << "at 16:9 each figure and letter is whole at some time";
 
-    for (size_t k = 1; k < testkit::kWindowShapes.size(); ++k) {
-        const testkit::WindowShape& shape = testkit::kWindowShapes[k];
-        const SceneRun run = playAt(c, shape);
-        // The scene's own clocks and the hero's walk know nothing of the window.
-        ASSERT_EQ(run.size(), wide.size()) << shape.name;
-        std::map<std::string, int> cutSteps;
-        std::map<std::string, std::string> first;
-        for (size_t step = 0; step < wide.size(); ++step)
-            for (const auto& [name, box] : wide[step]) {
-                const auto here = run[step].find(name);
-                if (!whole(box) || (here != run[step].end() && whole(here->second))) continue;
-                if (passesAsAt16x9(run, wide, name, step)) continue;
-                if (cutSteps[name]++ == 0)
-                    first[name] =
-                        "step " + std::to_string(step) + ", 16:9 " + box.describe() + ", here " +
-                        (here == run[step].end() ? std::string("not shown") : here->second.describe());
-            }
-        for (const auto& [name, steps] : cutSteps)
-            ADD_FAILURE() << c.name << " at " << shape.name << ": " << name << " cut in " << steps
-                          << " steps where 16:9 shows it whole; the first: " << first[name];
-    }
+    const SceneRun run = playAt(c, shape);
+    // The scene's own clocks and the hero's walk know nothing of the window.
+    ASSERT_EQ(run.size(), wide.size()) << shape.name;
+    std::map<std::string, int> cutSteps;
+    std::map<std::string, std::string> first;
+    for (size_t step = 0; step < wide.size(); ++step)
+        for (const auto& [name, box] : wide[step]) {
+            const auto here = run[step].find(name);
+            if (!whole(box) || (here != run[step].end() && whole(here->second))) continue;
+            if (passesAsAt16x9(run, wide, name, step)) continue;
+            if (cutSteps[name]++ == 0)
+                first[name] = "step " + std::to_string(step) + ", 16:9 " + box.describe() + ", here " +
+                              (here == run[step].end() ? std::string("not shown") : here->second.describe());
+        }
+    for (const auto& [name, steps] : cutSteps)
+        ADD_FAILURE() << c.name << " at " << shape.name << ": " << name << " not whole in " << steps
+                      << " steps where 16:9 shows it whole; the first: " << first[name];
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, CutscenesOnScreen, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenes, CutscenesOnScreen, ::testing::ValuesIn(rows()), [](const auto& info) {
+    return std::string(info.param.scene->name) + "_" + info.param.shape.name;
+});
 
 }  // namespace
