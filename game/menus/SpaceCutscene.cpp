@@ -34,7 +34,7 @@ constexpr float kHeroBackInside = 9.0f;
 float rocketWalkLead() {
     const GameCamera* camera = level::camera();
     if (!camera) return kRocketWalkLead;
-    return std::min(kRocketWalkLead, 0.5f * camera->viewWidthAt(kRocketWalkDistance) - kHeroBackInside);
+    return std::min(kRocketWalkLead, camera->halfViewAt(kRocketWalkDistance).width - kHeroBackInside);
 }
 
 }  // namespace
