@@ -13,10 +13,11 @@ struct WindowShape {
     int height;
 };
 
-inline constexpr std::array<WindowShape, 3> kWindowShapes{{
+inline constexpr std::array<WindowShape, 4> kWindowShapes{{
     {"16x9", 1280, 720},
     {"16x10", 1280, 800},
     {"4x3", 1024, 768},
+    {"5x4", 1280, 1024},
 }};
 
 // A failing test names its shape, not the record's bytes.
