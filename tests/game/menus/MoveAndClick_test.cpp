@@ -250,15 +250,14 @@ void openScreen(MenuRig& rig, Screen screen) {
 
 using Locate = Vec3 (*)(MenuRig&);
 
-Vec3 titleStart(MenuRig& rig) {
-    return rig.captionCentre(*topmost<TitleMenu>(rig)->startButton);
+// The middle of a balloon's caption.
+template <class Menu, MenuButton3D* Menu::*Button>
+Vec3 balloon(MenuRig& rig) {
+    return rig.captionCentre(*(topmost<Menu>(rig)->*Button));
 }
-Vec3 titleOptions(MenuRig& rig) {
-    return rig.captionCentre(*topmost<TitleMenu>(rig)->optionsButton);
-}
-Vec3 titleQuit(MenuRig& rig) {
-    return rig.captionCentre(*topmost<TitleMenu>(rig)->quitButton);
-}
+constexpr Locate titleStart = balloon<TitleMenu, &TitleMenu::startButton>;
+constexpr Locate titleOptions = balloon<TitleMenu, &TitleMenu::optionsButton>;
+constexpr Locate titleQuit = balloon<TitleMenu, &TitleMenu::quitButton>;
 template <int I>
 Vec3 titleIcon(MenuRig& rig) {
     return centre(topmost<TitleMenu>(rig)->linkIcons[I]->hitArea());
@@ -288,19 +287,10 @@ Vec3 mapItem(MenuRig& rig) {
     return rig.screenOf(*menu.boardWorkspace,
                         Vec3{item.x + item.width / 2, item.y + item.height / 2, item.z});
 }
-Vec3 mapBack(MenuRig& rig) {
-    return rig.captionCentre(*map(rig).backButton);
-}
-
-Vec3 pauseResume(MenuRig& rig) {
-    return rig.captionCentre(*topmost<PauseMenu>(rig)->resumeButton);
-}
-Vec3 pauseOptions(MenuRig& rig) {
-    return rig.captionCentre(*topmost<PauseMenu>(rig)->optionsButton);
-}
-Vec3 pauseQuit(MenuRig& rig) {
-    return rig.captionCentre(*topmost<PauseMenu>(rig)->quitButton);
-}
+constexpr Locate mapBack = balloon<LevelSelectMenu, &LevelSelectMenu::backButton>;
+constexpr Locate pauseResume = balloon<PauseMenu, &PauseMenu::resumeButton>;
+constexpr Locate pauseOptions = balloon<PauseMenu, &PauseMenu::optionsButton>;
+constexpr Locate pauseQuit = balloon<PauseMenu, &PauseMenu::quitButton>;
 
 struct Case {
     const char* name;
