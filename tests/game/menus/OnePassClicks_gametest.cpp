@@ -3,10 +3,11 @@
 // the main loop, from a pointer resting on another control. The whole program runs under Xvfb at
 // each window shape: such clicks open the options from the title's OPTIONS, change the tab, tick
 // FullScreen (and not Sketch_Flicker, where the pointer rested), go BACK, open the level select
-// from START and start a level from its icon; in the level a tap of Escape pauses, the pause
-// menu's QUIT goes back to the title and the title's QUIT ends the program.
+// from START and start a level from its icon; in a level a tap of Escape pauses, the pause menu's
+// QUIT goes back to the title and the title's QUIT ends the program.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Managers.h"
@@ -92,24 +93,27 @@ void moveAndClick(Vec3 screen) {
     Platform::inject::mouseButton(false, 0, x, y);
 }
 
-class OnePassClicks : public ::testing::TestWithParam<testkit::WindowShape> {};
+class OnePassClicks : public ::testing::TestWithParam<testkit::WindowShape> {
+  protected:
+    void SetUp() override {
+        if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
+        ASSERT_EQ(script.error, "");
+        const testkit::WindowShape& shape = GetParam();
+        sandbox.documents.write(
+            "Games/SarvekDunmoe/settings.sav",
+            "Resolution " + std::to_string(shape.width) + " " + std::to_string(shape.height) +
+                "\nFullScreen 0\n\nOptionSuperSample 0\nOptionFlicker 1\nLevelsUnlocked 1\n");
+    }
+    std::function<bool()> after(int passes) { return script.after(passes); }
 
-TEST_P(OnePassClicks, EachActsOnceOnTheControlItMovedOntoFromTheTitleToALevelAndBackToQuit) {
-    if (!testkit::displayAvailable()) GTEST_SKIP() << "no X display";
     testkit::EngineSandbox sandbox;
-    testkit::ProgramScript script(
-        {"effects", "levels", "materials", "shaders", "sound", "textures", "units", "sample.fnt"});
-    ASSERT_EQ(script.error, "");
-    const testkit::WindowShape& shape = GetParam();
-    sandbox.documents.write("Games/SarvekDunmoe/settings.sav",
-                            "Resolution " + std::to_string(shape.width) + " " + std::to_string(shape.height) +
-                                "\nFullScreen 0\n\nOptionSuperSample 0\nOptionFlicker 1\nLevelsUnlocked 1\n");
+    testkit::ProgramScript script{
+        {"effects", "levels", "materials", "shaders", "sound", "textures", "units", "sample.fnt"}};
+};
 
+TEST_P(OnePassClicks, FromTheTitleThroughTheOptionsAndTheMapEachActsOnceOnTheControlItMovedOnto) {
     int optionsOpened = -1, tab = -1, page = -1, fullScreen = -1, flicker = -1, mapsOpened = -1;
-    int levelStarted = -1;
-    bool optionsClosed = false, paused = false, backAtTitle = false, quit = false;
-    auto after = [&script](int passes) { return script.after(passes); };
-    script.afterFrame = [&] { quit = quit || Game::instance()->quitRequested; };
+    bool optionsClosed = false, levelRuns = false;
     script.stages = {
         {"the title is up", [] { return onTop(title()) && title()->clock > 0.5f; },
          [] { restOn(centre(*title()->startButton)); }},
@@ -150,10 +154,32 @@ TEST_P(OnePassClicks, EachActsOnceOnTheControlItMovedOntoFromTheTitleToALevelAnd
              restOn(centre(*map()->backButton));
          }},
         {"click the second level", after(2), [] { moveAndClick(secondIcon()); }},
+        // The title stands over the session of the highest unlocked level: its icon takes the
+        // menus away from that level.
+        {"the level runs", [] { return Game::instance()->menuStack->menus.empty(); },
+         [&] { levelRuns = Game::instance()->session && Game::instance()->currentLevel == 1; }},
+    };
+    const size_t reached = script.run(1500);
+    ASSERT_EQ(reached, script.stages.size()) << "stuck at: " << script.stuckAt(reached);
+    EXPECT_EQ(optionsOpened, 1);
+    EXPECT_EQ(tab, 2);
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(fullScreen, 1);
+    EXPECT_EQ(flicker, 1) << "where the pointer rested";
+    EXPECT_TRUE(optionsClosed);
+    EXPECT_EQ(mapsOpened, 1);
+    EXPECT_TRUE(levelRuns);
+}
+
+TEST_P(OnePassClicks, InALevelThePauseMenusQuitGoesBackToTheTitleAndTheTitlesQuitEndsTheProgram) {
+    bool paused = false, backAtTitle = false, quit = false;
+    script.afterFrame = [&] { quit = quit || Game::instance()->quitRequested; };
+    script.stages = {
+        {"the title is up", [] { return onTop(title()) && title()->clock > 0.5f; },
+         [] { Game::instance()->selectLevel(1); }},
         {"the level runs",
          [] { return Game::instance()->session && Game::instance()->menuStack->menus.empty(); },
-         [&] {
-             levelStarted = Game::instance()->currentLevel;
+         [] {
              Platform::inject::key(true, "Escape");
              Platform::inject::key(false, "Escape");
          }},
@@ -171,20 +197,12 @@ TEST_P(OnePassClicks, EachActsOnceOnTheControlItMovedOntoFromTheTitleToALevelAnd
         {"click QUIT", after(2), [] { moveAndClick(centre(*title()->quitButton)); }},
         {"the program ends", [] { return false; }, [] {}},
     };
-    const size_t reached = script.run(3000);
+    const size_t reached = script.run(1500);
     ASSERT_EQ(reached + 1, script.stages.size()) << "stuck at: " << script.stuckAt(reached);
-    EXPECT_EQ(optionsOpened, 1);
-    EXPECT_EQ(tab, 2);
-    EXPECT_EQ(page, 2);
-    EXPECT_EQ(fullScreen, 1);
-    EXPECT_EQ(flicker, 1) << "where the pointer rested";
-    EXPECT_TRUE(optionsClosed);
-    EXPECT_EQ(mapsOpened, 1);
-    EXPECT_EQ(levelStarted, 1);
     EXPECT_TRUE(paused);
     EXPECT_TRUE(backAtTitle);
     EXPECT_TRUE(quit);
-    EXPECT_LT(script.passes, 3000) << "the program ended by its QUIT";
+    EXPECT_LT(script.passes, 1500) << "the program ended by its QUIT";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OnePassClicks, ::testing::ValuesIn(testkit::kWindowShapes),
