@@ -138,6 +138,12 @@ void pacePass(const Quorvan::Renderer& renderer, int& passStart) {
 
 }  // namespace
 
+bool takeWindowEvents(Quorvan::Renderer& renderer, Quorvan::ControllerManager& input, int& exitCode) {
+    if (pumpEvents(renderer, exitCode)) return true;
+    readPointer(renderer, input);
+    return false;
+}
+
 int runProgram(const ProgramHooks& hooks) {
     using namespace Quorvan;
     openLog(hooks.logPath);
@@ -164,7 +170,7 @@ int runProgram(const ProgramHooks& hooks) {
     int passStart = Platform::clockMilliseconds();
     for (;;) {
         if (hooks.beforePass) hooks.beforePass();
-        if (pumpEvents(*renderer, exitCode)) break;
+        if (takeWindowEvents(*renderer, *managers->controllerManager, exitCode)) break;
 
         bool stop = false;
         if (renderer->windowShown) {
@@ -173,7 +179,6 @@ int runProgram(const ProgramHooks& hooks) {
             stop = game->quitRequested;
         }
         if (declinedAfterShaderFailure(*renderer, asked)) stop = true;
-        readPointer(*renderer, *managers->controllerManager);
         if (stop) break;
         pacePass(*renderer, passStart);
     }

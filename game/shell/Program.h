@@ -7,6 +7,11 @@
 
 #include "platform/Platform.h"
 
+namespace Quorvan {
+class ControllerManager;
+class Renderer;
+}  // namespace Quorvan
+
 // The window the program asks for at start-up.
 struct DisplayRequest {
     int width = 1280;
@@ -23,6 +28,13 @@ bool readDisplayRequest(const std::string& path, DisplayRequest& request);
 // taken); a window is clamped to the desktop on each side. Without a desktop the request stands.
 DisplayRequest fitDisplayRequest(DisplayRequest request, const std::vector<Platform::DisplayMode>& modes,
                                  const Platform::DisplayMode* desktop);
+
+// The first step of every pass of the main loop: each pending event to the window procedure, then
+// the pointer where they leave it, so that the update after it meets a click with the pointer it
+// came with (a tap, or a click just after a fast move, sends the move, the press and the release
+// before the next frame). True when the quit message came (its code into exitCode), which ends the
+// loop at once.
+bool takeWindowEvents(Quorvan::Renderer& renderer, Quorvan::ControllerManager& input, int& exitCode);
 
 struct ProgramHooks {
     // Called at the start of every pass of the main loop (tests feed events and time here).

@@ -14,6 +14,7 @@
 #include "game/base/Settings.h"
 #include "game/menus/MenuButton3D.h"
 #include "game/shell/Game.h"
+#include "game/shell/Program.h"
 #include "platform/Audio.h"
 #include "platform/Inject.h"
 #include "tests/support/SoundFixtures.h"
@@ -95,6 +96,16 @@ void MenuRig::tapInOnePass(int code) {
             Platform::inject::virtualKey(down, code);
     }
     pumpWindowEvents(*engine.renderer);
+}
+
+void MenuRig::moveInOnePass(Quorvan::Vec3 screen, std::initializer_list<bool> button) {
+    const Quorvan::Renderer& renderer = *engine.renderer;
+    const int x = static_cast<int>(screen.x * static_cast<float>(renderer.width));
+    const int y = static_cast<int>(screen.y * static_cast<float>(renderer.height));
+    Platform::inject::mouseMotion(x, y);
+    for (bool down : button) Platform::inject::mouseButton(down, 0, x, y);
+    int exitCode = 0;
+    takeWindowEvents(*engine.renderer, input(), exitCode);
 }
 
 void MenuRig::step(float dt, const std::function<void(float, float)>& body) {

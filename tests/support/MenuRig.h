@@ -10,9 +10,11 @@
 //   the test gives another, WindowShapes.h) leaves it.
 // - With Meshes::Sample the menus' units are the sample content's meshes of the build's run folder
 //   (so they have their real shapes and boxes); without, they draw nothing.
-// - Input goes in as the window procedure writes it (key and button codes, the pointer); a step
-//   is one update step of a one-step frame unless a test runs several steps in one frame.
+// - Input goes in as the window procedure writes it (key and button codes, the pointer), or as
+//   events through the platform's injection that the main loop's first step hands over; a step is
+//   one update step of a one-step frame unless a test runs several steps in one frame.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -70,6 +72,11 @@ class MenuRig {
     // The key (or kMouseLeft) pressed and released within one pass of the event pump, through the
     // platform's injection and the window procedure, as a tap shorter than a frame reaches the game.
     void tapInOnePass(int code);
+    // The pointer moved to a screen point (fractions) through the platform's injection, then the
+    // left button's presses (true) and releases (false) there in that order, all in one pass of the
+    // event pump, which the main loop's own first step hands to the game (the events, then the
+    // pointer where they leave it).
+    void moveInOnePass(Quorvan::Vec3 screen, std::initializer_list<bool> button = {});
 
     // One update step in a frame of its own: the timer "main" advances by dt, the input update
     // runs, then body, then the end of the frame.

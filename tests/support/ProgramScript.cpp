@@ -45,6 +45,7 @@ size_t ProgramScript::run(int maxPasses) {
             ++stage;
         }
     };
+    hooks.afterFrame = afterFrame;
     runProgram(hooks);
     failOnUnexpectedMessageBoxes();
     return stage;

@@ -43,6 +43,8 @@ class ProgramScript {
 
     TempDir folder;
     std::vector<ProgramStage> stages;
+    // Called after every frame the game ran, when set.
+    std::function<void()> afterFrame;
     int passes = 0;
     std::string error;  // empty when the folder was made
 
