@@ -4,9 +4,9 @@
 // 50 in its chase, dodging into depth behind walls (away from the camera, so that over the floor it
 // shows above it) by each of its five looks for a wall, and swooping at a player on the floor
 // without its drawn body dipping into the floor's top; woken about the running player over every
-// kind of floor he stands on or is below, never drawn sunk into his floor and never long out of his
-// reach; the hit they share, which a box 3.5 to the side misses inside the bat's widened bounds; a
-// hanging bandit and its bird, either of which may go first.
+// kind of floor he stands on or is below, each striking him, never drawn sunk into his floor and
+// never long out of his reach; the hit they share, which a box 3.5 to the side misses inside the
+// bat's widened bounds; a hanging bandit and its bird, either of which may go first.
 #include "game/enemies/CarrierBird.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/EnemyBat.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileDef.h"
 #include "game/shell/ThingyTypes.h"
 #include "game/world/RailThingy.h"
@@ -482,17 +483,36 @@ std::vector<FloorCase> floorCases() {
     // clang-format on
 }
 
-class BatOverThePlayersFloor : public ::testing::TestWithParam<FloorCase> {};
+// The running player as the bats find him, who keeps the strikes that reach his body in each step:
+// those his own hit takes, though he refuses them all while his flash lasts.
+class StruckPlayer : public PlayerStandard {
+  public:
+    using PlayerStandard::PlayerStandard;
+    int hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float damage, int kind, Vec3 direction) override {
+        Vec3 lo, hi;
+        bodyBox(lo, hi);
+        if (bodyBoxStruck(BodyBox{lo, hi}, boxMin, boxMax)) strikers.push_back(attacker);
+        return PlayerStandard::hit(attacker, boxMin, boxMax, damage, kind, direction);
+    }
+    std::vector<const Thingy*> strikers;
+};
+
+class BatOverThePlayersFloor : public ::testing::TestWithParam<FloorCase> {
+  protected:
+    testkit::ClassOverride players_{ThingyType::PlayerStandard,
+                                    [](Quorvan::Unit* u) -> Thingy* { return new StruckPlayer(u); }};
+};
 
 // A flock of bats woken about the running player over every kind of floor he may stand on (solid
 // ground, ledges and roofs, steps and pits; one-way ledges and planks, a ladder's top; platforms
 // still, moving, circling, swinging and rolling, a lift; a cart) at heights from 5 to 100, and under a
 // ledge, a roof, a one-way ledge, a ladder's top and a platform, standing still or walking to and fro
-// (his platform or his cart moving), each floor a row: none is drawn sunk into the floor he stands on
-// once it has been clear above it, and over the last ten seconds of fifteen none stays out of reach
-// of its target (15 of the point 10 above his feet, where it stops steering) for more than five: a
-// bat held on a top out of his reach, or one that reached him once and then rested, would.
-TEST_P(BatOverThePlayersFloor, EveryAwakeBatStaysWithinReachOverEveryFloorWithoutSinkingIntoIt) {
+// (his platform or his cart moving), each floor a row: each bat strikes him (its contact reaches his
+// body, not merely comes near it), none is drawn sunk into the floor he stands on once it has been
+// clear above it, and over the last ten seconds of fifteen none stays out of reach of its target (15
+// of the point 10 above his feet, where it stops steering) for more than five: a bat held on a top
+// out of his reach, or one that reached him once and then rested, would.
+TEST_P(BatOverThePlayersFloor, EveryAwakeBatStrikesHimStaysWithinReachAndNeverSinksIntoHisFloor) {
     const FloorCase& c = GetParam();
     constexpr float kDt = 1.0f / 60.0f;
     constexpr int kSteps = 15 * 60;
@@ -533,7 +553,9 @@ TEST_P(BatOverThePlayersFloor, EveryAwakeBatStaysWithinReachOverEveryFloorWithou
         carrier = world.spawnThingy(ThingyType::Minecart, "minecart", c.feet, Quat{});
         feet += Vec3{0, 9, 0};  // dropped into its seat
     }
-    PlayerStandard& player = level.spawn(feet);
+    auto* struckPlayer = dynamic_cast<StruckPlayer*>(&level.spawn(feet));
+    ASSERT_NE(struckPlayer, nullptr);
+    StruckPlayer& player = *struckPlayer;
     level.hold(Vec3{});
     level.steps(30, kDt);  // landed and standing, or seated
     ASSERT_EQ(player.stateIndex,
@@ -557,12 +579,14 @@ TEST_P(BatOverThePlayersFloor, EveryAwakeBatStaysWithinReachOverEveryFloorWithou
     float stick = 1.0f;
     // Per bat: how deep its drawn body came into his floor once it had been clear above it, whether
     // it is over that floor now and was clear above it since it came over it, and the step it was
-    // last within reach of its target.
+    // last within reach of its target, and the steps it struck him in.
     std::vector<float> deepest(bats.size(), 0.0f);
     std::vector<bool> overFloor(bats.size(), false);
     std::vector<int> lastReached(bats.size(), kSteps - kWatched), longestAway(bats.size(), 0);
+    std::vector<int> strikes(bats.size(), 0);
     for (int i = 0; i < kSteps; ++i) {
         player.hitFlash = 1.0f;  // never hurt, so he stays where he stands
+        player.strikers.clear();
         const float x = c.under == Under::kCart ? carrier->unit->position.x : player.unit->position.x;
         if (x > start.x + c.move) stick = -1.0f;
         if (x < start.x - c.move) stick = 1.0f;
@@ -581,6 +605,7 @@ TEST_P(BatOverThePlayersFloor, EveryAwakeBatStaysWithinReachOverEveryFloorWithou
             EnemyBat& b = *bats[k];
             ASSERT_FALSE(b.sleeping) << "woken in the first step";
             const Vec3 at = b.unit->position;
+            strikes[k] += static_cast<int>(std::count(player.strikers.begin(), player.strikers.end(), &b));
             // In the play plane: it strikes through whatever depth it flies at.
             if (i >= kSteps - kWatched) {
                 if (std::hypot(at.x - target.x, at.y - target.y) <= 15.0f) lastReached[k] = i;
@@ -603,6 +628,7 @@ TEST_P(BatOverThePlayersFloor, EveryAwakeBatStaysWithinReachOverEveryFloorWithou
         EXPECT_LE(deepest[k], 0.05f) << "drawn sunk into the floor he stands on";
         EXPECT_LE(longestAway[k], kLongestAway)
             << "out of reach of its target for " << longestAway[k] << " steps";
+        EXPECT_GT(strikes[k], 0) << "it never struck him";
     }
 }
 
