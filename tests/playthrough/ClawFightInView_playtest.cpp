@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,8 +50,10 @@ struct Fight {
     std::string firstBoss, firstArena;
 };
 
-// The fight of a seed at a shape; with `onScreen` false only its swings are counted.
-void fightAt(const testkit::WindowShape& shape, unsigned seed, bool onScreen, Fight& seen) {
+// The fight of a seed at a shape; with `onScreen` false only its swings are counted, and the fight
+// stops once `enough` holds of them.
+void fightAt(const testkit::WindowShape& shape, unsigned seed, bool onScreen, Fight& seen,
+             const std::function<bool(const Fight&)>& enough = nullptr) {
     Playthrough::Script script;
     std::string error;
     ASSERT_TRUE(Playthrough::parseScript(randomFight(seed), script, error)) << error;
@@ -60,7 +63,7 @@ void fightAt(const testkit::WindowShape& shape, unsigned seed, bool onScreen, Fi
     float swingFacing = 0.0f;
     bool flying = false;
     bool swingTurnSeen = true;
-    for (bool more = true; more;) {
+    for (bool more = true; more && !(enough && enough(seen));) {
         more = run.step();
         Game& game = run.game();
         if (!game.session || !game.session->gameCamera || !game.session->gameCamera->camera) continue;
@@ -146,20 +149,25 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ClawFightInView,
                          });
 
 // The seeds' fights at a shape hold enough swings, some of them begun at an arena's end facing its
-// bound, for the rows above to have seen the boss swing across its arena.
+// bound, for the rows above to have seen the boss swing across its arena. The counts only grow, so
+// the fights stop once they are enough.
 class ClawFightSwings : public ::testing::TestWithParam<testkit::WindowShape> {};
 
 TEST_P(ClawFightSwings, TheRandomFightsOfLevel014SwingAndTurnAtTheArenasEnds) {
+    constexpr int kSwings = 12, kTurned = 2;
     int allSwings = 0, allTurned = 0;
     for (unsigned seed : kSeeds) {
+        if (allSwings >= kSwings && allTurned >= kTurned) break;
         SCOPED_TRACE("seed " + std::to_string(seed));
         Fight seen;
-        ASSERT_NO_FATAL_FAILURE(fightAt(GetParam(), seed, false, seen));
+        ASSERT_NO_FATAL_FAILURE(fightAt(GetParam(), seed, false, seen, [&](const Fight& f) {
+            return allSwings + f.swings >= kSwings && allTurned + f.turned >= kTurned;
+        }));
         allSwings += seen.swings;
         allTurned += seen.turned;
     }
-    EXPECT_GE(allSwings, 12);
-    EXPECT_GE(allTurned, 2);
+    EXPECT_GE(allSwings, kSwings);
+    EXPECT_GE(allTurned, kTurned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ClawFightSwings, ::testing::ValuesIn(testkit::kWindowShapes),

@@ -54,7 +54,7 @@ void PrintTo(const Stretch& level, std::ostream* os) {
 std::vector<Stretch> stretches() {
     std::vector<Stretch> all;
     for (const Stretch level :
-         {Stretch{"level000", 520.0f, 80, 0, 6}, Stretch{"level003", 1350.0f, 100, 0, 8}})
+         {Stretch{"level000", 520.0f, 80, 0, 12}, Stretch{"level003", 1350.0f, 100, 0, 16}})
         for (int part = 0; part < level.parts; ++part) {
             all.push_back(level);
             all.back().part = part;
