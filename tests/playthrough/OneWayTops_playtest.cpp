@@ -39,7 +39,7 @@ TEST_P(OneWayTopsOfTheLevels, AHurtPlayerNeverDropsThroughOneAtAnyStepLength) {
     const auto seconds = [framesPerSecond](float s) { return static_cast<int>(s * framesPerSecond); };
     int tops = 0;
     for (int level = 0; level < 20; ++level) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof(name), "level%03d", level);
         SCOPED_TRACE(name);
         testkit::HeadlessEngine engine{testkit::Workdir::Run};
