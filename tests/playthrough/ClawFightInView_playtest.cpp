@@ -24,6 +24,7 @@
 #include "game/world/ThingyType.h"
 #include "game/world/World.h"
 #include "tests/support/PlaythroughKit.h"
+#include "tests/support/RowNames.h"
 #include "tests/support/ScreenBox.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/WindowShapes.h"
@@ -144,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ClawFightInView,
                          ::testing::Combine(::testing::ValuesIn(testkit::kWindowShapes),
                                             ::testing::ValuesIn(kSeeds)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_seed" +
-                                    std::to_string(std::get<1>(info.param));
+                             return testkit::seedAtShapeName(std::get<0>(info.param).name,
+                                                             std::get<1>(info.param));
                          });
 
 // The seeds' fights at a shape hold enough swings, some of them begun at an arena's end facing its

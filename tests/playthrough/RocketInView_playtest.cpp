@@ -19,6 +19,7 @@
 #include "game/world/World.h"
 #include "game/world/player/PlayerRocket.h"
 #include "tests/support/PlaythroughKit.h"
+#include "tests/support/RowNames.h"
 #include "tests/support/ScreenBox.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/WindowShapes.h"
@@ -92,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RocketInView,
                          ::testing::Combine(::testing::ValuesIn(testkit::kWindowShapes),
                                             ::testing::ValuesIn(kSeeds)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_seed" +
-                                    std::to_string(std::get<1>(info.param));
+                             return testkit::seedAtShapeName(std::get<0>(info.param).name,
+                                                             std::get<1>(info.param));
                          });
 
 }  // namespace

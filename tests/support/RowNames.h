@@ -1,7 +1,8 @@
 #pragma once
-// A table's row run as its own test: its readable name made fit for the test's name. Each run of
-// letters and digits starts with a capital ("on a ladder's top" is "OnALaddersTop"); two runs of
-// digits keep an underscore between them ("1/60 s" is "1_60S").
+// A table's row run as its own test: its name made fit for the test's. A readable name gives each
+// run of letters and digits a capital ("on a ladder's top" is "OnALaddersTop") and keeps an
+// underscore between two runs of digits ("1/60 s" is "1_60S"); a random run at a window shape is
+// named by its seed.
 #include <cctype>
 #include <string>
 
@@ -26,6 +27,11 @@ inline std::string rowName(const std::string& readable) {
         brokenAfterDigit = false;
     }
     return name;
+}
+
+// A row of a random run at a window shape, by its seed: "16x9_seed3".
+inline std::string seedAtShapeName(const char* shape, unsigned seed) {
+    return std::string(shape) + "_seed" + std::to_string(seed);
 }
 
 }  // namespace testkit
