@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -265,14 +266,17 @@ TEST(GeneratedContentSize, TheDataFolderStaysUnder40Megabytes) {
     EXPECT_LT(bytes, 40u * 1024 * 1024);
 }
 
-// Two runs of the generator into two fresh folders write the same files, byte for byte.
+// Two runs of the generator into two fresh folders write the same files, byte for byte. The runs go
+// at once, each in a process of its own: one after the other they take long under the sanitizers.
 TEST(GeneratedContentRuns, TheGeneratorWritesTheSameBytesEveryRun) {
     testkit::TempDir first, second;
+    std::vector<std::future<int>> runs;
     for (const testkit::TempDir* folder : {&first, &second}) {
         fs::copy(std::string(QV_SOURCE_DIR) + "/data", folder->path(), fs::copy_options::recursive);
         const std::string command = std::string("\"") + QV_GENERATOR + "\" \"" + folder->path() + "\"";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        runs.push_back(std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
     }
+    for (std::future<int>& run : runs) ASSERT_EQ(run.get(), 0);
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(first.path())) {
         if (!entry.is_regular_file()) continue;

@@ -535,7 +535,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelFile, ::testing::ValuesIn(levelNames()),
 TEST(LevelFiles, EveryLevelIndexHasItsFiles) {
     const std::vector<std::string> names = levelNames();
     for (int n = 0; n < kLevelCount; ++n) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "level%03d", n);
         const bool there = std::find(names.begin(), names.end(), name) != names.end() &&
                            fs::exists(std::string(QV_RUN_DIR) + "/data/levels/" + name + ".event");

@@ -537,8 +537,8 @@ TEST(PlaythroughOfLevel009, TheLocomotiveWakesFightsAndDiesBeforeTheStageClear) 
     EXPECT_EQ(players[0]->health, 4.0f) << "where the player stood, none of it reached";
     EXPECT_GT(players[0]->unit->position.x, 960.0f) << "on the flatcar";
     const GameCamera& camera = *run.game().session->gameCamera;
-    const float halfHeight = std::tan(camera.camera->fovY * Quorvan::kPi / 360.0f) * (origin.z + 300.0f);
-    const float halfWidth = halfHeight * camera.camera->aspect;
+    const HalfView half = camera.halfViewAt(origin.z + 300.0f);
+    const float halfHeight = half.height, halfWidth = half.width;
     EXPECT_NEAR(camera.boundsMin.x, origin.x - halfWidth, 0.01f);
     EXPECT_NEAR(camera.boundsMax.x, origin.x + halfWidth, 0.01f);
     EXPECT_NEAR(camera.boundsMin.y, origin.y + 60.0f - halfHeight, 0.01f);

@@ -4,15 +4,16 @@
 // 50 in its chase, dodging into depth behind walls (away from the camera, so that over the floor it
 // shows above it) by each of its five looks for a wall, and swooping at a player on the floor
 // without its drawn body dipping into the floor's top; woken about the running player over every
-// kind of floor he stands on or is below, never drawn sunk into his floor and never long out of his
-// reach; the hit they share, which a box 3.5 to the side misses inside the bat's widened bounds; a
-// hanging bandit and its bird, either of which may go first.
+// kind of floor he stands on or is below, each striking him, never drawn sunk into his floor and
+// never long out of his reach; the hit they share, which a box 3.5 to the side misses inside the
+// bat's widened bounds; a hanging bandit and its bird, either of which may go first.
 #include "game/enemies/CarrierBird.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/scene/Unit.h"
 #include "game/enemies/Bandit1.h"
 #include "game/enemies/EnemyBat.h"
+#include "game/enemies/EnemyProtocol.h"
 #include "game/level/TileDef.h"
 #include "game/shell/ThingyTypes.h"
 #include "game/world/RailThingy.h"
@@ -37,6 +39,7 @@
 #include "tests/support/LevelBed.h"
 #include "tests/support/PlayerKit.h"
 #include "tests/support/PlaythroughKit.h"
+#include "tests/support/RowNames.h"
 #include "tests/support/StartRecorder.h"
 #include "tests/support/TestTypeIds.h"
 #include "tests/support/TileGrid.h"
@@ -409,15 +412,23 @@ TEST_F(CarrierBirdTest, ABatSwoopingAtAPlayerOnTheFloorNeverDipsIntoTheFloor) {
     EXPECT_LT(lowestOrigin, 10.0f) << "it came down to the floor";
 }
 
-// A flock of bats woken about the running player over every kind of floor he may stand on (solid
-// ground, ledges and roofs, steps and pits; one-way ledges and planks, a ladder's top; platforms
-// still, moving, circling, swinging and rolling, a lift; a cart) at heights from 5 to 100, and under a
-// ledge, a roof, a one-way ledge, a ladder's top and a platform, standing still or walking to and fro
-// (his platform or his cart moving): none is drawn sunk into the floor he stands on once it has been
-// clear above it, and over the last ten seconds of fifteen none stays out of reach of its target (15
-// of the point 10 above his feet, where it stops steering) for more than five: a bat held on a top
-// out of his reach, or one that reached him once and then rested, would.
-TEST(BatOverThePlayersFloor, EveryAwakeBatStaysWithinReachOverEveryFloorWithoutSinkingIntoIt) {
+// What he stands on or under: tiles, or a carrier of his own.
+enum class Under { kTiles, kPlatform, kLift, kCircling, kPlank, kLog, kCart };
+struct FloorCase {
+    const char* name;
+    std::vector<std::string> rows;
+    Under under;
+    Vec3 feet;   // where he stands (on a platform, its top where it starts)
+    float move;  // how far he walks (or his platform or cart goes) to each side; 0 he stands
+    float over;  // under a top, how far above his feet that top lies: the bats start over it
+};
+
+// A failing row names its floor, not the record's bytes.
+void PrintTo(const FloorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<FloorCase> floorCases() {
     // 40 columns from x 0 (cells 10 wide about x = 10 i) over the ground row, whose top is y 5; a fill
     // puts a character over columns x0..x1 and rows y0..y1 counted up from the ground's.
     struct Fill {
@@ -433,15 +444,6 @@ TEST(BatOverThePlayersFloor, EveryAwakeBatStaysWithinReachOverEveryFloorWithoutS
                     rows[static_cast<std::size_t>(9 - y)][static_cast<std::size_t>(x)] = f.c;
         return rows;
     };
-    enum class Under { kTiles, kPlatform, kLift, kCircling, kPlank, kLog, kCart };
-    struct Case {
-        const char* name;
-        std::vector<std::string> rows;
-        Under under;
-        Vec3 feet;   // where he stands (on a platform, its top where it starts)
-        float move;  // how far he walks (or his platform or cart goes) to each side; 0 he stands
-        float over;  // under a top, how far above his feet that top lies: the bats start over it
-    };
     const Fill ledge{'#', 20, 30, 5, 5};
     const Fill wayLedge{'T', 20, 30, 5, 5};
     const Fill roof{'#', 10, 30, 4, 5};
@@ -449,7 +451,7 @@ TEST(BatOverThePlayersFloor, EveryAwakeBatStaysWithinReachOverEveryFloorWithoutS
     const Fill pitLeft{'#', 0, 17, 1, 3}, pitRight{'#', 23, 39, 1, 3};
     const Fill ladder{'H', 20, 20, 1, 3}, ladderTop{'T', 20, 20, 4, 4};
     // clang-format off
-    const std::vector<Case> cases = {
+    return {
         {"on the ground", layout({}), Under::kTiles, {200, 5, 0}, 25, 0},
         {"on the ground, still", layout({}), Under::kTiles, {200, 5, 0}, 0, 0},
         {"on a ledge", layout({ledge}), Under::kTiles, {250, 55, 0}, 25, 0},
@@ -479,121 +481,159 @@ TEST(BatOverThePlayersFloor, EveryAwakeBatStaysWithinReachOverEveryFloorWithoutS
         {"in a rolling cart", layout({}), Under::kCart, {200, 10, 0}, 25, 0},
     };
     // clang-format on
+}
+
+// The running player as the bats find him, who keeps the strikes that reach his body in each step:
+// those his own hit takes, though he refuses them all while his flash lasts.
+class StruckPlayer : public PlayerStandard {
+  public:
+    using PlayerStandard::PlayerStandard;
+    int hit(Thingy* attacker, Vec3 boxMin, Vec3 boxMax, float damage, int kind, Vec3 direction) override {
+        Vec3 lo, hi;
+        bodyBox(lo, hi);
+        if (bodyBoxStruck(BodyBox{lo, hi}, boxMin, boxMax)) strikers.push_back(attacker);
+        return PlayerStandard::hit(attacker, boxMin, boxMax, damage, kind, direction);
+    }
+    std::vector<const Thingy*> strikers;
+};
+
+class BatOverThePlayersFloor : public ::testing::TestWithParam<FloorCase> {
+  protected:
+    testkit::ClassOverride players_{ThingyType::PlayerStandard,
+                                    [](Quorvan::Unit* u) -> Thingy* { return new StruckPlayer(u); }};
+};
+
+// A flock of bats woken about the running player over every kind of floor he may stand on (solid
+// ground, ledges and roofs, steps and pits; one-way ledges and planks, a ladder's top; platforms
+// still, moving, circling, swinging and rolling, a lift; a cart) at heights from 5 to 100, and under a
+// ledge, a roof, a one-way ledge, a ladder's top and a platform, standing still or walking to and fro
+// (his platform or his cart moving), each floor a row: each bat strikes him (its contact reaches his
+// body, not merely comes near it), none is drawn sunk into the floor he stands on once it has been
+// clear above it, and over the last ten seconds of fifteen none stays out of reach of its target (15
+// of the point 10 above his feet, where it stops steering) for more than five: a bat held on a top
+// out of his reach, or one that reached him once and then rested, would.
+TEST_P(BatOverThePlayersFloor, EveryAwakeBatStrikesHimStaysWithinReachAndNeverSinksIntoHisFloor) {
+    const FloorCase& c = GetParam();
     constexpr float kDt = 1.0f / 60.0f;
     constexpr int kSteps = 15 * 60;
     constexpr int kWatched = 10 * 60;     // the last ten seconds
     constexpr int kLongestAway = 5 * 60;  // out of reach of its target
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        testkit::PlayerLevel level(
-            c.rows, 0.0f, 0.0f, testkit::kWideBoundsEvents,
-            {"enemies/bat", "platforms/platform", "tiles/cave/rotplatform", "platforms/log", "minecart"});
-        World& world = level.world();
-        Thingy* carrier = nullptr;
-        Vec3 feet = c.feet;
-        if (c.under == Under::kPlatform || c.under == Under::kLift) {
-            // Its top 5 above its unit, at the middle of its path (20 a second) when it moves.
-            Quat turn;
-            if (c.under == Under::kLift) Quorvan::quatFromAxisAngle(turn, 1.5707963f, Vec3{0, 0, 1});
-            const Vec3 path = c.under == Under::kLift ? Vec3{0, c.move, 0} : Vec3{c.move, 0, 0};
-            const Vec3 at = c.feet + Vec3{-5, c.over - 5, 0} - path;
-            carrier = world.spawnThingy(ThingyType::MovingPlatform, "platforms/platform", at, turn);
-            carrier->setParam(0, 2.0f * c.move);
-            if (c.move > 0.0f) carrier->setParam(4, 20.0f);
-            carrier->setParam(2, 0.5f);
-        } else if (c.under == Under::kCircling) {
-            // Circles of 35 about a centre 40 under his feet (its top 5 over the circle), one in 12 s.
-            carrier = world.spawnThingy(ThingyType::CircleingPlatform, "platforms/platform",
-                                        c.feet - Vec3{0, 40, 0}, Quat{});
-            carrier->setParam(1, 12.0f);
-        } else if (c.under == Under::kPlank) {
-            // A plank 50 long and 20 thick about its pivot, swinging under his weight.
-            carrier = world.spawnThingy(ThingyType::RotatingPlatform, "tiles/cave/rotplatform",
-                                        c.feet - Vec3{0, 10, 0}, Quat{});
-        } else if (c.under == Under::kLog) {
-            carrier = world.spawnThingy(ThingyType::CylinderPlatform, "platforms/log",
-                                        c.feet - Vec3{0, 15, 0}, Quat{});
-        } else if (c.under == Under::kCart) {
-            auto* rail =
-                static_cast<RailThingy*>(world.spawnThingy(ThingyType::RailThingy, "", Vec3{}, Quat{}));
-            rail->addPoint(0, c.feet.y - 5, 0);
-            rail->addPoint(400, c.feet.y - 5, 0);
-            carrier = world.spawnThingy(ThingyType::Minecart, "minecart", c.feet, Quat{});
-            feet += Vec3{0, 9, 0};  // dropped into its seat
+    testkit::PlayerLevel level(
+        c.rows, 0.0f, 0.0f, testkit::kWideBoundsEvents,
+        {"enemies/bat", "platforms/platform", "tiles/cave/rotplatform", "platforms/log", "minecart"});
+    World& world = level.world();
+    Thingy* carrier = nullptr;
+    Vec3 feet = c.feet;
+    if (c.under == Under::kPlatform || c.under == Under::kLift) {
+        // Its top 5 above its unit, at the middle of its path (20 a second) when it moves.
+        Quat turn;
+        if (c.under == Under::kLift) Quorvan::quatFromAxisAngle(turn, 1.5707963f, Vec3{0, 0, 1});
+        const Vec3 path = c.under == Under::kLift ? Vec3{0, c.move, 0} : Vec3{c.move, 0, 0};
+        const Vec3 at = c.feet + Vec3{-5, c.over - 5, 0} - path;
+        carrier = world.spawnThingy(ThingyType::MovingPlatform, "platforms/platform", at, turn);
+        carrier->setParam(0, 2.0f * c.move);
+        if (c.move > 0.0f) carrier->setParam(4, 20.0f);
+        carrier->setParam(2, 0.5f);
+    } else if (c.under == Under::kCircling) {
+        // Circles of 35 about a centre 40 under his feet (its top 5 over the circle), one in 12 s.
+        carrier = world.spawnThingy(ThingyType::CircleingPlatform, "platforms/platform",
+                                    c.feet - Vec3{0, 40, 0}, Quat{});
+        carrier->setParam(1, 12.0f);
+    } else if (c.under == Under::kPlank) {
+        // A plank 50 long and 20 thick about its pivot, swinging under his weight.
+        carrier = world.spawnThingy(ThingyType::RotatingPlatform, "tiles/cave/rotplatform",
+                                    c.feet - Vec3{0, 10, 0}, Quat{});
+    } else if (c.under == Under::kLog) {
+        carrier =
+            world.spawnThingy(ThingyType::CylinderPlatform, "platforms/log", c.feet - Vec3{0, 15, 0}, Quat{});
+    } else if (c.under == Under::kCart) {
+        auto* rail = static_cast<RailThingy*>(world.spawnThingy(ThingyType::RailThingy, "", Vec3{}, Quat{}));
+        rail->addPoint(0, c.feet.y - 5, 0);
+        rail->addPoint(400, c.feet.y - 5, 0);
+        carrier = world.spawnThingy(ThingyType::Minecart, "minecart", c.feet, Quat{});
+        feet += Vec3{0, 9, 0};  // dropped into its seat
+    }
+    auto* struckPlayer = dynamic_cast<StruckPlayer*>(&level.spawn(feet));
+    ASSERT_NE(struckPlayer, nullptr);
+    StruckPlayer& player = *struckPlayer;
+    level.hold(Vec3{});
+    level.steps(30, kDt);  // landed and standing, or seated
+    ASSERT_EQ(player.stateIndex,
+              c.under == Under::kCart ? PlayerStandard::kInCart : PlayerStandard::kOnGround);
+    const bool onCarrier = c.under != Under::kTiles && c.under != Under::kCart && c.over == 0.0f;
+    ASSERT_EQ(player.standingPlatform() != nullptr, onCarrier);
+    // Bats every 20 over the open cells above him (above the top he is under) within 80 of his
+    // feet, so that each wakes in the first step.
+    const Vec3 start = player.unit->position;
+    std::vector<EnemyBat*> bats;
+    for (float dy = c.over + 10.0f; dy < 80.0f; dy += 20.0f)
+        for (float dx = -60.0f; dx <= 60.0f; dx += 20.0f) {
+            const Vec3 at = start + Vec3{dx, dy, 0};
+            if (Quorvan::vec3Length(at - start) >= 79.0f ||
+                level.tiles().getTileAt(at.x, at.y, 0.0f, kTileAny))
+                continue;
+            bats.push_back(
+                static_cast<EnemyBat*>(world.spawnThingy(ThingyType::EnemyBat, "enemies/bat", at, Quat{})));
         }
-        PlayerStandard& player = level.spawn(feet);
-        level.hold(Vec3{});
-        level.steps(30, kDt);  // landed and standing, or seated
-        ASSERT_EQ(player.stateIndex,
-                  c.under == Under::kCart ? PlayerStandard::kInCart : PlayerStandard::kOnGround);
-        const bool onCarrier = c.under != Under::kTiles && c.under != Under::kCart && c.over == 0.0f;
-        ASSERT_EQ(player.standingPlatform() != nullptr, onCarrier);
-        // Bats every 20 over the open cells above him (above the top he is under) within 80 of his
-        // feet, so that each wakes in the first step.
-        const Vec3 start = player.unit->position;
-        std::vector<EnemyBat*> bats;
-        for (float dy = c.over + 10.0f; dy < 80.0f; dy += 20.0f)
-            for (float dx = -60.0f; dx <= 60.0f; dx += 20.0f) {
-                const Vec3 at = start + Vec3{dx, dy, 0};
-                if (Quorvan::vec3Length(at - start) >= 79.0f ||
-                    level.tiles().getTileAt(at.x, at.y, 0.0f, kTileAny))
-                    continue;
-                bats.push_back(static_cast<EnemyBat*>(
-                    world.spawnThingy(ThingyType::EnemyBat, "enemies/bat", at, Quat{})));
-            }
-        ASSERT_GE(bats.size(), 5u);
-        float stick = 1.0f;
-        // Per bat: how deep its drawn body came into his floor once it had been clear above it, whether
-        // it is over that floor now and was clear above it since it came over it, and the step it was
-        // last within reach of its target.
-        std::vector<float> deepest(bats.size(), 0.0f);
-        std::vector<bool> overFloor(bats.size(), false);
-        std::vector<int> lastReached(bats.size(), kSteps - kWatched), longestAway(bats.size(), 0);
-        for (int i = 0; i < kSteps; ++i) {
-            player.hitFlash = 1.0f;  // never hurt, so he stays where he stands
-            const float x = c.under == Under::kCart ? carrier->unit->position.x : player.unit->position.x;
-            if (x > start.x + c.move) stick = -1.0f;
-            if (x < start.x - c.move) stick = 1.0f;
-            if (c.under == Under::kTiles && c.move > 0.0f) level.hold(Vec3{stick, 0, 0});
-            if (c.under == Under::kCart) {
-                // Held to a crawl (the cart drives itself toward 100 a second by 100 a second squared).
-                auto& cart = *static_cast<PlayerCartState*>(player.states[PlayerStandard::kInCart]);
-                cart.cartVelocity.x = (c.move > 0.0f ? 15.0f * stick : 0.0f) - 100.0f * kDt;
-            }
-            level.step(kDt);
-            const int counter = Quorvan::gManagers->renderer->updateCounter;
-            const testkit::PlayersFloor floor = testkit::playersFloor(player, level.tiles());
-            ASSERT_NE(floor.kind, testkit::PlayersFloor::kNone) << "step " << i << ": he left his floor";
-            const Vec3 target = player.unit->position + Vec3{0, 10, 0};
-            for (std::size_t k = 0; k < bats.size(); ++k) {
-                EnemyBat& b = *bats[k];
-                ASSERT_FALSE(b.sleeping) << "woken in the first step";
-                const Vec3 at = b.unit->position;
-                // In the play plane: it strikes through whatever depth it flies at.
-                if (i >= kSteps - kWatched) {
-                    if (std::hypot(at.x - target.x, at.y - target.y) <= 15.0f) lastReached[k] = i;
-                    longestAway[k] = std::max(longestAway[k], i - lastReached[k]);
-                }
-                float depth = 0.0f;
-                if (!testkit::batOverPlayersFloor(b, floor, level.tiles(), counter, depth)) {
-                    overFloor[k] = false;
-                    continue;
-                }
-                // A bat that came to it from the side or from below was never clear above it.
-                overFloor[k] = overFloor[k] || at.y - floor.top >= 2.5f;
-                if (overFloor[k]) deepest[k] = std::max(deepest[k], depth);
-            }
+    ASSERT_GE(bats.size(), 5u);
+    float stick = 1.0f;
+    // Per bat: how deep its drawn body came into his floor once it had been clear above it, whether
+    // it is over that floor now and was clear above it since it came over it, and the step it was
+    // last within reach of its target, and the steps it struck him in.
+    std::vector<float> deepest(bats.size(), 0.0f);
+    std::vector<bool> overFloor(bats.size(), false);
+    std::vector<int> lastReached(bats.size(), kSteps - kWatched), longestAway(bats.size(), 0);
+    std::vector<int> strikes(bats.size(), 0);
+    for (int i = 0; i < kSteps; ++i) {
+        player.hitFlash = 1.0f;  // never hurt, so he stays where he stands
+        player.strikers.clear();
+        const float x = c.under == Under::kCart ? carrier->unit->position.x : player.unit->position.x;
+        if (x > start.x + c.move) stick = -1.0f;
+        if (x < start.x - c.move) stick = 1.0f;
+        if (c.under == Under::kTiles && c.move > 0.0f) level.hold(Vec3{stick, 0, 0});
+        if (c.under == Under::kCart) {
+            // Held to a crawl (the cart drives itself toward 100 a second by 100 a second squared).
+            auto& cart = *static_cast<PlayerCartState*>(player.states[PlayerStandard::kInCart]);
+            cart.cartVelocity.x = (c.move > 0.0f ? 15.0f * stick : 0.0f) - 100.0f * kDt;
         }
+        level.step(kDt);
+        const int counter = Quorvan::gManagers->renderer->updateCounter;
+        const testkit::PlayersFloor floor = testkit::playersFloor(player, level.tiles());
+        ASSERT_NE(floor.kind, testkit::PlayersFloor::kNone) << "step " << i << ": he left his floor";
+        const Vec3 target = player.unit->position + Vec3{0, 10, 0};
         for (std::size_t k = 0; k < bats.size(); ++k) {
-            const Vec3 from = bats[k]->unit->position - player.unit->position;
-            SCOPED_TRACE(testing::Message()
-                         << "bat " << k << ", now (" << from.x << ", " << from.y << ") from his feet");
-            EXPECT_LE(deepest[k], 0.05f) << "drawn sunk into the floor he stands on";
-            EXPECT_LE(longestAway[k], kLongestAway)
-                << "out of reach of its target for " << longestAway[k] << " steps";
+            EnemyBat& b = *bats[k];
+            ASSERT_FALSE(b.sleeping) << "woken in the first step";
+            const Vec3 at = b.unit->position;
+            strikes[k] += static_cast<int>(std::count(player.strikers.begin(), player.strikers.end(), &b));
+            // In the play plane: it strikes through whatever depth it flies at.
+            if (i >= kSteps - kWatched) {
+                if (std::hypot(at.x - target.x, at.y - target.y) <= 15.0f) lastReached[k] = i;
+                longestAway[k] = std::max(longestAway[k], i - lastReached[k]);
+            }
+            float depth = 0.0f;
+            if (!testkit::batOverPlayersFloor(b, floor, level.tiles(), counter, depth)) {
+                overFloor[k] = false;
+                continue;
+            }
+            // A bat that came to it from the side or from below was never clear above it.
+            overFloor[k] = overFloor[k] || at.y - floor.top >= 2.5f;
+            if (overFloor[k]) deepest[k] = std::max(deepest[k], depth);
         }
     }
+    for (std::size_t k = 0; k < bats.size(); ++k) {
+        const Vec3 from = bats[k]->unit->position - player.unit->position;
+        SCOPED_TRACE(testing::Message()
+                     << "bat " << k << ", now (" << from.x << ", " << from.y << ") from his feet");
+        EXPECT_LE(deepest[k], 0.05f) << "drawn sunk into the floor he stands on";
+        EXPECT_LE(longestAway[k], kLongestAway)
+            << "out of reach of its target for " << longestAway[k] << " steps";
+        EXPECT_GT(strikes[k], 0) << "it never struck him";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(FloorKinds, BatOverThePlayersFloor, ::testing::ValuesIn(floorCases()),
+                         [](const auto& info) { return testkit::rowName(info.param.name); });
 
 TEST_F(CarrierBirdTest, TheSharedHitKillsAtOnceAndABox3Point5AsideMissesInsideTheWidenedBounds) {
     bed.events.addEvent(new testkit::RecordingEvent());

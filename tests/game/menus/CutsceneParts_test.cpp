@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "game/shell/Game.h"
 #include "game/world/World.h"
 #include "tests/support/CutsceneKit.h"
+#include "tests/support/RowNames.h"
 
 namespace {
 
@@ -193,62 +195,71 @@ TEST(CutsceneParts, AWorldClearedUnderALiveSceneTakesItsThingsAndTheSceneNeverTo
     }
 }
 
+// A failing row names its scene, not the record's bytes.
+void PrintTo(const SceneCase& scene, std::ostream* os) {
+    *os << scene.name;
+}
+
+class CutsceneRestarts : public ::testing::TestWithParam<SceneCase> {};
+
 // A restart requested under a scene every fifth of a second from its opening until it has stood a
 // moment under its stage clear (or ended by itself), each in a level of its own: on its next update
 // the scene is off the stack, "game" is held by nobody and runs, the HUD is back, and Escape opens
 // the pause menu. Under the stage clear the scene goes all the same and the stage clear stays.
-TEST(CutsceneParts, ARestartAtAnyMomentOfASceneEndsItAndThePlayGoesOn) {
+TEST_P(CutsceneRestarts, ARestartAtAnyMomentOfASceneEndsItAndThePlayGoesOn) {
+    const SceneCase& scene = GetParam();
     constexpr int kVkEscape = 27;
     constexpr int kMomentSteps = 12;
-    for (const SceneCase& scene : kScenes) {
-        std::set<int> stagesHit;
-        bool underStageClear = false;
-        for (int moment = 0; moment < 100 && !underStageClear; ++moment) {
-            testkit::CutsceneLevel f(kEvents, -400.0f, 100);
-            f.level.steps(10);
-            const Quorvan::Timer& game = *Quorvan::TimerManager::instance()->getTimer("game");
-            MenuBase* menu = scene.open();
-            const int id = menu->menuId;
-            MenuStack& menus = *f.level.game().menuStack;
-            menus.pushMenu(menu);
-            f.level.steps(moment * kMomentSteps);
-            if (!f.menu(id)) break;  // ended by itself: the sweep is through
-            f.level.session().restartRequested = true;
-            f.level.step();  // the scene plays this step too, then the restart ends the session's update
-            ASSERT_NE(f.menu(id), nullptr);
-            underStageClear = menus.hasMenu(kMenuStageClear);
-            const int stage = scene.stage(menu);
-            stagesHit.insert(stage);
-            SCOPED_TRACE(std::string(scene.name) + " restarted " + std::to_string(moment * kMomentSteps) +
-                         " steps in, in stage " + std::to_string(stage));
+    std::set<int> stagesHit;
+    bool underStageClear = false;
+    for (int moment = 0; moment < 100 && !underStageClear; ++moment) {
+        testkit::CutsceneLevel f(kEvents, -400.0f, 100);
+        f.level.steps(10);
+        const Quorvan::Timer& game = *Quorvan::TimerManager::instance()->getTimer("game");
+        MenuBase* menu = scene.open();
+        const int id = menu->menuId;
+        MenuStack& menus = *f.level.game().menuStack;
+        menus.pushMenu(menu);
+        f.level.steps(moment * kMomentSteps);
+        if (!f.menu(id)) break;  // ended by itself: the sweep is through
+        f.level.session().restartRequested = true;
+        f.level.step();  // the scene plays this step too, then the restart ends the session's update
+        ASSERT_NE(f.menu(id), nullptr);
+        underStageClear = menus.hasMenu(kMenuStageClear);
+        const int stage = scene.stage(menu);
+        stagesHit.insert(stage);
+        SCOPED_TRACE(std::string(scene.name) + " restarted " + std::to_string(moment * kMomentSteps) +
+                     " steps in, in stage " + std::to_string(stage));
 
-            f.level.steps(20);  // the scene's next update, then the HUD's fade back in (0.2 s)
-            EXPECT_EQ(f.menu(id), nullptr) << "the scene is off the stack";
-            if (underStageClear) {
-                EXPECT_EQ(menus.menus.size(), 1u) << "only the stage clear";
-                EXPECT_TRUE(menus.hasMenu(kMenuStageClear));
-                continue;
-            }
-            EXPECT_TRUE(menus.menus.empty());
-            EXPECT_FALSE(game.held()) << "nobody holds the game";
-            EXPECT_EQ(game.paused, 0.0f);
-            const double before = game.total;
-            f.level.steps(3);
-            EXPECT_GT(game.total, before) << "the game runs";
-            EXPECT_EQ(menus.hudWorkspace->panel.colour[3], 1.0f) << "the HUD shows";
-
-            // Through the game loop itself, which opens the pause menu.
-            Quorvan::ControllerManager& input = *Quorvan::gManagers->controllerManager;
-            input.setCode(kVkEscape, 1);
-            f.level.engine.frame(17);
-            input.setCode(kVkEscape, 0);
-            f.level.engine.frame(17);
-            EXPECT_TRUE(menus.hasMenu(kMenuPause)) << "Escape pauses";
+        f.level.steps(20);  // the scene's next update, then the HUD's fade back in (0.2 s)
+        EXPECT_EQ(f.menu(id), nullptr) << "the scene is off the stack";
+        if (underStageClear) {
+            EXPECT_EQ(menus.menus.size(), 1u) << "only the stage clear";
+            EXPECT_TRUE(menus.hasMenu(kMenuStageClear));
+            continue;
         }
-        std::set<int> every;
-        for (int s = 0; s < scene.stages; ++s) every.insert(s);
-        EXPECT_EQ(stagesHit, every) << scene.name << ": restarts in every stage";
+        EXPECT_TRUE(menus.menus.empty());
+        EXPECT_FALSE(game.held()) << "nobody holds the game";
+        EXPECT_EQ(game.paused, 0.0f);
+        const double before = game.total;
+        f.level.steps(3);
+        EXPECT_GT(game.total, before) << "the game runs";
+        EXPECT_EQ(menus.hudWorkspace->panel.colour[3], 1.0f) << "the HUD shows";
+
+        // Through the game loop itself, which opens the pause menu.
+        Quorvan::ControllerManager& input = *Quorvan::gManagers->controllerManager;
+        input.setCode(kVkEscape, 1);
+        f.level.engine.frame(17);
+        input.setCode(kVkEscape, 0);
+        f.level.engine.frame(17);
+        EXPECT_TRUE(menus.hasMenu(kMenuPause)) << "Escape pauses";
     }
+    std::set<int> every;
+    for (int s = 0; s < scene.stages; ++s) every.insert(s);
+    EXPECT_EQ(stagesHit, every) << scene.name << ": restarts in every stage";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CutsceneRestarts, ::testing::ValuesIn(kScenes),
+                         [](const auto& info) { return testkit::rowName(info.param.name); });
 
 }  // namespace
