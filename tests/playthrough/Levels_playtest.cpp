@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <cmath>
 #include "engine/core/Managers.h"
 #include "engine/core/Timer.h"
 #include "engine/render/Renderer.h"
