@@ -119,8 +119,9 @@ void EnemyBat::update(float time, float dt) {
         if (player) {
             const Vec3 d = player->unit->position + Vec3{0.0f, 10.0f, 0.0f} - p;
             const float distance = Quorvan::vec3Length(d);
-            // Nearer than 15 it coasts.
-            if (distance > 15.0f) velocity = velocity * (1.0f - dt) + d * (50.0f * dt / distance);
+            // Nearer than 15 it coasts, through its target and out, unless it skims the floor his feet
+            // stand on: a swoop the floor has flattened would coast to rest there beside him.
+            if (distance > 15.0f || skimming) velocity = velocity * (1.0f - dt) + d * (50.0f * dt / distance);
             const float lean = d.x > 0.0f ? -kPi / 12.0f : kPi / 12.0f;
             const Quat target{Quorvan::floatCos(lean / 2.0f), 0.0f, Quorvan::floatSin(lean / 2.0f), 0.0f};
             Quat turned;
@@ -155,6 +156,7 @@ void EnemyBat::update(float time, float dt) {
             moved.y = stop + kReachBelow;
             velocity.y = 0.0f;
         }
+        skimming = stopped;
         // Behind a wall it flies 50 deep, away from the camera (which looks at the play plane from
         // +z): nearer than the wall it would hang in front of it, drawn large and low as if lying in
         // the floor. In the open it comes back to the play plane.

@@ -5,7 +5,8 @@
 // side of the play plane from the camera) instead of colliding with them; a swoop that would carry
 // it down from the open air into a floor (the top of a solid tile or a one-way top, or the platform
 // or cart the player stands on or rides) ends on that floor's top, unless the player is below a
-// tile's top. It shares the carrier bird's hit (carrierBirdHit, CarrierBird.h) and never leaves the
+// tile's top; on that floor it steers on even within 15 of its target, where in the air it coasts.
+// It shares the carrier bird's hit (carrierBirdHit, CarrierBird.h) and never leaves the
 // screen by itself.
 //
 // The mesh shows the hanging bat in submesh 1 and the flying one in submesh 0.
@@ -24,6 +25,8 @@ class EnemyBat : public Thingy {
             Quorvan::Vec3 direction) override;
 
     bool sleeping = true;
+    // Its last step ended on the player's floor.
+    bool skimming = false;
 
     // How it plays its animations: hanging asleep, then flying.
     struct Plays {

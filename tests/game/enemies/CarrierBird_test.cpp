@@ -508,10 +508,11 @@ class BatOverThePlayersFloor : public ::testing::TestWithParam<FloorCase> {
 // still, moving, circling, swinging and rolling, a lift; a cart) at heights from 5 to 100, and under a
 // ledge, a roof, a one-way ledge, a ladder's top and a platform, standing still or walking to and fro
 // (his platform or his cart moving), each floor a row: each bat strikes him (its contact reaches his
-// body, not merely comes near it), none is drawn sunk into the floor he stands on once it has been
-// clear above it, and over the last ten seconds of fifteen none stays out of reach of its target (15
-// of the point 10 above his feet, where it stops steering) for more than five: a bat held on a top
-// out of his reach, or one that reached him once and then rested, would.
+// body, not merely comes near it), in the last ten seconds too (not one that struck him as it woke
+// and then came to rest beside him on his floor), none is drawn sunk into the floor he stands on
+// once it has been clear above it, and over the last ten seconds of fifteen none stays out of reach
+// of its target (15 of the point 10 above his feet, where it stops steering) for more than five: a
+// bat held on a top out of his reach, or one that reached him once and then rested, would.
 TEST_P(BatOverThePlayersFloor, EveryAwakeBatStrikesHimStaysWithinReachAndNeverSinksIntoHisFloor) {
     const FloorCase& c = GetParam();
     constexpr float kDt = 1.0f / 60.0f;
@@ -583,7 +584,7 @@ TEST_P(BatOverThePlayersFloor, EveryAwakeBatStrikesHimStaysWithinReachAndNeverSi
     std::vector<float> deepest(bats.size(), 0.0f);
     std::vector<bool> overFloor(bats.size(), false);
     std::vector<int> lastReached(bats.size(), kSteps - kWatched), longestAway(bats.size(), 0);
-    std::vector<int> strikes(bats.size(), 0);
+    std::vector<int> strikes(bats.size(), 0), lateStrikes(bats.size(), 0);
     for (int i = 0; i < kSteps; ++i) {
         player.hitFlash = 1.0f;  // never hurt, so he stays where he stands
         player.strikers.clear();
@@ -605,7 +606,10 @@ TEST_P(BatOverThePlayersFloor, EveryAwakeBatStrikesHimStaysWithinReachAndNeverSi
             EnemyBat& b = *bats[k];
             ASSERT_FALSE(b.sleeping) << "woken in the first step";
             const Vec3 at = b.unit->position;
-            strikes[k] += static_cast<int>(std::count(player.strikers.begin(), player.strikers.end(), &b));
+            const int struck =
+                static_cast<int>(std::count(player.strikers.begin(), player.strikers.end(), &b));
+            strikes[k] += struck;
+            if (i >= kSteps - kWatched) lateStrikes[k] += struck;
             // In the play plane: it strikes through whatever depth it flies at.
             if (i >= kSteps - kWatched) {
                 if (std::hypot(at.x - target.x, at.y - target.y) <= 15.0f) lastReached[k] = i;
@@ -629,6 +633,7 @@ TEST_P(BatOverThePlayersFloor, EveryAwakeBatStrikesHimStaysWithinReachAndNeverSi
         EXPECT_LE(longestAway[k], kLongestAway)
             << "out of reach of its target for " << longestAway[k] << " steps";
         EXPECT_GT(strikes[k], 0) << "it never struck him";
+        EXPECT_GT(lateStrikes[k], 0) << "it struck him only in the first five seconds";
     }
 }
 
