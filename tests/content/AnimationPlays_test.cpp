@@ -141,6 +141,8 @@ TEST(CheckPlayed, AFixtureLoopThatEndsOnAnotherPoseFailsWhereverItsClassLetsItRu
 TEST(PlayedBy, EachRecordIsHeldAsItsStartsPlayIt) {
     static constexpr AnimationPlay kIdle{.name = "idle"};
     static constexpr const char* kChildren[] = {"up", "down"};
+    static constexpr float kFaster[] = {0.25f, 3.0f};
+    static constexpr float kSlower[] = {0.25f};
     struct Case {
         const char* what;
         AnimationPlay play;
@@ -159,6 +161,12 @@ TEST(PlayedBy, EachRecordIsHeldAsItsStartsPlayIt) {
         {"outlived at twice its speed",
          {.name = "jump", .speed = 2.0f, .givesWayWithin = 0.5f},
          {{"jump", Played::Outlived, 1.0f}}},
+        {"outlived at the fastest speed it is set to later",
+         {.name = "jump", .speed = 0.5f, .laterSpeeds = kFaster, .givesWayWithin = 0.5f},
+         {{"jump", Played::Outlived, 1.5f}}},
+        {"outlived, slowed later",
+         {.name = "jump", .speed = 0.5f, .laterSpeeds = kSlower, .givesWayWithin = 0.5f},
+         {{"jump", Played::Outlived, 0.25f}}},
         {"a bound at no stated speed", {.name = "jump", .givesWayWithin = 0.5f}, {{"jump"}}},
         {"outlived but switched off",
          {.name = "jump", .speed = 1.0f, .looping = false, .givesWayWithin = 0.5f},
