@@ -199,6 +199,7 @@ TEST_F(HorseTest, KilledInMidLeapItLandsThenDiesAndIsRemoved) {
         ++dying;
         if (gone()) break;
         EXPECT_NEAR(h.velocity.x, std::max(0.0f, speed - 60 * kStep), 1e-3f) << "slides to a halt";
+        EXPECT_FLOAT_EQ(h.hitFlash, 1.0f - 3 * kStep) << "held red to its end";
         speed = h.velocity.x;
         EXPECT_EQ(recorder.of(Kind::Effect, "bandit_death").size(), h.stateTime < 0.08f ? 2u : 0u);
     }
