@@ -91,6 +91,7 @@ void Unit::update(int frame) {
                     heard(*this, *start.animation, start.succession);
             skeleton->starts.clear();
         }
+        if (const auto& heard = gManagers->unitManager->animationsPlaying) heard(*this);
         skeleton->updateAnimations();
         skeleton->updateSkeleton();
         // Every submesh of a mesh skins the whole shared pool; instances that would fill their

@@ -11,6 +11,10 @@
 // started it has set its speed, looping and successor, before its clock moves. Each animation once
 // per update, however often it was started since. The game never sets it; unset, a start still costs
 // an entry in the skeleton's short list, which the unit's next update clears.
+//
+// Test hook: animationsPlaying, when set, hears every unit with a skeleton as it updates, after the
+// starts are heard and before the clocks move: its animations as the code left them since the last
+// update (a speed set at any moment of a play shows there).
 
 #include <functional>
 #include <memory>
@@ -50,6 +54,8 @@ class UnitManager {
     // Test hook (see above): the unit, the animation, and whether its skeleton started it as a
     // successor; the caller's tag (Animation::startedAs) tells a start by name which play it was.
     std::function<void(const Unit& unit, const Animation& animation, bool succession)> animationStarted;
+    // Test hook (see above): the unit, whose skeleton's active animations stand as its code left them.
+    std::function<void(const Unit& unit)> animationsPlaying;
 };
 
 }  // namespace Quorvan

@@ -1,5 +1,7 @@
 #include "game/base/AnimationPlay.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animation.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/scene/Unit.h"
@@ -63,6 +65,16 @@ void queueNextAnimation(Quorvan::Unit* unit, const AnimationPlay& play) {
     Quorvan::Skeleton* skeleton = skeletonOf(unit);
     Quorvan::Animation* animation = skeleton ? skeleton->getAnimation(play.name) : nullptr;
     if (animation && play.next) queue(*skeleton, *animation, play);
+}
+
+Quorvan::Animation* setLaterSpeed(Quorvan::Unit* unit, const AnimationPlay& play, float speed) {
+    const std::span<const float> later = play.laterSpeeds;
+    const bool stated =
+        speed > 0.0f && (speed == play.speed || std::ranges::find(later, speed) != later.end());
+    Quorvan::Skeleton* skeleton = skeletonOf(unit);
+    Quorvan::Animation* animation = skeleton && stated ? skeleton->getAnimation(play.name) : nullptr;
+    if (animation) setRate(*animation, speed);
+    return animation;
 }
 
 Quorvan::AnimationMixState* createMixState(Quorvan::Unit* unit, const AnimationPlay& play) {

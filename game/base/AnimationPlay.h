@@ -29,6 +29,9 @@ struct AnimationPlay {
     // it as it stands (1, or what an earlier play or the class set). A successor's is set as it is
     // queued, as the skeleton starts it at the rate it finds.
     float speed = 0.0f;
+    // The rates the class sets its clock to later, while it plays (setLaterSpeed): each speed it runs
+    // at after the start is one of these or the start's.
+    std::span<const float> laterSpeeds = {};
     bool looping = true;  // false: it stops on its last pose
     // The successor queued at every start: it blends in over the last `lead` seconds (times the
     // speed) of this one, from `nextFrom` seconds into its own cycle. None leaves the pending
@@ -60,6 +63,10 @@ void setNextAnimation(Quorvan::Unit* unit, const AnimationPlay& play);
 // The play's successor queued on its animation as it plays now (it hands over at the end of its
 // present cycle). Nothing without the animation or a successor.
 void queueNextAnimation(Quorvan::Unit* unit, const AnimationPlay& play);
+// The play's animation runs on at a speed its record states (its speed or one of its later speeds),
+// keeping the direction it runs in; another speed is refused, as is an animation the skeleton lacks
+// (null, nothing changes).
+Quorvan::Animation* setLaterSpeed(Quorvan::Unit* unit, const AnimationPlay& play, float speed);
 // A new mix state of the play's name with its children, those the skeleton has, in order (not
 // started). Null for a unit without skeleton.
 Quorvan::AnimationMixState* createMixState(Quorvan::Unit* unit, const AnimationPlay& play);

@@ -65,9 +65,7 @@ void EnemyBunny::update(float time, float dt) {
 void EnemyBunny::fly(float dt) {
     hopTimer += dt;
     if (hopTimer <= 0.1f) return;  // the crouch before it leaves the ground
-    if (hopTimer > 0.4f) {
-        if (Quorvan::Animation* jump = findAnimation(unit, Plays::kJump.name)) jump->speed = 0.4f;
-    }
+    if (hopTimer > 0.4f) setLaterSpeed(unit, Plays::kJump, Plays::kJumpInFlight);
     velocity.y = velocity.y - 300.0f * dt;
     if (velocity.y < -150.0f) velocity.y = -150.0f;
 

@@ -24,7 +24,10 @@ class EnemyBunny : public Thingy {
     struct Plays {
         static constexpr AnimationPlay kIdle{.name = "idle"};
         static constexpr AnimationPlay kJump2{.name = "jump2"};
-        static constexpr AnimationPlay kJump{.name = "jump", .speed = 0.7f, .next = &kJump2, .lead = 0.05f};
+        static constexpr float kJumpInFlight = 0.4f;
+        static constexpr float kJumpLater[] = {kJumpInFlight};
+        static constexpr AnimationPlay kJump{
+            .name = "jump", .speed = 0.7f, .laterSpeeds = kJumpLater, .next = &kJump2, .lead = 0.05f};
         static constexpr AnimationPlay kLand{.name = "land", .next = &kIdle, .lead = 0.05f};
         static constexpr const AnimationPlay* kAll[] = {&kIdle, &kJump2, &kJump, &kLand};
     };

@@ -25,10 +25,6 @@ constexpr float kLeapSpeed = 93.75f;
 constexpr float kGravity = 300.0f;
 constexpr float kDyingTime = 0.699074f;
 
-void setSpeed(Quorvan::Unit* unit, const char* name, float speed) {
-    if (Quorvan::Animation* animation = findAnimation(unit, name)) animation->speed = speed;
-}
-
 // The box between two bone points, widened and raised as the boxes of the rider are.
 BodyBox spanBox(Vec3 a, Vec3 b, float wide, float below, float above, float z) {
     return BodyBox{Vec3{std::min(a.x, b.x) - wide, std::min(a.y, b.y) - below, z},
@@ -105,14 +101,14 @@ void EnemyHorseBandit::stepState(float dt) {
                 stateTime = 0.0f;
                 velocity.y = kLeapSpeed;
                 state = kAirborne;
-                setSpeed(unit, Plays::kJump.name, 0.75f);
+                setLaterSpeed(unit, Plays::kJump, Plays::kJumpLeaving);
                 hoofTimer = 0.0f;
             }
             break;
         }
         case kAirborne:
             stateTime += dt;
-            if (stateTime > 0.625f) setSpeed(unit, Plays::kJump.name, Plays::kJump.speed);
+            if (stateTime > 0.625f) setLaterSpeed(unit, Plays::kJump, Plays::kJump.speed);
             if (stateTime > 2.0f) state = kGalloping;
             break;
         case kKilled:

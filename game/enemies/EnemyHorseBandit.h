@@ -19,8 +19,14 @@ class EnemyHorseBandit : public Thingy {
     // gallop a quarter second into its cycle; the death.
     struct Plays {
         static constexpr AnimationPlay kRun{.name = "run"};
-        static constexpr AnimationPlay kJump{
-            .name = "jump", .speed = 1.0f, .next = &kRun, .lead = 0.05f, .nextFrom = 0.25f};
+        static constexpr float kJumpLeaving = 0.75f;
+        static constexpr float kJumpLater[] = {kJumpLeaving};
+        static constexpr AnimationPlay kJump{.name = "jump",
+                                             .speed = 1.0f,
+                                             .laterSpeeds = kJumpLater,
+                                             .next = &kRun,
+                                             .lead = 0.05f,
+                                             .nextFrom = 0.25f};
         static constexpr AnimationPlay kRunThenJump{.name = "run", .next = &kJump, .lead = 0.1f};
         static constexpr AnimationPlay kDie{.name = "die", .speed = 0.9f, .looping = false};
         static constexpr const AnimationPlay* kAll[] = {&kRun, &kJump, &kRunThenJump, &kDie};

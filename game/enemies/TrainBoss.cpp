@@ -371,14 +371,12 @@ void TrainBoss::updateMouthFire(float dt) {
             frame.stateTime += dt;
             if (before < 0.35f && frame.stateTime >= 0.35f) playBossSound("boss2fire", unit->position);
             fireTimer -= dt;
-            if (Quorvan::Animation* jet = findAnimation(unit, Plays::kMouthFire.name)) {
-                // The jaw is held open at 1.2 s for the first half second.
-                if (frame.stateTime < 0.5f) {
-                    jet->speed = 0.1f;
+            // The jaw is held open at 1.2 s for the first half second.
+            if (frame.stateTime < 0.5f) {
+                if (Quorvan::Animation* jet = setLaterSpeed(unit, Plays::kMouthFire, Plays::kJawHeld))
                     jet->setTime(1.2f);
-                } else {
-                    jet->speed = 0.6f;
-                }
+            } else {
+                setLaterSpeed(unit, Plays::kMouthFire, Plays::kJetting);
             }
             if (fireTimer < 0.0f) {
                 // Reset below any step: one fireball in every update from here on.

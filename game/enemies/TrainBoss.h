@@ -36,7 +36,10 @@ class TrainBoss : public Thingy {
         static constexpr AnimationPlay kPose{.name = "pose"};
         static constexpr AnimationPlay kPunchChargeLoop{.name = "punch_charge_loop"};
         static constexpr AnimationPlay kBellyFireIdle{.name = "belly_fire_idle"};
-        static constexpr AnimationPlay kMouthFire{.name = "mouth_fire"};
+        static constexpr float kJawHeld = 0.1f;
+        static constexpr float kJetting = 0.6f;
+        static constexpr float kMouthFireLater[] = {kJawHeld, kJetting};
+        static constexpr AnimationPlay kMouthFire{.name = "mouth_fire", .laterSpeeds = kMouthFireLater};
         static constexpr AnimationPlay kPunchHigh{
             .name = "punch_high", .speed = 0.9f, .next = &kPunchChargeLoop, .lead = 0.05f};
         static constexpr AnimationPlay kPunch{

@@ -281,6 +281,46 @@ std::vector<BoundsBox> boundsBoxes(const EventFileText& events) {
     return boxes;
 }
 
+// Where the player walks from one player box into a box beside it, the camera bounds step by a ramp the
+// view follows: between the bounds the two set, the bottom by at most 4 and the top by at most 8 (a
+// larger step throws the view's goal at once, and its easing lurches after it). Boxes that fly the
+// camera to an arena are left out: the flight moves at its own speed.
+TEST_P(LevelFile, TheCameraBoundsStepByARampBetweenNeighbouringPlayerBoxes) {
+    constexpr float kMostBottomStep = 4.0f;
+    constexpr float kMostTopStep = 8.0f;
+    const EventFileText events =
+        readEventFile(std::string(QV_RUN_DIR) + "/data/levels/" + GetParam() + ".event");
+    std::vector<BoundsBox> boxes;
+    for (const BoundsBox& box : boundsBoxes(events))
+        if (std::none_of(box.sets.begin(), box.sets.end(),
+                         [&](int i) { return events.blocks[i].fields.instant == 0; }))
+            boxes.push_back(box);
+    int neighbours = 0;
+    for (const BoundsBox& a : boxes)
+        for (const BoundsBox& b : boxes) {
+            const EventBlock& p = events.blocks[a.box].fields;
+            const EventBlock& q = events.blocks[b.box].fields;
+            const bool besideX =
+                p.boxMax.x == q.boxMin.x && p.boxMin.y < q.boxMax.y && q.boxMin.y < p.boxMax.y;
+            const bool besideY =
+                p.boxMax.y == q.boxMin.y && p.boxMin.x < q.boxMax.x && q.boxMin.x < p.boxMax.x;
+            if (!besideX && !besideY) continue;
+            ++neighbours;
+            const EventBlock& from = events.blocks[a.sets.back()].fields;
+            const EventBlock& to = events.blocks[b.sets.back()].fields;
+            char where[96];
+            std::snprintf(where, sizeof where, "between the boxes of events %d and %d (at %s %g)", a.box,
+                          b.box, besideX ? "x" : "y", static_cast<double>(besideX ? p.boxMax.x : p.boxMax.y));
+            EXPECT_LE(std::fabs(to.boxMin.y - from.boxMin.y), kMostBottomStep)
+                << "the bottom steps from " << from.boxMin.y << " to " << to.boxMin.y << " " << where;
+            EXPECT_LE(std::fabs(to.boxMax.y - from.boxMax.y), kMostTopStep)
+                << "the top steps from " << from.boxMax.y << " to " << to.boxMax.y << " " << where;
+        }
+    if (!boxes.empty())
+        std::printf("%s: %zu player boxes set camera bounds, %d beside each other\n", GetParam().c_str(),
+                    boxes.size(), neighbours);
+}
+
 // The floors of a column from the lowest up: the tops of cells the player stands on with two open
 // cells above them.
 std::vector<float> floorsOf(const TileMap& map, float x) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/animation/Animation.h"
+#include "engine/animation/Skeleton.h"
 #include "engine/core/Managers.h"
 #include "engine/effects/ParticleManager.h"
 #include "engine/scene/Unit.h"
@@ -43,15 +44,26 @@ std::vector<StartRecorder::Start> StartRecorder::of(Kind kind, const std::string
     return out;
 }
 
+namespace {
+
+// The type id of the world's object whose unit it is; 0 for none.
+int typeOf(const Quorvan::Unit& unit) {
+    int type = 0;
+    if (const World* world = level::world())
+        for (const std::vector<Thingy*>& group : world->groups)
+            for (const Thingy* thingy : group)
+                if (thingy && thingy->unit == &unit) type = thingy->typeId;
+    return type;
+}
+
+}  // namespace
+
 AnimationRecorder::AnimationRecorder() {
     Quorvan::gManagers->unitManager->animationStarted =
         [this](const Quorvan::Unit& unit, const Quorvan::Animation& animation, bool succession) {
             Start start;
             start.mesh = unit.getMeshName();
-            if (const World* world = level::world())
-                for (const std::vector<Thingy*>& group : world->groups)
-                    for (const Thingy* thingy : group)
-                        if (thingy && thingy->unit == &unit) start.type = thingy->typeId;
+            start.type = typeOf(unit);
             start.name = animation.name();
             start.play = static_cast<const AnimationPlay*>(animation.startedAs);
             start.succession = succession;
@@ -63,10 +75,19 @@ AnimationRecorder::AnimationRecorder() {
             start.nextFrom = animation.nextStartTime;
             starts.push_back(std::move(start));
         };
+    Quorvan::gManagers->unitManager->animationsPlaying = [this](const Quorvan::Unit& unit) {
+        for (const Quorvan::Animation* animation : unit.skeleton->activeAnimations) {
+            const float speed = std::fabs(animation->speed);
+            if (!heardRates_.emplace(unit.unitId, animation, animation->startedAs, speed).second) continue;
+            rates.push_back(Rate{unit.getMeshName(), typeOf(unit), animation->name(),
+                                 static_cast<const AnimationPlay*>(animation->startedAs), speed});
+        }
+    };
 }
 
 AnimationRecorder::~AnimationRecorder() {
     Quorvan::gManagers->unitManager->animationStarted = nullptr;
+    Quorvan::gManagers->unitManager->animationsPlaying = nullptr;
 }
 
 }  // namespace testkit

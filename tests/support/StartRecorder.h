@@ -6,7 +6,9 @@
 //
 // AnimationRecorder, beside it, records the animations started on units' skeletons, through the unit
 // manager's hook in the same way.
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -40,7 +42,9 @@ class StartRecorder {
 };
 
 // Each animation started on a unit's skeleton, as it stands when its unit next updates: after the
-// code that started it set it up, before its clock moves (UnitManager::animationStarted).
+// code that started it set it up, before its clock moves (UnitManager::animationStarted); and each
+// speed an animation runs at, as it stands at any update of its unit while it plays
+// (UnitManager::animationsPlaying), so also a speed set long after the start.
 class AnimationRecorder {
   public:
     struct Start {
@@ -58,6 +62,14 @@ class AnimationRecorder {
         float lead = 0;
         float nextFrom = 0;
     };
+    // A speed an animation ran at, once for each unit, animation, record of its last start and speed.
+    struct Rate {
+        std::string mesh;
+        int type = 0;
+        std::string name;
+        const AnimationPlay* play = nullptr;  // the record its last start by name went through, if any
+        float speed = 0;                      // its size: backwards too
+    };
 
     AnimationRecorder();
     ~AnimationRecorder();
@@ -65,6 +77,11 @@ class AnimationRecorder {
     AnimationRecorder& operator=(const AnimationRecorder&) = delete;
 
     std::vector<Start> starts;
+    std::vector<Rate> rates;
+
+  private:
+    // What was heard already: the unit's id, the animation, its record and its speed.
+    std::set<std::tuple<int, const void*, const void*, float>> heardRates_;
 };
 
 }  // namespace testkit

@@ -235,8 +235,11 @@ std::vector<PlayedAnimation> playedBy(std::span<const AnimationPlay* const> play
         } else if (!play->looping) {
             how = Played::Once;
         } else if (play->givesWayWithin > 0 && play->speed > 0) {
+            // At the fastest of the speeds it runs at, the start's and those set later.
             how = Played::Outlived;
-            span = play->givesWayWithin * play->speed;
+            float fastest = play->speed;
+            for (float later : play->laterSpeeds) fastest = std::max(fastest, later);
+            span = play->givesWayWithin * fastest;
         }
         auto add = [&played](PlayedAnimation p) {
             if (std::find(played.begin(), played.end(), p) == played.end()) played.push_back(std::move(p));

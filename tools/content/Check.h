@@ -108,8 +108,8 @@ struct PlayedAnimation {
 
 // What the game's records of plays make of the animations they start (AnimationPlay.h): each record's
 // animation (a mix's children each under its own name, with the mix's) played as the record says,
-// once for each distinct way. An outlived record's span is its real-time bound times the speed it
-// states; one that states no speed is held as looping.
+// once for each distinct way. An outlived record's span is its real-time bound times the fastest speed
+// it states (at its start or later); one that states no speed at its start is held as looping.
 std::vector<PlayedAnimation> playedBy(std::span<const AnimationPlay* const> plays);
 
 // What one class plays on the units of one mesh: the records its start sites play through, and what

@@ -34,8 +34,11 @@ inline constexpr AnimationPlay kFallRecoil{.name = "fall_recoil", .next = &kFall
 // Turning round while crouched: right to left, then left to right.
 inline constexpr AnimationPlay kCrouchTurn{.name = "crouch_turn", .next = &kCrouchFlipped, .lead = 0.01f};
 inline constexpr AnimationPlay kCrouchTurn2{.name = "crouch_turn2", .next = &kCrouch, .lead = 0.01f};
-inline constexpr AnimationPlay kHurtFront{.name = "hurt_front", .looping = false};
-inline constexpr AnimationPlay kHurtBack{.name = "hurt_back", .looping = false};
+// The hurt poses, which nearly freeze as the player dies.
+inline constexpr float kHurtFrozen = 0.01f;
+inline constexpr float kHurtLater[] = {kHurtFrozen};
+inline constexpr AnimationPlay kHurtFront{.name = "hurt_front", .laterSpeeds = kHurtLater, .looping = false};
+inline constexpr AnimationPlay kHurtBack{.name = "hurt_back", .laterSpeeds = kHurtLater, .looping = false};
 
 inline constexpr const AnimationPlay* kShared[] = {&kIdle,
                                                    &kRun,

@@ -270,10 +270,8 @@ void PlayerStandard::die(bool skipReaction) {
         playSound("playerhurt");
     }
     // The hurt pose nearly freezes.
-    if (Quorvan::Skeleton* skeleton = unit->skeleton) {
-        for (const AnimationPlay* hurt : {&PlayerMoves::kHurtFront, &PlayerMoves::kHurtBack})
-            if (Quorvan::Animation* pose = skeleton->getAnimation(hurt->name)) pose->speed = 0.01f;
-    }
+    for (const AnimationPlay* hurt : {&PlayerMoves::kHurtFront, &PlayerMoves::kHurtBack})
+        setLaterSpeed(unit, *hurt, PlayerMoves::kHurtFrozen);
     health = 0.0f;
     if (MenuStack* menus = level::menus()) menus->openMenu(kMenuDeath);
 }

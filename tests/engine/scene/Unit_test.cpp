@@ -440,6 +440,40 @@ TEST(Unit, TheStartHookHearsEachStartOnceAsItStandsBeforeItsClockMoves) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+// The playing hook hears the unit at each of its updates, after the starts and before the clocks
+// move: a speed set between two updates shows at the next, however long after the start.
+TEST(Unit, ThePlayingHookHearsEachUpdateAsTheCodeLeftTheAnimations) {
+    SceneEngine engine;
+    engine.writeSkeleton("two.skeleton", twoBones());
+    engine.writeMesh("skinned", skinnedMesh());
+    std::vector<std::string> order;
+    std::vector<float> speeds, times;
+    gManagers->unitManager->animationStarted = [&](const Unit&, const Animation& a, bool) {
+        order.push_back("start " + a.name());
+    };
+    gManagers->unitManager->animationsPlaying = [&](const Unit& unit) {
+        order.push_back("playing");
+        ASSERT_EQ(unit.skeleton->activeAnimations.size(), 1u);
+        speeds.push_back(unit.skeleton->activeAnimations[0]->speed);
+        times.push_back(unit.skeleton->activeAnimations[0]->time);
+    };
+    Unit unit("skinned", Vec3{}, Quat{});
+    Animation* wave = unit.skeleton->playAnimation("wave", 0);
+    engine.mainTimer().dt = 0.125f;
+    unit.update(1);
+    unit.update(1);  // the same frame: no update
+    unit.update(2);
+    wave->speed = 3.0f;
+    unit.update(3);
+    EXPECT_EQ(order, (std::vector<std::string>{"start wave", "playing", "playing", "playing"}));
+    EXPECT_EQ(speeds, (std::vector<float>{1.0f, 1.0f, 3.0f}));
+    EXPECT_EQ(times, (std::vector<float>{0.0f, 0.125f, 0.25f}));
+    gManagers->unitManager->animationStarted = nullptr;
+    gManagers->unitManager->animationsPlaying = nullptr;
+    unit.update(4);
+    EXPECT_EQ(speeds.size(), 3u);
+}
+
 TEST(Unit, AttachedUnitsFollowTheirBoneOrTheParentsOrigin) {
     SceneEngine engine;
     engine.writeSkeleton("two.skeleton", twoBones());

@@ -1,11 +1,14 @@
-// Placed sounds are attenuated by their distance from the listener's screen centre, and the
-// listener never outlives its camera.
+// Placed sounds are attenuated by their distance from the listener's screen centre (an effect's
+// sounds too, from where it starts), and the listener never outlives its camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "engine/core/Managers.h"
+#include "engine/effects/Effect.h"
+#include "engine/effects/ParticleManager.h"
 #include "engine/scene/Camera.h"
 #include "engine/sound/OggPlayer.h"
 #include "engine/sound/SoundManager.h"
@@ -65,6 +68,20 @@ TEST_F(PlacedSound, GainFallsLinearlyFromPointNineToAboutOnePointFiftySevenHalfS
         EXPECT_NEAR(volume(), volumeFromLinear(0.3f * c.factor), 2) << c.x << " " << c.y;
         auto out = testkit::mixFrames(8);
         EXPECT_NEAR(out[0], 20000.0f * Platform::amplitudeOfVolume(volume()), 0.51f) << c.x << " " << c.y;
+    }
+}
+
+// An effect plays its sounds where it starts, at the gain a placed sound of full gain has there.
+TEST_F(PlacedSound, AnEffectPlaysItsSoundsWhereItStarts) {
+    ParticleManager& particles = *engine.managers->particleManager;
+    particles.effectDefs.push_back(std::make_unique<EffectDef>());
+    particles.effectDefs.back()->name = "bang";
+    particles.effectDefs.back()->sounds = {tone};
+    sound->listener = camera.get();
+    for (const auto& [x, factor] : {std::pair{0.0f, 1.0f}, std::pair{12.0f, 0.55f}}) {
+        Effect bang;
+        bang.create("bang", x, 0.0f, -10.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+        EXPECT_NEAR(volume(), volumeFromLinear(0.3f * factor), 2) << x;
     }
 }
 

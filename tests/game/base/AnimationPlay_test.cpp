@@ -22,6 +22,8 @@ constexpr AnimationPlay kIdle{.name = "idle"};
 constexpr AnimationPlay kRun{.name = "run", .speed = 1.5f};
 constexpr AnimationPlay kShot{.name = "shot", .speed = 2.0f, .next = &kRun, .lead = 0.1f, .nextFrom = 0.25f};
 constexpr AnimationPlay kHurt{.name = "shot", .looping = false};
+constexpr float kSlowed[] = {0.4f, 3.0f};
+constexpr AnimationPlay kSlowingRun{.name = "run", .speed = 1.5f, .laterSpeeds = kSlowed};
 constexpr AnimationPlay kMissing{.name = "missing"};
 constexpr const char* kPoses[] = {"run", "missing", "idle"};
 constexpr AnimationPlay kMix{.name = "poses", .next = &kIdle, .lead = 0.2f, .children = kPoses};
@@ -118,6 +120,26 @@ TEST_F(AnimationPlayTest, AStandingFollowUpIsTakenAtEveryStartAndAQueueOnlyByThe
     setNextAnimation(unit, kIdle);
     EXPECT_EQ(idle->followUp.name, "");
     queueNextAnimation(nullptr, kShot);
+}
+
+// A speed set as it plays is one its record states: the start's or a later one, never another.
+TEST_F(AnimationPlayTest, ALaterSpeedIsOneItsRecordStates) {
+    Quorvan::Animation* run = playAnimationReversed(unit, kSlowingRun, 0.0f);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(setLaterSpeed(unit, kSlowingRun, 0.4f), run);
+    EXPECT_EQ(run->speed, -0.4f);  // still backwards
+    run->speed = 0.4f;
+    EXPECT_EQ(setLaterSpeed(unit, kSlowingRun, 3.0f), run);
+    EXPECT_EQ(run->speed, 3.0f);
+    EXPECT_EQ(setLaterSpeed(unit, kSlowingRun, 1.5f), run);
+    EXPECT_EQ(run->speed, 1.5f);
+    for (float unstated : {0.5f, 2.0f, 0.0f, -0.4f}) {
+        EXPECT_EQ(setLaterSpeed(unit, kSlowingRun, unstated), nullptr) << unstated;
+        EXPECT_EQ(run->speed, 1.5f) << unstated;
+    }
+    static constexpr AnimationPlay kGone{.name = "missing", .speed = 1.0f};
+    EXPECT_EQ(setLaterSpeed(unit, kGone, 1.0f), nullptr);
+    EXPECT_EQ(setLaterSpeed(nullptr, kSlowingRun, 0.4f), nullptr);
 }
 
 TEST_F(AnimationPlayTest, AMixOfARecordHasTheChildrenTheSkeletonHasInOrder) {

@@ -334,10 +334,24 @@ TEST_F(Bandit1Test, AJumpFallsFiresAgainOnTheWayDownAndLandsBackInTheRun) {
     Bandit1* b = bandit({0, 5, 0}, facingRight(), Bandit1::kJumpAttack);
     while (b->mode == Bandit1::kJumpAttack) bed.step(kStep);
     float highest = 0;
+    // The rise at the step before, and at the step of, the fall's pose (below 15) and its shot (below
+    // -15).
+    float beforePose = 0, atPose = 0, beforeShot = 0, atShot = 0;
     while (b->mode == Bandit1::kFall) {
+        const float rise = b->velocity.y;
+        const int step = b->step;
         bed.step(kStep);
         highest = std::max(highest, b->unit->position.y);
+        if (step == 0 && b->step == 1) {
+            beforePose = rise, atPose = b->velocity.y;
+            EXPECT_TRUE(playing(b, "fall"));
+        }
+        if (step == 1 && b->step == 2) beforeShot = rise, atShot = b->velocity.y;
     }
+    EXPECT_GE(beforePose, 15.0f);
+    EXPECT_LT(atPose, 15.0f);
+    EXPECT_GE(beforeShot, -15.0f);
+    EXPECT_LT(atShot, -15.0f);
     EXPECT_EQ(b->mode, Bandit1::kJumpAttack);
     EXPECT_EQ(b->velocity.x, 0.0f);
     EXPECT_EQ(b->velocity.y, 0.0f);

@@ -134,7 +134,14 @@ TEST_F(ElecBeamTest, ABriefOnPartShowsFaintAndSwitchingOnSounds) {
     EXPECT_EQ(glow->blendMode, Quorvan::kBlendAlpha);
     EXPECT_EQ(core->blendMode, Quorvan::kBlendAlpha);
     EXPECT_FLOAT_EQ(glow->width, 10.0f);
+    EXPECT_FLOAT_EQ(glow->height, 40.0f);
+    EXPECT_FLOAT_EQ(core->width, 6.0f);
     EXPECT_FLOAT_EQ(core->height, 43.0f);
+    // Each shows its picture once across and, along the beam, once and 1.3 times.
+    EXPECT_FLOAT_EQ(glow->texCoords[2] - glow->texCoords[0], 1.0f);
+    EXPECT_FLOAT_EQ(glow->texCoords[5] - glow->texCoords[1], 1.0f);
+    EXPECT_FLOAT_EQ(core->texCoords[2] - core->texCoords[0], 1.0f);
+    EXPECT_FLOAT_EQ(core->texCoords[5] - core->texCoords[1], 1.3f);
     EXPECT_TRUE(starts.of(Kind::Sound, "elecbeam").empty());  // it was put on, not switched on
 
     ElecBeam& fresh = beam({100, 0, 0});

@@ -110,6 +110,20 @@ TEST_F(EnemyProtocolTest, FacingComesFromTheAxisOfTheSpawnRotation) {
     EXPECT_EQ(enemy({0, 0, 0})->facing, -1);
 }
 
+// The blood sprays away from where the hit came from: toward -x for a shot flying toward +x, up and
+// to the right too, and for a hit with no side (a blast, a shot straight up); toward +x otherwise.
+TEST(BloodSide, IsTheSideTheHitCameFromAndAHitWithNoSideCountsAsFromTheLeft) {
+    const struct {
+        Vec3 direction;
+        int side;
+    } cases[] = {
+        {{1, 0, 0}, -1}, {{0.6f, 0.8f, 0}, -1}, {{0.01f, -1, 0}, -1},  {{0, 0, 0}, -1},
+        {{0, 1, 0}, -1}, {{-0.01f, 1, 0}, 1},   {{-0.6f, 0.8f, 0}, 1}, {{-1, 0, 0}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bloodSide(c.direction), c.side) << c.direction.x << " " << c.direction.y;
+}
+
 TEST_F(EnemyProtocolTest, AHitDamagesSoundsKillsFlashesAndAnswersInThatOrder) {
     TestEnemy* e = enemy({50, 10, 0});
     // Damage 2 of 3: it lives, flashing.

@@ -151,7 +151,9 @@ TEST_F(SawTest, TracesTheRailCellsIntoCornersAndStrips) {
         EXPECT_FLOAT_EQ(saw.startCap->x, first.x - 1.5f);
         EXPECT_FLOAT_EQ(saw.endCap->y, last.y - 1.5f);
         EXPECT_FLOAT_EQ(saw.endCap->width, 3.0f);
-        EXPECT_FLOAT_EQ(saw.endCap->texCoords[2], 0.5f);  // the texture's left half
+        // The texture's left half, whole in height.
+        const float leftHalf[8] = {0, 0, 0.5f, 0, 0, 1, 0.5f, 1};
+        for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(saw.endCap->texCoords[i], leftHalf[i]) << i;
         EXPECT_FLOAT_EQ(saw.startCap->colour[3], c.closed ? 0.0f : 1.0f);
         EXPECT_FLOAT_EQ(saw.endCap->colour[3], c.closed ? 0.0f : 1.0f);
         EXPECT_FLOAT_EQ(saw.path.rate, 40.0f);

@@ -119,6 +119,27 @@ TEST_F(CannonTest, APlayerInTheTriggerBoxGetsThreeShotsAndTheCannonThenGoesBackT
     EXPECT_EQ(recorder.of(Kind::Effect, "turret_flash").size(), 3u);
 }
 
+// Idle, it looks round every 4 s: each look in the first step past 4 s after the one before.
+TEST_F(CannonTest, IdleItLooksRoundEveryFourSeconds) {
+    FireBallCannon& c = cannon({0, 0, 0});
+    testkit::AnimationRecorder animations;
+    std::vector<float> looks;
+    size_t seen = 0;
+    while (bed.now() < 12.5f) {
+        bed.step(kStep);
+        for (; seen < animations.starts.size(); ++seen)
+            if (animations.starts[seen].name == "look") looks.push_back(bed.now());
+    }
+    EXPECT_FALSE(c.firing);
+    ASSERT_EQ(looks.size(), 3u);
+    float last = 0.0f;
+    for (size_t i = 0; i < looks.size(); ++i) {
+        EXPECT_GE(looks[i] - last, 4.0f - 1e-3f) << i;
+        EXPECT_LE(looks[i] - last, 4.0f + kStep + 1e-3f) << i;
+        last = looks[i];
+    }
+}
+
 TEST_F(CannonTest, APlayerFiftyFiveLeftDoesNotTriggerItButKeepsItFiring) {
     FireBallCannon& c = cannon({0, 0, 0});
     testkit::Target* player = bed.spawnTarget({-55, -60, 0});

@@ -89,6 +89,20 @@ TEST_F(HeadTest, ItFliesAlongItsLocalZBobbingAndComesForwardWhereTilesLieAhead) 
     EXPECT_NEAR(h.unit->position.z, 8.0f, 1e-4f);
 }
 
+// It looks 0.3 s of its flight ahead, 9 at 30 a second: a tile face 0.2 beyond that point brings it
+// forward, one 0.2 short of it does not.
+TEST_F(HeadTest, ItLooksForTilesAThirdOfASecondOfItsFlightAhead) {
+    FlyingRobotHead& shortOf = head({0, 20, 0});
+    FlyingRobotHead& reaching = head({0.4f, 40, 0});
+    bed.run(1.0f, kStep);
+    ASSERT_NEAR(shortOf.unit->position.z, 3.0f, 1e-4f);
+    // Faces at x 39.7; the next step takes the heads to 30.5 and 30.9, looking to 39.5 and 39.9.
+    testkit::fillTileGrid(bed.tiles, {"....#", ".....", "....#"}, 4.7f, 20.0f);
+    bed.step(kStep);
+    EXPECT_NEAR(shortOf.unit->position.z, 3.0f, 1e-4f);
+    EXPECT_NEAR(reaching.unit->position.z, 3.5f, 1e-4f);
+}
+
 TEST_F(HeadTest, OnlyTheBeakFollowsTheBeakAnimationsAndTheFlightLeavesItAlone) {
     FlyingRobotHead& h = head({0, 0, 0});
     Quorvan::Skeleton& s = *h.unit->skeleton;
@@ -292,6 +306,19 @@ TEST_F(HeadTest, ABombBornInATileFallsThroughItAndBurstsAtTheNextBreakingWhatBre
     EXPECT_NE(bed.tiles.getTileAt(0, 40, 0, kTileSolid), nullptr);
     EXPECT_EQ(bed.camera->shakeAmount, 0.6f);
     EXPECT_EQ(bed.camera->shakeDecay, 2.0f);
+}
+
+// Its blast breaks the tiles within 5 of it: bursting on a crate at x 0.5, it breaks the crate whose
+// face lies 4.5 to its right and leaves the one 5.5 to its left.
+TEST_F(HeadTest, TheBombsBlastBreaksTheCratesWithinFiveOfItAndNoFarther) {
+    testkit::fillTileGrid(bed.tiles, {".#.", "...", "...", "...", "###"}, -10.0f, 0.0f);
+    for (float x : {-10.0f, 0.0f, 10.0f}) bed.tiles.placeByName("tiles/fort/crate", Vec3{x, 10, 0});
+    bomb({0.5f, 40, 0}, Quat{});
+    for (int steps = 0; !bombs().empty() && steps < 300; ++steps) bed.step(kStep);
+    ASSERT_EQ(effects("bomb1_explosion"), 1u);
+    EXPECT_EQ(bed.tiles.getTileAt(0, 10, 0, kTileAny), nullptr) << "the crate it burst on";
+    EXPECT_EQ(bed.tiles.getTileAt(10, 10, 0, kTileAny), nullptr) << "4.5 to its right";
+    EXPECT_NE(bed.tiles.getTileAt(-10, 10, 0, kTileAny), nullptr) << "5.5 to its left";
 }
 
 TEST_F(HeadTest, ABombOnAPlayerStrikesItTwiceInOneStepAndBurstsOnAPlatform) {

@@ -100,17 +100,20 @@ TEST_F(GoombaTest, WalksItsLocalXAxisAt20AndStandsOneStepWhereAWallTurnsIt) {
 TEST_F(GoombaTest, WalksOffALedgeFallsWithGravity200UpTo150AndLandsOnTheFloorBelow) {
     testkit::fillTileGrid(bed.tiles, kLedge);
     Goomba& g = goomba({40, 105, 0});
-    // On the ledge (its feet on the top face, where the cells meet) it keeps its height.
+    // On the ledge (its feet on the top face, where the cells meet) it keeps its height while either
+    // foot, 3 behind and 3 ahead, stands over it: to 3 past the ledge's end at x 55. The step past
+    // 58 finds no ground, and the next sinks below the top.
     int guard = 0;
     while (g.unit->position.x < 58.0f && ++guard < 100) {
         bed.step(kStep);
-        EXPECT_GT(g.unit->position.y, 104.5f);
+        EXPECT_EQ(g.unit->position.y, 105.0f);
     }
-    float fastest = 0.0f;
+    float fastest = 0.0f, sankAt = 0.0f;
     bool fell = false;
     for (int i = 0; i < 200; ++i) {
         const float vy = g.velocity.y;
         bed.step(kStep);
+        if (sankAt == 0.0f && g.unit->position.y < 105.0f) sankAt = g.unit->position.x;
         if (g.velocity.y < 0.0f) {
             fell = true;
             // Gravity 200 a second, held at 150.
@@ -120,6 +123,8 @@ TEST_F(GoombaTest, WalksOffALedgeFallsWithGravity200UpTo150AndLandsOnTheFloorBel
         if (g.unit->position.y < 50.0f && g.velocity.y == 0.0f) break;
     }
     EXPECT_TRUE(fell);
+    EXPECT_GT(sankAt, 58.0f + 20.0f * kStep);
+    EXPECT_LE(sankAt, 58.0f + 40.0f * kStep);
     EXPECT_FLOAT_EQ(fastest, -150.0f);
     EXPECT_FLOAT_EQ(g.velocity.y, 0.0f);
     EXPECT_FLOAT_EQ(g.unit->position.y, 5.0f) << "on the floor's top";

@@ -123,6 +123,10 @@ TEST_F(HatchBanditTest, ShootsTwiceDucksAndIsStruckOnlyWhileUp) {
     std::vector<Thingy*> bullets;
     bed.world().collectGroup(ThingyGroup::Bullets, bullets);
     EXPECT_EQ(bullets.size(), 2u);
+    for (const Thingy* bullet : bullets) {  // level, along its facing
+        EXPECT_EQ(bullet->velocity.y, 0.0f);
+        EXPECT_GT(bullet->velocity.x * static_cast<float>(b.facing), 0.0f);
+    }
 }
 
 TEST_F(HatchBanditTest, ItsDeathHidesTheBodyTellsItsEventOnceAndLeavesItInert) {

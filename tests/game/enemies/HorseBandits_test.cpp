@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "engine/animation/Animation.h"
@@ -112,6 +113,7 @@ TEST_F(HorseTest, QueuesItsLeapForAPlayerWithin70InX) {
 }
 
 TEST_F(HorseTest, LeapsOnItsTimelineAndLandsWithOneHoofBeat) {
+    testkit::AnimationRecorder animations;
     player(30);
     EnemyHorseBandit& h = horse(Vec3{0, 0, 0});
     bed.step(kStep);
@@ -155,6 +157,17 @@ TEST_F(HorseTest, LeapsOnItsTimelineAndLandsWithOneHoofBeat) {
     }
     testkit::expectPassedInStep(air, 2.0f, kStep);
     EXPECT_EQ(h.state, EnemyHorseBandit::kGalloping) << "ready to leap again 2 s after take-off";
+    // The leap ran at 1, at 0.75 from the take-off and at 1 again past its flight: the speeds its
+    // record states, at its start and later.
+    std::set<float> leap;
+    for (const testkit::AnimationRecorder::Rate& rate : animations.rates)
+        if (rate.name == "jump") leap.insert(rate.speed);
+    const AnimationPlay& jump = EnemyHorseBandit::Plays::kJump;
+    std::set<float> stated(jump.laterSpeeds.begin(), jump.laterSpeeds.end());
+    stated.insert(jump.speed);
+    EXPECT_EQ(leap, (std::set<float>{0.75f, 1.0f}));
+    EXPECT_EQ(leap, stated);
+    EXPECT_EQ(h.unit->skeleton->getAnimation("jump")->speed, 1.0f);
 }
 
 TEST_F(HorseTest, KilledInMidLeapItLandsThenDiesAndIsRemoved) {
@@ -186,6 +199,7 @@ TEST_F(HorseTest, KilledInMidLeapItLandsThenDiesAndIsRemoved) {
         ++dying;
         if (gone()) break;
         EXPECT_NEAR(h.velocity.x, std::max(0.0f, speed - 60 * kStep), 1e-3f) << "slides to a halt";
+        EXPECT_FLOAT_EQ(h.hitFlash, 1.0f - 3 * kStep) << "held red to its end";
         speed = h.velocity.x;
         EXPECT_EQ(recorder.of(Kind::Effect, "bandit_death").size(), h.stateTime < 0.08f ? 2u : 0u);
     }

@@ -91,6 +91,10 @@ TEST_F(RotatingTest, TheBallCirclesItsCentreAsItsKeysSay) {
     EXPECT_FLOAT_EQ(b.unit->scale.x, 2.0f);
     EXPECT_FLOAT_EQ(b.boxOffset.y, -2000.0f);
     EXPECT_EQ(b.hitFlash, 0.0f);
+    bed.step(0.25f);  // unset, it turns a radian a second, anticlockwise
+    EXPECT_NEAR(b.angle, 0.25f, 1e-5f);
+    expectNear(b.unit->position, {100 + 30 * std::cos(0.25f), 50 + 30 * std::sin(0.25f), 0},
+               "a quarter second on");
     b.setParam(0, kPi / 2);
     expectNear(b.unit->position, {100, 80, 0}, "straight above before any update");
     b.setParam(1, 10);

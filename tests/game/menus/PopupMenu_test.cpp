@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Timer.h"
 #include "engine/gui/GuiObject.h"
@@ -60,6 +61,9 @@ TEST_F(Popups, OpensInAThirdOfASecondAndClosesInThreeTenths) {
         EXPECT_FLOAT_EQ(popup.balloon->height, row.band) << row.step;
         EXPECT_FLOAT_EQ(popup.balloon->y, 0.48f - row.band / 2) << row.step;
         EXPECT_FLOAT_EQ(popup.balloon->x, 0.08f);
+        EXPECT_EQ(std::vector<float>(popup.balloon->colour, popup.balloon->colour + 4),
+                  (std::vector<float>{0, 0, 0, 0.6f}))
+            << "a band of black at 0.6";
         EXPECT_FLOAT_EQ(popup.backdrop->colour[3], row.dim) << row.step;
         EXPECT_FLOAT_EQ(popup.text->colour[3], row.text) << row.step;
     }

@@ -60,8 +60,17 @@ TEST(SpaceScene, TheLiftTheSaucerTheRocketAndTheStageClearInTheirOrder) {
     Vec3 rocketBefore = s.rocket->position;
     while (step < 1500 && !f.stageClear()) {
         const int before = s.stage;
+        const Vec3 eye = s.cameraPoint;
         f.level.step();
         ++step;
+        if (before == 2 && s.stage == 2) {
+            // The view eases toward 60 over the lift and 190 out, at 2 a second.
+            const Vec3 goal = a + Vec3{0, 60, 190};
+            const float k = 2.0f / 60.0f;
+            EXPECT_NEAR(s.cameraPoint.x, eye.x * (1.0f - k) + goal.x * k, 1e-3f) << step;
+            EXPECT_NEAR(s.cameraPoint.y, eye.y * (1.0f - k) + goal.y * k, 1e-3f) << step;
+            EXPECT_NEAR(s.cameraPoint.z, eye.z * (1.0f - k) + goal.z * k, 1e-3f) << step;
+        }
         PlayerStandard& hero = *f.player();
         const float lift = s.lift->position.y;
         if (before == 0 && s.stage == 1) stage1 = step;

@@ -166,6 +166,14 @@ TEST_F(Title, TheCreditsLayerGoesAtTenASecondWhileCoveredAndComesBackAtFive) {
     const float& alpha = t.workspace->panel.colour[3];
     steps(1);
     EXPECT_FLOAT_EQ(alpha, 1.0f);
+    // Two lines of 23 in a screen of 480.
+    int lines = 0;
+    for (const Quorvan::GuiObject* o : t.workspace->panel.children)
+        if (o->type == Quorvan::kGuiText) {
+            ++lines;
+            EXPECT_FLOAT_EQ(static_cast<const Quorvan::GuiText*>(o)->textSize, 23.0f / 480.0f);
+        }
+    EXPECT_EQ(lines, 2);
     rig.stack().pushMenu(new testkit::ScriptedMenu("cover", nullptr));
     steps(3);
     EXPECT_NEAR(alpha, 0.5f, 1e-4f);

@@ -185,6 +185,12 @@ TEST_F(Bullets, TheRocketBlastsBreakableTilesAndStrikesEveryEnemyWithinFive) {
     ShotTarget* near = range.spawnTarget(Vec3{33, -10, 0});  // reaches into the blast box from below
     ShotTarget* edge = range.spawnTarget(Vec3{30, 6, 0});    // and from above
     ShotTarget* far = range.spawnTarget(Vec3{20, -20, 0});   // outside it
+    // Its box reaches 5 above and below the blast at y 3: targets 10 high whose near faces lie 0.3
+    // inside and 0.3 outside each of those faces.
+    ShotTarget* justBelow = range.spawnTarget(Vec3{33, -11.7f, 0});
+    ShotTarget* pastBelow = range.spawnTarget(Vec3{33, -12.3f, 0});
+    ShotTarget* justAbove = range.spawnTarget(Vec3{37, 7.7f, 0});
+    ShotTarget* pastAbove = range.spawnTarget(Vec3{37, 8.3f, 0});
     range.camera.shakeAmount = range.camera.shakeDecay = 0;
     range.spawnBullet(kRocket, Vec3{0, 3, 0});
     runUntilGone(2.0f);
@@ -201,10 +207,29 @@ TEST_F(Bullets, TheRocketBlastsBreakableTilesAndStrikesEveryEnemyWithinFive) {
     EXPECT_EQ(totalDamage(near), 4.0f);
     EXPECT_EQ(totalDamage(edge), 4.0f);
     EXPECT_TRUE(far->strikes.empty());
+    EXPECT_EQ(totalDamage(justBelow), 4.0f);
+    EXPECT_TRUE(pastBelow->strikes.empty());
+    EXPECT_EQ(totalDamage(justAbove), 4.0f);
+    EXPECT_TRUE(pastAbove->strikes.empty());
     EXPECT_EQ(effects("bomb1_explosion"), 1u);
     EXPECT_EQ(effects("bullet_hit"), 0u);
     EXPECT_FLOAT_EQ(range.camera.shakeAmount, 0.6f);
     EXPECT_FLOAT_EQ(range.camera.shakeDecay, 2.0f);
+}
+
+// The blast's reach on the tiles is 5: flying at y 0.5 into a wall, the rocket breaks the crate whose
+// lower face lies 4.5 above it and leaves the one whose upper face lies 5.5 below.
+TEST_F(Bullets, TheRocketsBlastBreaksTheCratesWithinFiveOfItAndNoFarther) {
+    testkit::fillTileGrid(range.map, {"....B", "....#", "....B"}, 0.0f, -10.0f);
+    for (TileDef* cell : range.map.cells)
+        if (cell && (cell->type & 0x100) && !cell->unit)
+            cell->unit = range.scene->createUnit("crate", cell->position, Quat{});
+    range.spawnBullet(kRocket, Vec3{0, 0.5f, 0});
+    runUntilGone(2.0f);
+    ASSERT_EQ(effects("bomb1_explosion"), 1u);
+    EXPECT_EQ(range.map.getTileAt(40, 10, 0, kTileAny), nullptr) << "4.5 above";
+    EXPECT_NE(range.map.getTileAt(40, -10, 0, kTileAny), nullptr) << "5.5 below";
+    EXPECT_NE(range.map.getTileAt(40, 0, 0, kTileAny), nullptr) << "the wall";
 }
 
 TEST_F(Bullets, ARocketStrikingAnEnemyDealsOneThenTheBlastsFour) {
@@ -437,6 +462,46 @@ TEST_F(Bullets, EachKindStrikesWithItsOwnBox) {
                 range.step(kStep);
             }
         }
+    }
+}
+
+// What each kind shows: its head's size and the part of its picture it shows (u, v, width, height of
+// the texture rectangle), and its tail's, if it shows one.
+TEST_F(Bullets, EachKindShowsItsOwnHeadAndTail) {
+    struct Picture {
+        float width, height, u, v, w, h;
+    };
+    struct Row {
+        const char* what;
+        int type;
+        Picture head;
+        bool tail;
+        Picture tailPicture;
+    };
+    const Row rows[] = {
+        {"bullet", kBullet, {1.7f, 1.2f, 0.5f, 0, 0.5f, 1}, true, {6, 2.2f, 0.01f, 0, 0.47f, 1}},
+        {"player's", kStandard, {1.7f, 1.2f, 0.5f, 0, 0.5f, 1}, true, {6, 2.2f, 0.01f, 0, 0.47f, 1}},
+        {"homing", kHoming, {3, 3, 0, 0, 1, 1}, false, {}},
+        {"rocket", kRocket, {4.5f, 3, 0.5f, 0, 0.5f, 1}, true, {8, 4.2f, 0.01f, 0, 0.47f, 1}},
+        {"laser", kLaser, {8, 1, 0.5f, 0, 0.5f, 1}, false, {}},
+        {"bounce", kBounce, {4, 4, 0.5f, 0, 0.5f, 1}, false, {}},
+    };
+    const auto expectShows = [](const Quorvan::GuiBitmap* sprite, const Picture& p) {
+        EXPECT_FLOAT_EQ(sprite->width, p.width);
+        EXPECT_FLOAT_EQ(sprite->height, p.height);
+        const float corners[8] = {p.u, p.v, p.u + p.w, p.v, p.u, p.v + p.h, p.u + p.w, p.v + p.h};
+        for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(sprite->texCoords[i], corners[i]) << i;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Bullet* shot = range.spawnBullet(r.type, Vec3{});
+        ASSERT_NE(shot->headSprite, nullptr);
+        ASSERT_NE(shot->tailSprite, nullptr);
+        expectShows(shot->headSprite, r.head);
+        EXPECT_EQ(shot->tailSprite->visible, r.tail);
+        if (r.tail) expectShows(shot->tailSprite, r.tailPicture);
+        shot->dead = true;
+        range.step(kStep);
     }
 }
 

@@ -288,6 +288,7 @@ TEST_F(PlatformTest, ASecondBoneSpinsAboutYAndAOneBoneSkeletonIsLeftAlone) {
 TEST_F(PlatformTest, AFallPlatformShakesAfterOneTouchThenFallsForGood) {
     auto* p = bed.spawnAs<FallPlatform>(ThingyType::FallPlatform, "platforms/fallplatform", {0, 0, 0});
     expectNear(p->boxSize, {10, 10, 20}, 0.0f, "size");
+    expectNear(p->boxAnchor, {5, 5, 10}, 0.0f, "anchor: the box about its cell");
     bed.step(kStep);
     EXPECT_EQ(p->shakeTime, 0.0f);  // untouched, it stands still
     Vec3 normal, feet{0, 4, 0}, velocity;
@@ -400,6 +401,9 @@ TEST_F(PlatformTest, ACirclingPlatformSwingsOverTheTopAndRestsAtTheEnds) {
     auto* c = bed.spawnAs<CircleingPlatform>(ThingyType::CircleingPlatform, "platforms/platform", {0, 0, 0});
     expectNear(c->boxSize, {20, 5, 20}, 0.0f, "size");
     expectNear(c->unit->position, {-5, 35, 0}, 1e-4f, "placed at angle 0, 35 above its centre");
+    // Unset, it circles once in 5 s, clockwise from the top.
+    bed.step(1.25f);
+    expectNear(c->unit->position, {30, 0, 0}, 1e-3f, "a quarter turn in 1.25 s");
     c->setParam(2, 1);  // arc mode, the default angles
     struct Point {
         float phase;

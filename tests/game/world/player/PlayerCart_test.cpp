@@ -189,6 +189,43 @@ TEST(PlayerCart, AJumpLeavesAt85AndHoldingJumpKeepsGravityLowFor0Point35Seconds)
         }
         EXPECT_EQ(low, c.lowSteps) << c.heldSteps;
     }
+    // Tipped near its limit, the nose dips to -0.4 and stays there.
+    CartLevel l;
+    PlayerStandard& p = l.ridingFlat(2000);
+    PlayerCartState& s = l.state(p);
+    l.level.steps(30, kStep);
+    l.level.hold(Vec3{}, kJump);
+    l.level.step(kStep);
+    l.level.hold(Vec3{});
+    ASSERT_TRUE(s.airborne);
+    for (float near : {-0.35f, -0.399f}) {
+        s.targetSlopeAngle = near;
+        l.level.step(kStep);
+        ASSERT_TRUE(s.airborne);
+        EXPECT_NEAR(s.targetSlopeAngle, std::max(near - (1.0f + near) * 0.6f * kStep, -0.4f), 1e-6f) << near;
+    }
+    l.level.step(kStep);
+    EXPECT_FLOAT_EQ(s.targetSlopeAngle, -0.4f);
+}
+
+// The rider looks the way the stick leans once it leans beyond 0.3.
+TEST(PlayerCart, TheRiderTurnsToAStickLeaningBeyondPoint3) {
+    CartLevel l;
+    PlayerStandard& p = l.ridingFlat(2000);
+    l.level.steps(10, kStep);
+    ASSERT_EQ(p.facing, 1);
+    l.level.hold(Vec3{-0.29f, 0, 0});
+    l.level.steps(2, kStep);
+    EXPECT_EQ(p.facing, 1);
+    l.level.hold(Vec3{-0.31f, 0, 0});
+    l.level.steps(2, kStep);
+    EXPECT_EQ(p.facing, -1);
+    l.level.hold(Vec3{0.29f, 0, 0});
+    l.level.steps(2, kStep);
+    EXPECT_EQ(p.facing, -1);
+    l.level.hold(Vec3{0.31f, 0, 0});
+    l.level.steps(2, kStep);
+    EXPECT_EQ(p.facing, 1);
 }
 
 // A jump tips the cart back by 0.3 from the tilt it shows, held between 0.2 and 0.8.

@@ -262,6 +262,7 @@ TEST(PlayerClimb, WithoutAPlatformTheClimberStaysOnTheTopRungWithOneItClimbsOver
     l.level.steps(30, kStep);
     EXPECT_EQ(p.stateIndex, PlayerStandard::kOnGround);
     EXPECT_NEAR(p.unit->position.y, 64.99f, 1e-3f) << "standing on the one-way top";
+    EXPECT_FLOAT_EQ(p.yaw, static_cast<float>(p.facing) * Quorvan::kPi / 2.0f) << "turned to his side again";
 
     // Down through it: the ladder below the top is grabbed whatever the cooldown.
     l.level.hold(kDown);

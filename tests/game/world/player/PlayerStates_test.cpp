@@ -308,6 +308,24 @@ TEST(PlayerStates, TheJumpHoldEndsOnReleaseAndAfterAThirdOfASecond) {
     }
 }
 
+// The turn-over pose comes once the rise has slowed to 40, not a step before.
+TEST(PlayerStates, TheJumpTurnsOverOnceTheRiseSlowsToForty) {
+    testkit::PlayerLevel level(kFloor);
+    PlayerStandard& p = standing(level);
+    level.hold(Vec3{}, kJump);
+    level.step();
+    level.hold(Vec3{});
+    ASSERT_EQ(p.stateIndex, PlayerStandard::kInAir);
+    int guard = 0;
+    while (p.velocity.y > 40.0f && ++guard < 60) {
+        EXPECT_FALSE(p.unit->skeleton->isPlaying("jump_turn")) << p.velocity.y;
+        level.step();
+    }
+    EXPECT_GT(p.velocity.y, 40.0f - 300.0f / 60.0f - 1e-3f);
+    EXPECT_TRUE(p.unit->skeleton->isPlaying("jump_turn")) << p.velocity.y;
+    EXPECT_TRUE(air(p).turnPlayed);
+}
+
 TEST(PlayerStates, ALandingFasterThan10PlaysItsSound) {
     // At steps of 1/32 s full gravity takes exactly 9.375 a step, so the landing speed is exact.
     constexpr float kStep = 1.0f / 32.0f;

@@ -105,12 +105,16 @@ TEST_F(PropsTest, TimedTilesShowAndVanishOnTheirCycle) {
         bed.step(kStep);
     }
 
-    // It moves toward the play plane and grows when shown, and back when hidden.
+    // It moves toward the play plane and grows when shown, and back when hidden: at 700 a second, 7
+    // in a step of 1/100 s, and the rest of its 10 in the next.
     starts.clear();
     auto* tile = bed.spawnAs<DisappearingTile>(ThingyType::DisappearingTile, "tiles/area1/block", {0, 20, 0});
+    bed.step(0.01f);
+    EXPECT_NEAR(tile->unit->position.z, -3.0f, 1e-4f);
+    EXPECT_NEAR(tile->scale, 0.2f + 10.0f * 0.01f, 1e-6f);
     bed.step(kStep);
-    EXPECT_EQ(tile->unit->position.z, 0.0f);  // 700 per second
-    EXPECT_NEAR(tile->scale, 0.2f + 10.0f * kStep, 1e-6f);
+    EXPECT_EQ(tile->unit->position.z, 0.0f);
+    EXPECT_NEAR(tile->scale, 0.3f + 10.0f * kStep, 1e-6f);
     bed.step(kStep);
     EXPECT_EQ(tile->unit->scale.y, 1.0f);
     EXPECT_EQ(bullethits(), 1);
