@@ -17,6 +17,13 @@ constexpr float kCaptionSize = 11.0f;
 // The caption stands in world units with the GUI's y running down.
 constexpr Quorvan::Vec3 kCaptionScale{1.0f, -1.0f, 1.0f};
 
+// The caption drawn at that size, its box (which the hit area reads) fitted to its text.
+void sizeCaption(Quorvan::GuiText& caption, float size) {
+    caption.setTextSize(size);
+    caption.width = caption.getTextWidth() * size;
+    caption.height = size;
+}
+
 }  // namespace
 
 MenuButton3D::MenuButton3D(const std::string& unitName, const std::string& captionText, float x, float y,
@@ -30,9 +37,7 @@ MenuButton3D::MenuButton3D(const std::string& unitName, const std::string& capti
     caption->setText(captionText);
     caption->setFont("MENUFONT");
     caption->setTextWidthScale(0.5625f);
-    caption->setTextSize(kCaptionSize);
-    caption->width = caption->getTextWidth() * kCaptionSize;
-    caption->height = kCaptionSize;
+    sizeCaption(*caption, kCaptionSize);
     openPosition = closedPosition = Vec3{x, y, z};
     clickSound = gManagers->soundManager->getSound("fullballoon");
     position = unit->position;
@@ -82,10 +87,7 @@ void MenuButton3D::setRotation(float w, float x, float y, float z) {
 
 void MenuButton3D::setScale(float scale) {
     unit->scale = Quorvan::Vec3{scale, scale, scale};
-    const float size = kCaptionSize * scale;
-    caption->setTextSize(size);
-    caption->width = caption->getTextWidth() * size;
-    caption->height = size;
+    sizeCaption(*caption, kCaptionSize * scale);
 }
 
 ScreenRect MenuButton3D::hitArea() const {

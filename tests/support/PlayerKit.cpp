@@ -133,8 +133,6 @@ void PlayerLevel::hold(Quorvan::Vec3 stick, std::uint32_t buttons) {
     input.overrideButtons = buttons;
 }
 
-// ---- StandInPlatform ----------------------------------------------------------------------------
-
 float riderOffHisSeat(const PlayerStandard& rider, float rollBefore) {
     const Thingy* cart = rider.ridden();
     if (rider.stateIndex != PlayerStandard::kInCart || !cart) return 0.0f;
@@ -144,6 +142,8 @@ float riderOffHisSeat(const PlayerStandard& rider, float rollBefore) {
     const float turned = 20.0f * std::sin(std::fabs(rider.rollAngle - rollBefore) / 2.0f);
     return std::max(apart - turned, 0.0f);
 }
+
+// ---- StandInPlatform ----------------------------------------------------------------------------
 
 StandInPlatform::StandInPlatform(Quorvan::Unit* unitArg) : MovingPlatform(unitArg) {}
 

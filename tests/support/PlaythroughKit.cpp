@@ -135,14 +135,11 @@ bool batOverFloorTop(Thingy& bat, const TileMap& map, int updateCounter, float& 
 PlayersFloor playersFloor(const PlayerStandard& player, const TileMap& map) {
     PlayersFloor floor;
     const Quorvan::Vec3 feet = player.unit->position;
-    const Thingy* under = player.standingPlatform();
-    float top = feet.y;
-    if (!under && player.stateIndex == PlayerStandard::kInCart && (under = player.ridden()))
-        top = under->unit->position.y;
-    if (under) {
+    if (const Thingy* under = player.floorObject()) {
         const Quorvan::Bounds drawn = under->unit->updateWorldBounds();
         floor.kind = PlayersFloor::kObject;
-        floor.top = top;
+        // His feet rest on a platform's top; a rider's sit at his cart's origin.
+        floor.top = player.standingPlatform() ? feet.y : under->unit->position.y;
         floor.left = drawn.min.x;
         floor.right = drawn.max.x;
         return floor;
